@@ -1,0 +1,52 @@
+// The measured and rendered characters of one typeface at one size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/graphics/coverage_mask.h"
+#include "platform/graphics/paint.h"
+#include "platform/graphics/path.h"
+
+struct SkGlyph {
+    int32_t advance = 0;   // 16.16 fixed point; always whole pixels
+    int32_t lsbDelta = 0;  // how far hinting moved the left and right side, in 1/64 pixel
+    int32_t rsbDelta = 0;
+    CoverageMask image;  // placed relative to the pen on the baseline
+};
+
+class SkGlyphCache {
+public:
+    // The cache for the paint's typeface and text size. It and its glyphs stay valid until Purge(), which also runs
+    // when a typeface is made or destroyed.
+    static SkGlyphCache& For(const SkPaint& paint);
+    // Frees every cache.
+    static void Purge();
+
+    // Control characters are blank and have no width.
+    const SkGlyph& getUnicharMetrics(char32_t character);
+    // The unhinted outline, for text that is rotated or scaled.
+    SkPath getUnicharPath(char32_t character) const;
+    const SkPaint::FontMetrics& fontMetrics() const { return metrics_; }
+
+private:
+    struct Entry {
+        char32_t character;
+        SkGlyph glyph;
+        std::unique_ptr<Entry> next;
+    };
+
+    SkGlyphCache(uint32_t typefaceId, float textSize);
+    SkGlyph render(char32_t character) const;
+
+    uint32_t typefaceId_;
+    float textSize_;
+    const SkTypeface* typeface_;
+    SkPaint::FontMetrics metrics_;
+    std::array<std::unique_ptr<Entry>, 256> buckets_;
+};
+
+// Takes the first character off a text that is not empty. A surrogate pair is one character.
+char32_t TakeUnichar(std::u16string_view& text);

@@ -1,0 +1,35 @@
+// A loaded TrueType font. A character that one typeface lacks is taken from the others, in the order of loading,
+// and last from the built-in font.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class SkMemoryStream;
+struct FT_FaceRec_;
+
+class SkTypeface {
+public:
+    // Null when the bytes are no font. They are not copied and must outlive the typeface; the stream need not.
+    static std::unique_ptr<SkTypeface> CreateFromStream(const SkMemoryStream& stream);
+    // The typeface with this id, else the first loaded, else the built-in one; null when there is no font at all.
+    static const SkTypeface* Find(uint32_t id);
+
+    SkTypeface(const SkTypeface&) = delete;
+    SkTypeface& operator=(const SkTypeface&) = delete;
+    ~SkTypeface();
+
+    uint32_t id() const { return id_; }
+    FT_FaceRec_* face() const { return face_; }
+    // The typeface that draws `character` for this one: itself, unless only another has it.
+    const SkTypeface& providerOf(char32_t character) const;
+
+private:
+    explicit SkTypeface(FT_FaceRec_* face);
+    static std::unique_ptr<SkTypeface> Open(std::span<const uint8_t> bytes);
+    static const SkTypeface* BuiltIn();
+
+    FT_FaceRec_* face_;
+    uint32_t id_;
+};
