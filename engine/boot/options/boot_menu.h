@@ -1,0 +1,40 @@
+// The boot menus' entries: the boot options, with every legacy option spread out into its devices.
+#pragma once
+
+#include <optional>
+
+#include "engine/boot/options/boot_options.h"
+
+struct BOOT_MENU_ENTRY {
+    BOOT_OPTION_ENTRY* option;
+    size_t member;  // Legacy options only.
+};
+
+struct BOOT_NOW_ENTRY {
+    std::u16string name;
+    uint32_t entryIndex;
+};
+
+// The list of the boot popup, in table order, and the entry chosen from it.
+extern std::vector<BOOT_NOW_ENTRY> gBootNowList;
+extern uint16_t gBootNowChoice;
+
+size_t CountBootMenuEntries();
+// `inOrder` counts the entries in the boot order as edited instead of in table order.
+std::optional<BOOT_MENU_ENTRY> FindBootMenuEntry(size_t index, bool inOrder);
+std::optional<std::u16string> GetBootMenuEntryName(size_t index, bool inOrder);
+
+// `checkOrder` judges by the edited order values instead of by what is stored.
+bool IsBootMenuEntryDisabled(size_t index, bool inOrder, bool checkOrder);
+bool IsBootOptionDisabled(const BOOT_OPTION_ENTRY& option, bool checkOrder);
+bool IsLegacyMemberDisabled(const BOOT_OPTION_ENTRY& option, size_t member, bool checkOrder);
+
+// Announces setup entry, reloads the variable cache and fills gBootNowList.
+EFI_STATUS BuildBootNowList();
+// Boots gBootNowChoice and, should that return, every other enabled entry.
+void BootChosenEntry();
+// Handler of HOOK_BOOT_POPUP_SELECTION.
+void BootPopupChoice();
+// Handler and default of HOOK_SHOW_BOOT_POPUP.
+void BootPopupMenu();
+void TextBootPopup();
