@@ -1,0 +1,65 @@
+// The event source of the text popups and pages: keys, and ticks of a tenth of a second.
+#pragma once
+
+#include <optional>
+
+#include "platform/uefi/private/key_code_input.h"
+#include "platform/uefi/uefi.h"
+
+enum INPUT_KIND : uint16_t { INPUT_NONE = 0, INPUT_KEY = 1, INPUT_TIMER = 2, INPUT_MOUSE = 3 };
+
+struct MOUSE_EVENT {
+    uint32_t row = 0;
+    uint32_t column = 0;
+    uint32_t kind = 0;  // what the mouse-map hook turns into an action
+};
+
+struct INPUT_EVENT {
+    INPUT_KIND kind = INPUT_NONE;
+    KEY_RECORD key{};
+    uint32_t ticks = 0;
+    MOUSE_EVENT mouse;
+};
+
+class UI_INPUT {
+public:
+    // Starts the tick timer. Without one, keys still arrive.
+    UI_INPUT();
+    UI_INPUT(const UI_INPUT&) = delete;
+    UI_INPUT& operator=(const UI_INPUT&) = delete;
+    ~UI_INPUT();
+
+    // Makes an event pending unless one is: the ticks so far, else a key. EFI_UNSUPPORTED when 50 ms bring none.
+    EFI_STATUS GetAction();
+    void ClearAction() { event = {}; }
+    // The KEY_ACTION_ code of the pending key or mouse event.
+    uint8_t Action() const;
+
+    INPUT_EVENT event;
+
+private:
+    volatile uint32_t ticks_ = 0;
+    EFI_EVENT timer_ = nullptr;
+};
+
+// The source that popups read: the text application's, or that of the outermost running popup; else null.
+extern UI_INPUT* gTextInput;
+
+// Makes sure that gTextInput exists for as long as a popup runs.
+class ScopedTextInput {
+public:
+    ScopedTextInput();
+    ~ScopedTextInput();
+
+    UI_INPUT& operator*() const { return *input_; }
+    UI_INPUT* operator->() const { return input_; }
+
+private:
+    std::optional<UI_INPUT> own_;
+    UI_INPUT* input_;
+};
+
+// Waits at most 50 ms for a key of the console's key-code protocol, and drops the keys queued behind it.
+EFI_STATUS ReadKeyWithTimeout(KEY_RECORD* key);
+// True for a lock key, and for a record that only reports a change of the shift state.
+bool IsLockOrModifierKey(const KEY_RECORD& key);
