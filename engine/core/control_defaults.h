@@ -1,0 +1,18 @@
+// The default values that a form gives its questions. Each control here must be a record of the tables, not a copy.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/variable_cache.h"
+
+enum class DefaultKind { kManufacturing, kStandard };
+
+// Writes the control's default, when it has one, to its place in a cache.
+void WriteControlDefault(const CONTROL_INFO& control, DefaultKind kind, VariableCache& cache);
+// The stored values, with the forms' defaults in every varstore that a driver serves.
+EFI_STATUS BuildDefaultsCache(VariableCache& cache, DefaultKind kind);
+// What a reset button does: loads the defaults of that id for every control on the page of `control`.
+EFI_STATUS LoadPageDefaults(const CONTROL_INFO& control, uint16_t defaultId);
+// The bytes to store for a default that is an expression; empty when there is none or it cannot be evaluated.
+std::vector<uint8_t> EvaluateDefaultExpression(const CONTROL_INFO& control);

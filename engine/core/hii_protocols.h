@@ -1,0 +1,24 @@
+// The firmware's HII protocols, and the way from a package list to the driver that published it.
+#pragma once
+
+#include <string>
+
+#include "platform/uefi/protocols/hii_config_access.h"
+#include "platform/uefi/protocols/hii_config_routing.h"
+#include "platform/uefi/protocols/hii_database.h"
+#include "platform/uefi/protocols/hii_font.h"
+#include "platform/uefi/protocols/hii_string.h"
+
+extern EFI_HII_FONT_PROTOCOL* gHiiFont;
+extern EFI_HII_DATABASE_PROTOCOL* gHiiDatabase;
+extern EFI_HII_STRING_PROTOCOL* gHiiString;
+extern EFI_HII_CONFIG_ROUTING_PROTOCOL* gHiiConfigRouting;
+
+// Fills in the four pointers above.
+EFI_STATUS LocateHiiProtocols();
+
+EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL*& access);
+// The device path of the package list's driver handle.
+EFI_STATUS GetHandleDevicePath(EFI_HII_HANDLE handle, const EFI_DEVICE_PATH_PROTOCOL*& path);
+// That path as text; empty when there is none.
+std::u16string HandleDevicePathText(EFI_HII_HANDLE handle);

@@ -1,0 +1,61 @@
+// Strings of the HII database in the current language, and their widths.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/setup_records.h"
+#include "platform/uefi/protocols/graphics_output.h"
+
+inline constexpr uint16_t kNoString = 0xFFFF;
+inline constexpr std::string_view kDefaultLanguage = "en-US";
+
+// The driver's own package list; null when it could not be registered. kOwnStringsHandle stands for it everywhere here.
+extern EFI_HII_HANDLE gSetupHiiHandle;
+
+// In the given language, or else the current one; in English when that language lacks the string.
+std::optional<std::u16string> HiiGetString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language = {});
+// For texts that are only shown: a missing string is an empty one.
+std::u16string HiiText(EFI_HII_HANDLE handle, uint16_t token);
+// The same for a string of the driver's own package.
+std::u16string SetupText(uint16_t token);
+
+// In the package's best language for the given one, the platform's, English, or else its first.
+EFI_STATUS GetHiiStringBestLanguage(EFI_HII_HANDLE handle, uint16_t token, std::string_view language,
+                                    std::u16string& text);
+EFI_STATUS GetHiiStringInLanguage(EFI_HII_HANDLE handle, uint16_t token, std::u16string& text);
+
+// Token 0 makes a new string. The token, or kNoString on failure.
+uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, std::u16string_view text);
+// The same for every language of the language table.
+uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
+
+// "PlatformLang" as it is stored now; English when it is missing.
+std::string GetPlatformLang();
+// The package's language codes, separated by ';'. Empty on failure.
+std::string GetSupportedLanguages(EFI_HII_HANDLE handle);
+// The entry of the list that suits the first candidate that any suits; empty when there is none.
+std::string MatchBestLanguage(std::string_view supported, std::initializer_list<std::string_view> candidates);
+
+// What GetStringWidth counts for one narrow character.
+inline constexpr uint64_t kGlyphWidthUnit = 19;
+
+uint64_t GetStringWidth(std::u16string_view text);
+// Both in character cells. Lines end at CR LF.
+uint64_t GetStringWidthByToken(EFI_HII_HANDLE handle, uint16_t token);
+uint64_t GetStringMaxLineWidth(EFI_HII_HANDLE handle, uint16_t token);
+void FreeGlyphWidthCache();
+
+struct TextBitmap {
+    size_t width = 0;  // Also the length of a row.
+    size_t height = 0;
+    std::vector<EFI_GRAPHICS_OUTPUT_BLT_PIXEL> pixels;
+};
+
+// One line of text in the firmware's system font.
+EFI_STATUS StringToBitmap(std::u16string_view text, EFI_GRAPHICS_OUTPUT_BLT_PIXEL foreground,
+                          EFI_GRAPHICS_OUTPUT_BLT_PIXEL background, TextBitmap& bitmap);

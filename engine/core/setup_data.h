@@ -1,0 +1,24 @@
+// Building the run-time tables from the form sets that are installed in the HII database.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/uefi/uefi.h"
+
+inline constexpr EFI_GUID DynamicPageGuid = "B63BF800-F267-4F55-9217-E97FB3B69846"_guid;
+// The form set of the board's own setup pages.
+inline constexpr EFI_GUID kSetupFormSetGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
+
+// How many form sets were parsed because the image does not know them.
+extern uint64_t gDynamicPageCount;
+
+// Binds the compiled pages whose form package is unchanged and parses every other form set.
+EFI_STATUS BuildSetupData();
+// Frees the run-time tables and makes the compiled ones current again.
+void FreeSetupData();
+
+// Writes gDynamicPageCount to "DynamicPageCount" and reads it back into the working cache.
+void PublishDynamicPageCount();
+
+// EFI_INVALID_PARAMETER when no form set of the run-time tables has the handle.
+EFI_STATUS GetFormSetTitleHelp(EFI_HII_HANDLE handle, uint16_t& title, uint16_t& help);

@@ -1,0 +1,84 @@
+// The values of the setup variables: the working copy that the user edits, and its way to and from storage.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/core/setup_records.h"
+#include "engine/core/variable_indexes.h"
+
+// One variable's bytes, which it owns. Other drivers see an array of these as {pointer, size} pairs.
+class VARIABLE_CACHE_ENTRY {
+public:
+    constexpr VARIABLE_CACHE_ENTRY() = default;
+    VARIABLE_CACHE_ENTRY(const VARIABLE_CACHE_ENTRY& other) { Assign(other.Bytes()); }
+    VARIABLE_CACHE_ENTRY(VARIABLE_CACHE_ENTRY&& other) noexcept;
+    VARIABLE_CACHE_ENTRY& operator=(VARIABLE_CACHE_ENTRY other) noexcept;
+    ~VARIABLE_CACHE_ENTRY() { Clear(); }
+
+    std::span<uint8_t> Bytes() { return {data_, size_}; }
+    std::span<const uint8_t> Bytes() const { return {data_, size_}; }
+    size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+
+    // These two are false, and leave the entry as it was, when memory runs out.
+    bool Assign(std::span<const uint8_t> bytes);
+    bool Resize(size_t size);  // New bytes are zero.
+    void Clear();
+
+private:
+    uint8_t* data_ = nullptr;
+    uint64_t size_ = 0;
+};
+static_assert(sizeof(VARIABLE_CACHE_ENTRY) == 16);
+
+// By variable index. A cache without entries does not exist yet.
+using VariableCache = std::vector<VARIABLE_CACHE_ENTRY>;
+
+extern VariableCache gVariableCache;
+extern VariableCache gFailSafeDefaults;
+extern VariableCache gOptimizedDefaults;
+
+extern bool gValuesChanged;  // A setting was written since the graphical setup last cleared this.
+extern bool gResetRequired;  // Leaving setup must reset the machine.
+extern bool gChangesSaved;   // Saved since setup was entered.
+
+// Builds the working cache anew. The fallback supplies the variables that storage lacks.
+EFI_STATUS LoadVariableCache(const VariableCache* fallback = nullptr);
+// A cache of the stored values. While setup runs, storage is read only once, until FreeNvramSnapshot.
+EFI_STATUS NewCacheFromSnapshot(VariableCache& cache);
+void FreeNvramSnapshot();
+
+// Whether it is a plain UEFI variable; the others are served by a driver through configuration routing.
+bool IsDirectVariable(uint32_t variableIndex, const VARIABLE_INFO& variable);
+// The stored value; empty when there is none.
+std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
+// Stores a whole variable and reads it back into the working cache.
+EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value);
+// The same without touching the cache.
+EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value);
+// Read the stored value into an entry, or into the working cache. An entry stays as it is when nothing is stored.
+void RefreshCacheEntry(VARIABLE_CACHE_ENTRY& entry, uint32_t variableIndex);
+void RefreshVariable(uint32_t variableIndex);
+
+// A copy of the working value, empty when there is none; GetVariableValue then gives the stored one.
+std::vector<uint8_t> GetCachedVariable(uint32_t variableIndex);
+std::vector<uint8_t> GetVariableValue(uint32_t variableIndex);
+// The variable index of the settings-changed flag.
+std::optional<uint32_t> FindChangeFlagVariable();
+
+enum class CacheAccess { kRead, kWrite };
+
+// Raw bytes of any cache. A read past the value's end gives zeros; a write there grows it.
+EFI_STATUS AccessVariableCache(CacheAccess mode, VariableCache& cache, uint32_t variableIndex, size_t offset,
+                               size_t size, void* buffer);
+
+// A question's value in the working cache. The language question's value is its position in the language table.
+EFI_STATUS ReadQuestionValue(uint32_t variableIndex, size_t offset, size_t size, void* value, bool useDefaults = false);
+// A position of an order is turned into the whole new order, and a new language is stored at once.
+EFI_STATUS WriteQuestionValue(uint32_t variableIndex, size_t offset, size_t size, const void* value);
+// The same without storing, without the hook and without gValuesChanged.
+EFI_STATUS SetQuestionValueNoNotify(uint32_t variableIndex, size_t offset, size_t size, const void* value);
