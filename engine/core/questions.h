@@ -9,8 +9,7 @@
 
 #include "engine/core/opcodes.h"
 #include "engine/core/setup_records.h"
-
-struct SPECIAL_CONTROL;
+#include "platform/uefi/private/special_control.h"
 
 // The offset of the control's value in its variable: 0 in a name/value varstore and for anything but a question.
 uint16_t GetVarStoreOffset(const CONTROL_INFO& control);
@@ -60,9 +59,5 @@ uint32_t GetConditionVariable(const CONTROL_INFO& control);
 const Opcode* FindSpecialControlRecord(const CONTROL_INFO& control, uint32_t& variableIndex,
                                        const SPECIAL_CONTROL*& record);
 
-inline constexpr uint16_t kNotSpecialControl = 0xFFFE;
-// The value of a special control that stands for a whole run of rows.
-inline constexpr uint16_t kSpecialControlTemplate = 0xFFFF;
-
-// The value that the control's condition compares its special variable with, or kNotSpecialControl.
+// The value that the control's condition compares its special variable with, or kNotSpecial.
 uint16_t GetSpecialControlValue(const CONTROL_INFO& control, const SPECIAL_CONTROL** record = nullptr);

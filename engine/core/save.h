@@ -2,7 +2,8 @@
 #pragma once
 
 #include "engine/core/variable_cache.h"
-#include "platform/uefi/private/message_box_texts.h"
+
+struct MSGBOX_TEXTS;
 
 inline constexpr EFI_GUID DiscardChangesEventGuid = "AD138458-C1BF-4D2A-A806-6DFDA004024F"_guid;
 inline constexpr EFI_GUID LoadDefaultsEventGuid = "855FBEB3-0535-4A69-9B6C-2A90E5739707"_guid;

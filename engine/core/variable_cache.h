@@ -11,8 +11,7 @@
 #include "engine/core/variable_indexes.h"
 
 // One variable's bytes, which it owns. Other drivers see an array of these as {pointer, size} pairs.
-class VARIABLE_CACHE_ENTRY {
-public:
+struct VARIABLE_CACHE_ENTRY {
     constexpr VARIABLE_CACHE_ENTRY() = default;
     VARIABLE_CACHE_ENTRY(const VARIABLE_CACHE_ENTRY& other) { Assign(other.Bytes()); }
     VARIABLE_CACHE_ENTRY(VARIABLE_CACHE_ENTRY&& other) noexcept;
