@@ -4,6 +4,10 @@
 #include <cstdint>
 
 enum PICTURE_ID : uint16_t {
+    // The pointer.
+    PICTURE_CURSOR_ARROW = 2560,
+    PICTURE_CURSOR_HAND = 2561,
+
     // The controls. A switch lights its left half when it is on. The frames of a fan run towards the lower ids.
     PICTURE_SWITCH_LEFT = 256,
     PICTURE_SWITCH_LEFT_FOCUSED = 257,

@@ -1,0 +1,18 @@
+// The table of loaded fonts, from which text views choose by the GUID of the font's file.
+#pragma once
+
+#include <optional>
+
+#include "platform/runtime/pool.h"
+#include "platform/uefi/uefi.h"
+
+class SkTypeface;
+
+// Appends a TrueType font to the table, which keeps its bytes. False when the data is not a font.
+bool AddGuiFont(const EFI_GUID& fileGuid, PoolBuffer data);
+
+// Empties the table and frees the fonts.
+void ReleaseGuiFonts();
+
+// The font of that file, else the first one; null (the built-in font) when the table is empty.
+SkTypeface* FindGuiTypeface(const std::optional<EFI_GUID>& fileGuid);

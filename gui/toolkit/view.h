@@ -1,0 +1,357 @@
+// CView, the render node: every rectangle on the screen is a view in one tree. A view has geometry and pixels;
+// its behaviour lies in its controller.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "gui/toolkit/layout.h"
+#include "gui/toolkit/ref_counted.h"
+#include "gui/toolkit/update_queue.h"
+#include "platform/uefi/uefi.h"
+
+class CSurface;
+class CTextView;
+class CView;
+class CViewController;
+class SkBitmap;
+class SkCanvas;
+struct SkRect;
+
+enum VIEW_ALIGN : int32_t { ALIGN_NEAR = 0, ALIGN_CENTER = 1, ALIGN_FAR = 2, ALIGN_NONE = 3 };
+
+using ColorMatrix = std::array<float, 20>;
+
+// The view last reported up the focus chain, and the one that NOTIFY_ENSURE_VISIBLE asks to show.
+// Null again once that view is destroyed.
+extern CView* FocusChainView;
+
+class CView : public CRefCounted {
+public:
+    // `new CView(parent)` belongs to the parent, which RemoveChild destroys; without one it belongs to its creator.
+    // The parent's layout is not told: see ChildAdded.
+    explicit CView(CView* parent = nullptr);
+
+    // The tree.
+    CView* GetParent() const { return parent_; }
+    CView* GetFirstChild() const { return firstChild_; }
+    CView* GetLastChild() const { return lastChild_; }
+    CView* GetNextSibling() const { return nextSibling_; }
+    CView* GetPrevSibling() const { return prevSibling_; }
+    CView* AddChild(CView* child);
+    void ChildAdded(CView* child);
+    void RemoveChild(CView* child);
+    // Makes the child the last one. Calling it for each child in turn relinks them in that order.
+    void MoveChildToTop(CView* child);
+    void MoveChildToBottom(CView* child);
+    void BringToFront();
+    void SendToBack();
+    // True for this view and every view below it.
+    bool Contains(const CView* view) const;
+    CView* FindById(int32_t id);
+    int32_t GetId() const { return id_; }
+    void SetId(int32_t id) { id_ = id; }
+
+    CViewController* GetController() const { return controller_; }
+    // The view takes over one of the controller's two first references, and drops it when it is destroyed.
+    void SetController(CViewController* controller);
+    // The controller when that is a text view, else null.
+    CTextView* GetTextView() const;
+    // The nearest ancestor that has a controller, or null.
+    CView* GetControlledAncestor() const;
+
+    // Geometry. Setters have their effects (repaint, layout, listeners) even when the value is the same.
+    int32_t GetX() const { return x_; }
+    int32_t GetY() const { return y_; }
+    int32_t GetWidth() const { return width_; }
+    int32_t GetHeight() const { return height_; }
+    void SetX(int32_t x);
+    void SetY(int32_t y);
+    void SetWidth(int32_t width);
+    void SetHeight(int32_t height);
+    int32_t GetAbsX() const { return absX_; }
+    int32_t GetAbsY() const { return absY_; }
+    int32_t LocalXOf(const CView* view) const { return view->absX_ - absX_; }
+    int32_t LocalYOf(const CView* view) const { return view->absY_ - absY_; }
+    SkRect GetBounds() const;
+    int32_t GetRotation() const { return rotation_; }
+    void SetRotation(int32_t degrees);
+    int32_t GetPivotX() const { return pivotX_; }
+    void SetPivotX(int32_t x);
+    int32_t GetPivotY() const { return pivotY_; }
+    void SetPivotY(int32_t y);
+    CView* GetContentView() const { return contentView_; }
+    void SetContentView(CView* view) { contentView_ = view; }
+    CView* GetPositionParent() const { return positionParent_; }
+    void SetPositionParent(CView* view);
+    bool GetPositionAgainstParent() const { return positionAgainstParent_; }
+    void SetPositionAgainstParent(bool on) { positionAgainstParent_ = on; }
+
+    // Layout. Alignments are VIEW_ALIGN values.
+    CLayout* GetLayout() const { return layout_.get(); }
+    CLayout* SetLayout(CLayout* layout);
+    void Relayout();
+    void AutoSize();
+    void ChildResized(bool relayout);
+    int32_t GetHAlign() const { return hAlign_; }
+    void SetHAlign(int32_t align);
+    int32_t GetVAlign() const { return vAlign_; }
+    void SetVAlign(int32_t align);
+    int32_t GetMarginX() const { return marginX_; }
+    void SetMarginX(int32_t margin) { marginX_ = margin; }
+    int32_t GetMarginY() const { return marginY_; }
+    void SetMarginY(int32_t margin) { marginY_ = margin; }
+    int32_t GetSpacingLeft() const { return spacingLeft_; }
+    void SetSpacingLeft(int32_t spacing) { spacingLeft_ = spacing; }
+    int32_t GetSpacingRight() const { return spacingRight_; }
+    void SetSpacingRight(int32_t spacing) { spacingRight_ = spacing; }
+    bool GetAutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on) { autoSize_ = on; }
+    bool GetAutoSizeWidth() const { return autoSizeWidth_; }
+    void SetAutoSizeWidth(bool on) { autoSizeWidth_ = on; }
+    bool GetAutoSizeHeight() const { return autoSizeHeight_; }
+    void SetAutoSizeHeight(bool on) { autoSizeHeight_ = on; }
+    bool GetLayoutExempt() const { return layoutExempt_; }
+    void SetLayoutExempt(bool on) { layoutExempt_ = on; }
+    bool GetKeepInside() const { return keepInside_; }
+    void SetKeepInside(bool on) { keepInside_ = on; }
+    CView* GetClipAncestor() const;
+    void KeepInsideClipAncestor();
+
+    // Appearance. Colours are ARGB.
+    bool IsVisible() const { return visible_; }
+    void SetVisible(bool visible);
+    uint8_t GetAlpha() const { return alpha_; }
+    void SetAlpha(uint8_t alpha);
+    uint8_t GetEffectiveAlpha() const;
+    uint32_t GetBackColor() const { return backColor_; }
+    void SetBackColor(uint32_t color);
+    uint32_t GetForeColor() const { return foreColor_; }
+    void SetForeColor(uint32_t color);
+    bool GetShadow() const { return shadow_; }
+    void SetShadow(bool on);
+    bool GetFrame() const { return frame_; }
+    void SetFrame(bool on);
+    bool GetFill() const { return fill_; }
+    void SetFill(bool on);
+    bool GetClipChildren() const { return clipChildren_; }
+    void SetClipChildren(bool on);
+    bool GetCacheChildren() const { return cacheChildren_; }
+    void SetCacheChildren(bool on);
+    bool GetOverhang() const { return overhang_; }
+    void SetOverhang(bool on);
+    int32_t GetOverhangWidth() const { return overhangWidth_; }
+    void SetOverhangWidth(int32_t width);
+    int32_t GetBlurStyle() const { return blurStyle_; }
+    void SetBlurStyle(int32_t style) { blurStyle_ = style; }
+    bool GetBlurBackground() const { return blurBackground_; }
+    void SetBlurBackground(bool on) { blurBackground_ = on; }
+    // Whether the view has content of its own; without it the view is only a container.
+    bool GetNeedsRender() const { return needsRender_; }
+    void SetNeedsRender(bool on) { needsRender_ = on; }
+    bool GetOpaque() const { return opaque_; }
+    void SetOpaque(bool on) { opaque_ = on; }
+    bool GetNoClear() const { return noClear_; }
+    void SetNoClear(bool on) { noClear_ = on; }
+    float GetScale() const { return scale_; }
+    void SetScale(float scale);
+    bool GetUseColorMatrix() const { return useColorMatrix_; }
+    void SetUseColorMatrix(bool on) { useColorMatrix_ = on; }
+    void SetColorMatrix(const ColorMatrix& matrix);
+
+    // The picture, scaled to the view while SetShowImage is on. One that cannot be loaded draws nothing.
+    const SkBitmap* GetImage() const { return image_; }
+    // Id 0 takes the raw section of the firmware file that the GUID names.
+    void SetImageFromSet(const EFI_GUID& set, uint16_t id);
+    void SetImageFile(const char* name);
+    // 32-bit pixels of the view's size, copied into the image cache under the key.
+    void SetImagePixels(const void* pixels, size_t length, const EFI_GUID& key);
+    bool GetShowImage() const { return showImage_; }
+    void SetShowImage(bool on);
+
+    // Painting.
+    // Asks for the content to be rendered again.
+    void Invalidate();
+    // Asks for the view's area to be composed again from what is already rendered.
+    void InvalidateRect();
+    void MarkDirty();
+    bool IsDirty() const { return dirty_; }
+    void ClearCache() { cacheValid_ = false; }
+    // The render pass: brings the surfaces of the subtree up to date.
+    void Render();
+    // The compose pass: draws the given screen rectangles of the subtree into a canvas whose corner is the origin.
+    void Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX, int32_t originY);
+    void DropSurfaces();
+    // True for a hidden view as well. Drops the subtree's surfaces when it answers true.
+    bool IsOffScreen();
+    bool IntersectsScreen() const;
+    // Null for a view that shows nothing or one plain colour: those need no pixels.
+    CSurface* GetSurface() const { return surface_.get(); }
+    // For a client that writes pixels itself. Null when they cannot be allocated.
+    uint32_t* GetSurfacePixels();
+
+    // Listeners; the mask is made of VIEW_CHANGE values.
+    CViewListener* AddListener(CViewListener* listener, uint64_t mask);
+    void RemoveListener(CViewListener* listener);
+    void NotifyListeners(uint64_t value);
+    // Adds a listener that calls `onUpdate`. It lives as long as this view, so capture nothing shorter-lived.
+    template <typename Function>
+    CViewListener* Watch(uint64_t mask, Function onUpdate);
+
+    // Focus.
+    bool GetFocusable() const { return focusable_; }
+    void SetFocusable(bool on) { focusable_ = on; }
+    bool GetEnabled() const { return enabled_; }
+    void SetEnabled(bool on) { enabled_ = on; }
+    bool GetKeyRedirect() const { return keyRedirect_; }
+    void SetKeyRedirect(bool on) { keyRedirect_ = on; }
+    // The first view that can take the focus at or inside `start` and the siblings after (before) it; null for null.
+    static CView* FindNextFocusable(CView* start);
+    static CView* FindPrevFocusable(CView* start);
+    CView* GetActiveChild() const { return activeChild_; }
+    void SetActiveChild(CView* view) { activeChild_ = view; }
+    CView* GetActiveLeaf() const { return activeLeaf_; }
+    void SetActiveLeaf(CView* view) { activeLeaf_ = view; }
+    bool GetTrackActiveLeaf() const { return trackActiveLeaf_; }
+    void SetTrackActiveLeaf(bool on) { trackActiveLeaf_ = on; }
+    bool GetIsActiveLeaf() const { return isActiveLeaf_; }
+    void SetIsActiveLeaf(bool on) { isActiveLeaf_ = on; }
+    void UpdateActiveLeaf();
+
+    // Hit tests, in screen coordinates.
+    bool GetHitTestable() const { return hitTestable_; }
+    void SetHitTestable(bool on) { hitTestable_ = on; }
+    bool HitTestSelf(int32_t x, int32_t y) const;
+    CView* HitTest(int32_t x, int32_t y, bool hitTestableOnly);
+
+    // Events, handed to the controller. The view, its controller and its children stay alive until the call returns,
+    // even when the handler removes the view from the tree.
+    bool OnKey(uint32_t action);
+    void OnFocus();
+    void OnBlur();
+    void OnTimer(uint32_t value);
+    void OnPointerDown(int32_t x, int32_t y, uint32_t flags, CView* hit);
+    void OnPointerUp(int32_t x, int32_t y, uint32_t flags, CView* hit);
+    void OnPointerUpOutside(int32_t x, int32_t y, uint32_t flags, CView* hit);
+    void OnPointerEnter(int32_t x, int32_t y, uint32_t flags, CView* hit);
+    void OnPointerLeave(int32_t x, int32_t y, uint32_t flags, CView* hit);
+    void OnClick(int32_t x, int32_t y, uint32_t flags, CView* hit);
+    void OnThirdButton(int32_t x, int32_t y, uint32_t flags, CView* hit);
+    void OnDrag(int32_t x, int32_t y, uint32_t flags, CView* hit);
+    // To this view's controller.
+    void SendNotification(uint32_t code);
+    // To the nearest ancestor that has a controller.
+    void NotifyParent(uint32_t code);
+    // To every controller of the subtree.
+    void NotifyTree(uint32_t code);
+
+protected:
+    ~CView() override;
+
+private:
+    struct ListenerEntry {
+        Ref<CViewListener> listener;
+        uint64_t mask;
+    };
+    struct Composition;
+    using PointerEvent = void (CViewController::*)(int32_t, int32_t, uint32_t, CView*);
+    using ControllerHook = void (CViewController::*)();
+
+    void SetParent(CView* parent);
+    void Unlink(CView* child);
+    void LinkAsLast(CView* child);
+    void ForgetSubtree(const CView* removed);
+    void Move(int32_t& coordinate, int32_t value, VIEW_CHANGE change, ControllerHook hook);
+    void Resize(int32_t& dimension, int32_t value, VIEW_CHANGE change, ControllerHook hook);
+    bool UpdateAbsolutePosition();
+    void MoveDescendants();
+    void Realign();
+    void SetContentFlag(bool& flag, bool on);
+    void SetImage(const SkBitmap* image);
+    void ClearCachesUpwards();
+    void MarkActiveLeaf(bool on);
+    bool CanTakeFocus() const;
+    void Deliver(PointerEvent event, int32_t x, int32_t y, uint32_t flags, CView* hit);
+    void DeliverOrBubble(PointerEvent event, int32_t x, int32_t y, uint32_t flags, CView* hit);
+
+    void RenderContent();
+    bool NeedsSurface() const;
+    void PaintSurface();
+    void DropContent();
+    const CView* FindOpaqueCover(const SkRect& area) const;
+    void Compose(Composition& composition, SkRect area);
+    void ComposeContent(const Composition& composition, const SkRect& area) const;
+    void ComposeCache(const Composition& composition, const SkRect& area);
+    void BuildCache();
+
+    CView* parent_ = nullptr;
+    CView* firstChild_ = nullptr;
+    CView* lastChild_ = nullptr;
+    CView* nextSibling_ = nullptr;
+    CView* prevSibling_ = nullptr;
+    CView* contentView_ = nullptr;
+    CView* positionParent_ = nullptr;
+    CView* activeChild_ = nullptr;
+    CView* activeLeaf_ = nullptr;
+    CViewController* controller_ = nullptr;
+    Ref<CLayout> layout_;
+    std::vector<ListenerEntry> listeners_;
+
+    std::unique_ptr<CSurface> surface_;
+    std::unique_ptr<CSurface> cache_;
+    std::unique_ptr<ColorMatrix> colorMatrix_;
+    const SkBitmap* image_ = nullptr;
+    uint32_t plainColor_ = 0;  // the rendered content when there is no surface
+
+    int32_t id_ = 0;
+    int32_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+    int32_t absX_ = 0, absY_ = 0;
+    int32_t rotation_ = 0, pivotX_ = 0, pivotY_ = 0;
+    int32_t hAlign_ = ALIGN_NONE, vAlign_ = ALIGN_NONE;
+    int32_t marginX_ = 0, marginY_ = 0;
+    int32_t spacingLeft_ = 0, spacingRight_ = 0;
+    int32_t overhangWidth_ = 0;
+    int32_t blurStyle_ = 0;
+    uint32_t backColor_ = 0, foreColor_ = 0;
+    float scale_ = 1.0f;
+    uint8_t alpha_ = 255;
+
+    bool visible_ = true;
+    bool dirty_ = false;
+    bool needsRender_ = false;
+    bool rendered_ = false;         // the surface or the plain colour holds the content
+    bool subtreeRendered_ = false;  // something at or below this view may be rendered
+    bool contentOpaque_ = false;    // the rendered content hides all that lies beneath
+    bool cacheChildren_ = false, cacheValid_ = false;
+    bool clipChildren_ = false;
+    bool shadow_ = false, frame_ = true, fill_ = true;
+    bool overhang_ = false;
+    bool blurBackground_ = false;
+    bool showImage_ = false;
+    bool opaque_ = false;
+    bool noClear_ = false;
+    bool useColorMatrix_ = false;
+    bool positionAgainstParent_ = false;
+    bool layoutExempt_ = false;
+    bool autoSize_ = false, autoSizeWidth_ = false, autoSizeHeight_ = false;
+    bool keepInside_ = false;
+    bool hitTestable_ = false;
+    bool focusable_ = false, enabled_ = false, keyRedirect_ = false;
+    bool trackActiveLeaf_ = false, isActiveLeaf_ = false;
+};
+
+template <typename Function>
+CViewListener* CView::Watch(uint64_t mask, Function onUpdate) {
+    class Listener : public CViewListener {
+    public:
+        explicit Listener(Function function) : function_(std::move(function)) {}
+        void OnUpdate() override { function_(); }
+
+    private:
+        Function function_;
+    };
+    return AddListener(MakeRef<Listener>(std::move(onUpdate)).get(), mask);
+}
