@@ -1,0 +1,40 @@
+// Builds stored and exchanged layouts field by field.
+#pragma once
+
+#include <vector>
+
+#include "platform/runtime/byte_reader.h"
+
+// Numbers are little-endian unless their name says otherwise.
+class ByteWriter {
+public:
+    ByteWriter& Bytes(std::span<const uint8_t> bytes) {
+        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        return *this;
+    }
+    template <typename T>
+    ByteWriter& Write(const T& value) {
+        return Bytes(BytesOf(value));
+    }
+    ByteWriter& U8(uint8_t value) { return Write(value); }
+    ByteWriter& U16(uint16_t value) { return Write(value); }
+    ByteWriter& U32(uint32_t value) { return Write(value); }
+    ByteWriter& U64(uint64_t value) { return Write(value); }
+    ByteWriter& U16BigEndian(uint16_t value) { return U16(__builtin_bswap16(value)); }
+    ByteWriter& U32BigEndian(uint32_t value) { return U32(__builtin_bswap32(value)); }
+    ByteWriter& Guid(const EFI_GUID& guid) { return Write(guid); }
+    // With a terminator.
+    ByteWriter& Utf16String(std::u16string_view text) { return Bytes(BytesOfRange(text)).U16(0); }
+    ByteWriter& AsciiString(std::string_view text) { return Bytes(BytesOfRange(text)).U8(0); }
+    ByteWriter& Fill(size_t count, uint8_t value = 0) {
+        bytes_.resize(bytes_.size() + count, value);
+        return *this;
+    }
+
+    size_t Size() const { return bytes_.size(); }
+    std::span<uint8_t> Written() { return bytes_; }
+    std::vector<uint8_t> Take() { return std::move(bytes_); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};

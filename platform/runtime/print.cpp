@@ -1,0 +1,137 @@
+#include "platform/runtime/print.h"
+
+#include <algorithm>
+
+#include "platform/runtime/services.h"
+#include "platform/runtime/text.h"
+#include "platform/uefi/protocols/status_code.h"
+
+namespace {
+
+using Kind = FormatArgument::Kind;
+
+// Keeps a hostile width from exhausting the pool.
+constexpr size_t kMaxWidth = 256;
+
+struct Padding {
+    size_t width = 0;
+    bool zeros = false;
+};
+
+void AppendNumber(std::u16string& out, uint64_t magnitude, unsigned base, Padding padding, bool capitals = false,
+                  bool negative = false) {
+    const char* const digits = capitals ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::u16string reversed;
+    do {
+        reversed += digits[magnitude % base];
+        magnitude /= base;
+    } while (magnitude != 0);
+
+    const size_t length = reversed.size() + negative;
+    const size_t missing = padding.width > length ? padding.width - length : 0;
+    if (padding.zeros) reversed.append(missing, u'0');
+    if (negative) reversed += u'-';
+    if (!padding.zeros) reversed.append(missing, u' ');
+    out.append(reversed.rbegin(), reversed.rend());
+}
+
+void AppendGuid(std::u16string& out, const EFI_GUID& guid, bool capitals) {
+    const auto hex = [&](uint32_t value, size_t digits) { AppendNumber(out, value, 16, {digits, true}, capitals); };
+    hex(guid.Data1, 8);
+    for (const uint16_t group : {guid.Data2, guid.Data3}) {
+        out += u'-';
+        hex(group, 4);
+    }
+    for (size_t i = 0; i < std::size(guid.Data4); ++i) {
+        if (i == 0 || i == 2) out += u'-';
+        hex(guid.Data4[i], 2);
+    }
+}
+
+void AppendStatus(std::u16string& out, EFI_STATUS status) {
+    const char* name = StatusToName(status);
+    out += name ? Widen(name) : Format(u"Status Code(%X)", status);
+}
+
+void AppendInteger(std::u16string& out, char16_t directive, const FormatArgument& argument, Padding padding) {
+    const bool negative = argument.kind == Kind::Signed && static_cast<int64_t>(argument.number) < 0;
+    // A negative number narrower than 64 bits shows its 32-bit pattern.
+    const uint64_t pattern =
+        argument.size < sizeof(uint64_t) ? static_cast<uint32_t>(argument.number) : argument.number;
+    switch (directive) {
+    case 'd':
+    case 'i': return AppendNumber(out, negative ? -argument.number : argument.number, 10, padding, false, negative);
+    case 'u': return AppendNumber(out, pattern, 10, padding);
+    case 'x': return AppendNumber(out, pattern, 16, padding);
+    case 'X':
+    case 'p': return AppendNumber(out, pattern, 16, padding, true);
+    case 'r': return AppendStatus(out, argument.number);
+    case 'c': return out.push_back(static_cast<char16_t>(argument.size == 1 ? pattern & 0xFF : pattern));
+    }
+}
+
+void AppendArgument(std::u16string& out, char16_t directive, const FormatArgument& argument, Padding padding) {
+    const bool wantsText = directive == 's' || directive == 'S' || directive == 'a';
+    switch (argument.kind) {
+    case Kind::Signed:
+    case Kind::Unsigned: AppendInteger(out, directive, argument, padding); break;
+    case Kind::Ascii:
+        if (wantsText) out += Widen({static_cast<const char*>(argument.data), argument.size});
+        break;
+    case Kind::Utf16:
+        if (wantsText) out += std::u16string_view(static_cast<const char16_t*>(argument.data), argument.size);
+        break;
+    case Kind::Guid:
+        if (AsciiLower(directive) == 'g' && argument.data) {
+            AppendGuid(out, *static_cast<const EFI_GUID*>(argument.data), directive == 'G');
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+std::u16string FormatTextV(std::u16string_view format, std::span<const FormatArgument> arguments) {
+    constexpr std::u16string_view kDirectives = u"diuxXprcsSagG";
+    const auto peek = [&] { return format.empty() ? u'\0' : format.front(); };
+    const auto take = [&] {
+        const char16_t character = peek();
+        if (!format.empty()) format.remove_prefix(1);
+        return character;
+    };
+    const auto accept = [&](char16_t character) { return peek() == character && take(); };
+    auto next = arguments.begin();
+
+    std::u16string out;
+    while (!format.empty()) {
+        if (!accept('%') || peek() == '%') {
+            out += take();
+            continue;
+        }
+        Padding padding{.zeros = accept('0')};
+        if (accept('*') && next != arguments.end()) padding.width = std::min<size_t>(next++->number, kMaxWidth);
+        while (IsDigit(peek())) padding.width = std::min(padding.width * 10 + (take() - '0'), kMaxWidth);
+        while (accept('l')) continue;
+        const char16_t directive = take();
+        if (kDirectives.find(directive) != kDirectives.npos && next != arguments.end()) {
+            AppendArgument(out, directive, *next++, padding);
+        }
+    }
+    return out;
+}
+
+std::string FormatAsciiV(std::string_view format, std::span<const FormatArgument> arguments) {
+    return Narrow(FormatTextV(Widen(format), arguments));
+}
+
+void DebugWrite(const char* text) {
+    auto* channel = LocateProtocol<EFI_STATUS_CODE_PROTOCOL>();
+    if (!channel) return;
+    constexpr uint16_t kHeaderSize = sizeof(EFI_STATUS_CODE_DATA);
+    const EFI_STATUS_CODE_STRING_DATA report{
+        .DataHeader = {kHeaderSize, sizeof(report) - kHeaderSize, EFI_STATUS_CODE_STRING_DATA::kGuid},
+        .StringType = EFI_STATUS_CODE_STRING_DATA::kAscii,
+        .Ascii = text,
+    };
+    channel->ReportStatusCode(EFI_DEBUG_CODE, 0, 0, nullptr, &report.DataHeader);
+}

@@ -1,0 +1,23 @@
+#include "platform/runtime/variables.h"
+
+PoolBuffer ReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes) {
+    size_t size = 0;
+    if (gRT->GetVariable(name, &vendor, nullptr, &size, nullptr) != EFI_BUFFER_TOO_SMALL) return {};
+    PoolBuffer value = PoolBuffer::Allocate(size);
+    if (!value || EFI_ERROR(gRT->GetVariable(name, &vendor, attributes, &size, value.data()))) return {};
+    return PoolBuffer::Adopt(value.Release(), size);
+}
+
+bool VariableExists(const char16_t* name, const EFI_GUID& vendor) {
+    size_t size = 0;
+    return gRT->GetVariable(name, &vendor, nullptr, &size, nullptr) == EFI_BUFFER_TOO_SMALL;
+}
+
+EFI_STATUS WriteVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t attributes,
+                         std::span<const uint8_t> bytes) {
+    return gRT->SetVariable(name, &vendor, attributes, bytes.size(), bytes.data());
+}
+
+EFI_STATUS DeleteVariable(const char16_t* name, const EFI_GUID& vendor) {
+    return gRT->SetVariable(name, &vendor, 0, 0, nullptr);
+}
