@@ -3,22 +3,17 @@
 
 #include <optional>
 
+#include "engine/boot/key_actions.h"
 #include "platform/uefi/private/key_code_input.h"
 #include "platform/uefi/uefi.h"
 
 enum INPUT_KIND : uint16_t { INPUT_NONE = 0, INPUT_KEY = 1, INPUT_TIMER = 2, INPUT_MOUSE = 3 };
 
-struct MOUSE_EVENT {
-    uint32_t row = 0;
-    uint32_t column = 0;
-    uint32_t kind = 0;  // what the mouse-map hook turns into an action
-};
-
 struct INPUT_EVENT {
     INPUT_KIND kind = INPUT_NONE;
     KEY_RECORD key{};
     uint32_t ticks = 0;
-    MOUSE_EVENT mouse;
+    MOUSE_EVENT mouse{};
 };
 
 class UI_INPUT {
@@ -32,8 +27,8 @@ public:
     // Makes an event pending unless one is: the ticks so far, else a key. EFI_UNSUPPORTED when 50 ms bring none.
     EFI_STATUS GetAction();
     void ClearAction() { event = {}; }
-    // The KEY_ACTION_ code of the pending key or mouse event.
-    uint8_t Action() const;
+    // The action of the pending key or mouse event.
+    KEY_ACTION Action() const;
 
     INPUT_EVENT event;
 

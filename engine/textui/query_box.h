@@ -2,12 +2,7 @@
 #pragma once
 
 #include "platform/uefi/private/boot_ui_services.h"
-
-struct MSGBOX_TEXTS {
-    EFI_STRING_ID title = 0;  // 0: none. Always a string of the driver's own.
-    EFI_STRING_ID message = 0;
-    EFI_HII_HANDLE handle = nullptr;  // of the message; null: the driver's own strings
-};
+#include "platform/uefi/private/setup_services.h"
 
 // Shows a box of a MSGBOX_TYPE_ and waits for the answer: the index of the button, 1 for Escape, or
 // MSGBOX_NO_SELECTION when the box cannot be shown.
