@@ -1,0 +1,114 @@
+#include "platform/graphics/glyph_cache.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/graphics/freetype.h"
+#include "platform/graphics/typeface.h"
+
+namespace {
+
+constexpr float kMaxTextSize = 1024;
+
+std::vector<std::unique_ptr<SkGlyphCache>> gGlyphCaches;
+
+// Null for a character that leaves no mark and takes no room.
+FT_GlyphSlot LoadGlyph(const SkTypeface* typeface, float textSize, char32_t character, FT_Int32 flags) {
+    if (typeface == nullptr || character < u' ') return nullptr;
+    const FT_Face face = typeface->providerOf(character).face();
+    const FT_F26Dot6 size = RoundToPixel(std::min(textSize, kMaxTextSize) * kSubpixels);
+    constexpr FT_UInt kPointsArePixels = 72;
+    if (FT_Set_Char_Size(face, size, size, kPointsArePixels, kPointsArePixels) != 0) return nullptr;
+    return FT_Load_Char(face, character, flags | FT_LOAD_NO_BITMAP) == 0 ? face->glyph : nullptr;
+}
+
+float ToPixels(FT_Pos value) { return static_cast<float>(value) / kSubpixels; }
+
+SkPath& PathOf(void* context) { return *static_cast<SkPath*>(context); }
+
+}  // namespace
+
+SkGlyphCache::SkGlyphCache(uint32_t typefaceId, float textSize)
+    : typefaceId_(typefaceId), textSize_(textSize), typeface_(SkTypeface::Find(typefaceId)) {
+    if (typeface_ == nullptr || typeface_->face()->units_per_EM == 0) return;
+    const FT_Face face = typeface_->face();
+    const float scale = textSize / face->units_per_EM;
+    metrics_.ascent = -face->ascender * scale;
+    metrics_.descent = -face->descender * scale;
+    metrics_.leading = std::max(0, face->height - face->ascender + face->descender) * scale;
+}
+
+SkGlyphCache& SkGlyphCache::For(const SkPaint& paint) {
+    const auto matches = [&](const std::unique_ptr<SkGlyphCache>& cache) {
+        return cache->typefaceId_ == paint.getTypefaceId() && cache->textSize_ == paint.getTextSize();
+    };
+    // Text is measured and drawn a character at a time, so the cache used last is kept in front.
+    auto found = std::ranges::find_if(gGlyphCaches, matches);
+    if (found == gGlyphCaches.end()) {
+        found = gGlyphCaches.emplace(found, new SkGlyphCache(paint.getTypefaceId(), paint.getTextSize()));
+    }
+    std::iter_swap(gGlyphCaches.begin(), found);
+    return *gGlyphCaches.front();
+}
+
+void SkGlyphCache::Purge() { gGlyphCaches.clear(); }
+
+const SkGlyph& SkGlyphCache::getUnicharMetrics(char32_t character) {
+    std::unique_ptr<Entry>& bucket = buckets_[character % buckets_.size()];
+    for (const Entry* entry = bucket.get(); entry != nullptr; entry = entry->next.get()) {
+        if (entry->character == character) return entry->glyph;
+    }
+    bucket.reset(new Entry{character, render(character), std::move(bucket)});
+    return bucket->glyph;
+}
+
+SkGlyph SkGlyphCache::render(char32_t character) const {
+    // Light hinting fits heights to the pixel grid, which keeps small text sharp, and leaves widths alone.
+    const FT_GlyphSlot slot = LoadGlyph(typeface_, textSize_, character, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
+    if (slot == nullptr) return {};
+    const FT_Bitmap& bitmap = slot->bitmap;
+    SkGlyph glyph{
+        static_cast<int32_t>((slot->advance.x + kSubpixels / 2) / kSubpixels * 0x10000),
+        static_cast<int32_t>(slot->lsb_delta), static_cast<int32_t>(slot->rsb_delta),
+        CoverageMask(SkIRect::MakeXYWH(slot->bitmap_left, -slot->bitmap_top, static_cast<int32_t>(bitmap.width),
+                                       static_cast<int32_t>(bitmap.rows)))};
+    const SkIRect& area = glyph.image.bounds();
+    for (int32_t row = 0; row < area.height(); ++row) {
+        std::copy_n(bitmap.buffer + row * bitmap.pitch, area.width(), glyph.image.at(area.left, area.top + row));
+    }
+    return glyph;
+}
+
+SkPath SkGlyphCache::getUnicharPath(char32_t character) const {
+    SkPath path;
+    const FT_GlyphSlot slot = LoadGlyph(typeface_, textSize_, character, FT_LOAD_NO_HINTING);
+    if (slot == nullptr) return path;
+    FT_Outline_Funcs tracer{};
+    tracer.move_to = [](const FT_Vector* to, void* context) {
+        PathOf(context).moveTo(ToPixels(to->x), ToPixels(-to->y));
+        return 0;
+    };
+    tracer.line_to = [](const FT_Vector* to, void* context) {
+        PathOf(context).lineTo(ToPixels(to->x), ToPixels(-to->y));
+        return 0;
+    };
+    tracer.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* context) {
+        PathOf(context).quadTo(ToPixels(control->x), ToPixels(-control->y), ToPixels(to->x), ToPixels(-to->y));
+        return 0;
+    };
+    // TrueType has no cubic curves; one ends the tracing.
+    tracer.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void*) { return 1; };
+    FT_Outline_Decompose(&slot->outline, &tracer, &path);
+    return path;
+}
+
+char32_t TakeUnichar(std::u16string_view& text) {
+    constexpr char32_t kHighSurrogate = 0xD800;
+    constexpr char32_t kSurrogateBits = 0x3FF;
+    const char32_t first = text.front();
+    text.remove_prefix(1);
+    if ((first & ~kSurrogateBits) != kHighSurrogate || text.empty()) return first;
+    const char32_t second = text.front();
+    text.remove_prefix(1);
+    return 0x10000 + ((first & kSurrogateBits) << 10 | (second & kSurrogateBits));
+}

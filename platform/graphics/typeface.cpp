@@ -1,0 +1,70 @@
+#include "platform/graphics/typeface.h"
+
+#include <vector>
+
+#include "platform/graphics/file_port.h"
+#include "platform/graphics/freetype.h"
+#include "platform/graphics/glyph_cache.h"
+#include "platform/graphics/stream.h"
+
+namespace {
+
+std::vector<const SkTypeface*> gLoadedTypefaces;
+const SkTypeface* gBuiltInTypeface = nullptr;
+uint32_t gLastTypefaceId = 0;
+
+bool HasGlyph(const SkTypeface* typeface, char32_t character) {
+    return typeface != nullptr && FT_Get_Char_Index(typeface->face(), character) != 0;
+}
+
+}  // namespace
+
+SkTypeface::SkTypeface(FT_FaceRec_* face) : face_(face), id_(++gLastTypefaceId) {}
+
+SkTypeface::~SkTypeface() {
+    SkGlyphCache::Purge();
+    std::erase(gLoadedTypefaces, this);
+    FT_Done_Face(face_);
+}
+
+std::unique_ptr<SkTypeface> SkTypeface::Open(std::span<const uint8_t> bytes) {
+    FT_Face face = nullptr;
+    if (bytes.empty() ||
+        FT_New_Memory_Face(FreeTypeLibrary(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<SkTypeface>(new SkTypeface(face));
+}
+
+std::unique_ptr<SkTypeface> SkTypeface::CreateFromStream(const SkMemoryStream& stream) {
+    auto typeface = Open(stream.bytes());
+    if (!typeface) return nullptr;
+    // The new face may have characters that the caches have recorded as missing.
+    SkGlyphCache::Purge();
+    gLoadedTypefaces.push_back(typeface.get());
+    return typeface;
+}
+
+const SkTypeface* SkTypeface::BuiltIn() {
+    if (gBuiltInTypeface != nullptr) return gBuiltInTypeface;
+    if (URL_HANDLE* file = sk_fopen(kBuiltInFontName, FILE_OPEN_READ)) {
+        gBuiltInTypeface = Open(BuiltInFileBytes(file)).release();
+        sk_fclose(file);
+    }
+    return gBuiltInTypeface;
+}
+
+const SkTypeface* SkTypeface::Find(uint32_t id) {
+    for (const SkTypeface* typeface : gLoadedTypefaces) {
+        if (typeface->id() == id) return typeface;
+    }
+    return gLoadedTypefaces.empty() ? BuiltIn() : gLoadedTypefaces.front();
+}
+
+const SkTypeface& SkTypeface::providerOf(char32_t character) const {
+    if (HasGlyph(this, character)) return *this;
+    for (const SkTypeface* other : gLoadedTypefaces) {
+        if (HasGlyph(other, character)) return *other;
+    }
+    return HasGlyph(BuiltIn(), character) ? *BuiltIn() : *this;
+}
