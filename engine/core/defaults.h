@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "engine/core/variable_cache.h"
-
-inline constexpr EFI_GUID DefaultsVariableGuid = "4599D26F-1A11-49B8-B91F-858745CFF824"_guid;
+#include "platform/uefi/private/variable_indexes.h"
 
 // Builds both caches: the stored values, then the forms' defaults, then "MfgDefaults" or "StdDefaults" over them.
 EFI_STATUS LoadNvramDefaults();

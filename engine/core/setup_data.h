@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "platform/uefi/private/variable_indexes.h"
 #include "platform/uefi/uefi.h"
 
-inline constexpr EFI_GUID DynamicPageGuid = "B63BF800-F267-4F55-9217-E97FB3B69846"_guid;
 // The form set of the board's own setup pages.
 inline constexpr EFI_GUID kSetupFormSetGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
 

@@ -38,34 +38,43 @@ class StringTable:
     def __init__(self, languages):
         self.languages = languages
         self.ids = {}
-        self.places = {}
+        self._places = {}
+        self._literals = {}
         self._texts = {language: {} for language in languages}
         self._next_id = 1
 
     def add(self, name, texts, place, string_id=None):
         """`texts` maps each language to its text. Strings with a fixed id must be added first."""
-        string_id = string_id or self._next_id
         if name in self.ids:
-            raise SourceError(place, f"{name} is already defined at {self.places[name]}")
-        if string_id > HIGHEST_ID:
-            raise SourceError(place, f"no string id is left for {name}")
-        self._next_id = max(self._next_id, string_id + 1)
-        self.ids[name] = string_id
-        self.places[name] = place
-        for language in self.languages:
-            self._texts[language][string_id] = texts[language]
-        return string_id
+            raise SourceError(place, f"{name} is already defined at {self._places[name]}")
+        self._places[name] = place
+        self.ids[name] = self._store(texts, place, string_id or self._next_id)
+        return self.ids[name]
 
     def add_blank(self, name, place):
         """Adds a string whose text is set at run time."""
         return self.add(name, dict.fromkeys(self.languages, ""), place)
 
+    def literal(self, text, place):
+        """The id of a nameless text that is the same in every language."""
+        if text not in self._literals:
+            self._literals[text] = self._store(dict.fromkeys(self.languages, text), place, self._next_id)
+        return self._literals[text]
+
     def packages(self):
         return [hii.string_package(language, self._texts[language]) for language in self.languages]
 
-    def constants(self):
+    def constants(self, prefix=""):
         """The ids as lines of C++."""
-        return [f"inline constexpr uint16_t {name} = {string_id};" for name, string_id in self.ids.items()]
+        return [f"inline constexpr uint16_t {prefix}{name} = {string_id};" for name, string_id in self.ids.items()]
+
+    def _store(self, texts, place, string_id):
+        if string_id > HIGHEST_ID:
+            raise SourceError(place, "no string id is left")
+        self._next_id = max(self._next_id, string_id + 1)
+        for language in self.languages:
+            self._texts[language][string_id] = texts[language]
+        return string_id
 
 
 def load_strings(folder):

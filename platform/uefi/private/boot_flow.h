@@ -31,6 +31,7 @@ inline constexpr EFI_GUID CmosFailFlagGuid = "C89DC9C7-5105-472C-A743-B1621E142B
 inline constexpr EFI_GUID BootFlowStartEventGuid = "FEF8E123-4A35-404C-9495-DCCE763711EF"_guid;
 inline constexpr EFI_GUID PostKeyWaitStartEventGuid = "1CBFC9B6-7F1E-4E9E-801F-FBCE4D92A76D"_guid;
 inline constexpr EFI_GUID PostKeyWaitEndEventGuid = "CAD40D6E-C871-4398-910D-2D74EE94711A"_guid;
+inline constexpr EFI_GUID SetupEntryAnnounceGuid = "71202EEE-5F53-40D9-AB3D-9E0C26D96657"_guid;
 inline constexpr EFI_GUID SetupExitedEventGuid = "03CCB061-CDA8-4C45-9609-ECDBCFD9E239"_guid;
 inline constexpr EFI_GUID FirstBootReturnedEventGuid = "C48D651C-9D0E-4CE7-AD39-EDD1AB836B30"_guid;
 inline constexpr EFI_GUID ShellFallbackEventGuid = "06449BC5-4494-4F8C-8773-1D2464C0E7EC"_guid;

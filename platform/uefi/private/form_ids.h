@@ -40,17 +40,11 @@ inline constexpr uint16_t kFormDeleteDriverOption = 10024;
 inline constexpr uint16_t kFormDriveSecurity = 10025;
 inline constexpr uint16_t kFormDriverHealth = 10038;
 inline constexpr uint16_t kFormControllerHealth = 10081;
+inline constexpr uint16_t kFormKeyDatabases = 10258;
 
-inline constexpr uint16_t kFormsWithoutSummary[] = {kFormUnlisted,
-                                                    kFormLegacyOrder,
-                                                    kFormDeleteBootOption,
-                                                    kFormDeleteDriverOption,
-                                                    kFormDriveSecurity,
-                                                    kFormDriverHealth,
-                                                    kFormControllerHealth,
-                                                    kFormModuleInformation,
-                                                    10258,
-                                                    10274};
+inline constexpr uint16_t kFormsWithoutSummary[] = {
+    kFormUnlisted,     kFormLegacyOrder,      kFormDeleteBootOption,  kFormDeleteDriverOption, kFormDriveSecurity,
+    kFormDriverHealth, kFormControllerHealth, kFormModuleInformation, kFormKeyDatabases,       10274};
 // The settings file leaves these out as well.
 inline constexpr uint16_t kFormsWithoutSettingsText[] = {10026, 10027, 10491};
 // The tree map lists the links to these forms, but not their questions.
@@ -63,4 +57,4 @@ inline constexpr uint16_t kFormsWithoutTreeEntries[] = {kFormUnlisted,
                                                         kFormControllerHealth,
                                                         10027,
                                                         10028,
-                                                        10258};
+                                                        kFormKeyDatabases};

@@ -18,7 +18,7 @@ struct SETUP_TABLES {
 
 enum : size_t {
     OC_PROFILE_LOAD = 0,  // The page hands over the bytes of a file.
-    OC_PROFILE_SAVE = 1,  // The callback hands back the bytes to write.
+    OC_PROFILE_SAVE = 1,  // The callback hands back the bytes to write, which remain its own.
 };
 
 enum : int64_t {
