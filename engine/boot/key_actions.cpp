@@ -1,7 +1,7 @@
 #include "engine/boot/key_actions.h"
 
 #include "engine/textui/hot_keys.h"
-#include "platform/uefi/protocols/simple_text_input_ex.h"
+#include "platform/uefi/protocols/text_input.h"
 
 namespace {
 

@@ -1,0 +1,29 @@
+# make run    build the firmware and start it in a virtual machine
+# make test   check the format, build for both machines, run every test
+
+SOURCES = $(shell find board engine gui platform tests update -name '*.cpp' -o -name '*.h')
+
+.PHONY: run test uefi sim packages format check-format clean
+.NOTPARALLEL:
+
+run: uefi
+	tools/run-vm
+
+test: check-format uefi sim
+	ctest --test-dir build/sim --parallel $$(nproc) --output-on-failure --no-tests=error
+
+uefi sim: packages
+	@test -f build/$@/build.ninja || cmake --preset $@
+	cmake --build --preset $@
+
+packages:
+	@tools/install-packages
+
+format: packages
+	@clang-format -i $(SOURCES)
+
+check-format: packages
+	@clang-format --dry-run --Werror $(SOURCES)
+
+clean:
+	rm -rf build
