@@ -1,6 +1,7 @@
 // The setup driver's services for the boot manager and other drivers: the boot flow, POST text and popups.
 #pragma once
 
+#include "platform/uefi/hii.h"
 #include "platform/uefi/uefi.h"
 
 // Where the machine is on its way from power-on to the operating system. The values only grow until setup is left.
@@ -91,7 +92,7 @@ struct BootUiServicesProtocol {
     EFI_STATUS (*PrintPostText)(const char16_t* text);
     EFI_STATUS (*PrintPostTextEx)(const char16_t* text, size_t mode);
     // `placement` is a badging display attribute; the colours are 0x00RRGGBB.
-    EFI_STATUS (*DrawQuietBootText)
+    EFI_STATUS(*DrawQuietBootText)
     (const char16_t* text, intptr_t x, intptr_t y, uint32_t placement, uint32_t foreground, uint32_t background);
     EFI_STATUS (*ShowMessageBox)(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* selection);
     EFI_STATUS (*SwitchToPostScreen)();
@@ -102,18 +103,18 @@ struct BootUiServicesProtocol {
     POST_STATE (*GetPostState)();
     EFI_STATUS (*ShowInfoBox)(const char16_t* title, const char16_t* message, size_t seconds, EFI_EVENT* event);
     EFI_STATUS (*SetTextAttribute)(uint8_t attribute);
-    EFI_STATUS (*ShowPopupMenu)
+    EFI_STATUS(*ShowPopupMenu)
     (EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID help, POPUP_MENU_ITEM* items, uint16_t itemCount,
      uint16_t* selection);
-    EFI_STATUS (*ShowMessageBoxEx)
+    EFI_STATUS(*ShowMessageBoxEx)
     (const char16_t* title, const char16_t* message, const char16_t* legend, uint32_t colorClass, uint8_t type,
      const EFI_STRING_ID* options, size_t optionCount, const POPUP_HOT_KEY* hotKeys, size_t hotKeyCount,
      uint8_t* selection, POPUP_HOT_KEY* key);
-    EFI_STATUS (*ShowProgressBox)
+    EFI_STATUS(*ShowProgressBox)
     (uint8_t action, const char16_t* title, const char16_t* text, const char16_t* legend, size_t percent, void** box,
      POPUP_HOT_KEY* key);
     EFI_STATUS (*GetTextAttribute)(uint8_t* attribute);
-    EFI_STATUS (*ShowTextEntryPopup)
+    EFI_STATUS(*ShowTextEntryPopup)
     (EFI_HII_HANDLE strings, EFI_STRING_ID title, ENTRY_FIELD* fields, uint16_t fieldCount, ENTRY_VALIDATOR validator);
 };
 static_assert(sizeof(BootUiServicesProtocol) == 18 * sizeof(void*));
