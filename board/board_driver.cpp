@@ -1,4 +1,5 @@
 // The board driver: supplies what the setup driver expects of a platform.
+#include "board/forms/forms.h"
 #include "platform/runtime/services.h"
 
-EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) { return EFI_SUCCESS; }
+EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) { return InstallForms(); }

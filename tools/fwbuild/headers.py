@@ -14,6 +14,7 @@ _SIZES = {"char16_t": 2, "bool": 1, "uint8_t": 1, "uint16_t": 2, "uint32_t": 4, 
 _OPERATORS = {ast.Add: operator.add, ast.Sub: operator.sub, ast.Mult: operator.mul, ast.LShift: operator.lshift,
               ast.BitOr: operator.or_}
 
+_INCLUDE = re.compile(r'^#include "(.+)"', re.MULTILINE)
 _COMMENT = re.compile(r"//.*|^\s*#.*", re.MULTILINE)
 _STRUCT = re.compile(r"^struct (\w+) \{(.*?)^\};", re.MULTILINE | re.DOTALL)
 _ENUM = re.compile(r"\benum (?:class (\w+)|\w*)[^{;]*\{(.*?)\};", re.DOTALL)
@@ -39,8 +40,16 @@ class Declarations:
     def __init__(self):
         self.constants = {}  # name -> int, str or UUID; members are "OWNER::name"
         self.types = {name: Type(size, size) for name, size in _SIZES.items()}
+        self._headers = set()
 
-    def read(self, text):
+    def read(self, root, header):
+        """Reads a header and those that it includes from under `root`."""
+        if header in self._headers or not (root / header).is_file():
+            return
+        self._headers.add(header)
+        text = (root / header).read_text()
+        for included in _INCLUDE.findall(text):
+            self.read(root, included)
         text = _COMMENT.sub("", text)
         outside = _STRUCT.sub("", text)
         self._read_constants(outside, "")

@@ -42,7 +42,7 @@ class _Reader:
         header = unquote(line, *line.take("HEADER"))
         if not (self.include_root / header).is_file():
             raise line.error(f"{header} does not exist")
-        self.scope.declarations.read((self.include_root / header).read_text())
+        self.scope.declarations.read(self.include_root, header)
         self.form_set.headers.append(header)
 
     def _form_set(self, line):

@@ -24,7 +24,9 @@ def symbols_header(form_set, strings):
 def data_header(form_set, strings, package):
     """The package list, the two defaults stores and the places in the package that the board fills in."""
     stored = [variable for variable in form_set.variables if variable.has_defaults]
+    languages = ", ".join(f'"{language}"' for language in strings.languages)
     lines = [
+        f"inline constexpr const char* kLanguages[] = {{{languages}}};",
         *_array("kPackageList", hii.package_list(form_set.guid, [package.data, *strings.packages()])),
         *_array("kFormPackageList", hii.package_list(form_set.guid, [package.data])),
         *_array("kStandardDefaults", nvar_store([(each.name, each.guid, bytes(each.standard)) for each in stored])),
@@ -52,7 +54,7 @@ def _array(name, data):
 
 def _variable(variable):
     switches = ", ".join(str(value).lower() for value in (variable.seeded, variable.served, variable.in_profile))
-    fields = (f'u"{variable.name}", "{str(variable.guid).upper()}"_guid, {variable.index}, {variable.attributes}, '
+    fields = (f'u"{variable.name}", "{str(variable.guid).upper()}"_guid, {variable.attributes}, '
               f"k{variable.symbol}FirstValue, {switches}")
     return [*_array(f"k{variable.symbol}FirstValue", variable.standard),
             f"inline constexpr FormVariable k{variable.symbol} = {{{fields}}};"]

@@ -1,0 +1,78 @@
+#include "board/forms/delete_lists.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "board/forms/form_data.h"
+#include "board/forms/form_packages.h"
+#include "board/forms/form_storage.h"
+#include "board/forms/form_symbols.h"
+#include "platform/runtime/print.h"
+#include "platform/runtime/variables.h"
+#include "platform/uefi/protocols/device_path.h"
+
+namespace {
+
+struct DeleteList {
+    const char16_t* optionName;
+    const FormVariable* order;
+    const FormVariable* state;
+    std::span<const OptionSlot> slots;
+    std::vector<uint16_t> numbers;  // The option in each used slot.
+};
+
+constinit DeleteList gBootList = {
+    u"Boot%04X", &forms::kBootOrder, &forms::kDeleteBootList, forms::SLOTS_BOOT_OPTION_TO_DELETE, {}};
+constinit DeleteList gDriverList = {
+    u"Driver%04X", &forms::kDriverOrder, &forms::kDeleteDriverList, forms::SLOTS_DRIVER_OPTION_TO_DELETE, {}};
+
+// Nothing for an option that is malformed, or that stands for a group of legacy devices and so cannot be deleted.
+std::optional<std::u16string> DeletableOptionName(const std::u16string& variableName) {
+    const PoolBuffer option = ReadVariable(variableName.c_str(), EFI_GLOBAL_VARIABLE);
+    ByteReader in(option.Bytes());
+    in.Skip(sizeof(uint32_t) + sizeof(uint16_t));  // The attributes and the length of the path.
+    std::u16string description = in.Utf16String();
+    const auto firstNode = in.Read<EFI_DEVICE_PATH_PROTOCOL>();
+    if (in.Overran() || firstNode.Type == BBS_DEVICE_PATH) return std::nullopt;
+    return description;
+}
+
+void FillSlots(DeleteList& list, std::span<uint8_t> packageList) {
+    list.numbers.clear();
+    for (const uint16_t number : ReadVariableAsArray<uint16_t>(list.order->name, list.order->guid)) {
+        if (list.numbers.size() == list.slots.size()) break;
+        const std::optional<std::u16string> name = DeletableOptionName(Format(list.optionName, number));
+        if (!name || number == kNothingToDelete) continue;
+        const OptionSlot& slot = list.slots[list.numbers.size()];
+        std::memcpy(&packageList[slot.valueOffset], &number, sizeof(number));
+        SetFormText(slot.text, *name);
+        list.numbers.push_back(number);
+    }
+}
+
+void MarkUsedSlots(const DeleteList& list) {
+    DELETE_LIST state{};
+    state.choice = kNothingToDelete;
+    state.usedSlots = static_cast<uint32_t>((uint64_t{1} << list.numbers.size()) - 1);
+    StoreValue(*list.state, BytesOf(state));
+}
+
+}  // namespace
+
+void FillDeleteLists() {
+    std::vector<uint8_t> packageList(std::begin(forms::kFormPackageList), std::end(forms::kFormPackageList));
+    FillSlots(gBootList, packageList);
+    FillSlots(gDriverList, packageList);
+    // Without their numbers the slots would delete the wrong options, so they stay unused.
+    if (EFI_ERROR(ReplaceFormPackage(packageList))) return;
+    MarkUsedSlots(gBootList);
+    MarkUsedSlots(gDriverList);
+}
+
+void UnlistLoadOption(LoadOptionKind kind, uint16_t number) {
+    const DeleteList& list = kind == LoadOptionKind::Boot ? gBootList : gDriverList;
+    const auto listed = std::ranges::find(list.numbers, number);
+    auto* state = EditedValueAs<DELETE_LIST>(*list.state);
+    if (state && listed != list.numbers.end()) state->usedSlots &= ~(uint32_t{1} << (listed - list.numbers.begin()));
+}
