@@ -95,7 +95,8 @@ class FormPackage:
     def _write_varstore(self, variable):
         guid, name, size = variable.guid.bytes_le, variable.name.encode("ascii") + b"\0", variable.type.size
         if variable.needs_efi_flag:
-            self._emit("efi varstore", struct.pack("<H16sIH", variable.varstore_id, guid, variable.attributes, size) + name)
+            head = struct.pack("<H16sIH", variable.varstore_id, guid, variable.attributes, size)
+            self._emit("efi varstore", head + name)
         else:
             self._emit("varstore", struct.pack("<16sHH", guid, variable.varstore_id, size) + name)
 
