@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/uefi/boot_services.h"
+#include "platform/uefi/hii.h"
 #include "platform/uefi/protocols/text_input.h"
 #include "platform/uefi/protocols/text_output.h"
 #include "platform/uefi/runtime_services.h"
