@@ -53,7 +53,7 @@ private:
     friend class CAnimationManager;
     uint64_t start_ = 0;
     uint64_t pausedAt_ = 0;
-    uint32_t starts_ = 0;
+    uint32_t run_ = 0;  // a number that no other start of any animation has
     double progress_ = 0.0;
     bool running_ = false;
     int32_t slot_ = -1;
@@ -72,9 +72,11 @@ private:
 
     CAnimationManager();
     void Add(CAnimation& animation);
+    void RequestStep();
     void Step(size_t slot, uint64_t now);
     void FinishRun(size_t slot);
 
     std::array<CAnimation*, kSlots> slots_{};
+    uint32_t lastRun_ = 0;
     bool animating_ = false;
 };

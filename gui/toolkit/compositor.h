@@ -20,6 +20,7 @@ public:
 
     // Marks the view dirty and asks for a render pass.
     void Invalidate(CView* view);
+    void RequestRender();
     // Asks for the view's area to be composed again.
     void AddDirtyRect(const CView* view);
     std::span<const SkRect> DirtyRects() const { return {dirtyRects_.data(), dirtyCount_}; }
@@ -33,7 +34,8 @@ public:
 
 private:
     CCompositor();
-    bool Merge(const SkRect& rect);
+    void Record(const SkRect& rect);
+    void AbsorbOverlapping(SkRect& grown);
     void Flush();
 
     bool renderRequested_ = false;

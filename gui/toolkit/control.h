@@ -35,7 +35,7 @@ enum SCROLL_AXIS : uint32_t { AXIS_VERTICAL = 0, AXIS_HORIZONTAL = 1 };
 enum SCROLL_EDGE : uint32_t { EDGE_START = 1, EDGE_END = 2 };
 
 // What a control hands to one of its parts so that the part can call back.
-class CControlCallback : public CRefCounted {
+class CClickAction : public CRefCounted {
 public:
     virtual void Invoke(uint32_t value) = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "gui/toolkit/application.h"
 #include "platform/uefi/private/key_code_input.h"
+#include "platform/uefi/protocols/text_input.h"
 
 class CView;
 

@@ -12,7 +12,7 @@ public:
     void OnKey(uint32_t action) override;
     void AddFocusable(CView* view, bool enabled) override;
     void FocusFirst() override;
-    // Null and unlisted views are skipped by these three.
+    // These three take any number of views, and skip null ones.
     void Reorder(std::span<CView* const> views) override;
     void InsertAfter(CView* anchor, std::span<CView* const> views) override;
     void RemoveRange(CView* anchor, std::span<CView* const> views) override;
@@ -35,9 +35,11 @@ private:
 
     CFocusManager();
     Position Find(const CView* view);
+    void DropFocus();
     CView* FirstEnabled(Position from, Position to);
     CView* LastEnabled(Position from, Position to);
 
     std::vector<Entry> entries_;
     CView* focused_ = nullptr;
+    CView* blurring_ = nullptr;  // its OnBlur is running
 };

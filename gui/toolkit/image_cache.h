@@ -27,7 +27,7 @@ private:
 
     CImageCache();
     KeyedEntry* Find(const EFI_GUID& guid, uint16_t id) const;
-    KeyedEntry* Insert(const EFI_GUID& guid, uint16_t id, std::unique_ptr<SkBitmap> bitmap);
+    const SkBitmap* Insert(const EFI_GUID& guid, uint16_t id, std::unique_ptr<SkBitmap> bitmap);
 
     const SkBitmap* placeholder_;
     NamedEntry* byName_ = nullptr;

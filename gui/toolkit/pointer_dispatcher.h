@@ -36,5 +36,4 @@ private:
     CView* pressedView_ = nullptr;
     CView* hoverView_ = nullptr;
     bool leftHeld_ = false;
-    bool moved_ = false;
 };

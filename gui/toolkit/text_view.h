@@ -5,13 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "gui/toolkit/text_layout.h"
 #include "gui/toolkit/view_controller.h"
-
-class SkPaint;
-struct TextLayout;
-
-enum TEXT_ALIGN : int32_t { TEXT_ALIGN_LEFT = 0, TEXT_ALIGN_CENTER = 1, TEXT_ALIGN_RIGHT = 2 };
-enum TEXT_VALIGN : int32_t { TEXT_VALIGN_TOP = 0, TEXT_VALIGN_CENTER = 1, TEXT_VALIGN_BOTTOM = 2 };
 
 // The text takes the fore colour of the view.
 class CTextView : public CViewController {
@@ -53,7 +48,7 @@ public:
 
 private:
     TextLayout MakeLayout() const;
-    TextLayout MakeAlignedLayout(const SkPaint& paint) const;
+    TextLayout MakeAlignedLayout() const;
     void FitViewToText();
     void DrawShadow(SkCanvas& canvas) const;
 

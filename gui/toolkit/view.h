@@ -183,7 +183,8 @@ public:
     // The render pass: brings the surfaces of the subtree up to date.
     void Render();
     // The compose pass: draws the given screen rectangles of the subtree into a canvas whose corner is the origin.
-    void Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX, int32_t originY);
+    // False when it met a blurred background, which can only be drawn with the whole clip as one rectangle.
+    bool Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX, int32_t originY);
     void DropSurfaces();
     // True for a hidden view as well. Drops the subtree's surfaces when it answers true.
     bool IsOffScreen();
@@ -264,6 +265,7 @@ private:
     void Unlink(CView* child);
     void LinkAsLast(CView* child);
     void ForgetSubtree(const CView* removed);
+    void InvalidateSubtreeRect();
     void Move(int32_t& coordinate, int32_t value, VIEW_CHANGE change, ControllerHook hook);
     void Resize(int32_t& dimension, int32_t value, VIEW_CHANGE change, ControllerHook hook);
     bool UpdateAbsolutePosition();
@@ -283,6 +285,7 @@ private:
     void DropContent();
     const CView* FindOpaqueCover(const SkRect& area) const;
     void Compose(Composition& composition, SkRect area);
+    void ComposeLayers(Composition& composition, const SkRect& area);
     void ComposeContent(const Composition& composition, const SkRect& area) const;
     void ComposeCache(const Composition& composition, const SkRect& area);
     void BuildCache();
@@ -342,6 +345,9 @@ private:
     bool focusable_ = false, enabled_ = false, keyRedirect_ = false;
     bool trackActiveLeaf_ = false, isActiveLeaf_ = false;
 };
+
+// Keeps a view and its ancestors alive, for an event whose handler may take any of them out of the tree.
+std::vector<Ref<CView>> HoldWithAncestors(CView* view);
 
 template <typename Function>
 CViewListener* CView::Watch(uint64_t mask, Function onUpdate) {

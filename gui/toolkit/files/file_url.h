@@ -1,0 +1,11 @@
+// Opens the files that the 2D kit and the image cache ask for. platform/graphics/file_port.h reads and closes them.
+#pragma once
+
+#include "platform/graphics/file_port.h"
+
+// "file://a.png" is looked for on the driver's own volume, then on the volume that the name may begin with
+// ("file://fs2:\a.png"), then on all others. Any other name must be that of a built-in file. Null on failure.
+URL_HANDLE* FileOpenUrl(const char* name, uint16_t flags);
+
+// The font that the build puts into the driver.
+std::span<const uint8_t> BuiltInFontBytes();

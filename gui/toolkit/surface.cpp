@@ -1,0 +1,56 @@
+#include "gui/toolkit/surface.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBlurRadius = 10;
+constexpr uint32_t kBlurTaps = 2 * kBlurRadius + 1;
+
+uint64_t gSurfacePixelBytes = 0;
+
+// Blurs `count` pixels that lie `stride` apart, with a running sum over a window that is clamped at both ends.
+void BlurLine(uint32_t* pixels, int32_t count, ptrdiff_t stride, std::vector<uint32_t>& original) {
+    for (int32_t i = 0; i < count; ++i) original[i] = pixels[i * stride];
+
+    int32_t red = 0, green = 0, blue = 0;
+    const auto accumulate = [&](int32_t index, int32_t sign) {
+        const uint32_t pixel = original[std::clamp(index, 0, count - 1)];
+        red += sign * static_cast<int32_t>(pixel >> 16 & 0xFF);
+        green += sign * static_cast<int32_t>(pixel >> 8 & 0xFF);
+        blue += sign * static_cast<int32_t>(pixel & 0xFF);
+    };
+    for (int32_t i = -kBlurRadius; i <= kBlurRadius; ++i) accumulate(i, 1);
+    for (int32_t i = 0; i < count; ++i) {
+        pixels[i * stride] = 0xFF000000 | (red / kBlurTaps) << 16 | (green / kBlurTaps) << 8 | blue / kBlurTaps;
+        accumulate(i + kBlurRadius + 1, 1);
+        accumulate(i - kBlurRadius, -1);
+    }
+}
+
+}  // namespace
+
+CSurface::~CSurface() { gSurfacePixelBytes -= countedBytes_; }
+
+std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::unique_ptr<CSurface> surface(new CSurface);
+    surface->bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, height);
+    if (!surface->bitmap.allocPixels()) return nullptr;
+    surface->canvas.setBitmapDevice(surface->bitmap);
+    surface->countedBytes_ = surface->bitmap.getSize();
+    gSurfacePixelBytes += surface->countedBytes_;
+    return surface;
+}
+
+uint64_t SurfacePixelBytes() { return gSurfacePixelBytes; }
+
+void BoxBlur(SkBitmap& bitmap) {
+    if (!bitmap.getPixels()) return;
+    const int32_t width = bitmap.width();
+    const int32_t height = bitmap.height();
+    std::vector<uint32_t> line(std::max(width, height));
+    for (int32_t y = 0; y < height; ++y) BlurLine(bitmap.getAddr32(0, y), width, 1, line);
+    for (int32_t x = 0; x < width; ++x) BlurLine(bitmap.getAddr32(x, 0), height, width, line);
+}

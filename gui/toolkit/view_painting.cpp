@@ -1,0 +1,268 @@
+// How a view renders its content, and how the tree is composed into a canvas.
+#include <algorithm>
+
+#include "gui/toolkit/compositor.h"
+#include "gui/toolkit/view.h"
+#include "gui/toolkit/view_controller.h"
+
+// The state of composing one rectangle.
+struct CView::Composition {
+    SkCanvas& canvas;
+    SkRect clip;
+    float originX;
+    float originY;
+    const CView* cover;  // while set, nothing beneath this view is drawn
+    bool wholeClip;
+    bool complete = true;
+
+    SkRect OnCanvas(SkRect rect) const {
+        rect.offset(-originX, -originY);
+        return rect;
+    }
+
+    void DrawPart(const SkBitmap& bitmap, const SkRect& bounds, SkRect part, const SkPaint* paint) const {
+        const SkRect destination = OnCanvas(part);
+        part.offset(-bounds.left, -bounds.top);
+        const SkIRect source = part.round();
+        canvas.drawBitmapRect(bitmap, &source, destination, paint);
+    }
+};
+
+namespace {
+
+constexpr uint32_t kAlphaMask = 0xFF000000;
+constexpr uint8_t kOpaque = 255;
+constexpr SkRect kEverywhere{-1e6f, -1e6f, 1e6f, 1e6f};
+
+bool Covers(const SkRect& outer, const SkRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+bool IsOpaqueColor(uint32_t color) { return color >= kAlphaMask; }
+
+bool HasOnlyOpaquePixels(const SkBitmap& bitmap) {
+    return std::ranges::all_of(std::span(bitmap.getPixels(), bitmap.getSize() / sizeof(uint32_t)),
+                               [](uint32_t pixel) { return IsOpaqueColor(pixel); });
+}
+
+SkPaint PaintOf(uint32_t color) {
+    SkPaint paint;
+    paint.setColor(color);
+    return paint;
+}
+
+uint32_t Fade(uint32_t color, uint8_t alpha) { return ((color >> 24) * alpha / 255) << 24 | (color & ~kAlphaMask); }
+
+}  // namespace
+
+void CView::Invalidate() { CCompositor::Instance().Invalidate(this); }
+
+void CView::InvalidateRect() { CCompositor::Instance().AddDirtyRect(this); }
+
+// The view's area, and that of the descendants which may reach beyond it.
+void CView::InvalidateSubtreeRect() {
+    InvalidateRect();
+    if (clipChildren_) return;
+    for (CView* child = firstChild_; child; child = child->nextSibling_) {
+        if (child->subtreeRendered_) child->InvalidateSubtreeRect();
+    }
+}
+
+void CView::MarkDirty() {
+    NotifyListeners(VIEW_MARKED_DIRTY);
+    dirty_ = true;
+}
+
+void CView::ClearCachesUpwards() {
+    for (CView* view = this; view; view = view->parent_) view->ClearCache();
+}
+
+void CView::DropContent() {
+    surface_.reset();
+    cache_.reset();
+    plainColor_ = 0;
+    rendered_ = contentOpaque_ = cacheValid_ = false;
+}
+
+void CView::DropSurfaces() {
+    // Every render pass comes by every hidden page; this keeps it from walking them.
+    if (!std::exchange(subtreeRendered_, false)) return;
+    dirty_ |= rendered_;
+    DropContent();
+    for (CView* child = firstChild_; child; child = child->nextSibling_) child->DropSurfaces();
+}
+
+bool CView::IsOffScreen() {
+    const CView* root = CCompositor::Instance().GetRootView();
+    const bool outside = root && ((absX_ < 0 && absX_ + width_ < 0) || absX_ > root->width_ ||
+                                  (absY_ < 0 && absY_ + height_ < 0) || absY_ > root->height_);
+    if (visible_ && !outside) return false;
+    DropSurfaces();
+    return true;
+}
+
+bool CView::IntersectsScreen() const {
+    const CView* root = CCompositor::Instance().GetRootView();
+    return !root || GetBounds().intersects(root->GetBounds());
+}
+
+uint32_t* CView::GetSurfacePixels() {
+    needsRender_ = true;
+    if (!surface_) surface_ = CreateSurface(width_, height_);
+    if (!surface_) return nullptr;
+    rendered_ = true;
+    contentOpaque_ = opaque_;
+    surface_->bitmap.setIsOpaque(opaque_);
+    for (CView* view = this; view; view = view->parent_) view->subtreeRendered_ = true;
+    return surface_->bitmap.getPixels();
+}
+
+void CView::Render() {
+    if (IsOffScreen()) return;
+    subtreeRendered_ = true;
+    if (dirty_ && needsRender_) RenderContent();
+    for (CView* child = firstChild_; child; child = child->nextSibling_) child->Render();
+}
+
+bool CView::NeedsSurface() const {
+    return (showImage_ && image_) || (controller_ && controller_->DrawsContent()) || noClear_ || useColorMatrix_;
+}
+
+void CView::RenderContent() {
+    if (NeedsSurface()) {
+        PaintSurface();
+    } else {
+        surface_.reset();
+        plainColor_ = backColor_;
+        contentOpaque_ = IsOpaqueColor(backColor_);
+    }
+    InvalidateRect();
+    rendered_ = true;
+    dirty_ = false;
+    ClearCachesUpwards();
+}
+
+void CView::PaintSurface() {
+    plainColor_ = 0;
+    contentOpaque_ = false;
+    if (!surface_) {
+        surface_ = CreateSurface(width_, height_);
+        if (!surface_) return;
+    } else if (!noClear_ && !IsOpaqueColor(backColor_)) {
+        surface_->bitmap.eraseARGB(0, 0, 0, 0);
+    }
+
+    SkCanvas& canvas = surface_->canvas;
+    canvas.save();
+    if (scale_ != 1.0f) canvas.scale(scale_, scale_);
+    if (backColor_ != 0) canvas.drawPaint(PaintOf(backColor_));
+    if (showImage_ && image_) canvas.drawBitmapRect(*image_, nullptr, SkRect::MakeWH(width_, height_));
+    if (controller_ && controller_->DrawsContent()) controller_->Draw(canvas);
+    canvas.restore();
+
+    contentOpaque_ = opaque_ || IsOpaqueColor(backColor_) || HasOnlyOpaquePixels(surface_->bitmap);
+    surface_->bitmap.setIsOpaque(contentOpaque_);
+}
+
+bool CView::Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX,
+                 int32_t originY) {
+    for (SkRect area : rects) {
+        if (!area.intersect(clip)) continue;
+        Composition composition{.canvas = canvas,
+                                .clip = clip,
+                                .originX = static_cast<float>(originX),
+                                .originY = static_cast<float>(originY),
+                                .cover = GetEffectiveAlpha() == kOpaque ? FindOpaqueCover(area) : nullptr,
+                                .wholeClip = area == clip};
+        Compose(composition, area);
+        if (!composition.complete) return false;
+    }
+    return true;
+}
+
+// The topmost view that hides the whole area. Pages lie on one another, so most of the tree is beneath one.
+const CView* CView::FindOpaqueCover(const SkRect& area) const {
+    if (!visible_ || rotation_ != 0 || alpha_ != kOpaque || cacheChildren_ || !subtreeRendered_) return nullptr;
+    const SkRect bounds = GetBounds();
+    if (!bounds.intersects(area)) return nullptr;
+    const bool covers = Covers(bounds, area);
+    if (clipChildren_ && !covers) return nullptr;
+    for (const CView* child = lastChild_; child; child = child->prevSibling_) {
+        if (const CView* cover = child->FindOpaqueCover(area)) return blurBackground_ ? nullptr : cover;
+    }
+    return covers && contentOpaque_ && !useColorMatrix_ && !blurBackground_ ? this : nullptr;
+}
+
+void CView::Compose(Composition& composition, SkRect area) {
+    if (!visible_) return;
+    if (composition.cover == this) composition.cover = nullptr;
+    if (composition.cover && !Contains(composition.cover)) return;
+
+    if (blurBackground_) {
+        CSurface* backBuffer = CCompositor::Instance().GetBackBuffer();
+        composition.complete &= composition.wholeClip;
+        if (composition.wholeClip && backBuffer) BoxBlur(backBuffer->bitmap);
+    }
+
+    const SkRect bounds = GetBounds();
+    if (!bounds.intersects(composition.clip)) return;
+    if (clipChildren_ && !area.intersect(bounds)) return;
+    if (rotation_ == 0) return ComposeLayers(composition, area);
+
+    // Any part of a rotated subtree may land in the area, so all of it is drawn and the canvas clips.
+    SkCanvas& canvas = composition.canvas;
+    canvas.save();
+    if (area != kEverywhere) canvas.clipRect(composition.OnCanvas(area));
+    canvas.rotate(static_cast<float>(rotation_), static_cast<float>(absX_ + pivotX_) - composition.originX,
+                  static_cast<float>(absY_ + pivotY_) - composition.originY);
+    ComposeLayers(composition, kEverywhere);
+    canvas.restore();
+}
+
+void CView::ComposeLayers(Composition& composition, const SkRect& area) {
+    if (cacheChildren_) return ComposeCache(composition, area);
+    if (!composition.cover) ComposeContent(composition, area);
+    for (CView* child = firstChild_; child; child = child->nextSibling_) child->Compose(composition, area);
+}
+
+void CView::ComposeContent(const Composition& composition, const SkRect& area) const {
+    if (!surface_ && plainColor_ == 0) return;
+    const SkRect bounds = GetBounds();
+    SkRect part = area;
+    if (!part.intersect(bounds)) return;
+
+    const uint8_t alpha = GetEffectiveAlpha();
+    if (!surface_) {
+        composition.canvas.drawRect(composition.OnCanvas(part), PaintOf(Fade(plainColor_, alpha)));
+    } else if (alpha == kOpaque && !useColorMatrix_) {
+        composition.DrawPart(surface_->bitmap, bounds, part, nullptr);
+    } else {
+        SkPaint paint = PaintOf(Fade(kAlphaMask, alpha));
+        const SkColorMatrixFilter filter(colorMatrix_ ? *colorMatrix_ : ColorMatrix{});
+        if (useColorMatrix_) paint.setColorFilter(&filter);
+        composition.DrawPart(surface_->bitmap, bounds, part, &paint);
+    }
+}
+
+void CView::ComposeCache(const Composition& composition, const SkRect& area) {
+    if (!cacheValid_) BuildCache();
+    const SkRect bounds = GetBounds();
+    SkRect part = area;
+    if (!cache_ || !part.intersect(bounds)) return;
+    const SkPaint paint = PaintOf(Fade(kAlphaMask, GetEffectiveAlpha()));
+    composition.DrawPart(cache_->bitmap, bounds, part, &paint);
+}
+
+void CView::BuildCache() {
+    cache_.reset();
+    cache_ = CreateSurface(width_, height_);
+    if (!cache_) return;
+    if (plainColor_ != 0) cache_->canvas.drawPaint(PaintOf(plainColor_));
+    if (surface_) cache_->canvas.drawBitmap(surface_->bitmap, 0, 0);
+    const SkRect bounds = GetBounds();
+    for (CView* child = firstChild_; child; child = child->nextSibling_) {
+        child->Draw(cache_->canvas, {&bounds, 1}, bounds, absX_, absY_);
+    }
+    cacheValid_ = true;
+}
