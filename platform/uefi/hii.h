@@ -53,6 +53,7 @@ struct EFI_HII_REF {
 };
 
 union EFI_IFR_TYPE_VALUE {
+    EFI_HII_REF ref;  // First, so that {} clears every byte.
     uint8_t u8;
     uint16_t u16;
     uint32_t u32;
@@ -61,7 +62,6 @@ union EFI_IFR_TYPE_VALUE {
     EFI_HII_TIME time;
     EFI_HII_DATE date;
     EFI_STRING_ID string;
-    EFI_HII_REF ref;
 };
 #pragma pack(pop)
 static_assert(sizeof(EFI_HII_PACKAGE_LIST_HEADER) == 20 && sizeof(EFI_HII_PACKAGE_HEADER) == 4);

@@ -111,22 +111,6 @@ enum EFI_IFR_OPCODE : uint8_t {
     EFI_IFR_MATCH2_OP = 0x64,
 };
 
-enum EFI_IFR_TYPE : uint8_t {
-    EFI_IFR_TYPE_NUM_SIZE_8 = 0,
-    EFI_IFR_TYPE_NUM_SIZE_16 = 1,
-    EFI_IFR_TYPE_NUM_SIZE_32 = 2,
-    EFI_IFR_TYPE_NUM_SIZE_64 = 3,
-    EFI_IFR_TYPE_BOOLEAN = 4,
-    EFI_IFR_TYPE_TIME = 5,
-    EFI_IFR_TYPE_DATE = 6,
-    EFI_IFR_TYPE_STRING = 7,
-    EFI_IFR_TYPE_OTHER = 8,
-    EFI_IFR_TYPE_UNDEFINED = 9,
-    EFI_IFR_TYPE_ACTION = 10,
-    EFI_IFR_TYPE_BUFFER = 11,
-    EFI_IFR_TYPE_REF = 12,
-};
-
 // EFI_IFR_QUESTION_HEADER::Flags
 inline constexpr uint8_t EFI_IFR_FLAG_READ_ONLY = 0x01;
 inline constexpr uint8_t EFI_IFR_FLAG_CALLBACK = 0x04;
@@ -157,8 +141,6 @@ inline constexpr uint8_t EFI_QF_STORAGE_WAKEUP = 0x20;
 inline constexpr uint8_t EFI_IFR_EXTEND_OP_CLASS = 3;
 inline constexpr uint8_t EFI_IFR_EXTEND_OP_SUBCLASS = 4;
 
-inline constexpr EFI_GUID EFI_HII_PLATFORM_SETUP_FORMSET_GUID = "93039971-8545-4B04-B45E-32EB8326040E"_guid;
-inline constexpr EFI_GUID EFI_HII_DRIVER_HEALTH_FORMSET_GUID = "F22FC20C-8CF4-45EB-8E06-AD4E50B95DD3"_guid;
 inline constexpr EFI_GUID EFI_HII_USER_CREDENTIAL_FORMSET_GUID = "337F4407-5AEE-4B83-B2A7-4EADCA3088CD"_guid;
 inline constexpr EFI_GUID EFI_HII_STANDARD_FORM_GUID = "3BD2F4EC-E524-46E4-A9D8-510117425562"_guid;
 
@@ -280,37 +262,6 @@ struct EFI_IFR_REF {
     uint16_t QuestionId;
     PACKED_GUID FormSetId;
     uint16_t DevicePath;
-};
-
-struct EFI_HII_TIME {
-    uint8_t Hour;
-    uint8_t Minute;
-    uint8_t Second;
-};
-
-struct EFI_HII_DATE {
-    uint16_t Year;
-    uint8_t Month;
-    uint8_t Day;
-};
-
-struct EFI_HII_REF {
-    uint16_t QuestionId;
-    uint16_t FormId;
-    PACKED_GUID FormSetGuid;
-    uint16_t DevicePath;
-};
-
-union EFI_IFR_TYPE_VALUE {
-    EFI_HII_REF ref;  // First, so that {} clears every byte.
-    uint8_t u8;
-    uint16_t u16;
-    uint32_t u32;
-    uint64_t u64;
-    bool b;
-    EFI_HII_TIME time;
-    EFI_HII_DATE date;
-    uint16_t string;
 };
 
 struct EFI_IFR_ONE_OF_OPTION {
