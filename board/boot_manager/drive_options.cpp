@@ -1,0 +1,105 @@
+#include "board/boot_manager/drive_options.h"
+
+#include <algorithm>
+
+#include "platform/runtime/device_path.h"
+#include "platform/runtime/file.h"
+#include "platform/runtime/load_option.h"
+#include "platform/runtime/variables.h"
+#include "platform/uefi/private/boot_variables.h"
+
+namespace {
+
+// The optional data by which this boot manager knows its own options.
+constexpr EFI_GUID kMadeForDrive = "A3E5D170-48B9-4C26-9F0A-75C8E1D3B694"_guid;
+
+struct Drive {
+    const EFI_DEVICE_PATH_PROTOCOL* path;
+    std::u16string label;
+    bool hasOption = false;
+};
+
+std::vector<Drive> FindBootableDrives() {
+    std::vector<Drive> drives;
+    for (const EFI_HANDLE handle : HandlesWith(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid)) {
+        const EFI_DEVICE_PATH_PROTOCOL* path = DevicePathFromHandle(handle);
+        const File root = File::OpenVolume(handle);
+        if (!path || !root.Open(EFI_REMOVABLE_MEDIA_FILE_NAME)) continue;
+        const PoolBuffer info = root.GetInfo(EFI_FILE_SYSTEM_INFO::kGuid);
+        const auto* volume = info.As<EFI_FILE_SYSTEM_INFO>();
+        drives.push_back({path, volume && volume->VolumeLabel[0] ? volume->VolumeLabel : u"UEFI OS"});
+    }
+    return drives;
+}
+
+// The partition of a fixed disk is known by its signature, so that it is still found on another port.
+const EFI_DEVICE_PATH_PROTOCOL* ShortestPath(const Drive& drive) {
+    const auto* partition = FindDevicePathNode(drive.path, MEDIA_DEVICE_PATH, MEDIA_HARDDRIVE_DP);
+    return partition && !FindDevicePathNode<USB_DEVICE_PATH>(drive.path) ? partition : drive.path;
+}
+
+// The nodes of a path that name a device: those before its file or its end.
+std::span<const uint8_t> DeviceNodes(const EFI_DEVICE_PATH_PROTOCOL* path) {
+    const EFI_DEVICE_PATH_PROTOCOL* end = path;
+    while (!IsDevicePathEnd(end) && (end->Type != MEDIA_DEVICE_PATH || end->SubType != MEDIA_FILEPATH_DP)) {
+        end = NextDevicePathNode(end);
+    }
+    return {reinterpret_cast<const uint8_t*>(path), reinterpret_cast<const uint8_t*>(end)};
+}
+
+bool LeadsTo(const LoadOption& option, const Drive& drive) {
+    const std::span<const uint8_t> wanted = DeviceNodes(option.Path());
+    const auto startsPath = [wanted](const EFI_DEVICE_PATH_PROTOCOL* path) {
+        const std::span<const uint8_t> nodes = DeviceNodes(path);
+        return !wanted.empty() && wanted.size() <= nodes.size() && std::ranges::equal(wanted, nodes.first(wanted.size()));
+    };
+    return startsPath(drive.path) || startsPath(ShortestPath(drive));
+}
+
+// Marks the drives that the option leads to; true when it is one of ours and its drive is gone.
+bool DropIfOrphaned(uint16_t number, std::vector<Drive>& drives) {
+    const PoolBuffer stored = ReadVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE);
+    const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
+    if (!option) return false;
+    bool present = false;
+    for (Drive& drive : drives) {
+        if (LeadsTo(*option, drive)) present = drive.hasOption = true;
+    }
+    if (present || !std::ranges::equal(option->data, BytesOf(kMadeForDrive))) return false;
+    return !EFI_ERROR(DeleteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE));
+}
+
+std::optional<uint16_t> AddOption(const Drive& drive) {
+    const DevicePathPtr file = DevicePathFromFileName(nullptr, EFI_REMOVABLE_MEDIA_FILE_NAME);
+    const DevicePathPtr path = DevicePathAppend(ShortestPath(drive), file.get());
+    if (!file || !path) return std::nullopt;
+
+    uint16_t number = 1;
+    while (number != 0 && VariableExists(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE)) ++number;
+    const LoadOption option{LOAD_OPTION_ACTIVE, drive.label, DevicePathBytes(path.get()), BytesOf(kMadeForDrive)};
+    if (number == 0 || EFI_ERROR(WriteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, SerializeLoadOption(option)))) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Flash wears: an order is only written when it changes.
+void StoreOrder(const char16_t* name, const EFI_GUID& vendor, uint32_t attributes, const std::vector<uint16_t>& order) {
+    if (order != ReadVariableAsArray<uint16_t>(name, vendor)) WriteVariable(name, vendor, attributes, BytesOfRange(order));
+}
+
+}  // namespace
+
+void RefreshDriveOptions() {
+    std::vector<Drive> drives = FindBootableDrives();
+    std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    for (const uint16_t number : ListLoadOptions(u"Boot")) {
+        if (DropIfOrphaned(number, drives)) std::erase(order, number);
+    }
+    for (const Drive& drive : drives) {
+        const std::optional<uint16_t> number = drive.hasOption ? std::nullopt : AddOption(drive);
+        if (number && std::ranges::count(order, *number) == 0) order.push_back(*number);
+    }
+    StoreOrder(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, order);
+    StoreOrder(u"DefaultBootOrder", DefaultBootOrderGuid, kVariableBs, ListLoadOptions(u"Boot"));
+}

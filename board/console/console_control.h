@@ -1,0 +1,4 @@
+// Console Control over a firmware whose text console draws on the graphics screen.
+#pragma once
+
+void InstallConsoleControl();

@@ -1,0 +1,8 @@
+// The keyboard as the setup driver expects it: three protocols on both console handles, with a lock.
+#pragma once
+
+void InstallKeyInput();
+
+// Swallows every key until the password has been typed and Enter pressed.
+void LockKeyInput(const char16_t* password);
+bool IsKeyInputLocked();

@@ -1,0 +1,4 @@
+// ImageResourceProtocol over the firmware file that make-image-set builds.
+#pragma once
+
+void InstallImageResources();
