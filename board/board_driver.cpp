@@ -1,5 +1,13 @@
 // The board driver: supplies what the setup driver expects of a platform.
+#include "board/boot_manager/boot_manager.h"
+#include "board/console/pointer.h"
 #include "board/forms/forms.h"
+#include "board/resources/image_set.h"
 #include "platform/runtime/services.h"
 
-EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) { return InstallForms(); }
+EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+    InstallBootManager();
+    InstallPointer();
+    InstallImageResources();
+    return InstallForms();
+}

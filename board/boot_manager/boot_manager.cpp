@@ -4,6 +4,7 @@
 #include "board/boot_manager/drive_options.h"
 #include "board/console/console_control.h"
 #include "board/console/key_input.h"
+#include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_ui_services.h"
 
@@ -30,6 +31,7 @@ EFI_STATUS Run() {
     gBS->SetWatchdogTimer(0, 0, 0, nullptr);
     RefreshDriveOptions();
     InstallKeyInput();
+    DebugPrint("Boot manager: POST\n");
     // Last, because its arrival completes the consoles and starts the POST screen.
     InstallConsoleControl();
     return bootUi->RunBootFlow();

@@ -72,3 +72,8 @@ uint32_t Crc32(const void* data, size_t size) {
     if (size != 0) gBS->CalculateCrc32(data, size, &crc);
     return crc;
 }
+
+void SealTable(EFI_TABLE_HEADER& header) {
+    header.CRC32 = 0;
+    header.CRC32 = Crc32(&header, header.HeaderSize);
+}

@@ -71,3 +71,6 @@ void* GetConfigurationTable(const EFI_GUID& guid);
 EFI_STATUS ReportStatusCode(uint32_t type, uint32_t value);
 
 uint32_t Crc32(const void* data, size_t size);
+
+// Renews the checksum of a firmware table after one of its members was replaced.
+void SealTable(EFI_TABLE_HEADER& header);

@@ -21,3 +21,20 @@ EFI_STATUS WriteVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t 
 EFI_STATUS DeleteVariable(const char16_t* name, const EFI_GUID& vendor) {
     return gRT->SetVariable(name, &vendor, 0, 0, nullptr);
 }
+
+std::vector<VariableName> ListVariables() {
+    std::vector<VariableName> variables;
+    std::vector<char16_t> name(64);
+    EFI_GUID vendor{};
+    for (;;) {
+        size_t size = name.size() * sizeof(char16_t);
+        const EFI_STATUS status = gRT->GetNextVariableName(&size, name.data(), &vendor);
+        if (status == EFI_BUFFER_TOO_SMALL && size > name.size() * sizeof(char16_t)) {
+            name.resize(size / sizeof(char16_t) + 1);
+        } else if (EFI_ERROR(status)) {
+            return variables;
+        } else {
+            variables.push_back({name.data(), vendor});
+        }
+    }
+}

@@ -37,3 +37,11 @@ EFI_STATUS WriteVariableAs(const char16_t* name, const EFI_GUID& vendor, uint32_
 }
 
 EFI_STATUS DeleteVariable(const char16_t* name, const EFI_GUID& vendor);
+
+struct VariableName {
+    std::u16string name;
+    EFI_GUID vendor;
+};
+
+// Every variable, in the firmware's own order.
+std::vector<VariableName> ListVariables();

@@ -17,3 +17,5 @@ inline constexpr EFI_GUID BootMenuStateGuid = "B540A530-6978-4DA7-91CB-7207D764D
 inline constexpr EFI_GUID SetUpdateCountVarGuid = "81C76078-BFDE-4368-9790-570914C01A65"_guid;
 // "DrvHealthCtrlCnt": the number of controllers of the driver chosen on the driver-health page.
 inline constexpr EFI_GUID DrvHealthCtrlCntGuid = "58279C2D-FB19-466E-B42E-CD437016DC25"_guid;
+// "DefaultBootOrder": the order that loading the defaults restores.
+inline constexpr EFI_GUID DefaultBootOrderGuid = "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid;

@@ -1,0 +1,74 @@
+#include <algorithm>
+
+#include "board/programs/loader/host_firmware.h"
+#include "platform/runtime/device_path.h"
+#include "platform/runtime/load_option.h"
+#include "platform/runtime/print.h"
+#include "platform/runtime/variables.h"
+
+namespace {
+
+constexpr EFI_GUID kShadowVendor = "7E2C58B1-D346-4A9F-8C07-B15F6E93A24D"_guid;
+constexpr std::u16string_view kShadowed[] = {
+    u"PlatformLangCodes", u"PlatformLang", u"OsIndicationsSupported", u"BootOptionSupport", u"Timeout",
+};
+
+EFI_RUNTIME_SERVICES gHost;
+
+const EFI_GUID* RealVendor(const char16_t* name, const EFI_GUID* vendor) {
+    const bool shadowed = name && vendor && *vendor == EFI_GLOBAL_VARIABLE && std::ranges::count(kShadowed, name) != 0;
+    return shadowed ? &kShadowVendor : vendor;
+}
+
+EFI_STATUS GetVariable(const char16_t* name, const EFI_GUID* vendor, uint32_t* attributes, size_t* size, void* data) {
+    return gHost.GetVariable(name, RealVendor(name, vendor), attributes, size, data);
+}
+
+EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* vendor, uint32_t attributes, size_t size, const void* data) {
+    return gHost.SetVariable(name, RealVendor(name, vendor), attributes, size, data);
+}
+
+// This image is gone once an operating system runs.
+void EndShadowing(EFI_EVENT, void*) {
+    *gRT = gHost;
+}
+
+bool StartsHostProgram(uint16_t number) {
+    const PoolBuffer stored = ReadVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE);
+    const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
+    return option && FindDevicePathNode<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>(option->Path());
+}
+
+void RemoveHotKeysOf(uint16_t option) {
+    constexpr size_t kOptionNumberOffset = 8;
+    for (const uint16_t key : ListLoadOptions(u"Key")) {
+        const std::u16string name = Format(u"Key%04X", key);
+        const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
+        ByteReader in(stored.Bytes());
+        in.Seek(kOptionNumberOffset);
+        if (in.U16() == option) DeleteVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
+    }
+}
+
+}  // namespace
+
+void ShadowGlobalVariables() {
+    EFI_EVENT exit;
+    if (EFI_ERROR(gBS->CreateEvent(EVT_SIGNAL_EXIT_BOOT_SERVICES, TPL_NOTIFY, EndShadowing, nullptr, &exit))) return;
+    gHost = *gRT;
+    gRT->GetVariable = GetVariable;
+    gRT->SetVariable = SetVariable;
+    SealTable(gRT->Hdr);
+}
+
+void RemoveHostBootOptions() {
+    std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    size_t removed = 0;
+    for (const uint16_t number : ListLoadOptions(u"Boot")) {
+        if (!StartsHostProgram(number)) continue;
+        RemoveHotKeysOf(number);
+        DeleteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE);
+        removed += std::erase(order, number);
+    }
+    if (removed != 0) WriteVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));
+}

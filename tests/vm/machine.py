@@ -1,0 +1,190 @@
+"""Drives the real firmware in QEMU the way a person would. Every wait ends, by success or by a time-out."""
+
+import json
+import os
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
+
+from vm.state import NETWORK, ROOT, State  # noqa: E402
+
+from nvram import read_variables  # noqa: E402
+
+# Generous: several emulated machines may share the processors.
+TIMEOUT = 120
+SETUP_ENTERED = "Progress code 03050007"
+POST_STARTED = "Boot manager: POST"
+
+_AXIS_RANGE = 32768
+_KEY_OF = {" ": "spc", ".": "dot", "-": "minus", "+": "shift+equal", "\n": "ret"}
+
+
+class Screen:
+    def __init__(self, ppm):
+        _, size, _, self.pixels = ppm.split(b"\n", 3)
+        self.width, self.height = map(int, size.split())
+
+    def pixel(self, x, y):
+        """As 0xRRGGBB."""
+        start = 3 * (y * self.width + x)
+        return int.from_bytes(self.pixels[start:start + 3], "big")
+
+    def area(self, x, y, width, height):
+        starts = (3 * (row * self.width + x) for row in range(y, y + height))
+        return b"".join(self.pixels[start:start + 3 * width] for start in starts)
+
+    def colours(self, x, y, width, height):
+        return {int.from_bytes(rgb, "big") for rgb, in struct.iter_unpack("3s", self.area(x, y, width, height))}
+
+
+class Machine:
+    def __init__(self, folder):
+        self.state = State(folder)
+        self.state.prepare()
+        self._process = None
+        self._log_read = 0
+
+    # Power
+
+    def power_on(self, *qemu_arguments, network=NETWORK):
+        self._log_read = len(self.log())
+        ours, theirs = socket.socketpair()
+        control = ["-chardev", f"socket,id=qmp,fd={theirs.fileno()}", "-mon", "chardev=qmp,mode=control"]
+        with theirs, ours:
+            self._process = subprocess.Popen(
+                [*self.state.command(network), "-display", "none", *control, *qemu_arguments],
+                stdin=subprocess.DEVNULL, pass_fds=[theirs.fileno()])
+            ours.settimeout(TIMEOUT)
+            self._qmp = ours.makefile("rw")
+        self.execute("qmp_capabilities")
+
+    def power_off(self):
+        if self._process:
+            self._process.kill()
+            self._process.wait()
+            self._qmp.close()
+            self._process = None
+
+    def execute(self, command, **arguments):
+        print(json.dumps({"execute": command, "arguments": arguments}), file=self._qmp, flush=True)
+        for line in self._qmp:
+            reply = json.loads(line)
+            if "error" in reply:
+                raise AssertionError(f"{command}: {reply['error']['desc']}")
+            if "return" in reply:
+                return reply["return"]
+        raise AssertionError("QEMU has ended")
+
+    # Waiting
+
+    def wait_until(self, condition, what, timeout=TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while not (result := condition()):
+            if time.monotonic() > deadline or self._process.poll() is not None:
+                raise AssertionError(f"gave up waiting for {what}; the log ends:\n{self.log()[-1500:]}")
+            time.sleep(0.05)
+        return result
+
+    def wait_for_log(self, text, timeout=TIMEOUT):
+        """Waits for the text to be logged after the one that was last waited for."""
+        self.wait_until(lambda: text in self.log()[self._log_read:], repr(text), timeout)
+        self._log_read = self.log().index(text, self._log_read) + len(text)
+
+    def settle(self, quiet=0.4):
+        """Waits until the screen has stood still for a while, which a ticking clock still allows."""
+        last, since = None, 0
+
+        def is_still():
+            nonlocal last, since
+            pixels = self.screen().pixels
+            if pixels != last:
+                last, since = pixels, time.monotonic()
+            return time.monotonic() - since >= quiet
+
+        self.wait_until(is_still, "the screen to stand still")
+
+    # Input
+
+    def _send(self, kind, **data):
+        self.execute("input-send-event", events=[{"type": kind, "data": data}])
+
+    def press(self, *keys, pause=0.25):
+        """Keys by QEMU's names, such as "delete" or "ctrl+f2". Setup drops keys that queue up, hence the pause."""
+        for chord in keys:
+            names = chord.split("+")
+            for name, down in [(name, True) for name in names] + [(name, False) for name in reversed(names)]:
+                self._send("key", down=down, key={"type": "qcode", "data": name})
+            time.sleep(pause)
+
+    def type(self, text):
+        self.press(*(f"shift+{letter.lower()}" if letter.isupper() else _KEY_OF.get(letter, letter) for letter in text))
+
+    def move(self, x, y, size=(1024, 768)):
+        self.execute("input-send-event", events=[
+            {"type": "abs", "data": {"axis": axis, "value": (2 * place + 1) * _AXIS_RANGE // (2 * extent)}}
+            for axis, place, extent in zip("xy", (x, y), size)])
+        time.sleep(0.1)
+
+    def button(self, down, name="left"):
+        self._send("btn", down=down, button=name)
+        time.sleep(0.1)
+
+    def click(self, x, y, name="left"):
+        self.move(x, y)
+        self.button(True, name)
+        self.button(False, name)
+
+    def drag(self, start, end, steps=8):
+        self.move(*start)
+        self.button(True)
+        for step in range(1, steps + 1):
+            self.move(*(first + (last - first) * step // steps for first, last in zip(start, end)))
+        self.button(False)
+
+    def enter_setup(self):
+        """From power-on or a reset: taps Delete during POST until setup opens."""
+        self.wait_for_log(POST_STARTED)
+
+        def has_opened():
+            self.press("delete")
+            return SETUP_ENTERED in self.log()[self._log_read:]
+
+        self.wait_until(has_opened, "setup to open")
+        self.wait_until(lambda: len(self.screen().colours(0, 0, 1024, 100)) > 16, "the first page")
+
+    # Looking
+
+    def log(self):
+        return self.state.log.read_text(errors="replace") if self.state.log.exists() else ""
+
+    def screen(self):
+        path = self.state.folder / "screen.ppm"
+        self.execute("screendump", filename=os.fspath(path))
+        return Screen(path.read_bytes())
+
+    def screenshot(self, name):
+        """Saves build/screenshots/<name>.png for a person to look at."""
+        path = ROOT / "build/screenshots" / f"{name}.png"
+        path.parent.mkdir(parents=True, exist_ok=True)
+        self.execute("screendump", filename=os.fspath(path), format="png")
+        return path
+
+    def variable(self, name, vendor=None):
+        """A non-volatile variable as the flash holds it now; None when there is none."""
+        stored = read_variables(self.state.variables.read_bytes())
+        return next((data for (key, guid), data in stored.items() if key == name and vendor in (None, guid)), None)
+
+
+class MachineTest(unittest.TestCase):
+    """Gives each test a new machine, switched off."""
+
+    def setUp(self):
+        self.machine = Machine(self.enterContext(tempfile.TemporaryDirectory()))
+        self.addCleanup(self.machine.power_off)

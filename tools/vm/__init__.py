@@ -1,0 +1,1 @@
+"""The virtual machine: its disks, its state folder and its QEMU command."""

@@ -1,0 +1,94 @@
+"""The folder that holds what a machine keeps while it is off, and the command that starts it."""
+
+import hashlib
+import os
+import shutil
+from pathlib import Path
+
+from .disks import FLASH_SIZE, FatDisk, MachineError, find_program, make_flash
+
+ROOT = Path(__file__).resolve().parents[2]
+IMAGES = ROOT / "build/uefi/images"
+OVMF_CODE = Path("/usr/share/OVMF/OVMF_CODE_4M.fd")
+OVMF_VARS = Path("/usr/share/OVMF/OVMF_VARS_4M.fd")
+
+NETWORK = "user,restrict=on"
+_STICK_MEGABYTES = 128
+
+
+def built(name):
+    path = IMAGES / name
+    if not path.exists():
+        raise MachineError(f"{path} is missing; 'make uefi' builds it")
+    return path
+
+
+def _drive(name, path, *options):
+    escaped = str(path).replace(",", ",,")
+    return ["-drive", ",".join([f"id={name}", "format=raw", f"file={escaped}", *(options or ["if=none"])])]
+
+
+class State:
+    def __init__(self, folder):
+        self.folder = Path(folder)
+        self.variables = self.folder / "vars.fd"
+        self.flash = self.folder / "flash.img"
+        self.log = self.folder / "debug.log"
+        self.stick = FatDisk(self.folder / "usb.img")
+        self.disks = [FatDisk(self.folder / f"disk{number}.img") for number in (1, 2)]
+
+    def prepare(self):
+        """Makes what is missing. A new build replaces the firmware, but neither the settings nor the user's files."""
+        if not OVMF_CODE.exists():
+            raise MachineError("OVMF is not installed; 'make packages' installs it")
+        volume = built("firmware.fv").read_bytes()
+        self.folder.mkdir(parents=True, exist_ok=True)
+        stamp = self.folder / "build.sha256"
+        build = hashlib.sha256(volume).hexdigest().encode()
+        is_new_build = not stamp.exists() or stamp.read_bytes() != build
+
+        if not self.variables.exists():
+            shutil.copyfile(OVMF_VARS, self.variables)
+        if is_new_build or not self.flash.exists():
+            make_flash(self.flash, volume)
+        is_new_stick = not self.stick.path.exists()
+        if is_new_stick:
+            self.stick.format("STICK", _STICK_MEGABYTES)
+        for number, disk in enumerate(self.disks, 1):
+            if not disk.path.exists():
+                self._install_system(disk, f"DISK {number}")
+        self._check_sizes()
+        if is_new_build or is_new_stick:
+            for update in IMAGES.glob("*.CAP"):
+                self.stick.put(update, update.name)
+        stamp.write_bytes(build)
+
+    @staticmethod
+    def _install_system(disk, label):
+        disk.format(label, 32)
+        disk.make_folder("EFI")
+        disk.make_folder("EFI/BOOT")
+        disk.put(built("disk_loader.efi"), "EFI/BOOT/BOOTX64.EFI")
+
+    def _check_sizes(self):
+        for path, size in [(self.variables, OVMF_VARS.stat().st_size), (self.flash, FLASH_SIZE),
+                           (self.stick.path, _STICK_MEGABYTES << 20)]:
+            if not path.is_file() or path.stat().st_size != size:
+                raise MachineError(f"{path} is damaged; delete it to have it made anew")
+
+    def command(self, network=NETWORK):
+        """Everything but the display."""
+        log = str(self.log).replace(",", ",,")
+        command = [find_program("qemu-system-x86_64"), "-name", "Firmware setup", "-nodefaults", "-machine", "q35",
+                   "-m", "512", "-kernel", os.fspath(built("loader.efi"))]
+        command += _drive("code", OVMF_CODE, "if=pflash", "readonly=on") + _drive("vars", self.variables, "if=pflash")
+        command += ["-device", "VGA,xres=1024,yres=768"]
+        command += ["-chardev", f"file,id=log,path={log},append=on", "-device", "isa-debugcon,chardev=log"]
+        command += _drive("flash", self.flash) + ["-device", "virtio-blk-pci,drive=flash"]
+        for port, disk in enumerate(self.disks):
+            command += _drive(f"disk{port}", disk.path)
+            command += ["-device", f"ide-hd,drive=disk{port},bus=ide.{port},model=VORNE SSD {port + 1}"]
+        command += ["-device", "qemu-xhci", "-device", "usb-tablet"]
+        command += _drive("stick", self.stick.path) + ["-device", "usb-storage,drive=stick,removable=on"]
+        command += ["-netdev", f"{network},id=net", "-device", "virtio-net-pci,netdev=net,romfile="]
+        return command
