@@ -51,7 +51,8 @@ bool LeadsTo(const LoadOption& option, const Drive& drive) {
     const std::span<const uint8_t> wanted = DeviceNodes(option.Path());
     const auto startsPath = [wanted](const EFI_DEVICE_PATH_PROTOCOL* path) {
         const std::span<const uint8_t> nodes = DeviceNodes(path);
-        return !wanted.empty() && wanted.size() <= nodes.size() && std::ranges::equal(wanted, nodes.first(wanted.size()));
+        return !wanted.empty() && wanted.size() <= nodes.size() &&
+               std::ranges::equal(wanted, nodes.first(wanted.size()));
     };
     return startsPath(drive.path) || startsPath(ShortestPath(drive));
 }
@@ -77,7 +78,8 @@ std::optional<uint16_t> AddOption(const Drive& drive) {
     uint16_t number = 1;
     while (number != 0 && VariableExists(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE)) ++number;
     const LoadOption option{LOAD_OPTION_ACTIVE, drive.label, DevicePathBytes(path.get()), BytesOf(kMadeForDrive)};
-    if (number == 0 || EFI_ERROR(WriteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, SerializeLoadOption(option)))) {
+    if (number == 0 || EFI_ERROR(WriteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE,
+                                               kVariableNvBsRt, SerializeLoadOption(option)))) {
         return std::nullopt;
     }
     return number;
@@ -85,7 +87,8 @@ std::optional<uint16_t> AddOption(const Drive& drive) {
 
 // Flash wears: an order is only written when it changes.
 void StoreOrder(const char16_t* name, const EFI_GUID& vendor, uint32_t attributes, const std::vector<uint16_t>& order) {
-    if (order != ReadVariableAsArray<uint16_t>(name, vendor)) WriteVariable(name, vendor, attributes, BytesOfRange(order));
+    if (order != ReadVariableAsArray<uint16_t>(name, vendor))
+        WriteVariable(name, vendor, attributes, BytesOfRange(order));
 }
 
 }  // namespace

@@ -56,8 +56,12 @@ EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL gTextInputEx = {
     .Reset = Reset,
     .ReadKeyStrokeEx = [](auto*, EFI_KEY_DATA* key) { return NextKey(key); },
     .SetState = [](auto*, const EFI_KEY_TOGGLE_STATE* state) { return gKeyboard->SetState(gKeyboard, state); },
-    .RegisterKeyNotify = [](auto*, const EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify, void** registration) { return gKeyboard->RegisterKeyNotify(gKeyboard, key, notify, registration); },
-    .UnregisterKeyNotify = [](auto*, void* registration) { return gKeyboard->UnregisterKeyNotify(gKeyboard, registration); },
+    .RegisterKeyNotify =
+        [](auto*, const EFI_KEY_DATA* key, EFI_KEY_NOTIFY_FUNCTION notify, void** registration) {
+            return gKeyboard->RegisterKeyNotify(gKeyboard, key, notify, registration);
+        },
+    .UnregisterKeyNotify = [](auto*,
+                              void* registration) { return gKeyboard->UnregisterKeyNotify(gKeyboard, registration); },
 };
 
 }  // namespace

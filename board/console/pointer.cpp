@@ -51,7 +51,9 @@ struct Axis {
     uint32_t start = 0;
     uint32_t length = 1;
 
-    uint32_t Scale(uint16_t value) const { return start + static_cast<uint32_t>(uint64_t{value} * length / kAxisRange); }
+    uint32_t Scale(uint16_t value) const {
+        return start + static_cast<uint32_t>(uint64_t{value} * length / kAxisRange);
+    }
 };
 
 ReportQueue gQueue;
@@ -73,7 +75,7 @@ EFI_STATUS OnReport(void* data, size_t size, void*, uint32_t result) {
 
 // A tablet is the one kind of HID device that has no boot protocol.
 bool ListenTo(EFI_USB_IO_PROTOCOL* usb) {
-    EFI_USB_INTERFACE_DESCRIPTOR interface{};
+    EFI_USB_INTERFACE_DESCRIPTOR interface {};
     if (EFI_ERROR(usb->UsbGetInterfaceDescriptor(usb, &interface))) return false;
     if (interface.InterfaceClass != USB_CLASS_HID || interface.InterfaceSubClass != 0) return false;
     for (uint8_t index = 0; index < interface.NumEndpoints; ++index) {
@@ -82,7 +84,8 @@ bool ListenTo(EFI_USB_IO_PROTOCOL* usb) {
         if ((endpoint.Attributes & USB_ENDPOINT_TYPE_MASK) != USB_ENDPOINT_INTERRUPT) continue;
         if ((endpoint.EndpointAddress & USB_ENDPOINT_DIR_IN) == 0) continue;
         gEndpoint = endpoint.EndpointAddress;
-        return !EFI_ERROR(usb->UsbAsyncInterruptTransfer(usb, gEndpoint, true, kPollingMilliseconds, endpoint.MaxPacketSize, OnReport, nullptr));
+        return !EFI_ERROR(usb->UsbAsyncInterruptTransfer(usb, gEndpoint, true, kPollingMilliseconds,
+                                                         endpoint.MaxPacketSize, OnReport, nullptr));
     }
     return false;
 }

@@ -45,7 +45,8 @@ EFI_STATUS GetImage(const EFI_GUID* set, uint16_t id, const void** data, size_t*
 }
 
 // Every frame of an animation is stored under its own id.
-EFI_STATUS GetIndexedImage(const EFI_GUID* set, uint16_t id, uint32_t count, uint32_t index, const void** data, size_t* size) {
+EFI_STATUS GetIndexedImage(const EFI_GUID* set, uint16_t id, uint32_t count, uint32_t index, const void** data,
+                           size_t* size) {
     return index < count ? GetImage(set, id, data, size) : EFI_NOT_FOUND;
 }
 

@@ -15,7 +15,9 @@ struct LoadOption {
     std::span<const uint8_t> path;
     std::span<const uint8_t> data;
 
-    const EFI_DEVICE_PATH_PROTOCOL* Path() const { return reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(path.data()); }
+    const EFI_DEVICE_PATH_PROTOCOL* Path() const {
+        return reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(path.data());
+    }
 };
 
 // Nothing unless the description ends and the first device path is whole.

@@ -14,7 +14,8 @@ EFI_STATUS ImageMain(EFI_HANDLE image, EFI_SYSTEM_TABLE*) {
     EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
     console->SetAttribute(console, EFI_WHITE | EFI_BACKGROUND_BLACK);
     console->ClearScreen(console);
-    console->OutputString(console, Format(u"Booted from %s.\r\n\r\nPress Enter to restart the machine.\r\n", disk).c_str());
+    console->OutputString(console,
+                          Format(u"Booted from %s.\r\n\r\nPress Enter to restart the machine.\r\n", disk).c_str());
     DebugPrint("Booted from %s\n", disk);
 
     for (EFI_INPUT_KEY key{}; key.UnicodeChar != CHAR_CARRIAGE_RETURN; gST->ConIn->ReadKeyStroke(gST->ConIn, &key)) {

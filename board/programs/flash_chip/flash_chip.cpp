@@ -38,6 +38,8 @@ std::optional<FlashSlot> FlashChip::ReadSlotInUse() const {
 PoolBuffer FlashChip::Read(uint64_t offset, size_t size) const {
     PoolBuffer sectors = PoolBuffer::Allocate((size + kFlashSectorSize - 1) / kFlashSectorSize * kFlashSectorSize);
     const EFI_BLOCK_IO_MEDIA& media = *disk_->Media;
-    if (!sectors || EFI_ERROR(disk_->ReadBlocks(disk_, media.MediaId, offset / media.BlockSize, sectors.size(), sectors.data()))) return {};
+    if (!sectors ||
+        EFI_ERROR(disk_->ReadBlocks(disk_, media.MediaId, offset / media.BlockSize, sectors.size(), sectors.data())))
+        return {};
     return sectors;
 }

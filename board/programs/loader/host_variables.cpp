@@ -24,14 +24,13 @@ EFI_STATUS GetVariable(const char16_t* name, const EFI_GUID* vendor, uint32_t* a
     return gHost.GetVariable(name, RealVendor(name, vendor), attributes, size, data);
 }
 
-EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* vendor, uint32_t attributes, size_t size, const void* data) {
+EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* vendor, uint32_t attributes, size_t size,
+                       const void* data) {
     return gHost.SetVariable(name, RealVendor(name, vendor), attributes, size, data);
 }
 
 // This image is gone once an operating system runs.
-void EndShadowing(EFI_EVENT, void*) {
-    *gRT = gHost;
-}
+void EndShadowing(EFI_EVENT, void*) { *gRT = gHost; }
 
 bool StartsHostProgram(uint16_t number) {
     const PoolBuffer stored = ReadVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE);
