@@ -15,7 +15,7 @@ std::vector<EFI_HANDLE> FindHandles(EFI_LOCATE_SEARCH_TYPE search, const EFI_GUI
     EFI_HANDLE* handles = nullptr;
     if (EFI_ERROR(gBS->LocateHandleBuffer(search, protocol, nullptr, &count, &handles))) return {};
     const PoolPtr<EFI_HANDLE> owner(handles);
-    return {handles, handles + count};
+    return std::vector<EFI_HANDLE>(handles, handles + count);
 }
 
 }  // namespace
