@@ -23,6 +23,11 @@ double EaseLinear(double progress);
 double EaseOutQuad(double progress);
 double EaseInCubic(double progress);
 
+// Truncated towards zero.
+inline int32_t Interpolate(int32_t from, int32_t to, double progress) {
+    return static_cast<int32_t>((to - from) * progress + from);
+}
+
 // A member of the object that animates. It leaves the manager when it is destroyed.
 class CAnimation {
 public:

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "platform/uefi/private/hosted_window.h"
 #include "platform/uefi/private/pointer_device.h"
 
 extern uint32_t gScreenWidth;
@@ -40,3 +42,14 @@ protected:
 // Defined by the application: shows the page that an event handler asked for, if any. Called in every pass of the
 // main loop, never by a modal loop.
 void ServePageRequest();
+
+// Defined by the application, for the edit box with the given action code.
+// Tells the user that the number was refused, then shows the box's page again.
+void ReportInvalidInputRange(uint64_t actionCode);
+// Whether this password box hands over its text on Enter, as well as key by key.
+bool ReportsPasswordOnEnter(uint64_t actionCode);
+
+// Defined by the application, for the edit box's input pad. Without a client for the hosted window they do nothing.
+void HostedWindowOpenForEdit(std::optional<HOSTED_INPUT_MODE> mode);
+void HostedWindowHide();
+bool IsHostedWindowPressed();

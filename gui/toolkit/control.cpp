@@ -208,9 +208,7 @@ void CControl::Refresh() {
     if (frameChanged || fillChanged) view_->Invalidate();
 }
 
-bool CControl::CanReport() const {
-    return callback_ && actionCode_ != 0 && actionCode_ != UINT64_MAX && view_->GetFocusable();
-}
+bool CControl::CanReport() const { return callback_ && HasActionCode() && view_->GetFocusable(); }
 
 void CControl::Report(uint32_t code, void* value) {
     if (CanReport()) ReportAlways(code, value);
@@ -299,8 +297,8 @@ void CControl::PositionAnimation::Start(CView* view, int32_t endX, int32_t endY)
 
 void CControl::PositionAnimation::OnAnimationStep(uint32_t /*id*/, double progress) {
     // Most steps move it by less than a pixel, and each move repaints all of it.
-    const auto x = static_cast<int32_t>((endX_ - startX_) * progress + startX_);
-    const auto y = static_cast<int32_t>((endY_ - startY_) * progress + startY_);
+    const auto x = Interpolate(startX_, endX_, progress);
+    const auto y = Interpolate(startY_, endY_, progress);
     if (x != view_->GetX()) view_->SetX(x);
     if (y != view_->GetY()) view_->SetY(y);
 }

@@ -122,6 +122,7 @@ public:
 protected:
     // A callback, an action code other than 0 and all ones, and a focusable view.
     bool CanReport() const;
+    bool HasActionCode() const { return actionCode_ != 0 && actionCode_ != UINT64_MAX; }
     // Only when CanReport. The control stays alive until the report returns, and inside a view's event until that does.
     void Report(uint32_t code, void* value = nullptr);
     // Whenever there is a callback.

@@ -1,0 +1,60 @@
+#include "gui/toolkit/containers/container.h"
+
+#include "engine/boot/key_actions.h"
+
+bool CContainer::Focus(CView* view) {
+    if (view) CEventManager::Instance().SetFocus(view);
+    return view != nullptr;
+}
+
+uint32_t CContainer::KeyActionOf(uint32_t notification) {
+    switch (notification) {
+    case NOTIFY_KEY_LEFT: return KEY_ACTION_LEFT;
+    case NOTIFY_KEY_RIGHT: return KEY_ACTION_RIGHT;
+    case NOTIFY_KEY_UP: return KEY_ACTION_UP;
+    case NOTIFY_KEY_DOWN: return KEY_ACTION_DOWN;
+    case NOTIFY_KEY_PAGE_UP: return KEY_ACTION_PAGE_UP;
+    case NOTIFY_KEY_PAGE_DOWN: return KEY_ACTION_PAGE_DOWN;
+    case NOTIFY_KEY_HOME: return KEY_ACTION_HOME;
+    case NOTIFY_KEY_END: return KEY_ACTION_END;
+    case NOTIFY_KEY_TAB: return KEY_ACTION_TAB;
+    default: return KEY_ACTION_NONE;
+    }
+}
+
+std::optional<CContainer::Direction> CContainer::DirectionOf(uint32_t action) {
+    if (action == KEY_ACTION_LEFT || action == KEY_ACTION_UP) return kBackward;
+    if (action == KEY_ACTION_RIGHT || action == KEY_ACTION_DOWN) return kForward;
+    return std::nullopt;
+}
+
+CView* CContainer::FindBeyondActiveChild(Direction direction) const {
+    const CView* active = view_->GetActiveChild();
+    if (!active) return nullptr;
+    return direction == kForward ? CView::FindNextFocusable(active->GetNextSibling())
+                                 : CView::FindPrevFocusable(active->GetPrevSibling());
+}
+
+CView* CContainer::FindFromFarEnd(Direction direction) {
+    const CView* host = GetChildHost();
+    return direction == kForward ? CView::FindNextFocusable(host->GetFirstChild())
+                                 : CView::FindPrevFocusable(host->GetLastChild());
+}
+
+void CContainer::PassFocusUp() {
+    view_->SetActiveChild(FocusChainView);
+    FocusChainView = view_;
+    view_->NotifyParent(NOTIFY_CHILD_FOCUSED);
+}
+
+void CContainer::RestoreOwnOrder() {
+    CView* parent = view_->GetParent();
+    if (!parent || !parent->GetLayout()) return;
+    parent->GetLayout()->ApplyItemOrder(parent);
+    view_->NotifyParent(NOTIFY_ITEM_ORDER);
+}
+
+LAYOUT_GAPS CContainer::ScaledGaps() const {
+    return {ScaleX(LayoutParam(PROP_LAYOUT_LEFT)), ScaleY(LayoutParam(PROP_LAYOUT_TOP)),
+            ScaleX(LayoutParam(PROP_LAYOUT_PARAM)), ScaleY(LayoutParam(PROP_LAYOUT_SPACING))};
+}

@@ -1,0 +1,27 @@
+#include "gui/toolkit/layouts/item_layout.h"
+
+#include "gui/toolkit/view.h"
+
+void CItemLayout::Layout(CView* view) {
+    // Every child that moves asks for another layout. Nested, a long list would overflow the stack.
+    if (placing_) return;
+    placing_ = true;
+    PlaceItems(view);
+    placing_ = false;
+}
+
+void CItemLayout::ChildAdded(CView* view, CView* child) {
+    AddItem(child);
+    Layout(view);
+}
+
+void CItemLayout::ChildRemoved(CView* view, CView* child) {
+    std::erase(items_, child);
+    Layout(view);
+}
+
+void CItemLayout::ApplyItemOrder(CView* view) {
+    if (!view || items_.empty()) return;
+    for (CView* item : items_) view->MoveChildToTop(item);
+    Layout(view);
+}
