@@ -38,8 +38,8 @@ void StartFirmware() {
 }  // namespace
 
 EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
-    InstallDebugLog();
     ConnectControllers();
+    InstallDebugLog();
     ShadowGlobalVariables();
     RemoveHostBootOptions();
     PrepareScreen();
