@@ -30,7 +30,6 @@ EFI_STATUS Run() {
     // The user may stay in setup for as long as they like.
     gBS->SetWatchdogTimer(0, 0, 0, nullptr);
     RefreshDriveOptions();
-    InstallKeyInput();
     DebugPrint("Boot manager: POST\n");
     // Last, because its arrival completes the consoles and starts the POST screen.
     InstallConsoleControl();
@@ -43,5 +42,6 @@ BootManagerProtocol gBootManager = {Run};
 
 void InstallBootManager() {
     PublishLanguages();
+    InstallKeyInput();
     InstallProtocol(&gBootManager);
 }

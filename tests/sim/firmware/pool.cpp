@@ -1,0 +1,170 @@
+#include "tests/sim/firmware/pool.h"
+
+#include <cstdlib>
+#include <unordered_map>
+
+#include "tests/sim/firmware/events.h"
+
+namespace sim {
+namespace {
+
+constexpr uint8_t kFreshByte = 0xAF;
+
+// The ledger is consulted by operator delete, so it must not use it.
+template <typename T>
+struct MallocAllocator {
+    using value_type = T;
+    MallocAllocator() = default;
+    template <typename U>
+    MallocAllocator(const MallocAllocator<U>&) {}
+    T* allocate(size_t count) { return static_cast<T*>(std::malloc(count * sizeof(T))); }
+    void deallocate(T* block, size_t) { std::free(block); }
+    bool operator==(const MallocAllocator&) const = default;
+};
+
+struct Block {
+    size_t size;
+    Pool::Kind kind;
+    bool abandoned = false;
+};
+
+using Ledger = std::unordered_map<void*, Block, std::hash<void*>, std::equal_to<void*>,
+                                  MallocAllocator<std::pair<void* const, Block>>>;
+
+Ledger& Blocks() {
+    static Ledger* ledger = new (std::malloc(sizeof(Ledger))) Ledger;
+    return *ledger;
+}
+
+}  // namespace
+
+void Pool::PowerOn(EFI_BOOT_SERVICES& services) {
+    services.AllocatePool = kService<&Pool::AllocatePool>;
+    services.FreePool = kService<&Pool::FreePool>;
+    services.AllocatePages = kService<&Pool::AllocatePages>;
+    services.FreePages = kService<&Pool::FreePages>;
+    peakBytes_ = 0;
+}
+
+void Pool::PowerOff() {
+    for (auto& [address, block] : Blocks()) block.abandoned = true;
+    bytesInUse_ = blocksInUse_ = 0;
+}
+
+void Pool::ReleaseAbandonedBlocks() {
+    std::erase_if(Blocks(), [](const auto& entry) {
+        if (entry.second.abandoned) std::free(entry.first);
+        return entry.second.abandoned;
+    });
+}
+
+void Pool::StopFailing() {
+    successesLeft_.reset();
+    largest_ = kMemorySize;
+}
+
+bool Pool::Refuses(size_t size) {
+    const bool refused = size > largest_ || bytesInUse_ + size > kMemorySize || successesLeft_ == 0u;
+    if (refused) {
+        ++failures_;
+    } else if (successesLeft_) {
+        --*successesLeft_;
+    }
+    return refused;
+}
+
+void* Pool::Book(size_t size, Kind kind) {
+    void* block = kind == Kind::Pages ? std::aligned_alloc(EFI_PAGE_SIZE, size) : std::malloc(size);
+    if (!block) return nullptr;
+    if (kind != Kind::Heap) std::memset(block, kFreshByte, size);
+    Blocks()[block] = {size, kind};
+    ++allocations_;
+    ++blocksInUse_;
+    bytesInUse_ += size;
+    peakBytes_ = std::max(peakBytes_, bytesInUse_);
+    return block;
+}
+
+bool Pool::Release(void* address, Kind kind) {
+    const auto found = Blocks().find(address);
+    if (found == Blocks().end() || found->second.kind != kind) return false;
+    const Block block = found->second;
+    Blocks().erase(found);
+    if (!block.abandoned && Exists()) {
+        Pool& pool = Get();
+        --pool.blocksInUse_;
+        pool.bytesInUse_ -= block.size;
+        pool.secretWasFreed_ |= pool.HoldsSecret(address, block.size);
+    }
+    std::free(address);
+    return true;
+}
+
+void Pool::ReleaseHeapBlock(void* block) {
+    if (Release(block, Kind::Heap)) return;
+    if (Blocks().contains(block)) return Violation("delete or free of memory that came from AllocatePool");
+    std::free(block);
+}
+
+void Pool::WatchFor(ByteSpan secret) {
+    secret_.assign(secret.begin(), secret.end());
+    secretWasFreed_ = false;
+}
+
+void Pool::WatchFor(std::u16string_view secret) {
+    WatchFor(ByteSpan(reinterpret_cast<const uint8_t*>(secret.data()), secret.size() * sizeof(char16_t)));
+}
+
+bool Pool::HoldsSecret(const void* block, size_t size) const {
+    return !secret_.empty() && memmem(block, size, secret_.data(), secret_.size());
+}
+
+bool Pool::SecretIsHeld() const {
+    for (const auto& [address, block] : Blocks()) {
+        if (!block.abandoned && HoldsSecret(address, block.size)) return true;
+    }
+    return false;
+}
+
+void* Pool::Duplicate(ByteSpan bytes) {
+    if (Refuses(bytes.size())) return nullptr;
+    auto* copy = static_cast<uint8_t*>(Book(bytes.size(), Kind::Pool));
+    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
+    return copy;
+}
+
+EFI_STATUS Pool::AllocatePool(EFI_MEMORY_TYPE, size_t size, void** buffer) {
+    Events::Get().RequireTpl(TPL_NOTIFY, "AllocatePool");
+    if (!buffer) return EFI_INVALID_PARAMETER;
+    if (Refuses(size)) return EFI_OUT_OF_RESOURCES;
+    *buffer = Book(size, Kind::Pool);
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS Pool::FreePool(const void* buffer) {
+    Events::Get().RequireTpl(TPL_NOTIFY, "FreePool");
+    if (Release(const_cast<void*>(buffer), Kind::Pool)) return EFI_SUCCESS;
+    Violation(Printf("FreePool of %p, which is not an allocated pool block", buffer));
+    return EFI_INVALID_PARAMETER;
+}
+
+EFI_STATUS Pool::AllocatePages(EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE, size_t pages, EFI_PHYSICAL_ADDRESS* address) {
+    if (!address) return EFI_INVALID_PARAMETER;
+    if (how == AllocateAddress) return EFI_NOT_FOUND;
+    if (pages == 0 || pages > kMemorySize / EFI_PAGE_SIZE || Refuses(pages * EFI_PAGE_SIZE))
+        return EFI_OUT_OF_RESOURCES;
+    // The pages must be usable through a pointer, so an upper limit on their address cannot be honoured.
+    *address = reinterpret_cast<uintptr_t>(Book(pages * EFI_PAGE_SIZE, Kind::Pages));
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS Pool::FreePages(EFI_PHYSICAL_ADDRESS address, size_t pages) {
+    const auto found = Blocks().find(reinterpret_cast<void*>(address));
+    if (found != Blocks().end() && found->second.size == pages * EFI_PAGE_SIZE && Release(found->first, Kind::Pages)) {
+        return EFI_SUCCESS;
+    }
+    Violation("FreePages of a range that AllocatePages did not give");
+    return EFI_NOT_FOUND;
+}
+
+}  // namespace sim

@@ -1,0 +1,62 @@
+// The boot-services pool, with the books that tests check and the failures that they order.
+#pragma once
+
+#include <optional>
+
+#include "tests/sim/component.h"
+
+namespace sim {
+
+class Pool : public Component<Pool> {
+public:
+    // What is allocated now and the most there was, counting the images' `new` and `malloc` too.
+    size_t BytesInUse() const { return bytesInUse_; }
+    size_t BlocksInUse() const { return blocksInUse_; }
+    size_t PeakBytes() const { return peakBytes_; }
+    size_t Allocations() const { return allocations_; }
+    void ResetPeak() { peakBytes_ = bytesInUse_; }
+
+    // Failures reach AllocatePool, AllocatePages, `malloc` and `new (std::nothrow)`; plain `new` cannot fail.
+    void FailAfter(size_t successes) { successesLeft_ = successes; }
+    void FailLargerThan(size_t size) { largest_ = size; }
+    void StopFailing();
+    size_t Failures() const { return failures_; }
+
+    // From now on, notes whether a block is freed with the secret still in it. Text is sought as UTF-16.
+    void WatchFor(ByteSpan secret);
+    void WatchFor(std::u16string_view secret);
+    bool SecretWasFreed() const { return secretWasFreed_; }
+    bool SecretIsHeld() const;
+
+    // A copy in the pool, for a result that the caller frees. Null when the pool refuses.
+    void* Duplicate(ByteSpan bytes);
+    char16_t* Duplicate(const std::u16string& text) { return static_cast<char16_t*>(Duplicate(BytesOfText(text))); }
+
+    // For the rest of the simulation.
+    enum class Kind { Pool, Pages, Heap };
+    void PowerOn(EFI_BOOT_SERVICES& services);
+    void PowerOff();
+    bool Refuses(size_t size);
+    void* Book(size_t size, Kind kind);
+    static void ReleaseHeapBlock(void* block);
+    // Frees what earlier boots left behind. That waits for the end of the test, which may still hold some of it.
+    static void ReleaseAbandonedBlocks();
+
+private:
+    static constexpr size_t kMemorySize = size_t{1} << 30;
+
+    EFI_STATUS AllocatePool(EFI_MEMORY_TYPE type, size_t size, void** buffer);
+    EFI_STATUS FreePool(const void* buffer);
+    EFI_STATUS AllocatePages(EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE type, size_t pages, EFI_PHYSICAL_ADDRESS* address);
+    EFI_STATUS FreePages(EFI_PHYSICAL_ADDRESS address, size_t pages);
+    static bool Release(void* block, Kind kind);
+    bool HoldsSecret(const void* block, size_t size) const;
+
+    size_t bytesInUse_ = 0, blocksInUse_ = 0, peakBytes_ = 0, allocations_ = 0, failures_ = 0;
+    std::optional<size_t> successesLeft_;
+    size_t largest_ = kMemorySize;
+    Bytes secret_;
+    bool secretWasFreed_ = false;
+};
+
+}  // namespace sim

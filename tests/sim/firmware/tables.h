@@ -1,0 +1,44 @@
+// What the firmware publishes for others to read: configuration tables, the hand-off blocks and the ACPI tables.
+#pragma once
+
+#include <list>
+#include <map>
+
+#include "platform/uefi/hob.h"
+#include "platform/uefi/protocols/acpi_table.h"
+#include "tests/sim/component.h"
+
+namespace sim {
+
+class Tables : public Component<Tables> {
+public:
+    // What the next boots find in their hand-off blocks.
+    EFI_BOOT_MODE bootMode = BOOT_WITH_FULL_CONFIGURATION;
+    void AddCapsule(Bytes capsule);
+    void AddGuidHob(const EFI_GUID& name, ByteSpan data);
+    void ClearHobs() { hobs_.clear(); }
+
+    // A configuration table for this boot and the next ones.
+    void AddConfigurationTable(const EFI_GUID& guid, Bytes table);
+
+    // The ACPI tables installed in this boot, by their key. One is found by its signature; null if it is absent.
+    std::map<size_t, Bytes> acpi;
+    const Bytes* FindAcpi(std::string_view signature) const;
+
+    void PowerOn(EFI_SYSTEM_TABLE& system);
+
+private:
+    EFI_STATUS InstallConfigurationTable(const EFI_GUID* guid, void* table);
+    EFI_STATUS InstallAcpiTable(const void* table, size_t size, size_t* key);
+    void BuildHobList();
+
+    EFI_SYSTEM_TABLE* system_ = nullptr;
+    std::vector<EFI_CONFIGURATION_TABLE> configuration_;
+    std::list<std::pair<EFI_GUID, Bytes>> standing_;
+    std::list<Bytes> capsules_;
+    Bytes hobs_, hobList_;
+    EFI_ACPI_TABLE_PROTOCOL acpiProtocol_{};
+    size_t lastAcpiKey_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,36 @@
+// The entry of every test program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tests/sim/firmware/pool.h"
+#include "tests/sim/host/image_data.h"
+
+// A reset abandons memory by design; leaks are the simulated pool's business.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0:allocator_may_return_null=1:handle_abort=1:quarantine_size_mb=64";
+}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+namespace {
+
+class FreshImages : public testing::EmptyTestEventListener {
+    // By now the fixture is gone, and with it any string or vector that the driver handed to the test.
+    void OnTestEnd(const testing::TestInfo&) override {
+        sim::RestoreImageData();
+        sim::Pool::ReleaseAbandonedBlocks();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim::SnapshotImageData();
+    testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshImages);
+    const int result = RUN_ALL_TESTS();
+    // Firmware never runs the destructors of its statics, and after a restore they would meet objects not yet built.
+    std::fflush(nullptr);
+    _exit(result);
+}

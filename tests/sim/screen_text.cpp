@@ -1,0 +1,57 @@
+#include "tests/sim/screen_text.h"
+
+#include <algorithm>
+
+#include "gui/toolkit/screen.h"
+#include "gui/toolkit/text_view.h"
+#include "gui/toolkit/view.h"
+
+namespace sim {
+namespace {
+
+ShownText Clipped(ShownText area, const CView& view) {
+    area.left = std::max(area.left, view.GetAbsX());
+    area.top = std::max(area.top, view.GetAbsY());
+    area.right = std::min(area.right, view.GetAbsX() + view.GetWidth());
+    area.bottom = std::min(area.bottom, view.GetAbsY() + view.GetHeight());
+    return area;
+}
+
+void Collect(const CView& view, const ShownText& clip, std::vector<ShownText>& texts) {
+    if (!view.IsVisible() || view.GetAlpha() == 0) return;
+    ShownText own = Clipped(clip, view);
+    if (const CTextView* text = view.GetTextView(); text && own.left < own.right && own.top < own.bottom) {
+        own.text = ToUtf8(text->GetPlainText());
+        if (!own.text.empty()) texts.push_back(own);
+    }
+    for (const CView* child = view.GetFirstChild(); child; child = child->GetNextSibling()) {
+        Collect(*child, view.GetClipChildren() ? own : clip, texts);
+    }
+}
+
+std::string_view Trimmed(std::string_view text) {
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+std::vector<ShownText> GraphicalTexts() {
+    std::vector<ShownText> texts;
+    const Display& display = Display::Get();
+    // The views outlive the graphical setup, but not its picture.
+    const CView* root = display.ShowsPicture() ? CScreen::Instance().rootView : nullptr;
+    if (root) Collect(*root, {{}, 0, 0, display.Width(), display.Height()}, texts);
+    return texts;
+}
+
+std::optional<ShownText> FindGraphicalText(std::string_view text) {
+    std::optional<ShownText> equal, containing;
+    for (const ShownText& shown : GraphicalTexts()) {
+        if (Trimmed(shown.text) == text) equal = shown;
+        if (shown.text.find(text) != std::string::npos) containing = shown;
+    }
+    return equal ? equal : containing;
+}
+
+}  // namespace sim

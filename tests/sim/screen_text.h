@@ -1,0 +1,21 @@
+// Reads the graphical screen the way a person does, by walking the toolkit's view tree.
+#pragma once
+
+#include <optional>
+
+#include "tests/sim/devices/display.h"
+
+namespace sim {
+
+struct ShownText {
+    std::string text;              // UTF-8, without colour escapes.
+    int left, top, right, bottom;  // What is left of its view after clipping.
+    Point Center() const { return {(left + right) / 2, (top + bottom) / 2}; }
+};
+
+// The texts of all visible views, from the bottom-most to the top-most.
+std::vector<ShownText> GraphicalTexts();
+// The top-most that equals `text`, or else the top-most that contains it.
+std::optional<ShownText> FindGraphicalText(std::string_view text);
+
+}  // namespace sim
