@@ -48,6 +48,10 @@ void DrawTextLines(size_t column, size_t row, size_t width, size_t maxLines, std
                    uint8_t attribute);
 // Never covers the screen's last row or last column.
 void FillRectangle(size_t column, size_t row, size_t width, size_t height, uint8_t attribute);
+// Spaces; unlike FillRectangle it reaches every cell.
+void DrawBlanks(size_t column, size_t row, size_t count, uint8_t attribute);
+// A horizontal line of `width` cells, its two end characters included.
+void DrawRule(size_t column, size_t row, size_t width, char16_t leftEnd, char16_t rightEnd, uint8_t attribute);
 // A single-line box of this outer size, in the colours that the cells have.
 void DrawFrame(size_t column, size_t row, size_t width, size_t height);
 void DrawWindow(size_t column, size_t row, size_t width, size_t height, uint8_t attribute, bool framed, bool shadowed);

@@ -3,11 +3,8 @@
 
 #include "platform/uefi/uefi.h"
 
-// Trigger times count in units of 100 ns.
-constexpr uint64_t kTimerUnitsPerMillisecond = 10'000;
-constexpr uint64_t kTimerUnitsPerSecond = 1000 * kTimerUnitsPerMillisecond;
-
-// Creates and arms a timer; without `notify` it is one to wait on. On failure `*event` is null.
+// Creates a timer and arms it for a time in units of 100 ns; without `notify` it is one to wait on. On failure `*event`
+// is null.
 EFI_STATUS CreateTimer(EFI_EVENT* event, EFI_EVENT_NOTIFY notify, void* context, EFI_TIMER_DELAY type,
                        uint64_t triggerTime, EFI_TPL tpl);
 // Closes the event, if there is one, and clears the variable.

@@ -6,9 +6,10 @@
 struct KEY_RECORD {
     uint16_t scanCode;
     char16_t character;
-    uint32_t shiftState;  // As in Simple Text Input Ex.
-    uint8_t toggleState;  // As in Simple Text Input Ex.
-    uint8_t providerData[11];
+    uint32_t shiftState;   // As in Simple Text Input Ex.
+    uint8_t toggleState;   // As in Simple Text Input Ex.
+    uint32_t physicalKey;  // Its place on the keyboard, in the numbering of EFI_KEY.
+    uint32_t providerData;
 
     // A keyboard that exposes partial keys also reports a modifier that is pressed on its own.
     constexpr bool IsPartial() const {

@@ -1,0 +1,89 @@
+#include "engine/textui/input.h"
+
+#include "engine/core/hooks.h"
+#include "engine/textui/timer.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/scoped_event.h"
+
+UI_INPUT* gTextInput = nullptr;
+
+namespace {
+
+constexpr uint64_t kTickPeriod = 100 * kTimerUnitsPerMillisecond;
+constexpr uint64_t kKeyTimeout = 50 * kTimerUnitsPerMillisecond;
+constexpr size_t kPollPauseMicroseconds = 10'000;
+
+}  // namespace
+
+UI_INPUT::UI_INPUT() {
+    const auto tick = [](EFI_EVENT, void* context) {
+        auto* input = static_cast<UI_INPUT*>(context);
+        input->ticks_ = input->ticks_ + 1;
+    };
+    CreateTimer(&timer_, tick, this, TimerPeriodic, kTickPeriod, TPL_CALLBACK);
+}
+
+UI_INPUT::~UI_INPUT() {
+    CloseTimer(&timer_);
+    // The last key may belong to a password.
+    WipeMemory(&event, sizeof(event));
+}
+
+EFI_STATUS UI_INPUT::GetAction() {
+    if (event.kind != INPUT_NONE) return EFI_SUCCESS;
+    if (ticks_ != 0) {
+        event.kind = INPUT_TIMER;
+        event.ticks = ticks_;
+        ticks_ = 0;
+        return EFI_SUCCESS;
+    }
+    KEY_RECORD key{};
+    if (EFI_ERROR(ReadKeyWithTimeout(&key))) return EFI_UNSUPPORTED;
+    event.kind = INPUT_KEY;
+    event.key = key;
+    return EFI_SUCCESS;
+}
+
+KEY_ACTION UI_INPUT::Action() const {
+    if (event.kind == INPUT_KEY) return CallKeyMapHook(event.key);
+    return event.kind == INPUT_MOUSE ? CallMouseMapHook(&event.mouse) : KEY_ACTION_NONE;
+}
+
+ScopedTextInput::ScopedTextInput() {
+    if (gTextInput == nullptr) gTextInput = &own_.emplace();
+    input_ = gTextInput;
+}
+
+ScopedTextInput::~ScopedTextInput() {
+    if (own_) gTextInput = nullptr;
+}
+
+EFI_STATUS ReadKeyWithTimeout(KEY_RECORD* key) {
+    KeyCodeInputProtocol* keyboard;
+    if (const EFI_STATUS status = HandleProtocol(gST->ConsoleInHandle, &keyboard); EFI_ERROR(status)) return status;
+
+    const ScopedEvent timeout = ScopedEvent::Timer(kKeyTimeout);
+    EFI_EVENT events[] = {keyboard->WaitForKey, timeout.Get()};
+    size_t signalled = 0;
+    // Waiting is refused above TPL_APPLICATION, where popups run too: the keyboard is then polled.
+    const bool waited = timeout && !EFI_ERROR(gBS->WaitForEvent(std::size(events), events, &signalled));
+    if (waited && signalled != 0) return EFI_NOT_READY;
+
+    const EFI_STATUS status = ReadWholeKey(keyboard, key);
+    if (EFI_ERROR(status)) {
+        if (!waited) gBS->Stall(kPollPauseMicroseconds);
+        return status;
+    }
+    // A held key must not repeat into the next popup.
+    for (KEY_RECORD dropped{}; !EFI_ERROR(ReadWholeKey(keyboard, &dropped));) {
+    }
+    return status;
+}
+
+bool IsLockOrModifierKey(const KEY_RECORD& key) {
+    constexpr uint32_t kCapsLock = 31;
+    constexpr uint32_t kNumLock = 85;
+    constexpr uint32_t kScrollLock = 103;
+    return key.physicalKey == kCapsLock || key.physicalKey == kNumLock || key.physicalKey == kScrollLock ||
+           (key.scanCode == 0 && key.character == 0);
+}

@@ -1,0 +1,159 @@
+#include "engine/textui/popups/message_box.h"
+
+#include <algorithm>
+
+#include "engine/boot/boot_flow.h"
+#include "engine/core/hii_strings.h"
+#include "engine/textui/glyphs.h"
+#include "platform/runtime/print.h"
+#include "platform/uefi/protocols/text_output.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+constexpr size_t kMaxWidth = 45;
+constexpr size_t kMaxButtonWidth = 10;
+constexpr size_t kComplete = 100;
+
+uint8_t AttributeOfClass(uint32_t colorClass) {
+    switch (colorClass) {
+    case 1: return EFI_BLUE | EFI_BACKGROUND_LIGHTGRAY;
+    case 3: return EFI_WHITE | EFI_BACKGROUND_GREEN;
+    case 4:
+    case 5: return EFI_WHITE | EFI_BACKGROUND_RED;
+    case 6:
+    case 7: return EFI_WHITE | EFI_BACKGROUND_LIGHTGRAY;
+    default: return EFI_WHITE | EFI_BACKGROUND_BLUE;
+    }
+}
+
+std::vector<std::u16string> ButtonLabels(uint8_t type, std::span<const EFI_STRING_ID> options) {
+    switch (type) {
+    case MSGBOX_TYPE_NONE:
+    case MSGBOX_TYPE_PROGRESS: return {};
+    case MSGBOX_TYPE_OK_CANCEL: return {SetupText(STR_OK), SetupText(STR_CANCEL)};
+    case MSGBOX_TYPE_YES_NO: return {SetupText(STR_YES), SetupText(STR_NO)};
+    case MSGBOX_TYPE_OPTIONS: {
+        std::vector<std::u16string> labels;
+        for (const EFI_STRING_ID option : options) labels.push_back(SetupText(option));
+        return labels;
+    }
+    default: return {SetupText(STR_OK)};
+    }
+}
+
+size_t WidestLine(std::u16string_view text) {
+    size_t widest = 0;
+    for (const std::u16string& line : WrapText(text, SIZE_MAX)) widest = std::max(widest, DisplayWidth(line));
+    return widest;
+}
+
+// The longest bar whose cells each stand for a whole number of percent, give or take two at the end.
+size_t ProgressCells(size_t room) {
+    while (room > 1 && 100 % room != 0 && 99 % room != 0 && 98 % room != 0) --room;
+    return std::max<size_t>(room, 1);
+}
+
+}  // namespace
+
+UI_MESSAGE_BOX::UI_MESSAGE_BOX(const Content& content)
+    : legend_(content.legend), type_(content.type & 0x0F), buttons_(ButtonLabels(type_, content.options)) {
+    const uint8_t attribute = AttributeOfClass(content.colorClass);
+    SetColors(attribute & 0x0F, attribute & 0xF0);
+    title = content.title;
+    width = std::max(WidestLine(content.message), DisplayWidth(title)) + 4;
+    if (type_ != MSGBOX_TYPE_PROGRESS && width < DisplayWidth(legend_)) width = DisplayWidth(legend_) + 8;
+    width = std::min(width, kMaxWidth);
+
+    if (gPostState == POST_STATE_SETUP_RUNNING) SaveScreenBehind();
+    if (gPostState == POST_STATE_BOOTING) {
+        ClearGraphicsScreen();
+        ClearTextScreen();
+    }
+
+    message_.SetText(content.message);
+    message_.SetColors(foreground, background);
+    message_.SetJustify(JUSTIFY_CENTER);
+    message_.SetJustify(content.type >> 4);
+    message_.SetSize(width - 2, 0);
+    // The frame, a blank row above and below the message, and the buttons under their rule.
+    const size_t otherRows = type_ == MSGBOX_TYPE_NONE ? 4 : 6;
+    const size_t lines = std::min(message_.LineCount(), RoomLeft(ScreenRows() - 1, otherRows));
+    height = lines + otherRows;
+    // The blank row below takes one more line, unless the message was cut.
+    message_.SetSize(width - 2, lines < message_.LineCount() ? lines : lines + 1);
+}
+
+void UI_MESSAGE_BOX::SetProgress(size_t percent) { percent_ = std::min(percent, kComplete); }
+
+EFI_STATUS UI_MESSAGE_BOX::Draw() {
+    UI_POPUP::Draw();
+    if (type_ != MSGBOX_TYPE_NONE)
+        DrawRule(column, row + height - 3, width, kGlyphLeftJunction, kGlyphRightJunction, Attribute());
+    if (type_ == MSGBOX_TYPE_PROGRESS) DrawProgress();
+    DrawButtons();
+    message_.SetPosition(column + 1, row + 2);
+    message_.Draw();
+    if (buttons_.empty()) DrawCaption(row + height - 1, Ellipsize(legend_, width - 2));
+    FlushScreen();
+    return EFI_SUCCESS;
+}
+
+uint8_t UI_MESSAGE_BOX::ButtonAttribute(size_t index) const {
+    return index == selection_ ? kHighlightAttribute : Attribute();
+}
+
+void UI_MESSAGE_BOX::DrawButtons() const {
+    const size_t buttonRow = row + height - 2;
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        if (type_ == MSGBOX_TYPE_OPTIONS) {
+            const size_t part = width / buttons_.size();
+            const size_t start = std::max(column + i * part, column + 1);
+            const size_t end = std::min(column + (i + 1) * part, column + width - 1);
+            DrawStringAligned(start, end, buttonRow, JUSTIFY_CENTER, buttons_[i], ButtonAttribute(i));
+        } else if (buttons_.size() == 1) {
+            DrawString(column + width / 2, buttonRow, buttons_[i], kHighlightAttribute);
+        } else {
+            DrawString(RoomLeft(column + (i + 1) * (width / 3), 2), buttonRow, CutToWidth(buttons_[i], kMaxButtonWidth),
+                       ButtonAttribute(i));
+        }
+    }
+}
+
+void UI_MESSAGE_BOX::DrawProgress() const {
+    const size_t cells = ProgressCells(width - 2);
+    const size_t step = kComplete / cells;
+    const size_t blocks = std::min((percent_ + step - 1) / step, cells);
+    DrawString(column + 1, row + height - 2, std::u16string(percent_ == kComplete ? width - 2 : blocks, kGlyphBlock),
+               background | EFI_CYAN);
+    DrawStringAligned(column, column + width, row + height - 3, JUSTIFY_CENTER, Format(u"%u%%", percent_), Attribute());
+}
+
+EFI_STATUS UI_MESSAGE_BOX::HandleAction(UI_INPUT& input) {
+    if (input.event.kind != INPUT_KEY) return EFI_UNSUPPORTED;
+    switch (input.Action()) {
+    case KEY_ACTION_LEFT:
+        if (selection_ > 0) --selection_;
+        return Draw();
+    case KEY_ACTION_RIGHT:
+        if (selection_ + 1u < buttons_.size()) ++selection_;
+        return Draw();
+    case KEY_ACTION_ENTER:
+        if (type_ != MSGBOX_TYPE_NONE) choice_ = selection_;
+        break;
+    case KEY_ACTION_ESCAPE:
+        choice_ = selection_ = 1;
+        input.ClearAction();
+        break;
+    default: break;
+    }
+    return EFI_SUCCESS;
+}
+
+uint8_t RunMessageBoxLoop(UI_MESSAGE_BOX& box) {
+    const ScopedTextInput input;
+    while (!box.Choice()) {
+        if (box.ShowAndWait(*input)) box.HandleAction(*input);
+    }
+    return *box.Choice();
+}

@@ -1,0 +1,106 @@
+#include "engine/textui/popups/popup.h"
+
+#include <algorithm>
+
+#include "engine/textui/drawing.h"
+#include "platform/runtime/services.h"
+#include "platform/uefi/protocols/text_output.h"
+
+namespace {
+
+constexpr size_t kScreenMargin = 10;
+constexpr size_t kTitleBoxRows = 2;
+
+}  // namespace
+
+UI_POPUP::UI_POPUP(Layout layout) : layout_(layout) {
+    const COLOR_SCHEME colors = TextColors();
+    SetColors(colors.popupForeground, colors.popupBackground);
+}
+
+UI_POPUP::~UI_POPUP() { RestoreScreen(std::move(savedScreen_)); }
+
+void UI_POPUP::SaveScreenBehind() {
+    if (!savedScreen_) savedScreen_ = SaveScreen();
+}
+
+void UI_POPUP::Erase() {
+    if (!savedScreen_) return;
+    ActiveScreen().attributes = savedScreen_->attributes;
+    ActiveScreen().characters = savedScreen_->characters;
+    AddAllRowsDirty();
+}
+
+void UI_POPUP::Center() {
+    if (width > ScreenColumns()) width = RoomLeft(ScreenColumns(), kScreenMargin);
+    height = std::min(height, ScreenRows() - 1);
+    SetPosition((ScreenColumns() - width) / 2, (ScreenRows() - height) / 2);
+}
+
+EFI_STATUS UI_POPUP::Draw() {
+    Center();
+    if (layout_ == Layout::kTitleAndHelpBoxes) {
+        DrawWithBoxes();
+    } else {
+        DrawWindow(column, row, width, height, Attribute(), true, true);
+        DrawTitle(row);
+        AddDirtyRows(row, row + height);
+    }
+    return EFI_SUCCESS;
+}
+
+void UI_POPUP::DrawWithBoxes() {
+    const size_t above = title.empty() ? 0 : std::min(kTitleBoxRows, row);
+    const size_t helpRows = std::min(helpLines_.size(), RoomLeft(ScreenRows(), row + height + 2));
+    const size_t below = helpRows == 0 ? 0 : helpRows + 1;
+    const size_t top = row - above;
+    FillRectangle(column, top, width, above + height + below, Attribute());
+    if (above != 0) DrawFrame(column, top, width, above + 1);
+    if (below != 0) DrawFrame(column, row + height - 1, width, below + 1);
+    DrawFrame(column, top, width, above + height + below);
+    DrawTitle(RoomLeft(row, 1));
+    for (size_t i = 0; i < helpRows; ++i) {
+        DrawString(column + 1, row + height + i, Ellipsize(helpLines_[i], RoomLeft(width, 2)), Attribute());
+    }
+    AddDirtyRows(top, row + height + below);
+}
+
+void UI_POPUP::DrawTitle(size_t titleRow) const {
+    if (layout_ == Layout::kPromptInFrame) {
+        DrawTextLines(column + 2, titleRow, RoomLeft(width, 3), RoomLeft(height, 2), title, kKeepAttribute);
+    } else {
+        DrawCaption(titleRow, DisplayWidth(title) > width ? Ellipsize(title, RoomLeft(width, 4)) : title);
+    }
+}
+
+void UI_POPUP::DrawCaption(size_t edgeRow, std::u16string_view text) const {
+    if (text.empty()) return;
+    DrawStringAligned(0, ScreenColumns(), edgeRow, JUSTIFY_CENTER, std::u16string(u" ").append(text).append(u" "),
+                      kKeepAttribute);
+}
+
+bool UI_POPUP::ShowAndWait(UI_INPUT& input) {
+    input.ClearAction();
+    Draw();
+    FlushScreen();
+    return !EFI_ERROR(input.GetAction());
+}
+
+ScopedCursor::ScopedCursor() : wasVisible_(gST->ConOut != nullptr && gST->ConOut->Mode->CursorVisible) {}
+
+ScopedCursor::~ScopedCursor() {
+    if (gST->ConOut != nullptr) gST->ConOut->EnableCursor(gST->ConOut, wasVisible_);
+}
+
+void ScopedCursor::Place(size_t column, size_t row, uint8_t attribute, bool visible) const {
+    EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
+    if (console == nullptr) return;
+    const EFI_SIMPLE_TEXT_OUTPUT_MODE& mode = *console->Mode;
+    // Entry loops come here on every round; setting the cursor again would make it flicker.
+    if (mode.CursorVisible == visible && static_cast<size_t>(mode.CursorColumn) == column &&
+        static_cast<size_t>(mode.CursorRow) == row)
+        return;
+    console->SetAttribute(console, attribute);
+    console->SetCursorPosition(console, column, row);
+    console->EnableCursor(console, visible);
+}

@@ -1,0 +1,65 @@
+// A framed window in the middle of the text screen, with a title and an optional help area.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/textui/screen_buffer.h"
+#include "engine/textui/ui_control.h"
+
+class UI_POPUP : public UI_CONTROL {
+public:
+    enum class Layout {
+        kTitleInFrame,       // centred in the top edge; the window casts a shadow
+        kPromptInFrame,      // the same, but from the left and wrapped
+        kTitleAndHelpBoxes,  // the title in a box above the window, the help text in one below
+    };
+
+    // Takes the popup colours of the colour scheme.
+    explicit UI_POPUP(Layout layout = Layout::kTitleInFrame);
+    // Puts back the screen that SaveScreenBehind kept.
+    ~UI_POPUP() override;
+
+    // Does nothing when a copy is held already.
+    void SaveScreenBehind();
+    // Gives that copy up: the popup then outlasts its object until it is drawn over.
+    void StayOnScreen() { savedScreen_.reset(); }
+    // Cuts the size to the screen and centres the popup.
+    void Center();
+    EFI_STATUS Draw() override;
+
+    // Draws and flushes, then waits a moment for a fresh event. False when none came.
+    bool ShowAndWait(UI_INPUT& input);
+
+    std::u16string title;
+
+protected:
+    // Takes the popup out of the screen buffer, before it is drawn in another size.
+    void Erase();
+    // A text between blanks in the middle of an edge of the frame.
+    void DrawCaption(size_t edgeRow, std::u16string_view text) const;
+
+    std::vector<std::u16string> helpLines_;
+
+private:
+    void DrawTitle(size_t titleRow) const;
+    void DrawWithBoxes();
+
+    Layout layout_;
+    std::unique_ptr<SCREEN_BUFFER> savedScreen_;
+};
+
+// Keeps the visibility of the console's cursor across a text entry.
+class ScopedCursor {
+public:
+    ScopedCursor();
+    ScopedCursor(const ScopedCursor&) = delete;
+    ScopedCursor& operator=(const ScopedCursor&) = delete;
+    ~ScopedCursor();
+
+    void Place(size_t column, size_t row, uint8_t attribute, bool visible) const;
+
+private:
+    bool wasVisible_;
+};

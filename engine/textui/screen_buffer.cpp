@@ -1,0 +1,238 @@
+#include "engine/textui/screen_buffer.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+#include "engine/boot/post/post_screen.h"
+#include "engine/textui/drawing.h"
+#include "platform/runtime/services.h"
+#include "platform/uefi/protocols/graphics_output.h"
+#include "platform/uefi/protocols/text_output.h"
+
+namespace {
+
+constexpr size_t kNoRow = 0xFFFF;
+// Rewriting up to this many unchanged cells costs less than another call to the console.
+constexpr size_t kShortRun = 10;
+
+std::unique_ptr<SCREEN_BUFFER> gActive;
+std::unique_ptr<SCREEN_BUFFER> gShadow;
+size_t gColumns = kMaxScreenColumns;
+size_t gRows = kMaxScreenRows;
+size_t gFirstDirtyRow = kNoRow;
+size_t gLastDirtyRow = 0;
+
+size_t NextGlyph(size_t cell) { return cell + (IsWideGlyph(gActive->characters[cell]) ? 2 : 1); }
+
+template <typename Cells>
+bool Unchanged(Cells SCREEN_BUFFER::*cells, size_t begin, size_t end) {
+    const auto* active = ((*gActive).*cells).data();
+    return std::equal(active + begin, active + end, ((*gShadow).*cells).data() + begin);
+}
+
+// Cells [begin, end) of one row and one attribute.
+struct Run {
+    size_t begin;
+    size_t end;
+    bool needsWriting = true;
+};
+
+// Where the glyph that changed in `cell` ends, with any half of an old wide glyph that it would leave behind.
+size_t EndOfChange(size_t cell, size_t runEnd) {
+    const size_t end = NextGlyph(cell);
+    const bool splitsOldGlyph = end <= runEnd && IsWideGlyph(gShadow->characters[end - 1]);
+    return std::min(splitsOldGlyph && end < runEnd ? NextGlyph(end) : end, runEnd);
+}
+
+// The next stretch to write or to skip. A long run gives up its unchanged head and tail.
+Run NextRun(size_t begin, size_t rowEnd) {
+    size_t end = begin;
+    while (end < rowEnd && gActive->attributes[end] == gActive->attributes[begin]) end = NextGlyph(end);
+    end = std::min(end, rowEnd);
+    if (end - begin <= kShortRun || !Unchanged(&SCREEN_BUFFER::attributes, begin, end)) return {begin, end};
+
+    std::optional<size_t> first;
+    size_t last = begin;
+    for (size_t cell = begin; cell < end; cell = NextGlyph(cell)) {
+        if (gActive->characters[cell] == gShadow->characters[cell]) continue;
+        first = first.value_or(cell);
+        last = cell;
+    }
+    if (!first) return {begin, end, false};
+    if (*first - begin > kShortRun) return {begin, *first, false};
+    const size_t changeEnd = EndOfChange(last, end);
+    return {begin, end - changeEnd > kShortRun ? changeEnd : end};
+}
+
+// Sets attribute and cursor only when they differ from what this flush has left behind.
+class ConsoleWriter {
+public:
+    void WriteRow(size_t row) {
+        const size_t begin = row * gColumns;
+        const size_t end = begin + gColumns;
+        if (Unchanged(&SCREEN_BUFFER::attributes, begin, end) && Unchanged(&SCREEN_BUFFER::characters, begin, end))
+            return;
+        console_->EnableCursor(console_, false);
+        console_->SetCursorPosition(console_, 0, row);
+        // Writing the bottom right cell would scroll the console.
+        const size_t writableEnd = row == gRows - 1 ? end - 1 : end;
+        for (size_t cell = begin; cell < writableEnd;) {
+            const Run run = NextRun(cell, writableEnd);
+            if (run.needsWriting) Write(run);
+            cell = run.end;
+        }
+    }
+
+private:
+    void Write(const Run& run) {
+        std::array<char16_t, kMaxScreenColumns + 1> text{};
+        size_t length = 0;
+        size_t cell = run.begin;
+        for (; cell < run.end; cell = NextGlyph(cell)) text[length++] = gActive->characters[cell];
+
+        const uint8_t attribute = gActive->attributes[run.begin];
+        if (attribute_ != attribute) console_->SetAttribute(console_, attribute);
+        if (cursor_ != run.begin) console_->SetCursorPosition(console_, run.begin % gColumns, run.begin / gColumns);
+        console_->OutputString(console_, text.data());
+        attribute_ = attribute;
+        cursor_ = cell == run.end ? cell : kUnknown;
+    }
+
+    static constexpr size_t kUnknown = SIZE_MAX;
+
+    EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console_ = gST->ConOut;
+    size_t attribute_ = kUnknown;
+    size_t cursor_ = kUnknown;
+};
+
+std::optional<size_t> FindModeOfScreenSize(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console) {
+    for (int32_t i = 0; i < console->Mode->MaxMode; ++i) {
+        const auto mode = static_cast<size_t>(i);
+        size_t columns = 0;
+        size_t rows = 0;
+        if (!EFI_ERROR(console->QueryMode(console, mode, &columns, &rows)) && columns == gColumns && rows == gRows)
+            return mode;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+EFI_STATUS AllocScreenBuffers() {
+    // The old buffers stay in use when there is no memory for new ones.
+    std::unique_ptr<SCREEN_BUFFER> shadow(new (std::nothrow) SCREEN_BUFFER);
+    std::unique_ptr<SCREEN_BUFFER> active(new (std::nothrow) SCREEN_BUFFER);
+    if (!shadow || !active) return EFI_OUT_OF_RESOURCES;
+    gShadow = std::move(shadow);
+    gActive = std::move(active);
+    ResetScreenBuffer();
+    return EFI_SUCCESS;
+}
+
+SCREEN_BUFFER& ActiveScreen() { return *gActive; }
+
+const SCREEN_BUFFER& ShadowScreen() { return *gShadow; }
+
+void ForgetShadowScreen() {
+    gShadow->attributes.fill(0);
+    gShadow->characters.fill(0);
+}
+
+size_t ScreenColumns() { return gColumns; }
+
+size_t ScreenRows() { return gRows; }
+
+void SetScreenSize(size_t columns, size_t rows) {
+    gColumns = std::clamp<size_t>(columns, 1, kMaxScreenColumns);
+    gRows = std::clamp<size_t>(rows, 1, kMaxScreenRows);
+}
+
+void ResetScreenBuffer() {
+    gActive->magic = SCREEN_BUFFER::kActiveMagic;
+    gActive->attributes.fill(kPlainAttribute);
+    gActive->characters.fill(u' ');
+}
+
+void ClearTextScreen() {
+    ResetScreenBuffer();
+    if (EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut) {
+        console->EnableCursor(console, false);
+        console->SetAttribute(console, kPlainAttribute);
+        console->ClearScreen(console);
+        // Otherwise a box that is shown again would be taken for still being there.
+        *gShadow = *gActive;
+    }
+    AddAllRowsDirty();
+}
+
+void AddDirtyRow(size_t row) {
+    gFirstDirtyRow = std::min(gFirstDirtyRow, row);
+    gLastDirtyRow = std::max(gLastDirtyRow, row);
+}
+
+void AddDirtyRows(size_t first, size_t last) {
+    AddDirtyRow(first);
+    AddDirtyRow(last);
+}
+
+void AddAllRowsDirty() { AddDirtyRows(0, gRows - 1); }
+
+void FlushScreen() {
+    if (gFirstDirtyRow >= gRows || gST->ConOut == nullptr) return;
+    const size_t endRow = std::min(gLastDirtyRow, gRows - 1) + 1;
+    ConsoleWriter writer;
+    for (size_t row = gFirstDirtyRow; row < endRow; ++row) writer.WriteRow(row);
+
+    const size_t begin = gFirstDirtyRow * gColumns;
+    const size_t count = endRow * gColumns - begin;
+    std::copy_n(&gActive->attributes[begin], count, &gShadow->attributes[begin]);
+    std::copy_n(&gActive->characters[begin], count, &gShadow->characters[begin]);
+    gFirstDirtyRow = kNoRow;
+    gLastDirtyRow = 0;
+}
+
+std::unique_ptr<SCREEN_BUFFER> SaveScreen() {
+    std::unique_ptr<SCREEN_BUFFER> copy(new (std::nothrow) SCREEN_BUFFER(*gActive));
+    if (copy) copy->magic = SCREEN_BUFFER::kSavedMagic;
+    return copy;
+}
+
+void RestoreScreen(std::unique_ptr<SCREEN_BUFFER> copy) {
+    if (!copy || copy->magic != SCREEN_BUFFER::kSavedMagic) return;
+    *gActive = *copy;
+    gActive->magic = SCREEN_BUFFER::kActiveMagic;
+    ForgetShadowScreen();
+    AddAllRowsDirty();
+    FlushScreen();
+}
+
+void ShowCursorAt(size_t row, size_t column) {
+    AddDirtyRow(row);
+    FlushScreen();
+    if (EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut) {
+        console->SetCursorPosition(console, column, row);
+        console->EnableCursor(console, true);
+    }
+}
+
+EFI_STATUS SetTextMode() {
+    EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
+    if (console == nullptr) return EFI_SUCCESS;
+    console->Reset(console, false);
+    ForgetShadowScreen();
+    const std::optional<size_t> mode = FindModeOfScreenSize(console);
+    if (mode && !EFI_ERROR(console->SetMode(console, *mode))) return EFI_SUCCESS;
+    SetScreenSize(kBasicScreenColumns, kBasicScreenRows);
+    return console->SetMode(console, 0);
+}
+
+void ClearGraphicsScreen() {
+    if (gPostGop == nullptr) return;
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL black{};
+    const auto* mode = gPostGop->Mode->Info;
+    gPostGop->Blt(gPostGop, &black, EfiBltVideoFill, 0, 0, 0, 0, mode->HorizontalResolution, mode->VerticalResolution,
+                  0);
+    // The console's text went with the picture.
+    ForgetShadowScreen();
+}
