@@ -25,6 +25,8 @@ CTooltip::CTooltip(CView* parent) : CViewController(parent), textView_(CreateCon
     text->SetForeColor(0xFF000000);
     text->SetAutoSizeHeight(true);
     text->SetWidth(kTooltipTextWidth);
+    text->SetX(kTooltipPadding);
+    text->SetY(kTooltipPadding);
 
     view_->SetWidth(kTooltipFirstSize);
     view_->SetHeight(kTooltipFirstSize);

@@ -1,0 +1,240 @@
+// The view tree: what reaches the screen, geometry, lifetimes and listeners.
+#include "gui/toolkit/compositor.h"
+#include "gui/toolkit/focus_manager.h"
+#include "gui/toolkit/screen_buffer.h"
+#include "gui/toolkit/separator_painter.h"
+#include "gui/toolkit/timer_table.h"
+#include "platform/uefi/private/picture_ids.h"
+#include "tests/gui/toolkit/toolkit_test.h"
+
+namespace {
+
+using ViewTest = ToolkitTest;
+using Rects = std::vector<SkIRect>;
+
+constexpr uint32_t kWhite = 0xFFFFFFFF, kRed = 0xFFFF0000, kHalfWhite = 0x80FFFFFF;
+
+TEST_F(ViewTest, OnlyWhatChangedIsCopiedToTheScreen) {
+    CView* child = AddView(page, 10, 20, 100, 50, kWhite);
+    Pass();
+    EXPECT_EQ(Pixel(10, 20), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(109, 69), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(110, 69), 0u);
+    EXPECT_EQ(BlitsOfNextPass(), Rects{});
+
+    child->SetX(300);
+    EXPECT_EQ(BlitsOfNextPass(), (Rects{{10, 20, 110, 70}, {300, 20, 400, 70}}));
+    EXPECT_EQ(Pixel(10, 20), 0u);
+    EXPECT_EQ(Pixel(300, 20), 0xFFFFFFu);
+
+    child->SetVisible(false);
+    EXPECT_EQ(BlitsOfNextPass(), (Rects{{300, 20, 400, 70}}));
+    EXPECT_EQ(Pixel(300, 20), 0u);
+    child->SetX(5000);
+    child->SetVisible(true);
+    EXPECT_EQ(BlitsOfNextPass(), Rects{});
+    child->SetX(0);
+    Pass();
+    EXPECT_EQ(Pixel(0, 20), 0xFFFFFFu);
+}
+
+TEST_F(ViewTest, TheFortyFirstAreaFlushesTheWholeScreen) {
+    std::vector<CView*> views;
+    for (int i = 0; i < 41; ++i) views.push_back(AddView(page, i * 10, 0, 10, 10, kWhite));  // they touch
+    Pass();
+    for (int i = 0; i < 40; ++i) views[i]->InvalidateRect();
+    EXPECT_EQ(BlitsOfNextPass().size(), 40u);
+    for (CView* view : views) view->InvalidateRect();
+    EXPECT_EQ(BlitsOfNextPass(), (Rects{{0, 0, 1024, 768}}));
+}
+
+TEST_F(ViewTest, MergedAreasNeverOverlap) {
+    // The third joins the second, and only their union reaches the first.
+    const std::vector views = {AddView(page, 0, 40, 20, 20, kWhite), AddView(page, 0, 0, 100, 20, kWhite),
+                               AddView(page, 80, 10, 20, 60, kWhite)};
+    Pass();
+    for (CView* view : views) view->InvalidateRect();
+    EXPECT_EQ(BlitsOfNextPass(), (Rects{{0, 0, 100, 70}}));
+}
+
+TEST_F(ViewTest, AlphaMultipliesDownTheTreeAndACaptureComesBack) {
+    CView* parent = AddView(page, 0, 0, 50, 50);
+    parent->SetAlpha(128);
+    AddView(parent, 0, 0, 50, 50, kWhite)->SetAlpha(128);
+    Pass();
+    const uint32_t grey = Pixel(5, 5);
+    EXPECT_TRUE(IsAbout(grey, 0x404040, 1));
+
+    CScreenBuffer::Instance().Capture();
+    AddView(page, 0, 0, 50, 50, kRed);
+    Pass();
+    EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
+    CScreenBuffer::Instance().Restore();
+    EXPECT_EQ(Pixel(5, 5), grey);
+}
+
+TEST_F(ViewTest, OnlyAViewThatReallyCoversHidesWhatIsBeneath) {
+    CView* beneath = AddView(page, 0, 0, 100, 100, kRed);
+    CView* clipper = AddView(page, 0, 0, 50, 100);
+    clipper->SetClipChildren(true);
+    AddView(clipper, 0, 0, 100, 100, 0xFF0000FF);
+    AddView(page, 0, 50, 100, 50, kHalfWhite);
+    Pass();
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        EXPECT_EQ(Pixel(10, 10), 0x0000FFu);
+        EXPECT_EQ(Pixel(60, 10), 0xFF0000u);
+        EXPECT_TRUE(IsAbout(Pixel(60, 60), 0xFF8080, 1));
+        beneath->InvalidateRect();
+        Pass();
+    }
+}
+
+TEST_F(ViewTest, ARotatedViewSurvivesAPartialRepaint) {
+    CView* bar = AddView(page, 100, 100, 100, 10, kWhite);
+    CView* spot = AddView(page, 90, 150, 20, 20);
+    bar->SetRotation(90);
+    Pass();
+    EXPECT_EQ(Pixel(95, 160), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(150, 105), 0u);
+    spot->InvalidateRect();
+    Pass();
+    EXPECT_EQ(Pixel(95, 160), 0xFFFFFFu);
+}
+
+TEST_F(ViewTest, CachedColouredAndBlurredViews) {
+    CView* cached = AddView(page, 0, 0, 100, 100, kRed);
+    cached->SetCacheChildren(true);
+    CView* child = AddView(cached, 0, 0, 10, 10, kWhite);
+    CView* swapped = AddView(page, 200, 0, 10, 10, kRed);
+    swapped->SetColorMatrix({0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0});  // red becomes green
+    swapped->SetUseColorMatrix(true);
+    Pass();
+    child->SetX(50);
+    Pass();
+    EXPECT_EQ(Pixel(5, 5), 0xFF0000u);
+    EXPECT_EQ(Pixel(55, 5), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(205, 5), 0x00FF00u);
+
+    AddView(page, 400, 400, 10, 10, kWhite)->SetBlurBackground(true);
+    EXPECT_EQ(BlitsOfNextPass(), (Rects{{0, 0, 1024, 768}}));
+    EXPECT_EQ(Pixel(100, 50), uint32_t{255 * 10 / 21} << 16);
+    EXPECT_EQ(Pixel(400, 400), 0xFFFFFFu);
+}
+
+TEST_F(ViewTest, SurfacesExistOnlyForShownContent) {
+    const uint64_t before = SurfacePixelBytes();
+    CView* panel = AddView(page, 0, 0, 800, 600, kRed);
+    CreateController<CControl>(panel)->GetView()->SetWidth(700);
+    CView* picture = AddView(panel, 0, 0, 40, 30);
+    picture->SetShowImage(true);
+    picture->SetImageFromSet(DEFAULT_IMAGE_SET_GUID, PICTURE_CURSOR_ARROW);
+    Pass();
+    EXPECT_EQ(SurfacePixelBytes() - before, 40u * 30 * 4);
+
+    for (const bool visible : {false, true}) {
+        panel->SetVisible(visible);
+        Pass();
+        EXPECT_EQ(SurfacePixelBytes() > before, visible);
+    }
+    page->RemoveChild(panel);
+    Pass();
+    EXPECT_EQ(SurfacePixelBytes(), before);
+    EXPECT_EQ(Pixel(100, 100), 0u);
+}
+
+TEST_F(ViewTest, AutoSizeAlignmentAndKeepInside) {
+    CView* box = AddView(page, 100, 100, 0, 0);
+    box->SetAutoSize(true);
+    box->SetSpacingLeft(5);
+    box->SetSpacingRight(5);
+    CView* child = AddView(box, 10, 4, 20, 30);
+    EXPECT_EQ(box->GetBounds(), SkRect::MakeXYWH(100, 100, 40, 34));
+
+    box->SetMarginY(8);
+    box->SetHAlign(ALIGN_CENTER);
+    box->SetVAlign(ALIGN_FAR);
+    EXPECT_EQ(child->GetBounds(), SkRect::MakeXYWH((1024 - 40) / 2 + 10, 768 - 8 - 34 + 4, 20, 30));
+
+    CView* popup = AddView(page, 1000, -5, 10, 10);
+    popup->SetKeepInside(true);
+    popup->SetWidth(100);
+    EXPECT_EQ(popup->GetBounds(), SkRect::MakeXYWH(924, 0, 100, 10));
+}
+
+TEST_F(ViewTest, HitTestSkipsWhatIsClippedHiddenOrNotTestable) {
+    CView* target = AddView(page, 0, 0, 100, 100);
+    CView* decoration = AddView(page, 0, 0, 100, 100);
+    CView* clipper = AddView(page, 0, 0, 10, 10);
+    CView* clipped = AddView(clipper, 0, 0, 100, 100);
+    CView* hidden = AddView(page, 0, 0, 100, 100);
+    for (CView* view : {target, clipped, hidden}) view->SetHitTestable(true);
+    clipper->SetClipChildren(true);
+    hidden->SetVisible(false);
+    EXPECT_EQ(page->HitTest(5, 5, true), clipped);
+    EXPECT_EQ(page->HitTest(50, 50, true), target);
+    EXPECT_EQ(page->HitTest(50, 50, false), decoration);
+}
+
+TEST_F(ViewTest, NothingPointsToARemovedSubtree) {
+    CView* panel = AddView(page, 0, 0, 100, 100);
+    CView* view = Add<CControl>(panel, 0, 0, 100, 100)->GetView();
+    Events().RegisterFocusable(view, true);
+    Events().SetFocus(view);
+    page->SetActiveChild(panel);
+    panel->SetActiveChild(view);
+    page->SetTrackActiveLeaf(true);
+    page->UpdateActiveLeaf();
+    EXPECT_TRUE(view->GetIsActiveLeaf());
+    CTimerTable::Instance().AddViewTimer(view, 1);
+    CCompositor::Instance().keyFallbackView = view;
+    MoveTo(5, 5);
+    PressAt(5, 5);
+
+    page->RemoveChild(panel);
+    EXPECT_EQ(page->GetActiveChild(), nullptr);
+    EXPECT_EQ(page->GetActiveLeaf(), nullptr);
+    EXPECT_EQ(FocusChainView, nullptr);
+    EXPECT_EQ(Events().GetFocus(), nullptr);
+    // The sanitizer is the judge of these.
+    DragTo(500, 500);
+    ReleaseAt(500, 500);
+    Press(Key::Enter);
+    Advance(200);
+}
+
+TEST_F(ViewTest, ListenersMayWakeAndDestroyEachOther) {
+    CView* late = AddView(page, 0, 0, 1, 1);
+    CView* doomed = AddView(page, 0, 0, 1, 1);
+    CView* killer = AddView(page, 0, 0, 1, 1);
+    std::string log;
+    doomed->Watch(VIEW_X_CHANGED, [&] { log += "doomed "; });
+    killer->Watch(VIEW_X_CHANGED, [&] {
+        page->RemoveChild(doomed);
+        page->RemoveChild(killer);
+        late->SetY(1);
+        log += "killer ";
+    });
+    late->Watch(VIEW_LAID_OUT, [&] { log += "late"; });  // shares a bit with a change of y
+    late->Watch(VIEW_WIDTH_CHANGED, [&] { log += "width"; });
+    doomed->SetX(0);
+    killer->SetX(0);
+    CUpdateQueue::Instance().Process();
+    EXPECT_EQ(log, "killer late");
+}
+
+TEST_F(ViewTest, SeparatorPainterFillsItsHeight) {
+    Add<CSeparatorPainter>(page, 0, 10, 300, 2)->GetView()->SetForeColor(kRed);
+    Pass();
+    for (int y = 9; y <= 12; ++y) EXPECT_EQ(Pixel(299, y), y == 10 || y == 11 ? 0xFF0000u : 0u) << y;
+}
+
+TEST_F(ViewTest, ReopeningTheScreenFreesThePagesOfTheLastRun) {
+    const uint64_t before = SurfacePixelBytes();
+    Add<CWidget>(page, 0, 0, 300, 300);
+    Pass();
+    ASSERT_TRUE(CScreen::Instance().Open(1024, 768));
+    Pass();
+    EXPECT_EQ(SurfacePixelBytes(), before);
+}
+
+}  // namespace
