@@ -19,17 +19,19 @@ public:
 
     // Builds the pages of the engine's page table. gApplication must already point here.
     EFI_STATUS Initialize();
-    // Appends a slot, which stays empty for a page without HII handle.
-    EFI_STATUS AddPage(const PAGE_INFO& info);
+    // Appends a slot, which stays empty for a page that is not present.
+    void AddPage(const PAGE_INFO& info);
     // Builds the pages again after the engine's page table has changed.
     void RebuildPages();
     // Offers the event to the hot keys and mouse areas.
-    EFI_STATUS HandleAction(UI_INPUT& event) override;
+    EFI_STATUS HandleAction(UI_INPUT& source) override;
 
     size_t PageCount() const { return pages_.size(); }
     // Null for an empty slot or an index past the end.
     UI_PAGE* Page(size_t index) const;
     UI_PAGE* CurrentPage() const { return Page(currentPage); }
+    // Makes a page the current one. An empty slot leaves the current page as it is.
+    void ShowPage(uint32_t index, PageChange kind);
     // The engine has replaced the values: ends any editing on the current page and asks for a redraw.
     void OnValuesReloaded();
 
@@ -45,8 +47,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<UI_PAGE>> pages_;
-    std::vector<std::unique_ptr<UI_OBJECT>> hotKeys_;
-    std::vector<std::unique_ptr<UI_OBJECT>> mouseAreas_;
+    std::vector<std::unique_ptr<UI_OBJECT>> shortcuts_;
 };
 
 // Owned through `new` and `delete`.
