@@ -71,6 +71,13 @@ void PICTURE_SOURCE::ShowIn(CView* view) const {
     if (IsPresent()) view->SetImageFromSet(id != 0 ? set : *file, id);
 }
 
+void PICTURE_SOURCE::Take(const PROPERTY_NODE& property, uint32_t fileProperty, uint32_t setProperty,
+                          uint32_t idProperty) {
+    if (property.id == fileProperty) file = property.Guid();
+    if (property.id == setProperty) set = property.Guid();
+    if (property.id == idProperty) id = property.U16();
+}
+
 CControl::CControl(CView* parent) : CWidget(parent, 0) {
     fillColor = frameColor = 0;
     cornerRadius = 0;
@@ -167,6 +174,11 @@ void CControl::ApplyKeptProperty(const PROPERTY_NODE& property) {
 }
 
 int32_t CControl::LayoutParam(uint32_t propertyId) const { return layoutParams_[propertyId - PROP_LIST_ORIENTATION]; }
+
+LAYOUT_GAPS CControl::ScaledGaps() const {
+    return {ScaleX(LayoutParam(PROP_LAYOUT_LEFT)), ScaleY(LayoutParam(PROP_LAYOUT_TOP)),
+            ScaleX(LayoutParam(PROP_LAYOUT_PARAM)), ScaleY(LayoutParam(PROP_LAYOUT_SPACING))};
+}
 
 void CControl::SetImage(DISPLAY_STATE look, const EFI_GUID& guid, uint16_t id) {
     PICTURE_SOURCE& picture = pictures[look];

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "gui/toolkit/control_event.h"
+#include "gui/toolkit/layout_gaps.h"
 #include "gui/toolkit/property_node.h"
 #include "gui/toolkit/value.h"
 #include "gui/toolkit/widget.h"
@@ -25,6 +26,8 @@ struct PICTURE_SOURCE {
     EFI_GUID set = DEFAULT_IMAGE_SET_GUID;
     std::optional<EFI_GUID> file{};
 
+    // Takes the property's value when its id is one of these three.
+    void Take(const PROPERTY_NODE& property, uint32_t fileProperty, uint32_t setProperty, uint32_t idProperty);
     bool IsPresent() const { return id != 0 || file.has_value(); }
     // Does nothing without a picture.
     void ShowIn(CView* view) const;
@@ -129,6 +132,8 @@ protected:
     void ReportAlways(uint32_t code, void* value = nullptr);
     // The kept value of a property from 340 to 347.
     int32_t LayoutParam(uint32_t propertyId) const;
+    // The margins and spacings among them, scaled to the screen.
+    LAYOUT_GAPS ScaledGaps() const;
 
     uint32_t state_ = CONTROL_STATE_NORMAL;
     bool hovered_ = false;

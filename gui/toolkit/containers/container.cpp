@@ -1,6 +1,7 @@
 #include "gui/toolkit/containers/container.h"
 
 #include "engine/boot/key_actions.h"
+#include "gui/toolkit/view_updates.h"
 
 bool CContainer::Focus(CView* view) {
     if (view) CEventManager::Instance().SetFocus(view);
@@ -54,7 +55,27 @@ void CContainer::RestoreOwnOrder() {
     view_->NotifyParent(NOTIFY_ITEM_ORDER);
 }
 
-LAYOUT_GAPS CContainer::ScaledGaps() const {
-    return {ScaleX(LayoutParam(PROP_LAYOUT_LEFT)), ScaleY(LayoutParam(PROP_LAYOUT_TOP)),
-            ScaleX(LayoutParam(PROP_LAYOUT_PARAM)), ScaleY(LayoutParam(PROP_LAYOUT_SPACING))};
+void CContainer::FillWidthWith(CView* panel) {
+    CControl::OnWidthChanged();
+    UpdateWidth(panel, innerView_->GetWidth());
+}
+
+void CContainer::FillHeightWith(CView* panel) {
+    CControl::OnHeightChanged();
+    UpdateHeight(panel, innerView_->GetHeight());
+}
+
+void CContainer::FitHeightToContent(CView* panel, int32_t contentHeight) {
+    if (!panel->GetAutoSizeHeight()) return FillHeightWith(panel);
+    if (std::exchange(fittedHeight_, contentHeight) == contentHeight) return;
+    UpdateHeight(innerView_, contentHeight);
+    UpdateHeight(panel, contentHeight);
+}
+
+void CContainer::FollowContentHeight(CView* panel) {
+    if (view_->GetAutoSizeHeight() && !panel->GetAutoSizeHeight()) {
+        panel->SetAutoSizeHeight(true);
+        panel->Watch(VIEW_LAID_OUT, [this] { OnHeightChanged(); });
+    }
+    OnHeightChanged();
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "gui/toolkit/control.h"
-#include "gui/toolkit/layouts/layout_gaps.h"
 #include "gui/toolkit/properties.h"
 
 // The address of a container class's tag identifies its objects: see CViewController::IsOwner.
@@ -50,6 +49,15 @@ protected:
     void PassFocusUp();
     // Puts this container back among its siblings, after a drop-down inside it has brought it to the front.
     void RestoreOwnOrder();
-    // The four layout properties, scaled to the screen.
-    LAYOUT_GAPS ScaledGaps() const;
+
+    // For the size handlers: the inner view follows the container, and the panel follows the inner view.
+    void FillWidthWith(CView* panel);
+    void FillHeightWith(CView* panel);
+    // The same, except that a panel that sizes its own height gives that of its content to the inner view.
+    void FitHeightToContent(CView* panel, int32_t contentHeight);
+    // Lets the panel size its height when the container is to size its own.
+    void FollowContentHeight(CView* panel);
+
+private:
+    std::optional<int32_t> fittedHeight_;
 };

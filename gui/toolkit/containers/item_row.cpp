@@ -26,30 +26,16 @@ void CItemRow::SetProperties(PropertyList properties) {
     layout_->rightAligned = mode_ == ROW_MODE_RIGHT_ALIGNED;
     layout_->Layout(flow_);
     UpdateY(sideBar_, innerView_->GetY() + kSideBarInset);
-
-    if (view_->GetAutoSizeHeight() && !flow_->GetAutoSizeHeight()) {
-        flow_->SetAutoSizeHeight(true);
-        flow_->Watch(VIEW_LAID_OUT, [this] { OnHeightChanged(); });
-    }
-    fittedHeight_.reset();
-    OnHeightChanged();
+    FollowContentHeight(flow_);
 }
 
 void CItemRow::OnWidthChanged() {
-    CControl::OnWidthChanged();
-    UpdateWidth(flow_, innerView_->GetWidth());
+    FillWidthWith(flow_);
     UpdateWidth(sideBar_, innerView_->GetWidth());
 }
 
 void CItemRow::OnHeightChanged() {
-    if (!flow_->GetAutoSizeHeight()) {
-        CControl::OnHeightChanged();
-        UpdateHeight(flow_, innerView_->GetHeight());
-    } else if (const int32_t height = layout_->ContentHeight(); fittedHeight_ != height) {
-        fittedHeight_ = height;
-        UpdateHeight(innerView_, height);
-        UpdateHeight(flow_, height);
-    }
+    FitHeightToContent(flow_, layout_->ContentHeight());
     UpdateHeight(sideBar_, std::max(innerView_->GetHeight() - 2 * kSideBarInset, 0));
 }
 

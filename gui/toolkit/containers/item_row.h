@@ -24,7 +24,6 @@ private:
     CView* sideBar_;
     CView* flow_;
     Ref<CFlowLayout> layout_ = MakeRef<CFlowLayout>();
-    std::optional<int32_t> fittedHeight_;
     uint32_t mode_ = ROW_MODE_PASS_KEYS;
     bool childFocused_ = false;
 };

@@ -52,9 +52,7 @@ void CCheckBox::SetProperties(PropertyList properties) {
 void CCheckBox::ApplyPictureProperty(const PROPERTY_NODE& property) {
     for (const PictureSlot& slot : kPictureSlots) {
         PICTURE_SOURCE& picture = (slot.checked ? checkedPictures_ : uncheckedPictures_)[slot.look];
-        if (property.id == slot.fileProperty) picture.file = property.Guid();
-        if (property.id == slot.setProperty) picture.set = property.Guid();
-        if (property.id == slot.idProperty) picture.id = property.U16();
+        picture.Take(property, slot.fileProperty, slot.setProperty, slot.idProperty);
     }
 }
 

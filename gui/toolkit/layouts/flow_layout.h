@@ -1,8 +1,8 @@
 // Places children one after another in rows, around those that are exempt from layout.
 #pragma once
 
+#include "gui/toolkit/layout_gaps.h"
 #include "gui/toolkit/layouts/item_layout.h"
-#include "gui/toolkit/layouts/layout_gaps.h"
 #include "platform/graphics/geometry.h"
 
 class CFlowLayout final : public CItemLayout {
