@@ -1,0 +1,267 @@
+#include "platform/graphics/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/graphics/glyph_cache.h"
+#include "platform/graphics/stream.h"
+#include "platform/graphics/typeface.h"
+#include "platform/runtime/firmware_volume.h"
+#include "platform/uefi/private/font_files.h"
+#include "tests/sim/machine.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t kBlue = 0xFF0000FF;
+
+SkBitmap Picture(int width, int height, std::vector<uint32_t> pixels = {}) {
+    SkBitmap bitmap;
+    bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, height);
+    EXPECT_TRUE(bitmap.allocPixels());
+    std::ranges::copy(pixels, bitmap.getPixels());
+    return bitmap;
+}
+
+SkPaint Paint(SkColor color, bool antiAlias = false) {
+    SkPaint paint;
+    paint.setColor(color);
+    paint.setAntiAlias(antiAlias);
+    return paint;
+}
+
+class CanvasTest : public MachineTest {
+protected:
+    CanvasTest() {
+        machine.PowerOn(Boot::FirmwareOnly);
+        surface = Picture(100, 100);
+        canvas.setBitmapDevice(surface);
+    }
+
+    uint32_t At(int x, int y) const { return *surface.getAddr32(x, y); }
+    int Alpha(int x, int y) const { return static_cast<int>(At(x, y) >> 24); }
+    void Clear() { surface.eraseARGB(0, 0, 0, 0); }
+
+    // The painted area in pixels, counting partly covered ones by their share.
+    double Area() const {
+        double sum = 0;
+        for (int i = 0; i < 100 * 100; ++i) sum += Alpha(i % 100, i / 100) / 255.0;
+        return sum;
+    }
+
+    SkRect Ink() const {
+        SkRect box;
+        for (int i = 0; i < 100 * 100; ++i) {
+            if (Alpha(i % 100, i / 100) != 0) box.join(SkRect::MakeXYWH(i % 100, i / 100, 1, 1));
+        }
+        return box;
+    }
+
+    SkBitmap surface;
+    SkCanvas canvas;
+};
+
+TEST(GeometryTest, TouchingRectanglesStayApartAndRotationIsClockwise) {
+    SkRect rect{0, 0, 10, 10};
+    EXPECT_FALSE(rect.intersect({10, 0, 20, 10}));
+    EXPECT_FALSE(rect.intersects({5, 5, 5, 5}));
+    rect.join({});
+    rect.join({50, 50, 50, 60});
+    EXPECT_EQ(rect, (SkRect{0, 0, 10, 10}));
+
+    SkMatrix turn;
+    turn.setRotate(90, 10, 10);
+    EXPECT_EQ(turn.mapRect({10, 10, 40, 20}), (SkRect{0, 10, 10, 40}));
+}
+
+TEST_F(CanvasTest, ColoursBlendOverWhatIsThere) {
+    canvas.drawPaint(Paint(kBlue));
+    canvas.drawRect({10, 10, 20, 20}, Paint(0x80FF0000));
+    EXPECT_EQ(At(10, 10), 0xFF80007F);
+    EXPECT_EQ(At(20, 19), kBlue);
+}
+
+TEST_F(CanvasTest, ShapesCoverTheirArea) {
+    SkPaint paint = Paint(kWhite, true);
+    canvas.drawRect({10.5f, 10, 20, 20}, paint);
+    EXPECT_NEAR(Alpha(10, 15), 128, 1);
+
+    Clear();
+    canvas.drawRoundRect({10, 10, 90, 90}, 100, 100, paint);
+    EXPECT_NEAR(Area(), std::numbers::pi * 40 * 40, 25);
+
+    Clear();
+    paint.setStyle(SkPaint::kStroke_Style);
+    paint.setStrokeWidth(2);
+    canvas.drawRect({10, 10, 60, 40}, paint);
+    EXPECT_NEAR(Area(), 52 * 32 - 48 * 28, 1);
+    EXPECT_EQ(At(30, 25), 0u);
+
+    Clear();
+    const SkPoint points[] = {{10, 10}, {10, 10}, {40, 50}, {90, 50}};
+    canvas.drawPoints(SkCanvas::kPolygon_PointMode, points, paint);
+    EXPECT_NEAR(Area(), 2 * 100, 3);
+}
+
+TEST_F(CanvasTest, UprightLinesAreSharp) {
+    canvas.drawLine(5, 30, 5, 14, Paint(kWhite, true));
+    EXPECT_EQ(Ink(), (SkRect{5, 14, 6, 30}));
+    EXPECT_EQ(Area(), 16);
+
+    Clear();
+    SkPaint paint = Paint(kWhite);
+    paint.setStrokeWidth(3);
+    canvas.drawLine(0, 1, 50, 1, paint);
+    EXPECT_EQ(Ink(), (SkRect{0, 0, 50, 3}));
+}
+
+TEST_F(CanvasTest, ClipsNestAndEndWithRestore) {
+    SkPath triangle;
+    triangle.moveTo(0, 0);
+    triangle.lineTo(100, 100);
+    triangle.lineTo(0, 100);
+    canvas.save();
+    canvas.clipPath(triangle);
+    canvas.save();
+    canvas.rotate(45, 50, 50);
+    canvas.clipRect({30, 30, 70, 70});
+    canvas.drawPaint(Paint(kWhite));
+    EXPECT_NEAR(Area(), 40 * 40 / 2, 5);
+
+    canvas.restore();
+    canvas.drawBitmapRect(Picture(1, 1, {kRed}), nullptr, {0, 0, 100, 100});
+    EXPECT_EQ(At(5, 90), kRed);
+    EXPECT_EQ(At(90, 5), 0u);
+
+    canvas.restore();
+    canvas.drawPaint(Paint(kBlue));
+    EXPECT_EQ(At(90, 5), kBlue);
+}
+
+TEST_F(CanvasTest, BitmapsAreMovedScaledAndTurned) {
+    const SkBitmap pair = Picture(2, 1, {kRed, kBlue});
+    canvas.drawBitmap(pair, -1, 0);
+    EXPECT_EQ(At(0, 0), kBlue);
+    EXPECT_EQ(Area(), 1);
+
+    canvas.drawBitmapRect(pair, nullptr, {0, 10, 100, 20});
+    EXPECT_EQ(At(0, 10), kRed);
+    EXPECT_EQ(At(99, 19), kBlue);
+    EXPECT_NEAR(At(50, 15) & 0xFF, 130, 3);
+
+    // Nothing from outside the source rectangle bleeds in.
+    const SkIRect left{0, 0, 1, 1};
+    canvas.drawBitmapRect(pair, &left, {0, 30, 100, 40});
+    EXPECT_EQ(At(99, 35), kRed);
+
+    Clear();
+    canvas.rotate(90, 50, 50);
+    canvas.drawBitmapRect(pair, nullptr, {0, 40, 100, 60});
+    EXPECT_EQ(Ink(), (SkRect{40, 0, 60, 100}));
+    EXPECT_EQ(At(50, 0), kRed);
+    EXPECT_EQ(At(50, 99), kBlue);
+}
+
+TEST_F(CanvasTest, PaintFadesAndRecoloursBitmaps) {
+    SkBitmap red = Picture(1, 1, {kRed});
+    red.setIsOpaque(true);
+    SkPaint paint = Paint(0x80000000);
+    canvas.drawBitmap(red, 0, 0, &paint);
+    EXPECT_EQ(At(0, 0), 0x80800000);
+
+    const float redToGreenPlusBlue[] = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 1, 0};
+    const SkColorMatrixFilter filter(redToGreenPlusBlue);
+    paint.setColorFilter(&filter);
+    canvas.drawBitmap(red, 1, 0, &paint);
+    EXPECT_EQ(At(1, 0), 0x80008080);
+}
+
+TEST_F(CanvasTest, BlurReachesItsRadiusAndTheOuterKindSparesTheInside) {
+    EXPECT_FALSE(SkBlurMaskFilter::Create(0, SkBlurMaskFilter::kOuter_BlurStyle));
+    SkPaint paint = Paint(kWhite, true);
+    paint.setMaskFilter(SkBlurMaskFilter::Create(5, SkBlurMaskFilter::kNormal_BlurStyle));
+    canvas.drawRect({30, 30, 70, 70}, paint);
+    EXPECT_EQ(Ink(), (SkRect{25, 25, 75, 75}));
+    EXPECT_NEAR(Area(), 40 * 40, 5);
+    EXPECT_EQ(At(50, 50), kWhite);
+    const int besideTheEdge = Alpha(29, 50);
+
+    // The shape lies outside the clip, and its shadow still falls into it.
+    Clear();
+    paint.setMaskFilter(SkBlurMaskFilter::Create(5, SkBlurMaskFilter::kOuter_BlurStyle));
+    canvas.drawRect({30, 30, 70, 70}, paint);
+    EXPECT_EQ(At(30, 50), 0u);
+    Clear();
+    canvas.clipRect({0, 0, 30, 100});
+    canvas.drawRect({30, 30, 70, 70}, paint);
+    EXPECT_EQ(Alpha(29, 50), besideTheEdge);
+}
+
+TEST_F(CanvasTest, WildGeometryAndMissingPixelsAreHarmless) {
+    const SkBitmap dot = Picture(1, 1, {kRed});
+    SkPaint paint = Paint(kWhite, true);
+    paint.setMaskFilter(SkBlurMaskFilter::Create(3, 0));
+    for (const float far : {1e30f, -1e30f, NAN, INFINITY, 40000.0f, 1e-30f}) {
+        canvas.save();
+        canvas.drawRoundRect({-far, -far, far, far}, 5, 5, paint);
+        canvas.drawLine(0, 0, far, far, paint);
+        canvas.drawText(u"x", far, far, paint);
+        canvas.drawBitmap(dot, far, far);
+        canvas.rotate(30, far, 0);
+        canvas.drawBitmapRect(dot, nullptr, {0, 0, far, far});
+        canvas.restore();
+    }
+    Clear();
+    canvas.drawBitmap(SkBitmap(), 0, 0);
+    canvas.drawLine(5, 5, 5, 5, Paint(kWhite));
+    EXPECT_EQ(Area(), 0);
+    surface.freePixels();
+    canvas.drawPaint(paint);
+}
+
+TEST_F(CanvasTest, TextSitsOnItsBaselineUprightOrTurned) {
+    SkPaint paint = Paint(kWhite, true);
+    paint.setTextSize(40);
+    canvas.drawText(u"HH", 10, 50, paint);
+    const SkRect upright = Ink();
+    EXPECT_EQ(upright.bottom, 50);
+    EXPECT_NEAR(upright.height(), 29, 2);
+    EXPECT_NEAR(upright.right, 10 + 2 * (SkGlyphCache::For(paint).getUnicharMetrics(U'H').advance >> 16), 4);
+
+    Clear();
+    canvas.rotate(90, 50, 50);
+    canvas.drawText(u"HH", 10, 50, paint);
+    EXPECT_EQ(Ink().left, 50);
+    EXPECT_NEAR(Ink().height(), upright.width(), 1);
+}
+
+TEST_F(CanvasTest, MissingLettersComeFromTheOtherTypefaces) {
+    SkPaint paint = Paint(kWhite, true);
+    paint.setTextSize(20);
+    const auto advance = [&](char32_t character) {
+        return SkGlyphCache::For(paint).getUnicharMetrics(character).advance >> 16;
+    };
+    const int builtInLetter = advance(U'W');
+    EXPECT_NE(advance(U'語'), 20);
+
+    const PoolBuffer file = ReadFirmwareSection(EastAsianFontFileGuid);
+    EXPECT_FALSE(SkTypeface::CreateFromStream(SkMemoryStream(file.Bytes().first(100))));
+    auto eastAsian = SkTypeface::CreateFromStream(SkMemoryStream(file.Bytes()));
+    ASSERT_TRUE(eastAsian);
+    paint.setTypeface(eastAsian.get());
+    EXPECT_EQ(advance(U'語'), 20);
+    EXPECT_EQ(advance(U'W'), builtInLetter);
+
+    // The paint outlives its typeface.
+    eastAsian.reset();
+    EXPECT_NE(advance(U'語'), 20);
+    EXPECT_EQ(advance(U'W'), builtInLetter);
+
+    std::u16string_view text = u"\U0001F600a";
+    EXPECT_EQ(TakeUnichar(text), U'\U0001F600');
+    EXPECT_EQ(text.size(), 1u);
+}
+
+}  // namespace
