@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/graphics/freetype.h"
+#include "platform/graphics/outline.h"
 #include "platform/graphics/typeface.h"
 
 namespace {
@@ -20,6 +21,30 @@ FT_GlyphSlot LoadGlyph(const SkTypeface* typeface, float textSize, char32_t char
     constexpr FT_UInt kPointsArePixels = 72;
     if (FT_Set_Char_Size(face, size, size, kPointsArePixels, kPointsArePixels) != 0) return nullptr;
     return FT_Load_Char(face, character, flags | FT_LOAD_NO_BITMAP) == 0 ? face->glyph : nullptr;
+}
+
+// The key legends need the four arrows, which the fonts lack. Each takes a square of the text size.
+bool IsArrow(char32_t character) { return character >= U'←' && character <= U'↓'; }
+
+SkPath ArrowPath(char32_t character, float textSize) {
+    // Pointing left, around its centre, in units of the text size.
+    constexpr SkPoint kCorners[] = {{-0.1f, -0.24f}, {-0.1f, -0.05f}, {0.4f, -0.05f},
+                                    {0.4f, 0.05f},   {-0.1f, 0.05f},  {-0.1f, 0.24f}};
+    SkPath path;
+    path.moveTo(-0.42f, 0);
+    for (const SkPoint& corner : kCorners) path.lineTo(corner.x, corner.y);
+    SkMatrix turn;
+    turn.setRotate(90.0f * static_cast<float>(character - U'←'));
+    // Centred on a pixel, the shaft stays sharp at small sizes.
+    const auto centre = [](float offset) { return static_cast<float>(RoundToPixel(offset - 0.5f)) + 0.5f; };
+    path.transform(SkMatrix{textSize, 0, centre(textSize / 2), 0, textSize, -centre(textSize / 3)} * turn);
+    return path;
+}
+
+SkGlyph RenderArrow(char32_t character, float textSize) {
+    const int32_t side = RoundToPixel(std::min(textSize, kMaxTextSize));
+    return {.advance = side * 0x10000,
+            .image = Outline::Filled(ArrowPath(character, textSize), {}).toMask({0, -side, side, side})};
 }
 
 float ToPixels(FT_Pos value) { return static_cast<float>(value) / kSubpixels; }
@@ -63,6 +88,7 @@ const SkGlyph& SkGlyphCache::getUnicharMetrics(char32_t character) {
 }
 
 SkGlyph SkGlyphCache::render(char32_t character) const {
+    if (IsArrow(character)) return RenderArrow(character, textSize_);
     // Light hinting fits heights to the pixel grid, which keeps small text sharp, and leaves widths alone.
     const FT_GlyphSlot slot = LoadGlyph(typeface_, textSize_, character, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
     if (slot == nullptr) return {};
@@ -80,6 +106,7 @@ SkGlyph SkGlyphCache::render(char32_t character) const {
 }
 
 SkPath SkGlyphCache::getUnicharPath(char32_t character) const {
+    if (IsArrow(character)) return ArrowPath(character, textSize_);
     SkPath path;
     const FT_GlyphSlot slot = LoadGlyph(typeface_, textSize_, character, FT_LOAD_NO_HINTING);
     if (slot == nullptr) return path;

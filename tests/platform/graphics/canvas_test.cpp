@@ -237,6 +237,19 @@ TEST_F(CanvasTest, TextSitsOnItsBaselineUprightOrTurned) {
     EXPECT_NEAR(Ink().height(), upright.width(), 1);
 }
 
+TEST_F(CanvasTest, ArrowsPointTheirWayWithoutAFont) {
+    SkPaint paint = Paint(kWhite, true);
+    paint.setTextSize(60);
+    // A point in the flank of each arrow's head.
+    for (const auto& [arrow, x, y] : {std::tuple{u"←", 22, 42}, {u"↑", 22, 42}, {u"→", 38, 58}, {u"↓", 38, 58}}) {
+        Clear();
+        canvas.drawText(arrow, 0, 70, paint);
+        EXPECT_EQ(Alpha(x, y), 255);
+        EXPECT_EQ(Alpha(60 - x, 100 - y), 0);
+        EXPECT_EQ(Ink().width() > Ink().height(), arrow[0] == u'←' || arrow[0] == u'→');
+    }
+}
+
 TEST_F(CanvasTest, MissingLettersComeFromTheOtherTypefaces) {
     SkPaint paint = Paint(kWhite, true);
     paint.setTextSize(20);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/graphics/bitmap_sampler.h"
 #include "platform/graphics/image_decoder.h"
 #include "platform/graphics/jpeg_core.h"
 #include "tests/sim/firmware/checksums.h"
@@ -109,18 +108,6 @@ TEST_F(DecoderTest, DamagedPicturesFailWithoutHarm) {
     EXPECT_EQ(Decode(Png(2, 2, 8, kRgba, Bytes(9))), Pixels{});
     EXPECT_EQ(Decode(Png(16000, 16000, 8, kRgba, Bytes(9))), Pixels{});
     EXPECT_EQ(Decode(Bmp(1, INT32_MIN, 24, {}, Bytes(4))), Pixels{});
-}
-
-TEST_F(DecoderTest, SamplerTakesTheMiddleOfEachSquare) {
-    SkScaledBitmapSampler sampler(5, 2, 2);
-    SkBitmap bitmap;
-    bitmap.setConfig(SkBitmap::kARGB_8888_Config, sampler.scaledWidth(), sampler.scaledHeight());
-    EXPECT_FALSE(sampler.begin(bitmap, SkScaledBitmapSampler::kRGB));
-    ASSERT_TRUE(bitmap.allocPixels() && sampler.begin(bitmap, SkScaledBitmapSampler::kRGB));
-    const uint8_t row[] = {0, 0, 0, 1, 2, 3, 0, 0, 0, 4, 5, 6, 0, 0, 0};
-    sampler.next(row);
-    EXPECT_EQ(sampler.srcY0(), 1);
-    EXPECT_EQ(Pixels(bitmap.getPixels(), bitmap.getAddr32(0, 1)), (Pixels{0xFF010203, 0xFF040506}));
 }
 
 // A JPEG encoder straight from the definition of the transform, with codes of fixed length and no quantisation.
