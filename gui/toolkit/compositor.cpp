@@ -59,10 +59,10 @@ bool CCompositor::SetRootView(CView* root) {
     return true;
 }
 
-void CCompositor::ForgetView(const CView* view) {
+void CCompositor::ForgetSubtree(const CView* view) {
     if (rootView_ == view) SetRootView(nullptr);
     for (CView** reference : {&cursorView, &tooltipView, &keyFallbackView}) {
-        if (*reference == view) *reference = nullptr;
+        if (view->Contains(*reference)) *reference = nullptr;
     }
 }
 

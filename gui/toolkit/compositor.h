@@ -25,7 +25,7 @@ public:
     void AddDirtyRect(const CView* view);
     std::span<const SkRect> DirtyRects() const { return {dirtyRects_.data(), dirtyCount_}; }
     void OnEvent(uint32_t type, uint32_t value) override;
-    void ForgetView(const CView* view);
+    void ForgetSubtree(const CView* view);
 
     CView* cursorView = nullptr;
     CView* tooltipView = nullptr;

@@ -88,6 +88,11 @@ CControl::CControl(CView* parent) : CWidget(parent, 0) {
     view_->SetShadow(false);
 }
 
+// A control that goes away under the pointer gets no OnPointerLeave.
+CControl::~CControl() {
+    if (hovered_) ShowCursor(PICTURE_CURSOR_ARROW);
+}
+
 CControl* CControl::Of(const CView* view) {
     return view && view->GetController() ? view->GetController()->AsControl() : nullptr;
 }

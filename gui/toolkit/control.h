@@ -123,6 +123,8 @@ public:
     uint32_t textAlign = 0;
 
 protected:
+    ~CControl() override;
+
     // A callback, an action code other than 0 and all ones, and a focusable view.
     bool CanReport() const;
     bool HasActionCode() const { return actionCode_ != 0 && actionCode_ != UINT64_MAX; }

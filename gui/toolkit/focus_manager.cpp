@@ -84,12 +84,14 @@ void CFocusManager::InsertAfter(CView* anchor, std::span<CView* const> views) {
 
 void CFocusManager::RemoveRange(CView* anchor, std::span<CView* const> views) {
     if (Find(anchor) == entries_.end()) return;
-    for (const CView* view : views) ForgetView(view);
+    const auto isGiven = [=](const CView* view) { return std::ranges::find(views, view) != views.end(); };
+    if (isGiven(focused_)) focused_ = nullptr;
+    std::erase_if(entries_, [&](const Entry& entry) { return isGiven(entry.view); });
 }
 
-void CFocusManager::ForgetView(const CView* view) {
-    if (focused_ == view) focused_ = nullptr;
-    if (const Position entry = Find(view); entry != entries_.end()) entries_.erase(entry);
+void CFocusManager::ForgetSubtree(const CView* view) {
+    if (view->Contains(focused_)) focused_ = nullptr;
+    std::erase_if(entries_, [=](const Entry& entry) { return view->Contains(entry.view); });
 }
 
 // The view is still the focus during its OnBlur, but a handler that moves the focus does not blur it a second time.

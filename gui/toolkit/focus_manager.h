@@ -24,7 +24,7 @@ public:
 
     // Unlike GetFocus, this never moves the focus.
     CView* FocusedView() const { return focused_; }
-    void ForgetView(const CView* view);
+    void ForgetSubtree(const CView* view);
 
 private:
     struct Entry {

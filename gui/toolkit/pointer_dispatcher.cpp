@@ -29,9 +29,9 @@ CPointerDispatcher::CPointerDispatcher() {
     CFocusManager::Instance();
 }
 
-void CPointerDispatcher::ForgetView(const CView* view) {
+void CPointerDispatcher::ForgetSubtree(const CView* view) {
     for (CView** reference : {&inputRoot_, &pressedView_, &hoverView_}) {
-        if (*reference == view) *reference = nullptr;
+        if (view->Contains(*reference)) *reference = nullptr;
     }
 }
 

@@ -10,7 +10,7 @@ public:
     // The view whose subtree gets the events; while it is null the pointer is ignored.
     void SetInputRoot(CView* view) { inputRoot_ = view; }
     CView* GetInputRoot() const { return inputRoot_; }
-    void ForgetView(const CView* view);
+    void ForgetSubtree(const CView* view);
 
     void OnMove(int32_t x, int32_t y, uint32_t flags) override;
     void OnLeftDown(int32_t x, int32_t y, uint32_t flags) override;

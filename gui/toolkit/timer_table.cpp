@@ -44,9 +44,9 @@ void CTimerTable::Stop(uint32_t id) {
     if (index < table.size()) table[index] = {};
 }
 
-void CTimerTable::ForgetView(const CView* view) {
+void CTimerTable::ForgetSubtree(const CView* view) {
     for (Timer& timer : viewTimers_) {
-        if (timer.view == view) timer.view = nullptr;
+        if (view->Contains(timer.view)) timer.view = nullptr;
     }
 }
 

@@ -28,7 +28,7 @@ public:
     void SetTimerView(uint32_t id, CView* view);
     // Does nothing for kNoTimer.
     void Stop(uint32_t id);
-    void ForgetView(const CView* view);
+    void ForgetSubtree(const CView* view);
 
     void OnTimer() override;
 

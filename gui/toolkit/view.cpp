@@ -16,12 +16,11 @@ namespace {
 
 // Drops every reference that the toolkit keeps outside the tree to a view and its descendants.
 void ForgetEverywhere(const CView* view) {
-    if (FocusChainView == view) FocusChainView = nullptr;
-    CPointerDispatcher::Instance().ForgetView(view);
-    CFocusManager::Instance().ForgetView(view);
-    CTimerTable::Instance().ForgetView(view);
-    CCompositor::Instance().ForgetView(view);
-    for (const CView* child = view->GetFirstChild(); child; child = child->GetNextSibling()) ForgetEverywhere(child);
+    if (view->Contains(FocusChainView)) FocusChainView = nullptr;
+    CPointerDispatcher::Instance().ForgetSubtree(view);
+    CFocusManager::Instance().ForgetSubtree(view);
+    CTimerTable::Instance().ForgetSubtree(view);
+    CCompositor::Instance().ForgetSubtree(view);
 }
 
 int32_t AlignedPosition(int32_t align, int32_t room, int32_t size, int32_t margin) {
@@ -47,13 +46,14 @@ CView::CView(CView* parent) {
 }
 
 CView::~CView() {
+    if (!diesWithParent_) ForgetEverywhere(this);
     layout_ = {};
     while (CView* child = firstChild_) {
         Unlink(child);
         child->parent_ = child->positionParent_ = nullptr;
+        child->diesWithParent_ = child->ReferenceCount() == 1;
         child->Release();
     }
-    ForgetEverywhere(this);
     if (controller_) controller_->Release();
 }
 

@@ -322,6 +322,7 @@ private:
     float scale_ = 1.0f;
     uint8_t alpha_ = 255;
 
+    bool diesWithParent_ = false;  // and has been forgotten with it
     bool visible_ = true;
     bool dirty_ = false;
     bool needsRender_ = false;

@@ -8,6 +8,7 @@
 #include "gui/toolkit/value.h"
 #include "platform/graphics/file_port.h"
 #include "platform/runtime/device_path.h"
+#include "platform/runtime/file.h"
 #include "platform/runtime/firmware_volume.h"
 #include "platform/runtime/hardware.h"
 #include "platform/runtime/print.h"
@@ -19,24 +20,19 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(EFI_FILE_PROTOCOL* file) const { file->Close(file); }
-};
-using OpenFile = std::unique_ptr<EFI_FILE_PROTOCOL, FileCloser>;
-
 class VolumeFile final : public DeviceFile {
 public:
-    VolumeFile(OpenFile file, uint64_t size) : DeviceFile(size), file_(std::move(file)) {}
+    VolumeFile(File file, uint64_t size) : DeviceFile(size), file_(std::move(file)) {}
 
 private:
     EFI_STATUS ReadAt(uint64_t position, std::span<uint8_t> buffer) override {
         size_t count = buffer.size();
-        EFI_STATUS status = file_->SetPosition(file_.get(), position);
-        if (!EFI_ERROR(status)) status = file_->Read(file_.get(), &count, buffer.data());
+        EFI_STATUS status = file_->SetPosition(file_.Get(), position);
+        if (!EFI_ERROR(status)) status = file_->Read(file_.Get(), &count, buffer.data());
         return EFI_ERROR(status) || count == buffer.size() ? status : EFI_END_OF_FILE;
     }
 
-    OpenFile file_;
+    File file_;
 };
 
 class BufferedFile : public DeviceFile {
@@ -111,26 +107,11 @@ EFI_HANDLE NumberedHandle(std::string_view device, const EFI_GUID& protocol) {
     return number < handles.size() ? handles[number] : nullptr;
 }
 
-OpenFile OpenRoot(EFI_HANDLE volume) {
-    auto* fileSystem = volume ? HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(volume) : nullptr;
-    EFI_FILE_PROTOCOL* root = nullptr;
-    return OpenFile(fileSystem && !EFI_ERROR(fileSystem->OpenVolume(fileSystem, &root)) ? root : nullptr);
-}
-
-PoolBuffer ReadInfo(EFI_FILE_PROTOCOL& file, const EFI_GUID& type) {
-    size_t size = 0;
-    if (file.GetInfo(&file, &type, &size, nullptr) != EFI_BUFFER_TOO_SMALL) return {};
-    PoolBuffer info = PoolBuffer::Allocate(size);
-    if (!info || EFI_ERROR(file.GetInfo(&file, &type, &size, info.data()))) return {};
-    return info;
-}
-
 // An underscore in the name stands for a space in the label.
 EFI_HANDLE FindLabelledVolume(std::string_view name) {
     constexpr size_t kLabelOffset = offsetof(EFI_FILE_SYSTEM_INFO, VolumeLabel);
     for (const EFI_HANDLE volume : HandlesWith(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid)) {
-        const OpenFile root = OpenRoot(volume);
-        const PoolBuffer info = root ? ReadInfo(*root, EFI_FILE_SYSTEM_INFO::kGuid) : PoolBuffer();
+        const PoolBuffer info = File::OpenVolume(volume).GetInfo(EFI_FILE_SYSTEM_INFO::kGuid);
         if (info.size() <= kLabelOffset) continue;
         const std::string label = Narrow(ValueAsText(info.Bytes().subspan(kLabelOffset)));
         const auto same = [](char given, char actual) { return given == actual || (given == '_' && actual == ' '); };
@@ -140,12 +121,9 @@ EFI_HANDLE FindLabelledVolume(std::string_view name) {
 }
 
 std::unique_ptr<DeviceFile> OpenSfsFile(EFI_HANDLE volume, std::string_view path, uint64_t mode) {
-    const OpenFile root = OpenRoot(volume);
-    const std::u16string widePath = path.empty() ? u"\\" : Widen(path);
-    EFI_FILE_PROTOCOL* opened = nullptr;
-    if (!root || EFI_ERROR(root->Open(root.get(), &opened, widePath.c_str(), mode, 0))) return nullptr;
-    OpenFile file(opened);
-    const PoolBuffer info = ReadInfo(*file, EFI_FILE_INFO::kGuid);
+    if (!volume) return nullptr;
+    File file = File::OpenVolume(volume).Open(path.empty() ? u"\\" : Widen(path).c_str(), mode);
+    const PoolBuffer info = file.GetInfo(EFI_FILE_INFO::kGuid);
     if (!info.As<EFI_FILE_INFO>()) return nullptr;
     return std::make_unique<VolumeFile>(std::move(file), info.As<EFI_FILE_INFO>()->FileSize);
 }
