@@ -3,10 +3,18 @@
 
 #include <cstdint>
 
+#include "platform/uefi/private/setup_services.h"
 #include "platform/uefi/uefi.h"
 
 // Runs the graphical setup until the user leaves it.
 EFI_STATUS SendFormGui();
+// Announces setup entry and asks for the setup password. Only the first call in a boot does anything.
+void SignalSetupEntry();
+
+// Members of SetupServicesProtocol.
+uint64_t GetEditCallbackFlags();
+void* ShowInputPopup(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt, char16_t* text, size_t length);
+EFI_STATUS LaunchOcProfilePage(OC_PROFILE_CALLBACK callback);
 
 // Each shows its question and returns at once; the message-box page acts on the answer later.
 void ConfirmSaveAndExit();

@@ -1,0 +1,121 @@
+#include "gui/setup/advanced/frame.h"
+
+#include "engine/core/graphical_setup.h"
+#include "engine/core/variable_cache.h"
+#include "gui/setup/advanced/faq_popup.h"
+#include "gui/setup/advanced/hardware_monitor.h"
+#include "gui/setup/advanced/tabs.h"
+#include "gui/setup/easy/easy_mode.h"
+#include "gui/setup/fans/fan_page.h"
+#include "gui/setup/favourites/favourites.h"
+#include "gui/setup/forms/form_navigation.h"
+#include "gui/setup/forms/form_pages.h"
+#include "gui/setup/forms/timed_refresh.h"
+#include "gui/setup/items/item_events.h"
+#include "gui/setup/popups/change_log.h"
+#include "gui/setup/popups/date_time_popup.h"
+#include "gui/setup/popups/language_popup.h"
+#include "gui/setup/session/hot_keys.h"
+#include "gui/setup/session/setup_pages.h"
+#include "gui/setup/theme.h"
+#include "platform/uefi/private/form_ids.h"
+#include "resources/string_ids.h"
+
+GUI_PAGE gAdvancedFrame;
+
+namespace {
+
+enum : uint32_t { kRoot = 1, kHeader, kHeaderLinks, kFormArea, kTabs, kForms, kHelp, kBottomRow, kMonitor };
+
+constexpr uint8_t kMonitorTicks = 2;
+
+constexpr uint16_t kTabForms[] = {kFormMain,    kFormTuning, kFormAdvanced, kFormFavourites,
+                                  kFormMonitor, kFormBoot,   kFormTools,    kFormExit};
+
+void OnEscape() { HasFocusWithin(FormPageContainer()) ? EscapeFromForm() : EscapeHotKey(); }
+
+void OnSecond() {
+    GUI_ITEM* form = CurrentFormPage();
+    if (form && IsTimedRefreshAllowed()) RefreshTimedRows(*form);
+}
+
+// The row that had the focus may have been hidden or greyed out by what a popup did.
+void OnShown() {
+    if (!HasFocusWithin(FormPageContainer())) FocusCurrentForm();
+}
+
+void BuildAdvancedFrame() {
+    const Properties bottomLink = Size(150, 26);
+    const Properties rule = Size(4, 24);
+    gAdvancedFrame.Build({
+        {kRoot, kNoKey, Page().OnEscape(OnEscape).OnTick(OnSecond).OnShown(OnShown)},
+        {kNoKey, kRoot, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
+        {kNoKey, kRoot, Picture(PICTURE_ADVANCED_FRAME), Box(0, 0, 1024, 768)},
+        {kNoKey, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(19, 15, 67, 14)},
+        {kNoKey, kRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
+        {kNoKey,
+         kRoot,
+         Line(STR_VERSION_LINE),
+         {Box(0, 738, 1024, 26), TextColor(kCaptionColor), {PROP_TEXT_ALIGN, ALIGN_CENTER}}},
+
+        {kHeader, kRoot, Group(NAV_MODE_ROW_EXIT_DOWN), Box(0, 0, 1024, 75)},
+        {kNoKey, kHeader, Clock(OpenDateTimePopup), At(18, 41)},
+        {kNoKey, kHeader, Picture(PICTURE_VERTICAL_RULE), {At(196, 46), rule}},
+        {kHeaderLinks, kHeader, HorizontalList(22), {Box(208, 46, 816, 26), {PROP_NO_WRAP, true}}},
+        {kNoKey, kHeaderLinks, LanguageLabel()},
+        {kNoKey, kHeaderLinks, IconLink(PICTURE_PINSET, STR_PINSET_LINK, OpenPinsetFromTopBar).Tooltip(STR_PINSET_TIP)},
+        {kNoKey, kHeaderLinks, IconLink(PICTURE_FAN_CONTROL, STR_FAN_CONTROL_LINK, OpenFanPage).Tooltip(STR_FAN_TIP)},
+        {kNoKey, kHeaderLinks, IconLink(PICTURE_HOT_KEYS, STR_HOT_KEYS, GeneralHelpHotKey).Tooltip(STR_HOT_KEYS_TIP)},
+
+        {kFormArea, kRoot, Item(LAYOUT_SETUP_PAGE), {Box(0, 81, 1024, 607), {PROP_NAV_MODE, NAV_MODE_WRAP}}},
+        {kTabs,
+         kFormArea,
+         HorizontalList(30),
+         {Box(44, 0, 749, 29), {PROP_ACTIVATE_FOCUSED_ITEM, true}, {PROP_TRACK_ACTIVE_LEAF, true}}},
+        {kForms, kFormArea, Group(NAV_MODE_TRANSPARENT), {Box(0, 30, 837, 466), {PROP_CLIP_CHILDREN, true}}},
+        {kNoKey, kFormArea, Picture(PICTURE_HELP), Box(11, 518, 26, 26)},
+        {kHelp,
+         kFormArea,
+         Line(),
+         {Box(50, 522, 777, 94), FontSize(13), TextColor(kSoftTextColor), {PROP_TEXT_VALIGN, ALIGN_NEAR}}},
+
+        {kBottomRow, kRoot, Flow(), {Box(0, 708, 1024, 29), {PROP_ROW_MODE, ROW_MODE_RIGHT_ALIGNED}}},
+        {kNoKey, kBottomRow, Link(STR_LAST_MODIFIED_LINK, ShowChangeLog), bottomLink},
+        {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
+        {kNoKey, kBottomRow, Link(STR_EASY_MODE_LINK, EnterEasyMode), bottomLink},
+        {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
+        {kNoKey, kBottomRow, FaqLabel(), bottomLink},
+
+        {kMonitor, kRoot, Group(), {Box(844, 80, 180, 608), {PROP_TIMER_PERIOD, kMonitorTicks}}},
+    });
+    gAdvancedFrame.remembersFocus = false;
+}
+
+}  // namespace
+
+void InitAdvancedMode() {
+    SetFavouritesNavigation(false);
+    BuildAdvancedFrame();
+    BuildTopBarTabs();
+    BuildHardwareMonitor(gAdvancedFrame[kMonitor]);
+    for (const uint16_t formId : kTabForms) {
+        if (const PAGE_INFO* page = FindPageByKey(formId)) BuildFormPages(page->pageIndex, page->pageIndex + 1);
+    }
+    gValuesChanged = false;
+}
+
+GUI_ITEM& FormPageContainer() { return gAdvancedFrame[kForms]; }
+
+GUI_ITEM& TabList() { return gAdvancedFrame[kTabs]; }
+
+void SetHelpText(std::u16string_view text) {
+    if (gAdvancedFrame.IsBuilt()) SetItemText(gAdvancedFrame[kHelp], text);
+}
+
+void SwitchEasyAdvancedHotKey() {
+    if (gShownPage == &gAdvancedFrame) {
+        EnterEasyMode();
+    } else if (gShownPage == &gEasyModePage) {
+        LeaveEasyModeToAdvanced();
+    }
+}

@@ -1,0 +1,3 @@
+#include "gui/setup/easy/easy_mode.h"
+
+GUI_PAGE gEasyModePage;

@@ -1,0 +1,167 @@
+#include "gui/setup/forms/form_pages.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/boot/boot_flow.h"
+#include "engine/core/callbacks.h"
+#include "engine/core/graphical_setup.h"
+#include "engine/core/setup_tables.h"
+#include "gui/setup/advanced/frame.h"
+#include "gui/setup/forms/form_navigation.h"
+#include "gui/setup/forms/question_rows.h"
+#include "gui/setup/forms/special_rows.h"
+#include "gui/setup/popups/change_list.h"
+#include "gui/setup/theme.h"
+#include "gui/toolkit/application.h"
+#include "platform/uefi/private/form_ids.h"
+
+namespace {
+
+// Its first form repeats what the setup's own forms offer, and is shown only when the boot flow asks for a page.
+constexpr EFI_GUID FormSetClassGuidB = "80E1202E-2697-4264-9CC9-80762C3E5863"_guid;
+
+enum : uint32_t { kPage = 1, kRows };
+
+// Where the user was on the open form when its rows had to go.
+struct FormPosition {
+    uint16_t formId;
+    uint16_t parentPageIndex;
+    FORM_PLACE place;
+};
+std::optional<FormPosition> gLostPosition;
+bool gRebuildRequested;
+
+void BuildBackLinkRow(GUI_ITEM& list, const PAGE_INFO& page) {
+    const auto showPath = [](GUI_ITEM& link) { link.own.text = GetFormPathText(link.own.tag); };
+    GUI_ITEM& row = AppendItem(list, FormRow().OnFocus(OnItemRowHelp));
+    AppendItem(row, IconLink(PICTURE_BACK, 0, OnBackLinkLabel).Tag(page.pageIndex).OnUpdate(showPath),
+               {{PROP_HEIGHT, kCellHeight}, {PROP_TEXT_WIDTH, kPromptWidth + kValueWidth - kCellHeight}});
+}
+
+void BuildRows(GUI_ITEM& list, const PAGE_INFO& page) {
+    if (!IsTopLevelPage(page)) BuildBackLinkRow(list, page);
+    // A copy, because expanding a template may call its driver.
+    const std::span<CONTROL_INFO* const> current = PageControls(page.pageIndex);
+    for (CONTROL_INFO* control : std::vector(current.begin(), current.end())) {
+        if (IsSpecialTemplate(*control)) {
+            ExpandSpecialControl(list, *control);
+        } else {
+            BuildQuestionRow(list, *control);
+        }
+    }
+}
+
+void BuildFormPage(const PAGE_INFO& page) {
+    std::unique_ptr<GUI_ITEM> tree = BuildItemTree({
+        {kPage, kNoKey, Group().Tag(page.pageIndex).Hidden(), Size(837, 466)},
+        {kRows, kPage, VerticalList(), Box(0, 5, 837, 456)},
+    });
+    // Their keys must not be found in place of the frame's.
+    ForEachItem(*tree, [](GUI_ITEM& item) { item.key = kNoKey; });
+    tree->deferred = true;
+    BuildRows(FormRows(AppendChildNode(FormPageContainer(), std::move(tree))), page);
+}
+
+void RemoveFormPage(GUI_ITEM& formPage) {
+    if (const PAGE_INFO* page = PageAt(formPage.own.tag); page && &formPage == CurrentFormPage()) {
+        gLostPosition = {page->formId, page->parentPageIndex, GetFormPlace()};
+    }
+    RemoveChildNode(formPage);
+}
+
+bool IsPresent(uint32_t pageIndex) {
+    const PAGE_INFO* page = PageAt(pageIndex);
+    return page && HasFormPage(*page);
+}
+
+}  // namespace
+
+const PAGE_INFO* FindPageByKey(uint16_t formId) {
+    const std::optional<uint16_t> pageIndex = FindPageOfForm(SetupFormSetGuid, formId);
+    return pageIndex ? PageAt(*pageIndex) : nullptr;
+}
+
+bool IsTopLevelPage(const PAGE_INFO& page) {
+    const PAGE_INFO* parent = PageAt(page.parentPageIndex);
+    return page.parentPageIndex == kMainPageIndex || !parent || !IsPagePresent(*parent) || parent->formId == kFormRoot;
+}
+
+std::vector<const PAGE_INFO*> GetPageChain(const PAGE_INFO& page) {
+    std::vector<const PAGE_INFO*> chain{&page};
+    while (!IsTopLevelPage(*chain.front())) {
+        // Forms that link to each other can end up as each other's parent.
+        const PAGE_INFO* parent = PageAt(chain.front()->parentPageIndex);
+        if (std::ranges::find(chain, parent) != chain.end()) break;
+        chain.insert(chain.begin(), parent);
+    }
+    return chain;
+}
+
+bool HasFormPage(const PAGE_INFO& page) {
+    if (!IsPagePresent(page) || page.formId == kFormRoot || page.formId == kFormUnlisted) return false;
+    return page.formId != 1 || FormSetOfPage(page).guid != FormSetClassGuidB || gStartPage != 0;
+}
+
+GUI_ITEM* FindFormPageNode(uint32_t pageIndex) {
+    if (!gAdvancedFrame.IsBuilt()) return nullptr;
+    for (const auto& formPage : FormPageContainer().children) {
+        if (formPage->own.tag == pageIndex) return formPage.get();
+    }
+    return nullptr;
+}
+
+GUI_ITEM& FormRows(GUI_ITEM& formPage) { return *formPage.children.front(); }
+
+void BuildFormPages(uint32_t firstPageIndex, uint32_t endPageIndex) {
+    if (!gAdvancedFrame.IsBuilt()) return;
+    ExtendSetupEntrySnapshot();
+    for (uint32_t pageIndex = firstPageIndex; pageIndex < endPageIndex; ++pageIndex) {
+        if (IsPresent(pageIndex) && !FindFormPageNode(pageIndex)) BuildFormPage(*PageAt(pageIndex));
+    }
+}
+
+void RebuildSpecialRows(GUI_ITEM& formPage) {
+    const PAGE_INFO& page = *PageAt(formPage.own.tag);
+    const auto isTemplate = [](const CONTROL_INFO* control) { return IsSpecialTemplate(*control); };
+    // Another driver's form learns of its parent, and so of its back link, only after it was built.
+    if (!(page.flags & PAGE_FLAG_DYNAMIC) && std::ranges::none_of(PageControls(page.pageIndex), isTemplate)) return;
+    RemoveChildNodes(FormRows(formPage));
+    BuildRows(FormRows(formPage), page);
+}
+
+void RequestFormRebuild() { gRebuildRequested = true; }
+
+void RetireFormPage(uint32_t pageIndex) {
+    if (GUI_ITEM* formPage = FindFormPageNode(pageIndex)) RemoveFormPage(*formPage);
+    RequestFormRebuild();  // The open form may link to it.
+}
+
+void RebindPageItems() {
+    if (!gAdvancedFrame.IsBuilt()) return;
+    // The other pages are built again when they are opened. The open one has to wait until the variable caches have
+    // grown to hold what the new form set declares.
+    auto& formPages = FormPageContainer().children;
+    for (size_t i = formPages.size(); i-- > 0;) {
+        if (formPages[i].get() != CurrentFormPage()) RemoveChildNode(*formPages[i]);
+    }
+    RequestFormRebuild();
+}
+
+void ReopenFormPage(uint32_t pageIndex) {
+    const std::optional<FormPosition> position = std::exchange(gLostPosition, std::nullopt);
+    const bool isSameForm = position && IsPresent(pageIndex) && PageAt(pageIndex)->formId == position->formId;
+    if (isSameForm && IsPresent(position->parentPageIndex))
+        PageAt(pageIndex)->parentPageIndex = position->parentPageIndex;
+    if (ShowFormPage(pageIndex) && isSameForm) RestoreFormPlace(position->place);
+}
+
+void ServePageRequest() {
+    ReleaseRemovedItems();
+    if (!std::exchange(gRebuildRequested, false) || !gAdvancedFrame.IsBuilt()) return;
+    if (GUI_ITEM* form = CurrentFormPage()) RemoveFormPage(*form);
+    if (IsPresent(gCurrentPageIndex)) return ReopenFormPage(gCurrentPageIndex);
+    // The form has gone for good.
+    if (IsPresent(DynamicPagesParent())) return ReopenFormPage(DynamicPagesParent());
+    OpenStartForm();
+}

@@ -1,0 +1,13 @@
+// Templates: special controls that stand for a list, such as the boot order, and get a row for each of its entries.
+#pragma once
+
+#include "engine/core/setup_records.h"
+#include "gui/setup/items/item_tree.h"
+
+bool IsSpecialTemplate(const CONTROL_INFO& control);
+
+// Appends the rows. Each owns a copy of the control whose condition compares with the number of its entry.
+void ExpandSpecialControl(GUI_ITEM& list, const CONTROL_INFO& control);
+
+// The prompt with its first numeric directive ("%d", "%02x", ...) replaced by the number, and all else left as it is.
+std::u16string NumberPrompt(std::u16string_view prompt, uint32_t number);

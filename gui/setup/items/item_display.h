@@ -1,0 +1,27 @@
+// Keeps the widgets in step with their items.
+#pragma once
+
+#include "gui/setup/items/item_tree.h"
+
+// Gives the item, and whatever under it lacks one, a widget.
+void CreateItemWidgets(GUI_ITEM& item);
+
+// Applies and clears the pending refresh levels. Items that were appended since the last call get their widgets.
+// Does nothing while the item itself has none.
+void RefreshTree(GUI_ITEM& item);
+
+// Makes the next RefreshTree read every value, text and condition under the item again.
+void UpdateItemTexts(GUI_ITEM& item);
+
+// The value that the item's widget is to show.
+ValueBytes GetItemText(GUI_ITEM& item);
+
+// These change an own item and show the change at once.
+void SetItemText(GUI_ITEM& item, std::u16string_view text);
+void SetItemString(GUI_ITEM& item, EFI_STRING_ID stringId);
+void SetItemNumber(GUI_ITEM& item, int64_t number);
+void SetItemLines(GUI_ITEM& item, std::vector<std::u16string> lines, size_t chosen = 0);
+void SetItemState(GUI_ITEM& item, CONTROL_STATE state);
+
+// String packages spell a line break out as the four characters \r\n.
+std::u16string BreakSpelledLines(std::u16string_view text);

@@ -1,0 +1,8 @@
+// The bubble that explains the item under the pointer.
+#pragma once
+
+#include <string_view>
+
+// Below the pointer, and moved left where the screen would cut it.
+void ShowTooltip(std::u16string_view text);
+void HideTooltip();

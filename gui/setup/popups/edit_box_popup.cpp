@@ -1,0 +1,57 @@
+#include "gui/setup/popups/edit_box_popup.h"
+
+#include <algorithm>
+
+#include "engine/core/graphical_setup.h"
+#include "engine/core/hii_strings.h"
+#include "gui/setup/items/page_display.h"
+#include "gui/setup/theme.h"
+#include "platform/runtime/text.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+enum : uint32_t { kRoot = 1, kTitle, kPrompt, kField };
+
+GUI_PAGE gEditBoxPopup;
+
+void EditBoxPopupOk() { gEditBoxPopup[kField].view->OnKey(KEY_ACTION_ENTER); }
+
+void BuildEditBoxPage(uint16_t maximumLength) {
+    gEditBoxPopup.Build({
+        {kRoot, kNoKey, Popup()},
+        {kNoKey, kRoot, Dimmer()},
+        {kNoKey, kRoot, Band(229, 400)},
+        {kTitle, kRoot, Title(STR_EDIT_BOX_TITLE), {At(222, 239), Width(600)}},
+        {kPrompt, kRoot, Text(STR_EDIT_BOX_PROMPT), {At(222, 275), Width(600)}},
+        {kField, kRoot, TextField(maximumLength).OnActivate(EndModalPopup), {Box(222, 475, 522, 30), FontSize(16)}},
+        {kNoKey, kRoot, Button(STR_OK, EditBoxPopupOk), At(470, 526)},
+        {kNoKey, kRoot, Button(STR_CANCEL, EndModalPopup), At(610, 526)},
+    });
+}
+
+}  // namespace
+
+void RunEditBoxPopup(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt, char16_t* buffer,
+                     size_t length) {
+    // Another driver may ask while the graphical setup is not on the screen.
+    if (!buffer || length == 0 || !gCurrentPage) return;
+    const auto maximumLength = static_cast<uint16_t>(std::min<size_t>(length - 1, UINT16_MAX));
+    BuildEditBoxPage(maximumLength);
+    if (strings) {
+        SetItemText(gEditBoxPopup[kTitle], HiiText(strings, title));
+        SetItemText(gEditBoxPopup[kPrompt], HiiText(strings, prompt));
+    }
+    SetItemText(gEditBoxPopup[kField], BoundedText(buffer, maximumLength));
+    ShowPage(gEditBoxPopup);
+    RunModalPopup();
+
+    // The item has a new text only when the field was committed.
+    buffer[gEditBoxPopup[kField].own.text->copy(buffer, maximumLength)] = u'\0';
+    ReturnToCurrentPage();
+}
+
+void* ShowInputPopup(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt, char16_t* text, size_t length) {
+    RunEditBoxPopup(strings, title, prompt, text, length);
+    return nullptr;
+}

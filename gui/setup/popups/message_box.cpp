@@ -1,0 +1,80 @@
+#include "gui/setup/popups/message_box.h"
+
+#include "engine/core/hii_strings.h"
+#include "gui/setup/items/page_display.h"
+#include "gui/setup/session/exit_actions.h"
+#include "gui/setup/theme.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+enum : uint32_t { kRoot = 1, kTitle, kMessage };
+
+// The rest of a type says how the text-mode box justifies its message.
+constexpr uint8_t kButtonsMask = 0x0F;
+
+GUI_PAGE gMessageBox;
+MESSAGE_ACTION gPendingAction;
+uint8_t gAnswer;
+
+void BuildMessageBoxPage(uint8_t type, ItemHandler onFirst, ItemHandler onSecond) {
+    const bool isSingle = (type & kButtonsMask) == MSGBOX_TYPE_OK;
+    const bool isQuestion = (type & kButtonsMask) == MSGBOX_TYPE_YES_NO;
+    gMessageBox.hidesHostedWindow = true;
+    gMessageBox.Build({
+        {kRoot, kNoKey, Popup()},
+        {kNoKey, kRoot, Dimmer()},
+        {kNoKey, kRoot, Band(229, 350)},
+        {kTitle, kRoot, Title(), {At(225, 239), Width(600)}},
+        {kMessage, kRoot, Line(), {Box(225, 279, 600, 250), {PROP_TEXT_VALIGN, ALIGN_NEAR}}},
+        {kNoKey, kRoot, Button(isQuestion ? STR_YES : STR_OK, onFirst), At(isSingle ? 480 : 520, 534)},
+        {kNoKey, kRoot, Button(isQuestion ? STR_NO : STR_CANCEL, onSecond).Unless(isSingle), At(660, 534)},
+    });
+}
+
+template <uint8_t kAnswer>
+void Answer() {
+    gAnswer = kAnswer;
+    EndModalPopup();
+}
+
+}  // namespace
+
+void OpenMessageBox(const MSGBOX_TEXTS& texts, MESSAGE_ACTION action) {
+    OpenMessageBox(texts.title, texts.message, action);
+}
+
+void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION action) {
+    gPendingAction = action;
+    BuildMessageBoxPage(
+        MSGBOX_TYPE_OK_CANCEL, [] { OnMessageBoxAction(gPendingAction); }, [] { OnMessageBoxCancel(gPendingAction); });
+    SetItemString(gMessageBox[kTitle], title);
+    SetItemString(gMessageBox[kMessage], message);
+    ShowPage(gMessageBox);
+}
+
+uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, uint8_t type) {
+    BuildMessageBoxPage(type, Answer<kFirstButton>, Answer<kSecondButton>);
+    SetItemText(gMessageBox[kTitle], title);
+    SetItemText(gMessageBox[kMessage], BreakSpelledLines(message));
+    ShowPage(gMessageBox);
+    gAnswer = kSecondButton;
+    RunModalPopup();
+    const uint8_t answer = gAnswer;
+    ReturnToCurrentPage();
+    return answer;
+}
+
+uint8_t MessageBoxText(EFI_STRING_ID title, std::u16string_view message, uint8_t type) {
+    return RunMessageBox(SetupText(title), message, type);
+}
+
+uint8_t MessageBoxIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t type) {
+    return MessageBoxText(title, SetupText(message), type);
+}
+
+EFI_STATUS MessageBoxStrings(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* selection) {
+    const uint8_t answer = RunMessageBox(title ? title : u"", message ? message : u"", type);
+    if (selection) *selection = answer;
+    return EFI_SUCCESS;
+}

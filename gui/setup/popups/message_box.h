@@ -1,0 +1,41 @@
+// The message box: modal with an answer for the caller, or as a page whose buttons carry out an action later.
+#pragma once
+
+#include <string_view>
+
+#include "platform/uefi/private/boot_ui_services.h"
+#include "platform/uefi/private/setup_services.h"
+
+// What the first button does; OnMessageBoxAction carries it out.
+enum MESSAGE_ACTION : uint8_t {
+    MESSAGE_ACTION_NONE,
+    MESSAGE_ACTION_SAVE_AND_EXIT,
+    MESSAGE_ACTION_SAVE_AND_RESET,
+    MESSAGE_ACTION_EXIT_WITHOUT_SAVING,
+    MESSAGE_ACTION_RESET_WITHOUT_SAVING,
+    MESSAGE_ACTION_SAVE,
+    MESSAGE_ACTION_LOAD_PREVIOUS,
+    MESSAGE_ACTION_LOAD_DEFAULTS,
+    MESSAGE_ACTION_SAVE_USER_DEFAULTS,
+    MESSAGE_ACTION_RESTORE_USER_DEFAULTS,
+    MESSAGE_ACTION_LEAVE_ADVANCED_MODE,
+    MESSAGE_ACTION_CLEAR_PASSWORD,
+    MESSAGE_ACTION_RETRY_PASSWORD,
+    MESSAGE_ACTION_WRITE_BOOT_ORDER,
+    MESSAGE_ACTION_LEAVE_BOOT_MENU,
+};
+
+// Show the box with "Ok" and "Cancel" and return at once.
+void OpenMessageBox(const MSGBOX_TEXTS& texts, MESSAGE_ACTION action);
+void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION action);
+
+constexpr uint8_t kFirstButton = 0;
+constexpr uint8_t kSecondButton = 1;  // also for Esc
+
+// These wait for the answer and then show the current page. The type is MSGBOX_TYPE_OK or MSGBOX_TYPE_YES_NO; any
+// other gives "Ok" and "Cancel".
+uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, uint8_t type);
+uint8_t MessageBoxText(EFI_STRING_ID title, std::u16string_view message, uint8_t type);
+uint8_t MessageBoxIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t type);
+// In the form of the boot UI services' ShowMessageBox.
+EFI_STATUS MessageBoxStrings(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* selection);

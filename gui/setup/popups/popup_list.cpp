@@ -1,0 +1,75 @@
+#include "gui/setup/popups/popup_list.h"
+
+#include "engine/core/hii_strings.h"
+#include "gui/setup/items/page_display.h"
+#include "gui/setup/popups/message_box.h"
+#include "gui/setup/theme.h"
+#include "gui/toolkit/controls/list_box.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+enum : uint32_t { kRoot = 1, kColumn, kTitle, kLegend, kList };
+
+GUI_PAGE gPopupList;
+
+void PopupListOk() { gPopupList[kList].view->OnKey(KEY_ACTION_ENTER); }
+
+void BuildPopupListPage() {
+    gPopupList.hidesHostedWindow = true;
+    gPopupList.Build({
+        {kRoot, kNoKey, Popup()},
+        {kNoKey, kRoot, Dimmer()},
+        {kNoKey, kRoot, Band(229, 410)},
+        {kColumn, kRoot, Flow(), Box(256, 239, 512, 345)},
+        {kTitle, kColumn, Title(), Width(512)},
+        {kLegend, kColumn, Text(), {Width(512), TextColor(kSoftTextColor)}},
+        {kNoKey, kColumn, Separator(), Size(512, 10)},
+        {kList, kColumn, ListBox(), Size(512, 300)},
+        {kNoKey, kRoot, Button(STR_OK, PopupListOk), At(496, 594)},
+        {kNoKey, kRoot, Button(STR_CANCEL, EndModalPopup), At(636, 594)},
+    });
+}
+
+bool IsOffered(const POPUP_MENU_ITEM& item) {
+    return item.text != POPUP_ITEM_ID_HIDDEN && item.state != POPUP_ITEM_HIDDEN && item.state != POPUP_ITEM_EXIT_KEY;
+}
+
+}  // namespace
+
+std::optional<size_t> RunPopupList(std::u16string_view title, std::u16string_view legend,
+                                   std::vector<std::u16string> lines) {
+    if (lines.empty()) {
+        OpenMessageBox(STR_ERROR, STR_NO_VALID_FILE, MESSAGE_ACTION_NONE);
+        return std::nullopt;
+    }
+    BuildPopupListPage();
+    SetItemText(gPopupList[kTitle], title);
+    SetItemText(gPopupList[kLegend], BreakSpelledLines(legend));
+    SetItemLines(gPopupList[kList], std::move(lines));
+    ShowPage(gPopupList);
+    POPUP_CHOICE_MADE = false;
+    RunModalPopup();
+    ReturnToCurrentPage();
+    if (!POPUP_CHOICE_MADE) return std::nullopt;
+    return POPUP_CHOICE_INDEX;
+}
+
+EFI_STATUS GuiShowPopupMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend, POPUP_MENU_ITEM* items,
+                            uint16_t itemCount, uint16_t* selection) {
+    if (!items || !selection) return EFI_INVALID_PARAMETER;
+    const EFI_HII_HANDLE package = strings ? strings : gSetupHiiHandle;
+    std::vector<std::u16string> lines;
+    std::vector<uint16_t> positions;
+    for (uint16_t i = 0; i < itemCount; ++i) {
+        if (!IsOffered(items[i])) continue;
+        lines.push_back(HiiText(package, items[i].text));
+        positions.push_back(i);
+    }
+    const std::optional<size_t> chosen =
+        RunPopupList(title == kNoString ? SetupText(STR_SELECT_FILE_SYSTEM) : HiiText(package, title),
+                     legend == kNoString ? u"" : HiiText(package, legend), std::move(lines));
+    if (!chosen || *chosen >= positions.size()) return EFI_UNSUPPORTED;
+    *selection = positions[*chosen];
+    return EFI_SUCCESS;
+}

@@ -1,0 +1,89 @@
+#include "gui/setup/popups/progress_box.h"
+
+#include <algorithm>
+
+#include "engine/core/hii_strings.h"
+#include "gui/setup/items/page_display.h"
+#include "gui/setup/session/pointer_device.h"
+#include "gui/setup/theme.h"
+#include "gui/toolkit/controls/list_box.h"
+#include "gui/toolkit/event_manager.h"
+#include "platform/runtime/print.h"
+#include "platform/runtime/services.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+enum : uint32_t { kRoot = 1, kTitle, kMessage, kPercent, kBar };
+
+constexpr size_t kComplete = 100;
+constexpr size_t kDotCycle = 4;
+
+GUI_PAGE gProgressBox;
+size_t gDotCount;
+
+void BuildProgressPage() {
+    gDotCount = 0;
+    gProgressBox.Build({
+        {kRoot, kNoKey, Popup().OnEscape([] {})},
+        {kNoKey, kRoot, Dimmer()},
+        {kNoKey, kRoot, Band(229, 350)},
+        {kTitle, kRoot, Title(), {At(225, 254), Width(600)}},
+        {kMessage, kRoot, Text(), {At(225, 304), Width(600)}},
+        {kPercent, kRoot, Text(), {At(300, 404), Width(400)}},
+        {kBar, kRoot, Item(LAYOUT_PROGRESS_BAR, VALUE_TYPE_INT64), Box(300, 430, 424, 14)},
+    });
+}
+
+// The work is not over until the box is closed, so the figure stops short of 100 and dots show that it goes on.
+std::u16string PercentText(size_t percent) {
+    std::u16string text = Format(u"%s%d%%", SetupText(STR_PROGRESS_PREFIX), std::min(percent, kComplete - 1));
+    if (percent >= kComplete) text.append(gDotCount++ % kDotCycle, u'.');
+    return text;
+}
+
+void ShowProgress(const char16_t* title, const char16_t* text, size_t percent, std::u16string_view percentText) {
+    if (title) SetItemText(gProgressBox[kTitle], title);
+    if (text) SetItemText(gProgressBox[kMessage], text);
+    SetItemText(gProgressBox[kPercent], percentText);
+    SetItemNumber(gProgressBox[kBar], static_cast<int64_t>(std::min(percent, kComplete)));
+    ShowPage(gProgressBox);
+    RunSinglePass();
+}
+
+}  // namespace
+
+EFI_STATUS GuiShowProgressBox(uint8_t action, const char16_t* title, const char16_t* text, const char16_t*,
+                              size_t percent, void**, POPUP_HOT_KEY* key) {
+    if (!gST->ConOut) return EFI_NOT_READY;
+    switch (action) {
+    case PROGRESS_BOX_OPEN:
+        BuildProgressPage();
+        SetPointerShown(false);
+        ShowProgress(title, text, percent, {});
+        break;
+    case PROGRESS_BOX_UPDATE:
+        if (!key) return EFI_UNSUPPORTED;
+        if (!gProgressBox.IsBuilt()) BuildProgressPage();
+        ShowProgress(title, text, percent, PercentText(percent));
+        break;
+    case PROGRESS_BOX_CLOSE:
+        SetPointerShown(true);
+        ReturnToCurrentPage();
+        break;
+    default: break;
+    }
+    return EFI_SUCCESS;
+}
+
+void RunSinglePass() {
+    CEventManager& events = CEventManager::Instance();
+    // A pass ends by asking its loop to end; that must not end a popup whose handler is doing the work.
+    const bool outerActive = MODAL_POPUP_ACTIVE;
+    const bool outerExit = events.modalExit;
+    events.onePass = true;
+    RunModalPopup();
+    events.onePass = false;
+    events.modalExit = outerExit;
+    MODAL_POPUP_ACTIVE = outerActive;
+}

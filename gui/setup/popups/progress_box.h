@@ -1,0 +1,11 @@
+// The progress box. Each call paints it once and returns; it never waits for a key.
+#pragma once
+
+#include "platform/uefi/private/boot_ui_services.h"
+
+// In the form of the boot UI services' ShowProgressBox. An update needs `key`, and leaves it as it is.
+EFI_STATUS GuiShowProgressBox(uint8_t action, const char16_t* title, const char16_t* text, const char16_t* legend,
+                              size_t percent, void** box, POPUP_HOT_KEY* key);
+
+// Paints the shown page and returns, for work that keeps the main loop from running.
+void RunSinglePass();

@@ -1,0 +1,147 @@
+#include "gui/setup/session/exit_actions.h"
+
+#include "engine/boot/platform/platform_hooks.h"
+#include "engine/core/conditions.h"
+#include "engine/core/defaults.h"
+#include "engine/core/hooks.h"
+#include "engine/core/save.h"
+#include "engine/core/variable_cache.h"
+#include "gui/setup/easy/front_page.h"
+#include "gui/setup/forms/form_pages.h"
+#include "gui/setup/items/page_display.h"
+#include "gui/setup/popups/change_summary.h"
+#include "gui/setup/popups/password_popup.h"
+#include "gui/setup/session/setup_language.h"
+#include "gui/setup/update_pages.h"
+#include "gui/toolkit/event_manager.h"
+#include "resources/string_ids.h"
+
+namespace {
+
+struct ACTION_ENTRY {
+    ExitAction action;
+    void (*handler)();
+};
+
+void ConfirmSaveValues() { OpenMessageBox(kSaveTexts, MESSAGE_ACTION_SAVE); }
+
+void ConfirmSaveUserDefaults() {
+    OpenMessageBox(STR_SAVE_USER_DEFAULTS_TITLE, kSaveTexts.message, MESSAGE_ACTION_SAVE_USER_DEFAULTS);
+}
+
+void ConfirmRestoreUserDefaults() {
+    OpenMessageBox(STR_RESTORE_USER_DEFAULTS_TITLE, STR_RESTORE_USER_DEFAULTS, MESSAGE_ACTION_RESTORE_USER_DEFAULTS);
+}
+
+constexpr ACTION_ENTRY kActions[] = {
+    {ExitAction::OpenFlashUtility, EnterFlashUtility},
+    {ExitAction::SaveAndExit, ConfirmSaveAndExit},
+    {ExitAction::ExitWithoutSaving, ConfirmExitWithoutSaving},
+    {ExitAction::SaveAndReset, ShowChangeSummary},
+    {ExitAction::ResetWithoutSaving, ConfirmResetWithoutSaving},
+    {ExitAction::SaveValues, ConfirmSaveValues},
+    {ExitAction::LoadPreviousValues, ConfirmLoadPreviousValues},
+    {ExitAction::LoadOptimizedDefaults, ConfirmLoadOptimizedDefaults},
+    {ExitAction::SaveUserDefaults, ConfirmSaveUserDefaults},
+    {ExitAction::RestoreUserDefaults, ConfirmRestoreUserDefaults},
+};
+
+void Quit() { CEventManager::Instance().quit = true; }
+
+bool ReportFailure(EFI_STATUS status) {
+    if (EFI_ERROR(status)) MessageBoxIds(STR_ERROR, STR_SAVE_FAILED, MSGBOX_TYPE_OK);
+    return EFI_ERROR(status);
+}
+
+bool Save() {
+    ReturnToCurrentPage();
+    if (CheckNoSubmitIf() || ReportFailure(WriteAllSetupVariables())) return false;
+    KeepEntryLanguage();
+    return true;
+}
+
+// After many values have changed at once.
+void ShowNewValues() {
+    FollowLanguageChange();
+    RefreshAllPageTexts();
+    RequestFormRebuild();
+    ReturnToCurrentPage();
+}
+
+// A reset stays due only for what was saved.
+void DiscardUnsaved() {
+    const bool resetRequired = gResetRequired && gChangesSaved;
+    DiscardChanges(false);
+    gResetRequired = resetRequired;
+    gChangesSaved = false;
+}
+
+void LoadOptimizedDefaults() {
+    CallHookWithArgs(HOOK_LOAD_DEFAULTS, ForwardLoadDefaults, &gOptimizedDefaults, 0);
+    ShowNewValues();
+}
+
+void LeaveAdvancedMode() {
+    DiscardUnsaved();
+    RestoreEntryLanguage();
+    RefreshAllPageTexts();
+    ShowFrontPage();
+}
+
+}  // namespace
+
+void RunExitAction(ExitAction action) {
+    for (const ACTION_ENTRY& entry : kActions) {
+        if (entry.action == action) entry.handler();
+    }
+}
+
+void ConfirmSaveAndExit() { OpenMessageBox(kSaveAndExitTexts, MESSAGE_ACTION_SAVE_AND_EXIT); }
+void ConfirmExitWithoutSaving() { OpenMessageBox(kExitWithoutSavingTexts, MESSAGE_ACTION_EXIT_WITHOUT_SAVING); }
+void ConfirmResetWithoutSaving() { OpenMessageBox(kResetWithoutSavingTexts, MESSAGE_ACTION_RESET_WITHOUT_SAVING); }
+void ConfirmLoadPreviousValues() { OpenMessageBox(kDiscardTexts, MESSAGE_ACTION_LOAD_PREVIOUS); }
+void ConfirmLoadOptimizedDefaults() { OpenMessageBox(kOptimizedDefaultsTexts, MESSAGE_ACTION_LOAD_DEFAULTS); }
+void ConfirmLeaveAdvancedMode() { OpenMessageBox(kExitWithoutSavingTexts, MESSAGE_ACTION_LEAVE_ADVANCED_MODE); }
+
+bool SaveAndLeaveSetup(bool reset) {
+    if (!Save()) return false;
+    if (reset) gResetRequired = true;
+    Quit();
+    return true;
+}
+
+void OnMessageBoxAction(MESSAGE_ACTION action) {
+    switch (action) {
+    case MESSAGE_ACTION_NONE: return ReturnToCurrentPage();
+    case MESSAGE_ACTION_SAVE_AND_EXIT:
+    case MESSAGE_ACTION_SAVE_AND_RESET: SaveAndLeaveSetup(action == MESSAGE_ACTION_SAVE_AND_RESET); return;
+    case MESSAGE_ACTION_EXIT_WITHOUT_SAVING: DiscardUnsaved(); return Quit();
+    case MESSAGE_ACTION_RESET_WITHOUT_SAVING:
+        gResetRequired = true;
+        gChangesSaved = false;
+        return Quit();
+    case MESSAGE_ACTION_SAVE:
+        if (Save()) gChangesSaved = true;
+        return;
+    case MESSAGE_ACTION_LOAD_PREVIOUS: DiscardChanges(false); return ShowNewValues();
+    case MESSAGE_ACTION_LOAD_DEFAULTS: return LoadOptimizedDefaults();
+    case MESSAGE_ACTION_SAVE_USER_DEFAULTS:
+        if (!ReportFailure(SaveUserDefaults())) KeepEntryLanguage();
+        return ReturnToCurrentPage();
+    case MESSAGE_ACTION_RESTORE_USER_DEFAULTS: RestoreUserDefaults(); return ShowNewValues();
+    case MESSAGE_ACTION_LEAVE_ADVANCED_MODE: return LeaveAdvancedMode();
+    case MESSAGE_ACTION_CLEAR_PASSWORD: return ClearPassword();
+    case MESSAGE_ACTION_RETRY_PASSWORD: return RetryPassword();
+    case MESSAGE_ACTION_WRITE_BOOT_ORDER: ReportFailure(WritePendingBootOrder()); return ShowFrontPage();
+    case MESSAGE_ACTION_LEAVE_BOOT_MENU: return ShowFrontPage();
+    }
+}
+
+void OnMessageBoxCancel(MESSAGE_ACTION action) {
+    switch (action) {
+    case MESSAGE_ACTION_CLEAR_PASSWORD: return RetryPassword();
+    case MESSAGE_ACTION_WRITE_BOOT_ORDER: return ShowBootOrderPopup();
+    case MESSAGE_ACTION_LEAVE_BOOT_MENU: return ShowBootMenuPopup();
+    default: return ReturnToCurrentPage();
+    }
+}

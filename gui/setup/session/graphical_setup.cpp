@@ -1,0 +1,134 @@
+// The way into the graphical setup and out of it: the screen, the pointer, the pictures, the fonts and the reset.
+#include "engine/core/graphical_setup.h"
+
+#include <utility>
+
+#include "engine/boot/boot_flow.h"
+#include "engine/boot/post/post_keys.h"
+#include "engine/boot/post/version_line.h"
+#include "engine/boot/security/passwords.h"
+#include "engine/core/hooks.h"
+#include "engine/core/variable_cache.h"
+#include "engine/textui/timer.h"
+#include "gui/setup/session/gui_session.h"
+#include "gui/setup/session/pointer_device.h"
+#include "gui/setup/session/setup_pages.h"
+#include "gui/setup/tools/hosted_window.h"
+#include "gui/toolkit/application.h"
+#include "gui/toolkit/fonts.h"
+#include "gui/toolkit/screen_buffer.h"
+#include "platform/graphics/glyph_cache.h"
+#include "platform/runtime/firmware_volume.h"
+#include "platform/runtime/hardware.h"
+#include "platform/runtime/services.h"
+#include "platform/uefi/private/boot_flow.h"
+#include "platform/uefi/private/font_files.h"
+#include "platform/uefi/private/image_resource.h"
+#include "platform/uefi/protocols/graphics_output.h"
+#include "platform/uefi/protocols/status_code.h"
+
+namespace {
+
+constexpr uint32_t kSetupEnteredCode = 0x03050007;
+
+// The screen that the pages are laid out for.
+constexpr uint32_t kDesignWidth = 1024;
+constexpr uint32_t kDesignHeight = 768;
+
+constexpr uint16_t kResetControlPort = 0xCF9;
+constexpr uint8_t kFullResetWanted = 0x08;
+constexpr uint8_t kFullReset = 0x0E;
+
+bool gSetupEntrySignalled;
+
+void SelectGuiGraphicsMode() {
+    auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+    for (uint32_t mode = 0; graphics && mode < graphics->Mode->MaxMode; ++mode) {
+        size_t size;
+        EFI_GRAPHICS_OUTPUT_MODE_INFORMATION* information;
+        if (EFI_ERROR(graphics->QueryMode(graphics, mode, &size, &information))) return;
+        if (PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION>(information)->HorizontalResolution != kDesignWidth) continue;
+        graphics->SetMode(graphics, mode);
+        return;
+    }
+}
+
+void AttachScreen(EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics) {
+    gScreenWidth = graphics->Mode->Info->HorizontalResolution;
+    gScreenHeight = graphics->Mode->Info->VerticalResolution;
+    gGuiScaleX = static_cast<float>(gScreenWidth) / kDesignWidth;
+    gGuiScaleY = static_cast<float>(gScreenHeight) / kDesignHeight;
+    CScreenBuffer::Instance().Attach(graphics, gScreenWidth, gScreenHeight);
+}
+
+void LoadGuiFonts() {
+    for (const EFI_GUID& file : {RegularFontFileGuid, EastAsianFontFileGuid, HeadingFontFileGuid}) {
+        if (PoolBuffer data = ReadFirmwareSection(file)) AddGuiFont(file, std::move(data));
+    }
+}
+
+void ClearScreen(EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics) {
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL black{};
+    graphics->Blt(graphics, &black, EfiBltVideoFill, 0, 0, 0, 0, gScreenWidth, gScreenHeight, 0);
+}
+
+void ReleaseGuiResources() {
+    StopPointer();
+    CloseHostedWindow();
+    ReleaseGuiFonts();
+    SkGlyphCache::Purge();
+}
+
+void ResetMachine() {
+    CallHook(HOOK_BEFORE_RESET);
+    // A driver sets the bit when its settings need the power to be cycled.
+    if (IoRead8(kResetControlPort) & kFullResetWanted) {
+        IoWrite8(kResetControlPort, kFullReset);
+    } else {
+        gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
+    }
+}
+
+EFI_STATUS RunGraphicalSetup() {
+    auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+    if (!graphics) return EFI_NOT_FOUND;
+    SelectGuiGraphicsMode();
+    AttachScreen(graphics);
+    if (EFI_ERROR(StartPointer())) return EFI_NOT_FOUND;
+
+    auto* images = LocateProtocol<ImageResourceProtocol>();
+    if (images) images->OpenSet(&DEFAULT_IMAGE_SET_GUID);
+    LoadGuiFonts();
+    const EFI_STATUS status = RunGuiSession();
+    if (images) images->CloseSet(&DEFAULT_IMAGE_SET_GUID);
+
+    ClearScreen(graphics);
+    ReleaseGuiResources();
+    StopSetupPages();
+    if (gResetRequired) ResetMachine();
+    return status;
+}
+
+}  // namespace
+
+EFI_STATUS SendFormGui() {
+    if (gPendingPostTimer) {
+        gBS->SetTimer(gPendingPostTimer, TimerCancel, 0);
+        CloseTimer(&gPendingPostTimer);
+    }
+    gSetupRunning = true;
+    UpdateVersionStrings();
+    const EFI_STATUS status = RunGraphicalSetup();
+    gSetupRunning = false;
+    return status;
+}
+
+void SignalSetupEntry() {
+    if (std::exchange(gSetupEntrySignalled, true)) return;
+    SignalProtocolEvent(SetupEntryAnnounceGuid);
+    CallHook(HOOK_ENTER_SETUP, CheckSetupPassword);
+    // The password prompt may have changed the mode.
+    if (gPostState == POST_STATE_SETUP_ENTERED || gPostState == POST_STATE_SETUP_RUNNING) SelectGuiGraphicsMode();
+    SignalProtocolEvent(SetupEntryAnnounceGuid);
+    ReportStatusCode(EFI_PROGRESS_CODE, kSetupEnteredCode);
+}

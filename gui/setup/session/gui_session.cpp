@@ -1,0 +1,82 @@
+#include "gui/setup/session/gui_session.h"
+
+#include <utility>
+
+#include "engine/boot/boot_flow.h"
+#include "gui/setup/items/page_display.h"
+#include "gui/setup/popups/boot_menu_popup.h"
+#include "gui/setup/popups/message_box.h"
+#include "gui/setup/popups/popup_list.h"
+#include "gui/setup/popups/progress_box.h"
+#include "gui/setup/session/setup_pages.h"
+#include "gui/setup/update_pages.h"
+#include "gui/toolkit/application.h"
+#include "gui/toolkit/event_manager.h"
+#include "gui/toolkit/screen.h"
+#include "platform/runtime/hob.h"
+#include "platform/runtime/services.h"
+#include "platform/runtime/variables.h"
+#include "platform/uefi/private/boot_flow.h"
+
+namespace {
+
+// While it lives, other drivers' message boxes, menus and progress boxes are the graphical ones.
+class GraphicalBootUi {
+public:
+    GraphicalBootUi() : services_(LocateProtocol<BootUiServicesProtocol>()) { Swap(); }
+    ~GraphicalBootUi() { Swap(); }
+    GraphicalBootUi(const GraphicalBootUi&) = delete;
+    GraphicalBootUi& operator=(const GraphicalBootUi&) = delete;
+
+private:
+    void Swap() {
+        if (!services_) return;
+        std::swap(services_->ShowMessageBox, showMessageBox_);
+        std::swap(services_->StartProgressBar, startProgressBar_);
+        std::swap(services_->UpdateProgressBar, updateProgressBar_);
+        std::swap(services_->ShowPopupMenu, showPopupMenu_);
+        std::swap(services_->ShowProgressBox, showProgressBox_);
+    }
+
+    template <typename... Arguments>
+    static EFI_STATUS DoNothing(Arguments...) {
+        return EFI_SUCCESS;
+    }
+
+    BootUiServicesProtocol* services_;
+    decltype(BootUiServicesProtocol::ShowMessageBox) showMessageBox_ = MessageBoxStrings;
+    decltype(BootUiServicesProtocol::StartProgressBar) startProgressBar_ = DoNothing;
+    decltype(BootUiServicesProtocol::UpdateProgressBar) updateProgressBar_ = DoNothing;
+    decltype(BootUiServicesProtocol::ShowPopupMenu) showPopupMenu_ = GuiShowPopupMenu;
+    decltype(BootUiServicesProtocol::ShowProgressBox) showProgressBox_ = GuiShowProgressBox;
+};
+
+void OpenFirstPage() {
+    const EFI_BOOT_MODE bootMode = GetBootMode();
+    if (bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) {
+        EnterFlashUtility();
+    } else {
+        StartSetupPages();
+    }
+    if (ReadVariableAs<uint8_t>(u"EnterYvUpdate", EnterYvUpdateGuid) == 1) EnterFlashUtility();
+}
+
+}  // namespace
+
+EFI_STATUS RunGuiSession() {
+    if (!CScreen::Instance().Open(gScreenWidth, gScreenHeight)) return EFI_OUT_OF_RESOURCES;
+    const GraphicalBootUi bootUi;
+    ShowBlankPage();
+
+    if (gPostState == POST_STATE_BOOT_MENU) {
+        gEnterSetup = false;
+        ShowGuiBootMenu();
+        gEnterSetup = true;
+    }
+    gPostState = POST_STATE_SETUP_RUNNING;
+    OpenFirstPage();
+    CEventManager::Instance().Run();
+
+    FreeAllPages();
+    return EFI_SUCCESS;
+}

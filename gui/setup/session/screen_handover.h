@@ -1,0 +1,10 @@
+// Lends the screen and the pointer to a program that is started from setup, and takes them back should it return.
+#pragma once
+
+class ScreenHandover {
+public:
+    ScreenHandover();
+    ~ScreenHandover();
+    ScreenHandover(const ScreenHandover&) = delete;
+    ScreenHandover& operator=(const ScreenHandover&) = delete;
+};

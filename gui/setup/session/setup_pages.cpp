@@ -1,0 +1,83 @@
+#include "gui/setup/session/setup_pages.h"
+
+#include <utility>
+
+#include "engine/boot/boot_flow.h"
+#include "engine/boot/page_visibility.h"
+#include "engine/boot/setup_services.h"
+#include "engine/core/callbacks.h"
+#include "engine/core/defaults.h"
+#include "engine/core/driver_entry.h"
+#include "engine/core/graphical_setup.h"
+#include "engine/core/hooks.h"
+#include "engine/core/setup_data.h"
+#include "engine/core/variable_cache.h"
+#include "gui/setup/advanced/frame.h"
+#include "gui/setup/easy/easy_mode.h"
+#include "gui/setup/forms/form_navigation.h"
+#include "gui/setup/popups/change_list.h"
+#include "gui/setup/session/setup_language.h"
+#include "platform/runtime/variables.h"
+#include "platform/uefi/private/board_item_control.h"
+
+bool gHideLogo;
+
+namespace {
+
+bool gSetupPagesStarted;
+
+EFI_STATUS LoadFormsAndSettings() {
+    if (const EFI_STATUS status = BuildSetupData(); EFI_ERROR(status)) return status;
+    CallFormCallbacks(ENGINE_ACTION_FORM_OPEN);
+    EFI_STATUS status = InitDefaultsCaches();
+    if (!EFI_ERROR(status)) status = LoadVariableCache(&gOptimizedDefaults);
+    if (!EFI_ERROR(status)) CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
+    FreeNvramSnapshot();
+    return status;
+}
+
+void ClearChangeFlag() {
+    const uint16_t unchanged = 0;
+    if (const auto variableIndex = FindChangeFlagVariable()) {
+        WriteQuestionValue(*variableIndex, 0, sizeof(unchanged), &unchanged);
+    }
+}
+
+EFI_STATUS PrepareSetupPages() {
+    gEnterSetup = false;
+    SignalSetupEntry();
+    if (const EFI_STATUS status = LoadFormsAndSettings(); EFI_ERROR(status)) return status;
+    KeepEntryLanguage();
+    CallHook(HOOK_SETUP_START, ApplyPageVisibilityTable);
+    CallHook(HOOK_SETUP_READY);
+    ClearChangeFlag();
+    ExtendSetupEntrySnapshot();
+    InitAdvancedMode();
+    return EFI_SUCCESS;
+}
+
+}  // namespace
+
+void StartSetupPages() {
+    if (const auto board = ReadVariableAs<BOARD_ITEM_CONTROL>(BOARD_ITEM_CONTROL::kName, BOARD_ITEM_CONTROL::kGuid)) {
+        gHideLogo = board->hideLogo != 0;
+    }
+    ShowBlankPage();
+    if (!gSetupPagesStarted && EFI_ERROR(PrepareSetupPages())) return;
+    gSetupPagesStarted = true;
+
+    SwitchToPage(gAdvancedFrame);
+    SetFavouritesNavigation(false);
+    OpenStartForm();
+}
+
+void StopSetupPages() {
+    if (std::exchange(gSetupPagesStarted, false)) CleanupSetupEngine(EFI_SUCCESS);
+}
+
+SETUP_DATA* CachedSetupData() {
+    void* data;
+    size_t size;
+    const EFI_STATUS status = FindSetupVariable(SETUP_DATA::kName, &SETUP_DATA::kGuid, &data, &size);
+    return EFI_ERROR(status) || size < sizeof(SETUP_DATA) ? nullptr : static_cast<SETUP_DATA*>(data);
+}

@@ -1,0 +1,14 @@
+// Hosts the small window that another driver may offer as an input pad. Without such a driver nothing happens.
+// What the edit box calls is declared in gui/toolkit/application.h.
+#pragma once
+
+#include <cstdint>
+
+// Whether the point belongs to the client, which is given the pointer for as long as it does.
+bool HostedWindowHitTest(uint32_t x, uint32_t y);
+
+// A page has come to the top: the window stays over it, or makes way until a page comes that does not mind it.
+void PlaceHostedWindow(bool pageHidesIt);
+
+// When the graphical setup ends.
+void CloseHostedWindow();
