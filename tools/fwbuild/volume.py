@@ -1,8 +1,10 @@
 """Firmware volumes, their files and the files' sections."""
 
+import lzma
 import re
 import struct
 import uuid
+import zlib
 
 from .source import read_lines
 
@@ -19,6 +21,8 @@ _ATTRIBUTES = 0x00030C06  # Readable, memory-mapped, erased bits are ones, align
 _NO_DATA_CHECKSUM = 0xAA
 _STATE_DATA_VALID = 0xF8
 _MAX_SIZE = 0xFFFFFE
+_LZMA = 2
+_UPDATE_FILE = uuid.UUID("4A3CA68B-7723-48FB-803D-578CC1FEC44D")
 
 
 def read_guid_names(headers):
@@ -63,3 +67,19 @@ def volume(files):
 
     checksum = -sum(word for word, in struct.iter_unpack("<H", header(0))) & 0xFFFF
     return (header(checksum) + body).ljust(blocks * BLOCK_SIZE, ERASED)
+
+
+def lzma_section(sections):
+    """A compression section that holds the others."""
+    body = _join(sections, 4, b"\0")
+    stream = lzma.compress(body, lzma.FORMAT_ALONE)
+    # The header must state the size, which the compressor leaves open.
+    stream = stream[:5] + struct.pack("<Q", len(body)) + stream[13:]
+    return section("compression", struct.pack("<IB", len(body), _LZMA) + stream)
+
+
+def update_file(firmware, model):
+    """The layout is UpdateFileHeader of board/flash/flash_driver.h."""
+    covered = struct.pack("32s", model.encode()).ljust(BLOCK_SIZE - 36, b"\0") + firmware
+    return struct.pack("<16sIIIH2xI", _UPDATE_FILE.bytes_le, BLOCK_SIZE, 0, BLOCK_SIZE + len(firmware), BLOCK_SIZE,
+                       zlib.crc32(covered)) + covered

@@ -9,7 +9,7 @@ SECTOR = 512
 PARTITION_START = 2048 * SECTOR
 _FAT16 = 0x0E
 
-# As in board/programs/flash_chip/flash_chip.h.
+# As in board/flash/flash_chip.h.
 _FLASH_LABEL = b"FIRMWARE FLASH"
 _FLASH_SECTOR = 4096
 _FLASH_SLOT = 16 << 20

@@ -1,6 +1,6 @@
 // The first code of ours that the virtual machine runs: starts the drivers on the flash chip, then the boot manager.
 #include "board/boot_manager/boot_manager_protocol.h"
-#include "board/programs/flash_chip/flash_chip.h"
+#include "board/flash/flash_chip.h"
 #include "board/programs/loader/host_firmware.h"
 #include "platform/runtime/hardware.h"
 #include "platform/runtime/print.h"

@@ -11,6 +11,7 @@
 inline constexpr char kFlashLabel[] = "FIRMWARE FLASH";
 inline constexpr uint32_t kFlashSectorSize = 4096;
 inline constexpr uint32_t kFlashSlotSize = 16 << 20;
+inline constexpr uint32_t kLargestFlashVolume = kFlashSlotSize - kFlashSectorSize;
 inline constexpr uint32_t kFlashSlotCount = 2;
 inline constexpr uint32_t kFlashSlotSignature = 0x544F4C53;  // "SLOT"
 
@@ -35,12 +36,21 @@ public:
     // Nothing when neither slot holds a whole volume.
     std::optional<FlashSlot> ReadSlotInUse() const;
 
+    // Makes the volume, a whole number of sectors, the one in use. After each of its steps it lowers `remainingSteps`
+    // and calls `progress`.
+    EFI_STATUS Write(std::span<const uint8_t> volume, volatile uint32_t& remainingSteps, void (*progress)()) const;
+    static uint32_t StepsToWrite(size_t size) { return static_cast<uint32_t>((size + kStepSize - 1) / kStepSize); }
+
 private:
+    static constexpr size_t kStepSize = 16 * kFlashSectorSize;
+
     explicit FlashChip(EFI_BLOCK_IO_PROTOCOL* disk) : disk_(disk) {}
 
     static constexpr uint64_t SlotOffset(uint32_t index) { return kFlashSectorSize + uint64_t{index} * kFlashSlotSize; }
     // Whole sectors, enough for `size` bytes; empty on failure.
     PoolBuffer Read(uint64_t offset, size_t size) const;
+    EFI_STATUS WriteAndVerify(uint64_t offset, std::span<const uint8_t> sectors) const;
+    EFI_STATUS WriteHeader(uint32_t index, const FlashSlotHeader& header) const;
 
     EFI_BLOCK_IO_PROTOCOL* disk_;
 };
