@@ -1,6 +1,7 @@
 // The board driver: supplies what the setup driver expects of a platform.
 #include "board/boot_manager/boot_manager.h"
 #include "board/console/pointer.h"
+#include "board/flash/flash_driver.h"
 #include "board/forms/forms.h"
 #include "board/resources/image_set.h"
 #include "platform/runtime/services.h"
@@ -9,5 +10,7 @@ EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     InstallBootManager();
     InstallPointer();
     InstallImageResources();
+    InstallBoardIdentity();
+    InstallFlashDriver();
     return InstallForms();
 }

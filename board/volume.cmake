@@ -13,17 +13,34 @@ add_custom_command(OUTPUT "${image_set}"
     DEPENDS "${tools_dir}/make-image-set" ${tool_modules} "${picture_ids}" ${pictures} VERBATIM)
 add_volume_file(DEFAULT_IMAGE_SET_GUID "${image_set}")
 
-# add_firmware(<target> <output> <board image> <setup image>). The board comes first: setup reads its variables.
-function(add_firmware target output board setup)
-    code_section(board_code ${board})
-    code_section(setup_code ${setup})
-    set(code_images "")
+# add_firmware(<target> <output> <suffix of the images' names>). The board comes first: setup reads its variables.
+# The simulation runs libraries instead of images, so its volume holds no code.
+function(add_firmware target output suffix)
     if(UEFI)
-        set(code_images ${board} ${setup})
+        set(images board${suffix} setup${suffix} flash_driver${suffix})
+        set(board_code "pe32=${images_dir}/board${suffix}.efi")
+        set(setup_code "pe32=${images_dir}/setup${suffix}.efi")
+        set(flash_file --file freeform FlashDriverFileGuid "lzma+pe32=${images_dir}/flash_driver${suffix}.efi")
     endif()
-    add_volume(${target} "${output}" DEPENDS ${code_images} compile_forms "${setup_data_image}" FILES
+    add_volume(${target} "${output}" DEPENDS ${images} compile_forms "${setup_data_image}" FILES
         --file driver BoardDriverFileGuid ${board_code}
-        --file driver SetupDriverFileGuid ${setup_code} "subtype:SetupDataSectionGuid=${setup_data_image}")
+        --file driver SetupDriverFileGuid ${setup_code} "subtype:SetupDataSectionGuid=${setup_data_image}"
+        ${flash_file})
 endfunction()
 
-add_firmware(firmware_volume "${images_dir}/firmware.fv" board setup)
+add_firmware(firmware_volume "${images_dir}/firmware.fv" "")
+
+# The same firmware under a higher version, as a file to try the flash utility with.
+if(UEFI)
+    set(newer VERSION ${SAMPLE_UPDATE_VERSION} DATE ${SAMPLE_UPDATE_DATE})
+    add_image(board_update DRIVER LAYERS platform_runtime board_devices ${newer})
+    add_image(setup_update DRIVER ${driver_contents} ${newer})
+    add_image(flash_driver_update DRIVER LAYERS platform_runtime flash_driver_code ${newer})
+    add_firmware(update_volume "${images_dir}/update.fv" _update)
+
+    set(update_file "${images_dir}/${BOARD_MODEL}-QUOR-${SAMPLE_UPDATE_VERSION}.CAP")
+    add_custom_command(OUTPUT "${update_file}"
+        COMMAND "${tools_dir}/make-update" "${images_dir}/update.fv" "${update_file}" --model "${BOARD_MODEL}"
+        DEPENDS update_volume "${images_dir}/update.fv" "${tools_dir}/make-update" ${tool_modules} VERBATIM)
+    add_custom_target(sample_update ALL DEPENDS "${update_file}")
+endif()

@@ -10,15 +10,6 @@ function(add_volume_file name content)
     set_property(GLOBAL APPEND PROPERTY volume_inputs "${content}")
 endfunction()
 
-# The code section of an image. The simulation runs libraries instead, so its volumes hold no code.
-function(code_section variable image)
-    if(UEFI)
-        set(${variable} "pe32=${images_dir}/${image}.efi" PARENT_SCOPE)
-    else()
-        set(${variable} "" PARENT_SCOPE)
-    endif()
-endfunction()
-
 # add_volume(<target> <output> [FILES <arguments of make-volume>] [DEPENDS ...])
 function(add_volume target output)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "FILES;DEPENDS")

@@ -1,0 +1,41 @@
+#include "platform/runtime/load_option.h"
+#include "platform/runtime/variables.h"
+#include "platform/uefi/protocols/console_control.h"
+#include "tests/sim/machine.h"
+
+namespace {
+
+using Order = std::vector<uint16_t>;
+
+Order BootOrder() { return ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE); }
+
+TEST_F(MachineTest, BootOptionsFollowTheDrivesAndKeepTheUsersOrder) {
+    machine.PowerOn();
+    EXPECT_EQ(BootOrder(), Order({1, 2}));
+
+    machine.SetVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, std::array<uint16_t, 2>{2, 1});
+    machine.Stick().files.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, machine.images.OperatingSystem("Stick"));
+    machine.PowerOn();
+    EXPECT_EQ(BootOrder(), Order({2, 1, 3}));
+
+    machine.Disk(1).Unplug();
+    machine.PowerOn();
+    EXPECT_EQ(BootOrder(), Order({1, 3}));
+    EXPECT_EQ(ListLoadOptions(u"Boot"), Order({1, 3}));
+}
+
+TEST_F(MachineTest, ALockedConsoleGivesNoKeyUntilItsPasswordIsTyped) {
+    machine.PowerOn();
+    auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>();
+    console->LockStdIn(console, u"pw");
+    const auto typeAndRead = [&](std::u16string_view keys) {
+        for (const char16_t key : keys) machine.keyboard.Queue(key);
+        EFI_INPUT_KEY key{};
+        gST->ConIn->ReadKeyStroke(gST->ConIn, &key);
+        return key.UnicodeChar;
+    };
+    EXPECT_EQ(typeAndRead(u"pwx\ra\r"), 0);
+    EXPECT_EQ(typeAndRead(u"pw\rb"), u'b');
+}
+
+}  // namespace

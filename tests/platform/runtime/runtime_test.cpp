@@ -1,0 +1,59 @@
+#include "platform/runtime/byte_writer.h"
+#include "platform/runtime/device_path.h"
+#include "platform/runtime/load_option.h"
+#include "platform/runtime/print.h"
+#include "platform/runtime/text.h"
+#include "tests/sim/machine.h"
+
+namespace {
+
+using sim::Bytes;
+
+TEST(FormatTest, Directives) {
+    constexpr EFI_GUID kGuid = "8BE4DF61-93CA-11D2-AA0D-00E098032B8C"_guid;
+    const std::pair<std::u16string, const char*> cases[] = {
+        {Format(u"%05d|%5d|%*d|%%", -42, -42, 3, 7), "-0042|  -42|  7|%"},
+        {Format(u"%x %X %lx %04X", -1, 0xABC, int64_t{-1}, uint8_t{10}), "ffffffff ABC ffffffffffffffff 000A"},
+        {Format(u"%ld %ld", INT64_MIN, UINT64_MAX), "-9223372036854775808 18446744073709551615"},
+        {Format(u"%s %a %8S %c", u"wide", "narrow", "x", u'!'), "wide narrow x !"},
+        {Format(u"%g %G", kGuid, &kGuid), "8be4df61-93ca-11d2-aa0d-00e098032b8c 8BE4DF61-93CA-11D2-AA0D-00E098032B8C"},
+        {Format(u"%r %r", EFI_NOT_FOUND, kStatusErrorBit), "EFI_NOT_FOUND Status Code(8000000000000000)"},
+        {Format(u"[%s] [%q] [%d] %", 5), "[] [] [] "},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(Narrow(text), expected);
+}
+
+TEST(ByteReaderTest, AnOverrunGivesZerosAndLasts) {
+    const Bytes bytes = {1, 2, 3, 'a', 'b'};
+    ByteReader in(bytes);
+    EXPECT_EQ(in.U16BigEndian(), 0x0102);
+    EXPECT_EQ(in.U32(), 0u);
+    in.Seek(0);
+    EXPECT_EQ(in.U8(), 0);
+    EXPECT_TRUE(in.Overran());
+
+    ByteReader unterminated(bytes);
+    EXPECT_EQ(unterminated.AsciiString(), "");
+    EXPECT_TRUE(unterminated.Overran());
+}
+
+TEST_F(MachineTest, LoadOptionIsRefusedWhereverItIsCut) {
+    machine.PowerOn(Boot::FirmwareOnly);
+    const DevicePathPtr path = DevicePathFromFileName(nullptr, u"\\a.efi");
+    Bytes stored = SerializeLoadOption({LOAD_OPTION_ACTIVE, u"Disk", DevicePathBytes(path.get())});
+    const std::optional<LoadOption> whole = ParseLoadOption(stored);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(Narrow(whole->description), "Disk");
+    EXPECT_EQ(DevicePathSize(whole->Path()), 22u);
+
+    for (size_t length = 0; length < stored.size(); ++length) {
+        EXPECT_FALSE(ParseLoadOption(Bytes(stored.begin(), stored.begin() + length))) << length;
+    }
+    const size_t nodeLength = whole->path.data() - stored.data() + offsetof(EFI_DEVICE_PATH_PROTOCOL, Length);
+    for (const uint8_t length : {0, 3, 20, 200}) {
+        stored[nodeLength] = length;
+        EXPECT_FALSE(ParseLoadOption(stored)) << +length;
+    }
+}
+
+}  // namespace
