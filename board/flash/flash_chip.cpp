@@ -44,7 +44,8 @@ PoolBuffer FlashChip::Read(uint64_t offset, size_t size) const {
     return sectors;
 }
 
-EFI_STATUS FlashChip::Write(std::span<const uint8_t> volume, volatile uint32_t& remainingSteps, void (*progress)()) const {
+EFI_STATUS FlashChip::Write(std::span<const uint8_t> volume, volatile uint32_t& remainingSteps,
+                            void (*progress)()) const {
     if (volume.size() > kLargestFlashVolume || volume.size() % kFlashSectorSize != 0) return EFI_BAD_BUFFER_SIZE;
     // Not knowing which slot is in use, we could overwrite the only whole firmware.
     const std::optional<FlashSlot> inUse = ReadSlotInUse();
@@ -59,12 +60,14 @@ EFI_STATUS FlashChip::Write(std::span<const uint8_t> volume, volatile uint32_t& 
         progress();
     }
     if (EFI_ERROR(status)) return status;
-    return WriteHeader(index, {kFlashSlotSignature, inUse->header.sequence + 1, static_cast<uint32_t>(volume.size()), Crc32(volume.data(), volume.size())});
+    return WriteHeader(index, {kFlashSlotSignature, inUse->header.sequence + 1, static_cast<uint32_t>(volume.size()),
+                               Crc32(volume.data(), volume.size())});
 }
 
 EFI_STATUS FlashChip::WriteAndVerify(uint64_t offset, std::span<const uint8_t> sectors) const {
     const EFI_BLOCK_IO_MEDIA& media = *disk_->Media;
-    EFI_STATUS status = disk_->WriteBlocks(disk_, media.MediaId, offset / media.BlockSize, sectors.size(), sectors.data());
+    EFI_STATUS status =
+        disk_->WriteBlocks(disk_, media.MediaId, offset / media.BlockSize, sectors.size(), sectors.data());
     if (!EFI_ERROR(status)) status = disk_->FlushBlocks(disk_);
     if (EFI_ERROR(status)) return status;
     return std::ranges::equal(Read(offset, sectors.size()), sectors) ? EFI_SUCCESS : EFI_DEVICE_ERROR;

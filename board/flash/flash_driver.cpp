@@ -36,9 +36,12 @@ EFI_STATUS FindCheckedVolume(const void* file, std::span<const uint8_t>& volume)
     if (header.common.guid != FwImageCapsuleGuid || offset != kFlashSectorSize) {
         return Fail(EFI_UNSUPPORTED, "This is not an update file.");
     }
-    const auto volumeHeader = ByteReader(bytes + offset, sizeof(EFI_FIRMWARE_VOLUME_HEADER)).Read<EFI_FIRMWARE_VOLUME_HEADER>();
+    const auto volumeHeader =
+        ByteReader(bytes + offset, sizeof(EFI_FIRMWARE_VOLUME_HEADER)).Read<EFI_FIRMWARE_VOLUME_HEADER>();
     const size_t covered = offsetof(UpdateFileHeader, model);
-    if (volumeHeader.Signature != EFI_FVH_SIGNATURE || volumeHeader.FvLength > kLargestFlashVolume || offset + volumeHeader.FvLength != header.common.fileSize || Crc32(bytes + covered, header.common.fileSize - covered) != header.crc) {
+    if (volumeHeader.Signature != EFI_FVH_SIGNATURE || volumeHeader.FvLength > kLargestFlashVolume ||
+        offset + volumeHeader.FvLength != header.common.fileSize ||
+        Crc32(bytes + covered, header.common.fileSize - covered) != header.crc) {
         return Fail(EFI_CRC_ERROR, "The update file is damaged.");
     }
     const auto* board = LocateProtocol<BoardIdentityProtocol>();
@@ -62,7 +65,8 @@ EFI_STATUS Flash(const void* file, void (*progress)(), size_t) {
     const std::optional<FlashChip> chip = FlashChip::Find();
     if (!chip) return Fail(EFI_NOT_FOUND, "The flash chip does not answer.");
     status = chip->Write(volume, gRemainingWork, progress);
-    return EFI_ERROR(status) ? Fail(status, "The flash chip could not be written. The old firmware stays in use.") : status;
+    return EFI_ERROR(status) ? Fail(status, "The flash chip could not be written. The old firmware stays in use.")
+                             : status;
 }
 
 FlashProtocol gFlash = {.info = &gInfo, .Flash = Flash, .Check = Check};

@@ -127,7 +127,8 @@ struct Properties {
 
 class Decoder {
 public:
-    Decoder(ByteReader& in, Properties properties, LiteralModel* literals, std::span<uint8_t> out) : bits_(in), properties_(properties), literals_(literals), out_(out) {}
+    Decoder(ByteReader& in, Properties properties, LiteralModel* literals, std::span<uint8_t> out)
+        : bits_(in), properties_(properties), literals_(literals), out_(out) {}
 
     bool Run() {
         while (position_ < out_.size() && !bits_.RanDry()) {
@@ -186,7 +187,9 @@ private:
         return repeatLengths_.Decode(bits_, positionState);
     }
 
-    void MoveToFront(size_t age) { std::rotate(distances_.begin(), distances_.begin() + age, distances_.begin() + age + 1); }
+    void MoveToFront(size_t age) {
+        std::rotate(distances_.begin(), distances_.begin() + age, distances_.begin() + age + 1);
+    }
 
     // An end marker before the stated size also fails here: its distance is the largest there is.
     bool Copy(uint32_t length) {

@@ -25,16 +25,18 @@ Bytes Join(const std::vector<Bytes>& parts, size_t alignment, uint8_t filler) {
 }
 
 EFI_DECOMPRESS_PROTOCOL gDecompress = {
-    .GetInfo = [](auto*, const void*, uint32_t size, uint32_t* unpackedSize, uint32_t* scratchSize) {
-        *unpackedSize = size;
-        *scratchSize = 16;
-        return EFI_SUCCESS;
-    },
-    .Decompress = [](auto*, const void* source, uint32_t size, void* destination, uint32_t, void*, uint32_t) {
-        const auto* packed = static_cast<const uint8_t*>(source);
-        std::reverse_copy(packed, packed + size, static_cast<uint8_t*>(destination));
-        return EFI_SUCCESS;
-    },
+    .GetInfo =
+        [](auto*, const void*, uint32_t size, uint32_t* unpackedSize, uint32_t* scratchSize) {
+            *unpackedSize = size;
+            *scratchSize = 16;
+            return EFI_SUCCESS;
+        },
+    .Decompress =
+        [](auto*, const void* source, uint32_t size, void* destination, uint32_t, void*, uint32_t) {
+            const auto* packed = static_cast<const uint8_t*>(source);
+            std::reverse_copy(packed, packed + size, static_cast<uint8_t*>(destination));
+            return EFI_SUCCESS;
+        },
 };
 
 }  // namespace
@@ -62,13 +64,15 @@ Bytes FirmwareVolume(const std::vector<Bytes>& files) {
     const Bytes body = Join(files, 8, kErased);
     const size_t size = (kHeaderLength + body.size()) / kBlockSize * kBlockSize + kBlockSize;
     ByteWriter out;
-    out.Write(EFI_FIRMWARE_VOLUME_HEADER{.FvLength = size, .Signature = EFI_FVH_SIGNATURE, .HeaderLength = kHeaderLength});
+    out.Write(
+        EFI_FIRMWARE_VOLUME_HEADER{.FvLength = size, .Signature = EFI_FVH_SIGNATURE, .HeaderLength = kHeaderLength});
     out.Fill(kHeaderLength - out.Size()).Bytes(body);
     return out.Fill(size - out.Size(), kErased).Take();
 }
 
 Bytes UpdateFile(const Bytes& volume, const std::string& model) {
-    UpdateFileHeader header{{FwImageCapsuleGuid, kBlockSize, 0, static_cast<uint32_t>(kBlockSize + volume.size()), kBlockSize}};
+    UpdateFileHeader header{
+        {FwImageCapsuleGuid, kBlockSize, 0, static_cast<uint32_t>(kBlockSize + volume.size()), kBlockSize}};
     model.copy(header.model, sizeof(header.model));
     Bytes file = ByteWriter().Write(header).Fill(kBlockSize - sizeof(header)).Bytes(volume).Take();
     header.crc = Crc32(ByteSpan(file).subspan(offsetof(UpdateFileHeader, model)));
@@ -77,8 +81,10 @@ Bytes UpdateFile(const Bytes& volume, const std::string& model) {
 }
 
 Bytes VolumeWithFlashDriver(const Bytes& program) {
-    const Bytes driver = FirmwareFile(FlashDriverFileGuid, EFI_FV_FILETYPE_DRIVER, {LzmaSection(Section(EFI_SECTION_PE32, program))});
-    return FirmwareVolume({FirmwareFile({1}, EFI_FV_FILETYPE_FIRMWARE_VOLUME_IMAGE, {Section(EFI_SECTION_FIRMWARE_VOLUME_IMAGE, FirmwareVolume({driver}))})});
+    const Bytes driver =
+        FirmwareFile(FlashDriverFileGuid, EFI_FV_FILETYPE_DRIVER, {LzmaSection(Section(EFI_SECTION_PE32, program))});
+    return FirmwareVolume({FirmwareFile({1}, EFI_FV_FILETYPE_FIRMWARE_VOLUME_IMAGE,
+                                        {Section(EFI_SECTION_FIRMWARE_VOLUME_IMAGE, FirmwareVolume({driver}))})});
 }
 
 Bytes LzmaCompress(const Bytes& data, const std::string& options) {

@@ -45,24 +45,33 @@ protected:
 
 TEST_F(ImageTest, FindsTheCodeHoweverItIsWrapped) {
     static constexpr size_t kGuidedHeader = 24;
-    static const EFI_GUIDED_SECTION_EXTRACTION_PROTOCOL extractor = {[](auto*, const void* section, void** output, size_t* size, uint32_t*) {
-        *size = Code().size();
-        *output = PoolBuffer::Copy({static_cast<const uint8_t*>(section) + kGuidedHeader, *size}).Release();
-        return EFI_SUCCESS;
-    }};
+    static const EFI_GUIDED_SECTION_EXTRACTION_PROTOCOL extractor = {
+        [](auto*, const void* section, void** output, size_t* size, uint32_t*) {
+            *size = Code().size();
+            *output = PoolBuffer::Copy({static_cast<const uint8_t*>(section) + kGuidedHeader, *size}).Release();
+            return EFI_SUCCESS;
+        }};
     machine.handles.Install(kWrapping, &extractor);
-    const auto guided = [](const EFI_GUID& kind) { return Section(EFI_SECTION_GUID_DEFINED, ByteWriter().Guid(kind).U16(kGuidedHeader).U16(1).Bytes(Code()).Take()); };
+    const auto guided = [](const EFI_GUID& kind) {
+        return Section(EFI_SECTION_GUID_DEFINED,
+                       ByteWriter().Guid(kind).U16(kGuidedHeader).U16(1).Bytes(Code()).Take());
+    };
     const Bytes code = Code();
-    const Bytes unrelated = FirmwareVolume({FirmwareFile(kOther, EFI_FV_FILETYPE_DRIVER, {Section(EFI_SECTION_PE32, {1})})});
+    const Bytes unrelated =
+        FirmwareVolume({FirmwareFile(kOther, EFI_FV_FILETYPE_DRIVER, {Section(EFI_SECTION_PE32, {1})})});
 
     const std::pair<const char*, Bytes> images[] = {
-        {"after other sections", VolumeWith({Section(EFI_SECTION_RAW, {1}), guided(kOther), CompressionSection(2, {}), code})},
+        {"after other sections",
+         VolumeWith({Section(EFI_SECTION_RAW, {1}), guided(kOther), CompressionSection(2, {}), code})},
         {"at 4 KB, behind another volume", Bytes(4096) + unrelated + VolumeWith({code})},
         {"long header", VolumeWith({ByteWriter().U32(0x10FFFFFF).U32(8 + kCode.size()).Bytes(kCode).Take()})},
         {"stored", VolumeWith({CompressionSection(0, code)})},
         {"standard compression", VolumeWith({CompressionSection(1, {code.rbegin(), code.rend()})})},
         {"GUID-defined", VolumeWith({guided(kWrapping)})},
-        {"LZMA in a packed volume", FirmwareVolume({FirmwareFile(kOther, EFI_FV_FILETYPE_FIRMWARE_VOLUME_IMAGE, {LzmaSection(Section(EFI_SECTION_FIRMWARE_VOLUME_IMAGE, VolumeWith({LzmaSection(code)})))})})},
+        {"LZMA in a packed volume",
+         FirmwareVolume({FirmwareFile(
+             kOther, EFI_FV_FILETYPE_FIRMWARE_VOLUME_IMAGE,
+             {LzmaSection(Section(EFI_SECTION_FIRMWARE_VOLUME_IMAGE, VolumeWith({LzmaSection(code)})))})})},
     };
     const size_t before = machine.pool.BytesInUse();
     for (const auto& [name, image] : images) EXPECT_TRUE(Finds(image)) << name;
@@ -70,7 +79,8 @@ TEST_F(ImageTest, FindsTheCodeHoweverItIsWrapped) {
 }
 
 TEST_F(ImageTest, TrustsNoSize) {
-    constexpr size_t kVolumeLength = 32, kExtension = 52, kFileSize = 72 + 20, kFileState = 72 + 23, kSectionSize = 72 + 24;
+    constexpr size_t kVolumeLength = 32, kExtension = 52, kFileSize = 72 + 20, kFileState = 72 + 23,
+                     kSectionSize = 72 + 24;
     const Bytes good = VolumeWith({Code()});
     Bytes bottomless = Code();
     for (int level = 0; level < 3000; ++level) bottomless = CompressionSection(0, bottomless);
@@ -98,9 +108,12 @@ TEST_F(ImageTest, TrustsNoSize) {
 TEST_F(ImageTest, TheImagesDriverReplacesTheInstalledOneUnlessThePlatformRefusesIt) {
     static FlashProtocol running, fromImage;
     machine.handles.Install(&running);
-    const Bytes file = UpdateFile(VolumeWithFlashDriver(machine.images.Define("flash", [](auto...) { return InstallProtocol(&fromImage); })), "M");
+    const Bytes file = UpdateFile(
+        VolumeWithFlashDriver(machine.images.Define("flash", [](auto...) { return InstallProtocol(&fromImage); })),
+        "M");
 
-    EXPECT_EQ(StartCapsuleFlashDriver(Patched(file, offsetof(FLASH_IMAGE_HEADER, imageOffset), uint16_t{0xFFFF})), EFI_NOT_FOUND);
+    EXPECT_EQ(StartCapsuleFlashDriver(Patched(file, offsetof(FLASH_IMAGE_HEADER, imageOffset), uint16_t{0xFFFF})),
+              EFI_NOT_FOUND);
     EXPECT_EQ(LocateProtocol<FlashProtocol>(), &running);
 
     const size_t loaded = machine.images.LoadedCount();
@@ -117,8 +130,11 @@ TEST_F(ImageTest, TheImagesDriverReplacesTheInstalledOneUnlessThePlatformRefuses
 
 TEST_F(ImageTest, TakesTheFirstCapsuleThatHoldsAWholeUpdateFile) {
     const Bytes first = UpdateFile(FirmwareVolume({}), "first"), second = UpdateFile(FirmwareVolume({}), "second");
-    const auto wrapped = [](const Bytes& file, uint32_t headerSize) { return ByteWriter().Write(EFI_CAPSULE_HEADER{DefaultUpdateCapsuleGuid, headerSize}).Bytes(file).Take(); };
-    for (const Bytes& capsule : {Bytes{1, 2}, wrapped(second, 100'000), Bytes(second.begin(), second.end() - 1), wrapped(first, sizeof(EFI_CAPSULE_HEADER)), second}) {
+    const auto wrapped = [](const Bytes& file, uint32_t headerSize) {
+        return ByteWriter().Write(EFI_CAPSULE_HEADER{DefaultUpdateCapsuleGuid, headerSize}).Bytes(file).Take();
+    };
+    for (const Bytes& capsule : {Bytes{1, 2}, wrapped(second, 100'000), Bytes(second.begin(), second.end() - 1),
+                                 wrapped(first, sizeof(EFI_CAPSULE_HEADER)), second}) {
         machine.tables.AddCapsule(capsule);
     }
     machine.PowerOn(Boot::FirmwareOnly);

@@ -33,10 +33,12 @@ void RemoveFlashInterfaces() {
 }  // namespace
 
 Bytes FindUpdateCapsule() {
-    const EFI_GUID capsuleGuid = ReadVariableAs<EFI_GUID>(u"FwUpdCapGuid", FwUpdCapVariableGuid).value_or(DefaultUpdateCapsuleGuid);
+    const EFI_GUID capsuleGuid =
+        ReadVariableAs<EFI_GUID>(u"FwUpdCapGuid", FwUpdCapVariableGuid).value_or(DefaultUpdateCapsuleGuid);
     for (const EFI_HOB_GENERIC_HEADER* hob = GetHobList(); !EFI_ERROR(GetNextCapsuleHob(&hob));) {
         const auto capsule = ByteReader(hob, hob->HobLength).Read<EFI_HOB_UEFI_CAPSULE>();
-        const Bytes file = WithoutCapsuleHeader({reinterpret_cast<const uint8_t*>(capsule.BaseAddress), capsule.Length}, capsuleGuid);
+        const Bytes file =
+            WithoutCapsuleHeader({reinterpret_cast<const uint8_t*>(capsule.BaseAddress), capsule.Length}, capsuleGuid);
         const auto header = ByteReader(file).Read<FLASH_IMAGE_HEADER>();
         if (header.guid == FwImageCapsuleGuid && header.fileSize <= file.size()) return file;
     }
@@ -60,5 +62,8 @@ EFI_STATUS StartCapsuleFlashDriver(Bytes file) {
 EFI_STATUS VerifyFlashImage(const void* file, EFI_STATUS locateStatus, const FlashProtocol* flash) {
     if (EFI_ERROR(locateStatus)) return locateStatus;
     *flash->info->options = kFlashOptions;
-    return flash->Check(file, [] {}, kFlashMode) == 0 ? locateStatus : EFI_UNSUPPORTED;
+    return flash->Check(
+               file, [] {}, kFlashMode) == 0
+               ? locateStatus
+               : EFI_UNSUPPORTED;
 }

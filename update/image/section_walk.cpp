@@ -95,7 +95,9 @@ PoolBuffer ExtractGuidedSection(const Element& section) {
     void* output = nullptr;
     size_t size = 0;
     uint32_t authentication = 0;
-    if (!extractor || EFI_ERROR(extractor->ExtractSection(extractor, section.bytes.data(), &output, &size, &authentication))) return {};
+    if (!extractor ||
+        EFI_ERROR(extractor->ExtractSection(extractor, section.bytes.data(), &output, &size, &authentication)))
+        return {};
     return PoolBuffer::Adopt(output, size);
 }
 
@@ -121,7 +123,8 @@ EFI_STATUS DecompressSection(const Element& section, EFI_SECTION_TYPE type, int 
     if (compression == kNotCompressed) return SearchSections(packed, type, depth, found);
 
     PoolBuffer unpacked;
-    status = compression == kStandardCompression ? StandardDecompress(decoder, packed, unpacked) : LzmaDecompress(packed, unpacked);
+    status = compression == kStandardCompression ? StandardDecompress(decoder, packed, unpacked)
+                                                 : LzmaDecompress(packed, unpacked);
     return EFI_ERROR(status) ? status : SearchUnpacked(std::move(unpacked), type, depth, found);
 }
 
@@ -135,7 +138,8 @@ EFI_STATUS SearchSections(Bytes stream, EFI_SECTION_TYPE type, int depth, ImageP
             return EFI_SUCCESS;
         }
         if (section->type == EFI_SECTION_GUID_DEFINED) {
-            if (PoolBuffer extracted = ExtractGuidedSection(*section)) return SearchUnpacked(std::move(extracted), type, depth + 1, found);
+            if (PoolBuffer extracted = ExtractGuidedSection(*section))
+                return SearchUnpacked(std::move(extracted), type, depth + 1, found);
         } else if (section->type == EFI_SECTION_COMPRESSION) {
             if (!EFI_ERROR(DecompressSection(*section, type, depth + 1, found))) return EFI_SUCCESS;
         }
@@ -162,7 +166,8 @@ bool SearchVolume(Bytes volume, const EFI_GUID& name, int depth, ImagePart& foun
             found.body = file->body;
             return true;
         }
-        if (file->type == EFI_FV_FILETYPE_FIRMWARE_VOLUME_IMAGE && SearchNestedVolume(*file, name, depth + 1, found)) return true;
+        if (file->type == EFI_FV_FILETYPE_FIRMWARE_VOLUME_IMAGE && SearchNestedVolume(*file, name, depth + 1, found))
+            return true;
         offset += AlignUp(file->bytes.size(), kFileAlignment);
     }
     return false;

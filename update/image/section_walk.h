@@ -18,4 +18,5 @@ struct ImagePart {
 EFI_STATUS FindFfsFile(std::span<const uint8_t> image, const EFI_GUID& name, ImagePart& file);
 
 // The first section of that type in the named file or, without a name, in a stream of sections.
-EFI_STATUS FindSection(std::span<const uint8_t> buffer, const EFI_GUID* fileName, EFI_SECTION_TYPE type, ImagePart& section);
+EFI_STATUS FindSection(std::span<const uint8_t> buffer, const EFI_GUID* fileName, EFI_SECTION_TYPE type,
+                       ImagePart& section);
