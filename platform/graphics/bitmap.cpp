@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/pixel.h"
 
 void SkBitmap::setConfig(Config, int32_t width, int32_t height) {
     freePixels();

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics/blitter.h"
 #include "platform/graphics/glyph_cache.h"
-#include "platform/graphics/outline.h"
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/blitter.h"
+#include "platform/graphics/raster/outline.h"
+#include "platform/graphics/raster/pixel.h"
 
 namespace {
 

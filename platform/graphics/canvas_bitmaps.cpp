@@ -1,10 +1,10 @@
 // Drawing bitmaps: row by row when they are only moved, else by sampling between the four nearest pixels.
 #include <algorithm>
 
-#include "platform/graphics/blitter.h"
 #include "platform/graphics/canvas.h"
-#include "platform/graphics/outline.h"
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/blitter.h"
+#include "platform/graphics/raster/outline.h"
+#include "platform/graphics/raster/pixel.h"
 
 namespace {
 

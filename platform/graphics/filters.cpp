@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/geometry.h"
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/pixel.h"
 
 std::optional<SkBlurMaskFilter> SkBlurMaskFilter::Create(float radius, int32_t style) {
     constexpr int32_t kMaxRadius = 128;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/graphics/freetype.h"
-#include "platform/graphics/outline.h"
+#include "platform/graphics/raster/freetype.h"
+#include "platform/graphics/raster/outline.h"
 #include "platform/graphics/typeface.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/graphics/coverage_mask.h"
 #include "platform/graphics/paint.h"
 #include "platform/graphics/path.h"
+#include "platform/graphics/raster/coverage_mask.h"
 
 struct SkGlyph {
     int32_t advance = 0;   // 16.16 fixed point; always whole pixels

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/graphics/file_port.h"
-#include "platform/graphics/freetype.h"
 #include "platform/graphics/glyph_cache.h"
+#include "platform/graphics/raster/freetype.h"
 #include "platform/graphics/stream.h"
 
 namespace {

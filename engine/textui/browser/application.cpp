@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/callbacks.h"
 #include "engine/core/setup_tables.h"
 #include "engine/textui/browser/page.h"
 #include "engine/textui/browser/page_history.h"
@@ -48,6 +49,8 @@ UI_PAGE* UI_APPLICATION::Page(size_t index) const { return index < pages_.size()
 
 void UI_APPLICATION::ShowPage(uint32_t index, PageChange kind) {
     if (Page(index) != nullptr) currentPage = index;
+    // A driver that asks to apply or discard "the form" means this one.
+    gCurrentPageIndex = currentPage;
     pageChanged = true;
     changeKind = kind;
 }

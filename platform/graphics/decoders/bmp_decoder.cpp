@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/graphics/image_decoder.h"
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/pixel.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/pixel.h"
 
 namespace {
 

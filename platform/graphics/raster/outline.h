@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "platform/graphics/coverage_mask.h"
-#include "platform/graphics/freetype.h"
 #include "platform/graphics/path.h"
+#include "platform/graphics/raster/coverage_mask.h"
+#include "platform/graphics/raster/freetype.h"
 
 class Outline {
 public:

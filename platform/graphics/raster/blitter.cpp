@@ -1,6 +1,6 @@
-#include "platform/graphics/blitter.h"
+#include "platform/graphics/raster/blitter.h"
 
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/pixel.h"
 
 namespace {
 

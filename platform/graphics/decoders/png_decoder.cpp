@@ -1,7 +1,7 @@
 #include <png.h>
 
 #include "platform/graphics/image_decoder.h"
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/pixel.h"
 
 namespace {
 

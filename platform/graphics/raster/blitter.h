@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/graphics/bitmap.h"
-#include "platform/graphics/coverage_mask.h"
+#include "platform/graphics/raster/coverage_mask.h"
 
 // Colours and pixels are premultiplied.
 class Blitter {

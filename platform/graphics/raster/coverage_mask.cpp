@@ -1,10 +1,10 @@
-#include "platform/graphics/coverage_mask.h"
+#include "platform/graphics/raster/coverage_mask.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "platform/graphics/pixel.h"
+#include "platform/graphics/raster/pixel.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/graphics/outline.h"
+#include "platform/graphics/raster/outline.h"
 
 #include <algorithm>
 #include <cstring>
