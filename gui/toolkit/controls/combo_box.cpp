@@ -254,7 +254,7 @@ void CComboBox::OnClick(int32_t /*x*/, int32_t /*y*/, uint32_t /*flags*/, CView*
 
 void CComboBox::OnPointerUpOutside(int32_t /*x*/, int32_t /*y*/, uint32_t /*flags*/, CView* hit) {
     if (IsInert() || !open_ || !hit || hit == arrow_->GetView()) return;
-    if (hit->GetParent() != dropDown_->GetChildHost()) Close();
+    if (!dropDown_->GetInnerView()->Contains(hit)) Close();
 }
 
 void CComboBox::OnBlur() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/toolkit/controls/fan_curve_drawing.h"
+#include "gui/toolkit/controls/chart_drawing.h"
 #include "gui/toolkit/screen.h"
 #include "gui/toolkit/view_updates.h"
 

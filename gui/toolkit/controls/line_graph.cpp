@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/toolkit/controls/fan_curve_drawing.h"
+#include "gui/toolkit/controls/chart_drawing.h"
 #include "gui/toolkit/properties.h"
 #include "gui/toolkit/view_updates.h"
 #include "platform/uefi/private/picture_ids.h"
@@ -68,7 +68,7 @@ void CLineGraph::DrawSamples(SkCanvas& canvas) const {
     }
     SkPaint paint;
     paint.setColor(kSampleLineColor);
-    canvas.drawPoints(SkCanvas::kPolygon_PointMode, line, paint);
+    DrawPolyline(canvas, line, paint);
 }
 
 void CLineGraph::DrawCurve(SkCanvas& canvas) const {

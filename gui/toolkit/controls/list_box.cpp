@@ -15,6 +15,7 @@ uint16_t POPUP_CHOICE_INDEX = 0;
 namespace {
 
 constexpr int32_t kTextIndent = 10;
+constexpr int32_t kScrollBarRoom = 14;
 constexpr int32_t kSidePadding = 4;
 constexpr int32_t kVerticalPadding = 8;
 
@@ -145,8 +146,11 @@ void CListBox::FillRow(CValueText* row, std::u16string_view option) {
     CTextView* text = row->GetTextView();
     text->font = font;
     if (fontSize != 0) text->fontSize = static_cast<int32_t>(fontSize);
-    UpdateWidth(row->GetView(), RowWidth());
-    UpdateWidth(text->GetView(), RowWidth() - kTextIndent);
+    text->verticalAlign = TEXT_VALIGN_CENTER;
+    // A row's background would hide the scroll bar.
+    const int32_t width = RowWidth() - (rows_.size() > kMaxVisibleRows ? kScrollBarRoom : 0);
+    UpdateWidth(row->GetView(), width);
+    UpdateWidth(text->GetView(), width - kTextIndent);
     UpdateX(text->GetView(), kTextIndent);
     row->BindValue(MakeTextValue(option));
     row->Refresh();
