@@ -21,7 +21,10 @@ struct BltImage {
     static BltImage Allocate(size_t width, size_t height);
 
     bool Empty() const { return width == 0; }
-    EFI_GRAPHICS_OUTPUT_BLT_PIXEL* Pixels() const;
+    EFI_GRAPHICS_OUTPUT_BLT_PIXEL* Row(size_t row) const {
+        // Blt takes its source through the same pointer as its destination.
+        return const_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(buffer.As<EFI_GRAPHICS_OUTPUT_BLT_PIXEL>()) + row * width;
+    }
 };
 
 // Empty when that part of the screen cannot be read.

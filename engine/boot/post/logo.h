@@ -1,8 +1,6 @@
 // Finds, scales, places and draws the POST pictures.
 #pragma once
 
-#include <span>
-
 #include "platform/uefi/protocols/graphics_output.h"
 
 struct BOOT_FLOW_ENTRY;
@@ -28,10 +26,6 @@ void DrawPostImage4K();
 size_t DrawTextScreenLogo(intptr_t x, intptr_t y);
 EFI_STATUS DrawOemLogo(const BOOT_FLOW_ENTRY& row);
 
-// Draws a BMP or JPEG file; `placement` is a badging display attribute.
-EFI_STATUS DrawLogoImage(std::span<const uint8_t> file, uint32_t placement, intptr_t x, intptr_t y,
-                         bool allowModeChange, size_t* width = nullptr, size_t* height = nullptr);
-void DrawBltAtPosition(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* pixels, uint32_t placement, size_t width, size_t height,
-                       intptr_t x, intptr_t y, size_t rowLength);
-// The box around all the pictures of the logo screen.
-ScreenRect GetLogoBounds();
+// `placement` is a badging display attribute. Returns the part of the screen that was drawn on.
+ScreenRect DrawBltAtPosition(EFI_GRAPHICS_OUTPUT_BLT_PIXEL* pixels, uint32_t placement, size_t width, size_t height,
+                             intptr_t x, intptr_t y, size_t rowLength);

@@ -26,8 +26,7 @@ extern EFI_EVENT gPendingPostTimer;
 // Handler of HOOK_DRIVER_INIT.
 void InstallPostKeyInterface();
 
-// The boot-option hot keys of the Key#### variables.
+// Reads the boot-option hot keys from the Key#### variables; the second also announces support for them.
+void LoadHotKeys();
 void BuildHotKeyTable();
-void ClearHotKeyTable();
-void AddHotKey(const char16_t* variableName);
 EFI_STATUS BootHotKeyOption(const BOOT_FLOW_ENTRY& row);

@@ -1,9 +1,15 @@
 // Brings up the POST screen once the consoles have arrived.
 #pragma once
 
+#include <optional>
+
 #include "platform/uefi/uefi.h"
 
 struct EFI_GRAPHICS_OUTPUT_PROTOCOL;
+
+// The size of a character of the console, in pixels.
+constexpr size_t kTextCellWidth = 8;
+constexpr size_t kTextCellHeight = 19;
 
 // The Graphics Output interface in use; null when there is none.
 extern EFI_GRAPHICS_OUTPUT_PROTOCOL* gPostGop;
@@ -16,7 +22,7 @@ void RelocateGop();
 
 // Asks for the power-on passwords and draws the logo or the text screen. Does nothing the second time.
 void InitPostScreen();
-// Replaces the logo by the text POST screen.
+// Takes the logo off the screen; DrawPostLogo follows.
 void DismissLogo();
 // Draws the text POST screen.
 void DrawPostLogo();
@@ -26,7 +32,15 @@ void SwitchConsoleToText();
 void SwitchConsoleToGraphics();
 bool IsConsoleInGraphicsMode();
 
+struct ConsoleSize {
+    size_t columns;
+    size_t rows;
+};
+// Nothing without a console or when it does not tell.
+std::optional<ConsoleSize> QueryConsoleSize();
 // Takes the console's present size as the engine's; 80 x 24 when the console does not tell it.
 void AdoptConsoleSize();
 // Makes the engine's size 100 x 31 again.
 void UseFullTextScreen();
+// Hides the cursor and blanks the console in that attribute.
+void ClearConsole(uint8_t attribute);

@@ -1,0 +1,44 @@
+#include "engine/boot/languages.h"
+
+#include <algorithm>
+
+#include "engine/core/hii_strings.h"
+#include "engine/textui/title_strings.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variables.h"
+#include "resources/string_ids.h"
+
+std::vector<LANGUAGE_ENTRY> gLanguages;
+
+namespace {
+
+std::vector<std::string> OfferedLanguageCodes() {
+    const PoolBuffer stored = ReadVariable(u"PlatformLangCodes", EFI_GLOBAL_VARIABLE);
+    std::string_view list = BoundedText(reinterpret_cast<const char*>(stored.data()), stored.size());
+    std::vector<std::string> codes;
+    while (!list.empty()) {
+        const std::string_view code = list.substr(0, list.find(';'));
+        if (!code.empty()) codes.emplace_back(code);
+        list.remove_prefix(std::min(code.size() + 1, list.size()));
+    }
+    if (codes.empty()) codes.push_back(GetPlatformLang());
+    return codes;
+}
+
+}  // namespace
+
+void InitLanguages() {
+    const std::vector<std::string> codes = OfferedLanguageCodes();
+    if (std::ranges::equal(codes, gLanguages, {}, {}, &LANGUAGE_ENTRY::code)) return;
+
+    gLanguages.clear();
+    for (const std::string& code : codes) {
+        const std::u16string wideCode = Widen(code);
+        const auto name = HiiGetString(gSetupHiiHandle, STR_LANGUAGE_NAME, wideCode);
+        gLanguages.push_back({code, wideCode, name.value_or(wideCode), 0});
+    }
+    // A new string is written in every language of the table, so the table has to be whole first.
+    for (LANGUAGE_ENTRY& language : gLanguages) {
+        language.nameToken = NewStringAllLanguages(gSetupHiiHandle, language.displayName);
+    }
+}
