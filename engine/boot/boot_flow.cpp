@@ -16,7 +16,7 @@
 #include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/core/variable_cache.h"
-#include "engine/core/variable_indexes.h"
+#include "platform/uefi/private/variable_indexes.h"
 #include "engine/textui/timer.h"
 #include "engine/textui/title_strings.h"
 #include "platform/runtime/hardware.h"

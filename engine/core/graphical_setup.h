@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/uefi/private/setup_services.h"
+#include "platform/uefi/private/special_control.h"
 #include "platform/uefi/uefi.h"
 
 // Runs the graphical setup until the user leaves it.
@@ -16,6 +17,8 @@ uint64_t GetEditCallbackFlags();
 void* ShowInputPopup(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID prompt, char16_t* text, size_t length);
 EFI_STATUS LaunchOcProfilePage(OC_PROFILE_CALLBACK callback);
 
+// What a form's exit-action control asks for. An unknown action does nothing.
+void RunExitAction(ExitAction action);
 // Each shows its question and returns at once; the message-box page acts on the answer later.
 void ConfirmSaveAndExit();
 void ConfirmExitWithoutSaving();

@@ -102,3 +102,11 @@ DevicePathPtr DevicePathFromFirmwareFile(EFI_HANDLE volume, const EFI_GUID& file
     const MEDIA_FW_VOL_FILEPATH_DEVICE_PATH node{DevicePathHeaderOf<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>(), file};
     return Join(NodesBeforeEnd(DevicePathFromHandle(volume)), BytesOf(node));
 }
+
+EFI_HANDLE LocateDevice(const EFI_GUID& protocol, const EFI_DEVICE_PATH_PROTOCOL* path,
+                        const EFI_DEVICE_PATH_PROTOCOL** rest) {
+    EFI_HANDLE device = nullptr;
+    if (!path || EFI_ERROR(gBS->LocateDevicePath(&protocol, &path, &device))) return nullptr;
+    if (rest) *rest = path;
+    return device;
+}

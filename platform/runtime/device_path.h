@@ -51,6 +51,9 @@ std::span<const uint8_t> DevicePathBytes(const EFI_DEVICE_PATH_PROTOCOL* path);
 
 // Null when the handle has no path.
 const EFI_DEVICE_PATH_PROTOCOL* DevicePathFromHandle(EFI_HANDLE handle);
+// The handle with that protocol that lies furthest along the path, or null; `rest` gets the nodes behind it.
+EFI_HANDLE LocateDevice(const EFI_GUID& protocol, const EFI_DEVICE_PATH_PROTOCOL* path,
+                        const EFI_DEVICE_PATH_PROTOCOL** rest = nullptr);
 
 DevicePathPtr DevicePathDuplicate(const EFI_DEVICE_PATH_PROTOCOL* path);
 // A null argument counts as an empty path.

@@ -52,5 +52,17 @@ private:
     EFI_TPL previous_;
 };
 
+// Drops to TPL_APPLICATION, for what has to wait for events although its caller has raised the level.
+class ScopedApplicationTpl {
+public:
+    ScopedApplicationTpl() : callerTpl_(gBS->RaiseTPL(TPL_HIGH_LEVEL)) { gBS->RestoreTPL(TPL_APPLICATION); }
+    ScopedApplicationTpl(const ScopedApplicationTpl&) = delete;
+    ScopedApplicationTpl& operator=(const ScopedApplicationTpl&) = delete;
+    ~ScopedApplicationTpl() { gBS->RaiseTPL(callerTpl_); }
+
+private:
+    EFI_TPL callerTpl_;
+};
+
 // A notification function that sets the bool its context points to.
 inline void SetFlagCallback(EFI_EVENT, void* flag) { *static_cast<volatile bool*>(flag) = true; }

@@ -77,3 +77,37 @@ void SealTable(EFI_TABLE_HEADER& header) {
     header.CRC32 = 0;
     header.CRC32 = Crc32(&header, header.HeaderSize);
 }
+
+EFI_HANDLE NextNotifiedHandle(void* registration) {
+    EFI_HANDLE handle = nullptr;
+    size_t size = sizeof(handle);
+    return EFI_ERROR(gBS->LocateHandle(ByRegisterNotify, nullptr, registration, &size, &handle)) ? nullptr : handle;
+}
+
+std::vector<EFI_GUID> ProtocolsOnHandle(EFI_HANDLE handle) {
+    EFI_GUID** list = nullptr;
+    size_t count = 0;
+    if (EFI_ERROR(gBS->ProtocolsPerHandle(handle, &list, &count))) return {};
+    const PoolPtr<EFI_GUID*> owner(list);
+    std::vector<EFI_GUID> protocols;
+    for (const EFI_GUID* protocol : std::span(list, count)) protocols.push_back(*protocol);
+    return protocols;
+}
+
+std::vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> ProtocolOpeners(EFI_HANDLE handle, const EFI_GUID& protocol) {
+    EFI_OPEN_PROTOCOL_INFORMATION_ENTRY* entries = nullptr;
+    size_t count = 0;
+    if (EFI_ERROR(gBS->OpenProtocolInformation(handle, &protocol, &entries, &count))) return {};
+    const PoolPtr<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> owner(entries);
+    return {entries, entries + count};
+}
+
+EFI_STATUS SignalEventGroup(const EFI_GUID& group) {
+    // Only a member can signal a group.
+    const EFI_EVENT_NOTIFY doNothing = [](EFI_EVENT, void*) {};
+    EFI_EVENT member = nullptr;
+    const EFI_STATUS status = gBS->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, doNothing, nullptr, &group, &member);
+    if (EFI_ERROR(status)) return status;
+    gBS->SignalEvent(member);
+    return gBS->CloseEvent(member);
+}

@@ -57,6 +57,10 @@ EFI_STATUS InstallProtocol(T* protocol, EFI_HANDLE* handle = nullptr, const EFI_
 
 std::vector<EFI_HANDLE> HandlesWith(const EFI_GUID& protocol);
 std::vector<EFI_HANDLE> EveryHandle();
+// The next handle that RegisterProtocolNotify's registration has not reported yet; null when there is none.
+EFI_HANDLE NextNotifiedHandle(void* registration);
+std::vector<EFI_GUID> ProtocolsOnHandle(EFI_HANDLE handle);
+std::vector<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> ProtocolOpeners(EFI_HANDLE handle, const EFI_GUID& protocol);
 
 // Runs `notify` at TPL_CALLBACK each time the protocol is installed. The event is the caller's to close.
 EFI_STATUS NotifyOnProtocol(const EFI_GUID& protocol, EFI_EVENT_NOTIFY notify, void* context = nullptr,
@@ -64,6 +68,7 @@ EFI_STATUS NotifyOnProtocol(const EFI_GUID& protocol, EFI_EVENT_NOTIFY notify, v
 
 // A named event: installs and removes a null interface, so that notifications for the GUID fire.
 EFI_STATUS SignalProtocolEvent(const EFI_GUID& guid);
+EFI_STATUS SignalEventGroup(const EFI_GUID& group);
 
 // Null when the system table has no such entry.
 void* GetConfigurationTable(const EFI_GUID& guid);

@@ -34,7 +34,7 @@ struct BOOT_OPTION_ENTRY {
     uint16_t BbsDeviceType() const;
 };
 
-// In the order in which the variables were found. Deleting an option moves the entries behind it.
+// By option number. Deleting an option moves the entries behind it.
 extern std::vector<BOOT_OPTION_ENTRY> gBootOptions;
 extern std::vector<BOOT_OPTION_ENTRY> gDriverOptions;
 
@@ -54,3 +54,10 @@ std::u16string GetBootOptionName(const BOOT_OPTION_ENTRY& option);
 // Take the option out of the table and the edited order and say so; the next save deletes its variable.
 EFI_STATUS DeleteBootOption(uint16_t number);
 void DeleteDriverOption(uint16_t number);
+// Puts back the options whose deletion has not been saved.
+void RestoreDeletedOptions();
+// Deletes their variables instead. The first failure is the result.
+EFI_STATUS CommitDeletedOptions();
+
+// The entries of an order value; a partial last one is dropped.
+std::vector<uint16_t> OrderEntries(std::span<const uint8_t> value);

@@ -23,6 +23,3 @@ uint16_t SataPortOfDisk(EFI_HANDLE disk);
 // " (120MB) " for a path that leads to a drive with a medium; else empty.
 std::u16string DriveSizeSuffix(const EFI_DEVICE_PATH_PROTOCOL* path);
 void TrimTrailingSpaces(std::u16string& text);
-
-// A short form for the user's eyes, at most 511 characters.
-std::u16string DevicePathToText(const EFI_DEVICE_PATH_PROTOCOL* path);

@@ -20,6 +20,7 @@ struct LEGACY_DEV_ORDER_GROUP {
     static std::optional<LEGACY_DEV_ORDER_GROUP> Read(std::span<const uint8_t> image, size_t offset);
     // False, with nothing written, when the group does not fit.
     bool Write(std::span<uint8_t> image, size_t offset) const;
+    static bool IsEnabled(uint16_t device) { return (device & kDisabled) == 0; }
     size_t Size() const { return kHeaderSize + devices.size() * sizeof(uint16_t); }
 };
 
@@ -37,7 +38,7 @@ void BuildLegacyGroups();
 // Gives `working` the groups of `source`, rearranged to follow BootOrder. Used when defaults are loaded.
 void SyncLegacyDevOrder(VARIABLE_CACHE_ENTRY& working, std::span<const uint8_t> source);
 // Stores the edited value as "LegacyDevOrder" and "DisabledDevs".
-void SaveLegacyDevOrder(VARIABLE_CACHE_ENTRY& working);
+EFI_STATUS SaveLegacyDevOrder(VARIABLE_CACHE_ENTRY& working);
 
 // The whole edited value with `device` chosen for the slot at that byte offset of the current group.
 // Empty when the offset is outside that group.

@@ -17,6 +17,7 @@
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/timer.h"
 #include "platform/runtime/load_option.h"
+#include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/variables.h"
 #include "resources/string_ids.h"
@@ -62,9 +63,9 @@ uint32_t ShiftStateOf(uint32_t keyData) {
     return state;
 }
 
-void AddHotKey(const std::u16string& variableName) {
+void AddHotKey(uint16_t number) {
     constexpr uint32_t kKeyCountShift = 30;
-    const PoolBuffer stored = ReadVariable(variableName.c_str(), EFI_GLOBAL_VARIABLE);
+    const PoolBuffer stored = ReadVariable(Format(u"Key%04X", number).c_str(), EFI_GLOBAL_VARIABLE);
     ByteReader in(stored.Bytes());
     const uint32_t keyData = in.U32();
     const uint32_t optionCrc = in.U32();
@@ -76,7 +77,7 @@ void AddHotKey(const std::u16string& variableName) {
     if (in.Overran()) return;
 
     // The number may have passed to another option since the key was assigned.
-    const PoolBuffer option = ReadVariable(NumberedName(u"Boot", entry.option).c_str(), EFI_GLOBAL_VARIABLE);
+    const PoolBuffer option = ReadVariable(BootOptionVariableName(entry.option).c_str(), EFI_GLOBAL_VARIABLE);
     if (option.empty() || optionCrc == 0 || Crc32(option.data(), option.size()) != optionCrc) return;
     gHotKeys.push_back(entry);
 }
@@ -188,7 +189,7 @@ void InstallPostKeyInterface() { InstallProtocol(&gPostKeyInterface); }
 
 void LoadHotKeys() {
     gHotKeys.clear();
-    for (const NumberedVariable& variable : FindNumberedVariables(u"Key")) AddHotKey(variable.name);
+    for (const uint16_t number : ListLoadOptions(u"Key")) AddHotKey(number);
 }
 
 void BuildHotKeyTable() {

@@ -33,6 +33,9 @@ uint32_t GetPasswordsInstalled();
 PoolBuffer EncodePassword(const char16_t* text, size_t size);
 bool PasswordControlHasValue(const CONTROL_INFO* control);
 
+// Widens a stored record that lacks the quiet-boot byte. It builds the setup tables, which the caller frees.
+EFI_STATUS UpgradePasswordRecord();
+
 EFI_STATUS SetSystemAccess(ACCESS_LEVEL level);
 
 // Default and first handler of HOOK_CHECK_POST_PASSWORD. True when a password was asked for; after three wrong

@@ -6,6 +6,7 @@
 #include "engine/textui/drawing.h"
 #include "engine/textui/popups/popup_edit.h"
 #include "engine/textui/text_popups.h"
+#include "platform/runtime/scoped_event.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/text.h"
 
@@ -122,18 +123,6 @@ private:
     ENTRY_VALIDATOR validator_;
     std::vector<std::unique_ptr<EntryField>> fields_;
     size_t current_ = 0;
-};
-
-// Lets key events and timers run whatever the caller's level, and gives that level back.
-class ScopedApplicationTpl {
-public:
-    ScopedApplicationTpl() : callerTpl_(gBS->RaiseTPL(TPL_HIGH_LEVEL)) { gBS->RestoreTPL(TPL_APPLICATION); }
-    ScopedApplicationTpl(const ScopedApplicationTpl&) = delete;
-    ScopedApplicationTpl& operator=(const ScopedApplicationTpl&) = delete;
-    ~ScopedApplicationTpl() { gBS->RaiseTPL(callerTpl_); }
-
-private:
-    EFI_TPL callerTpl_;
 };
 
 }  // namespace

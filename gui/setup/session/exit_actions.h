@@ -5,9 +5,6 @@
 #include "gui/setup/popups/message_box.h"
 #include "platform/uefi/private/special_control.h"
 
-// What a form's exit-action control asks for. An unknown action does nothing.
-void RunExitAction(ExitAction action);
-
 // Like those that the engine calls, each shows its question and returns at once.
 void ConfirmLoadPreviousValues();
 void ConfirmLoadOptimizedDefaults();

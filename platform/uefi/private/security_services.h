@@ -46,3 +46,6 @@ enum : uint8_t {
     SECURE_KEY_FACTORY_AND_MORE = 3,
     SECURE_KEY_TEST_CERTIFICATE = 4,
 };
+
+// Of "SecureVarPresent", and of "SecureBootSetup", whose first byte is 1 while secure boot is on.
+inline constexpr EFI_GUID SecureBootSetupGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;

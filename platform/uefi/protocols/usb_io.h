@@ -69,6 +69,6 @@ struct EFI_USB_IO_PROTOCOL {
     EFI_STATUS (*UsbGetEndpointDescriptor)
     (EFI_USB_IO_PROTOCOL* self, uint8_t index, EFI_USB_ENDPOINT_DESCRIPTOR* descriptor);
     EFI_STATUS (*UsbGetStringDescriptor)(EFI_USB_IO_PROTOCOL* self, uint16_t language, uint8_t id, char16_t** text);
-    void* UsbGetSupportedLanguages;
+    EFI_STATUS (*UsbGetSupportedLanguages)(EFI_USB_IO_PROTOCOL* self, uint16_t** languages, uint16_t* size);
     void* UsbPortReset;
 };

@@ -1,0 +1,247 @@
+#include "engine/boot/options/boot_options.h"
+
+#include <algorithm>
+
+#include "engine/boot/boot_flow.h"
+#include "engine/boot/boot_ui_services.h"
+#include "engine/boot/options/bbs_table.h"
+#include "engine/boot/options/boot_menu.h"
+#include "engine/boot/options/drive_names.h"
+#include "engine/boot/options/legacy_groups.h"
+#include "engine/boot/post/post_keys.h"
+#include "engine/core/variable_cache.h"
+#include "platform/runtime/load_option.h"
+#include "platform/runtime/print.h"
+#include "platform/runtime/variables.h"
+#include "platform/uefi/private/boot_variables.h"
+#include "platform/uefi/private/variable_indexes.h"
+
+std::vector<BOOT_OPTION_ENTRY> gBootOptions;
+std::vector<BOOT_OPTION_ENTRY> gDriverOptions;
+uint16_t gDisabledOrderMarker = 0xFFFF;
+uint16_t gDisabledDriverOrderMarker = 0xFFFF;
+
+namespace {
+
+using OptionTable = std::vector<BOOT_OPTION_ENTRY>;
+
+constexpr char16_t kBoot[] = u"Boot";
+constexpr char16_t kDriver[] = u"Driver";
+
+OptionTable gDeletedBootOptions;
+OptionTable gDeletedDriverOptions;
+
+BOOT_OPTION_ENTRY* Find(OptionTable& table, uint16_t number) {
+    const auto found = std::ranges::find(table, number, &BOOT_OPTION_ENTRY::number);
+    return found == table.end() ? nullptr : &*found;
+}
+
+OptionTable ReadOptions(const char16_t* prefix, std::span<const uint16_t> numbers) {
+    OptionTable table;
+    for (const uint16_t number : numbers) {
+        const PoolBuffer stored = ReadVariable(Format(u"%s%04X", prefix, number).c_str(), EFI_GLOBAL_VARIABLE);
+        const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
+        if (!option) continue;
+        table.push_back({.number = number,
+                         .attributes = option->attributes,
+                         .name = option->description,
+                         .filePathList = {option->path.begin(), option->path.end()},
+                         .optionalData = {option->data.begin(), option->data.end()}});
+    }
+    return table;
+}
+
+void AppendDriveSize(BOOT_OPTION_ENTRY& option) {
+    const std::u16string suffix = DriveSizeSuffix(option.Path());
+    if (suffix.empty()) return;
+    TrimTrailingSpaces(option.name);
+    option.name += suffix;
+}
+
+uint16_t HighestUnusedNumber(OptionTable& table) {
+    uint16_t number = 0xFFFF;
+    while (Find(table, number)) --number;
+    return number;
+}
+
+// The active options as the variable lists them, the active ones that it lacks, then the inactive ones.
+void NormalizeOrder(const char16_t* orderName, OptionTable& table) {
+    std::vector<uint16_t> order;
+    const auto list = [&order](const BOOT_OPTION_ENTRY* option, bool active) {
+        if (option && option->IsActive() == active && std::ranges::count(order, option->number) == 0) {
+            order.push_back(option->number);
+        }
+    };
+    for (const uint16_t number : ReadVariableAsArray<uint16_t>(orderName, EFI_GLOBAL_VARIABLE)) {
+        list(Find(table, number), true);
+    }
+    for (const BOOT_OPTION_ENTRY& option : table) list(&option, true);
+    for (const BOOT_OPTION_ENTRY& option : table) list(&option, false);
+    WriteVariable(orderName, EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));
+}
+
+// The cache may hold an order from before the enumeration, also when nothing is stored any more.
+void ReloadOrder(uint32_t variableIndex) {
+    if (variableIndex < gVariableCache.size()) gVariableCache[variableIndex].Clear();
+    RefreshVariable(variableIndex);
+}
+
+void PublishCount(const char16_t* name, const EFI_GUID& vendor, size_t count) {
+    WriteVariableAs(name, vendor, kVariableBs, static_cast<uint16_t>(count));
+}
+
+void NormalizeBootOrder() {
+    NormalizeOrder(u"BootOrder", gBootOptions);
+    BuildLegacyGroups();
+    ReloadOrder(kBootOrderVariable);
+    ReloadOrder(kLegacyOrderVariable);
+    PublishCount(u"BootManager", DisabledDevsGuid, gBootOptions.size());
+    PublishCount(u"BootNowCount", BootNowCountGuid, CountBootMenuEntries());
+}
+
+void NormalizeDriverOrder() {
+    NormalizeOrder(u"DriverOrder", gDriverOptions);
+    PublishCount(u"DriverManager", DriverManagerGuid, gDriverOptions.size());
+    ReloadOrder(kDriverOrderVariable);
+}
+
+// Keeps gCurrentLegacyGroup on its option while the table's entries move.
+class LegacyGroupKeeper {
+public:
+    LegacyGroupKeeper() {
+        if (gCurrentLegacyGroup) number_ = gCurrentLegacyGroup->number;
+    }
+    ~LegacyGroupKeeper() { gCurrentLegacyGroup = number_ ? FindBootOption(*number_) : nullptr; }
+
+private:
+    std::optional<uint16_t> number_;
+};
+
+// A disabled option is not named in the edited order: it takes one of the disabled positions with it.
+void RemoveFromEditedOrder(uint32_t variableIndex, uint16_t number, uint16_t marker) {
+    if (variableIndex >= gVariableCache.size()) return;
+    std::vector<uint16_t> order = OrderEntries(gVariableCache[variableIndex].Bytes());
+    auto slot = std::ranges::find(order, number);
+    if (slot == order.end()) slot = std::ranges::find(order, marker);
+    if (slot == order.end()) return;
+    order.erase(slot);
+    gVariableCache[variableIndex].Assign(BytesOfRange(order));
+}
+
+EFI_STATUS MoveToDeleted(OptionTable& table, OptionTable& deleted, uint16_t number) {
+    BOOT_OPTION_ENTRY* option = Find(table, number);
+    if (!option) return EFI_NOT_FOUND;
+    if (option->IsLegacy()) return EFI_UNSUPPORTED;
+    const LegacyGroupKeeper keeper;
+    deleted.push_back(std::move(*option));
+    table.erase(table.begin() + (option - table.data()));
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS WriteEditedCount(uint32_t variableIndex, size_t count) {
+    const auto value = static_cast<uint16_t>(count);
+    return WriteQuestionValue(variableIndex, 0, sizeof(value), &value);
+}
+
+EFI_STATUS ReportDeletion(const char16_t* message) {
+    uint8_t selection = 0;
+    return gBootUiServices.ShowMessageBox(u"SUCCESS", message, MSGBOX_TYPE_OK, &selection);
+}
+
+void Restore(OptionTable& table, OptionTable& deleted) {
+    for (BOOT_OPTION_ENTRY& option : deleted) {
+        table.insert(std::ranges::upper_bound(table, option.number, {}, &BOOT_OPTION_ENTRY::number), std::move(option));
+    }
+    deleted.clear();
+}
+
+EFI_STATUS Commit(const char16_t* prefix, OptionTable& deleted) {
+    EFI_STATUS result = EFI_SUCCESS;
+    for (const BOOT_OPTION_ENTRY& option : std::exchange(deleted, {})) {
+        const EFI_STATUS status = DeleteVariable(Format(u"%s%04X", prefix, option.number).c_str(), EFI_GLOBAL_VARIABLE);
+        if (status != EFI_NOT_FOUND && !EFI_ERROR(result)) result = status;
+    }
+    return result;
+}
+
+}  // namespace
+
+bool BOOT_OPTION_ENTRY::IsActive() const { return (attributes & LOAD_OPTION_ACTIVE) != 0; }
+
+bool BOOT_OPTION_ENTRY::IsHidden() const { return (attributes & LOAD_OPTION_HIDDEN) != 0; }
+
+bool BOOT_OPTION_ENTRY::IsLegacy() const { return IsBbsDevicePath(Path()); }
+
+uint16_t BOOT_OPTION_ENTRY::BbsDeviceType() const {
+    return ByteReader(filePathList).Read<BBS_BBS_DEVICE_PATH>().DeviceType;
+}
+
+EFI_STATUS EnumerateBootOptions() {
+    gCurrentLegacyGroup = nullptr;
+    gDeletedBootOptions.clear();
+    gDeletedDriverOptions.clear();
+
+    // The platform's own boot is the fast one: it needs only the first option, and must leave the orders alone.
+    const bool firstOnly = ReadBootFlow() == BOOT_FLOW_PLATFORM_BOOT;
+    if (firstOnly) {
+        const std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+        gBootOptions = ReadOptions(kBoot, std::span(order).first(order.empty() ? 0 : 1));
+        gDriverOptions.clear();
+    } else {
+        gBootOptions = ReadOptions(kBoot, ListLoadOptions(kBoot));
+        gDriverOptions = ReadOptions(kDriver, ListLoadOptions(kDriver));
+        LoadHotKeys();
+    }
+    std::ranges::for_each(gBootOptions, AppendDriveSize);
+    gDisabledOrderMarker = HighestUnusedNumber(gBootOptions);
+    gDisabledDriverOrderMarker = HighestUnusedNumber(gDriverOptions);
+    if (!firstOnly) {
+        NormalizeBootOrder();
+        NormalizeDriverOrder();
+    }
+    return EFI_SUCCESS;
+}
+
+BOOT_OPTION_ENTRY* FindBootOption(uint16_t number) { return Find(gBootOptions, number); }
+
+BOOT_OPTION_ENTRY* FindDriverOption(uint16_t number) { return Find(gDriverOptions, number); }
+
+std::u16string GetBootOptionName(const BOOT_OPTION_ENTRY& option) {
+    return option.IsLegacy() ? LegacyGroupDisplayName(option) : option.name;
+}
+
+EFI_STATUS DeleteBootOption(uint16_t number) {
+    EFI_STATUS status = MoveToDeleted(gBootOptions, gDeletedBootOptions, number);
+    if (EFI_ERROR(status)) return status;
+    RemoveFromEditedOrder(kBootOrderVariable, number, gDisabledOrderMarker);
+    WriteEditedCount(kBootOptionCountVariable, gBootOptions.size());
+    status = WriteEditedCount(kBootMenuCountVariable, CountBootMenuEntries());
+    return EFI_ERROR(status) ? status : ReportDeletion(u"Boot Option Deleted Successfully");
+}
+
+void DeleteDriverOption(uint16_t number) {
+    if (EFI_ERROR(MoveToDeleted(gDriverOptions, gDeletedDriverOptions, number))) return;
+    RemoveFromEditedOrder(kDriverOrderVariable, number, gDisabledDriverOrderMarker);
+    if (!EFI_ERROR(WriteEditedCount(kDriverOptionCountVariable, gDriverOptions.size()))) {
+        ReportDeletion(u"Driver Deleted Successfully");
+    }
+}
+
+void RestoreDeletedOptions() {
+    const LegacyGroupKeeper keeper;
+    Restore(gBootOptions, gDeletedBootOptions);
+    Restore(gDriverOptions, gDeletedDriverOptions);
+}
+
+EFI_STATUS CommitDeletedOptions() {
+    const EFI_STATUS bootStatus = Commit(kBoot, gDeletedBootOptions);
+    const EFI_STATUS driverStatus = Commit(kDriver, gDeletedDriverOptions);
+    return EFI_ERROR(bootStatus) ? bootStatus : driverStatus;
+}
+
+std::vector<uint16_t> OrderEntries(std::span<const uint8_t> value) {
+    std::vector<uint16_t> entries(value.size() / sizeof(uint16_t));
+    ByteReader in(value);
+    for (uint16_t& entry : entries) entry = in.U16();
+    return entries;
+}

@@ -1,0 +1,119 @@
+#include "engine/boot/options/order_save.h"
+
+#include <algorithm>
+
+#include "engine/boot/options/legacy_groups.h"
+#include "engine/core/conditions.h"
+#include "engine/core/hooks.h"
+#include "engine/core/save.h"
+#include "engine/core/setup_tables.h"
+#include "platform/runtime/print.h"
+#include "platform/runtime/variables.h"
+#include "platform/uefi/private/variable_indexes.h"
+
+namespace {
+
+// Collects the first failure of writes that do not depend on each other.
+struct FirstFailure {
+    EFI_STATUS status = EFI_SUCCESS;
+
+    void operator+=(EFI_STATUS next) {
+        if (!EFI_ERROR(status) && EFI_ERROR(next)) status = next;
+    }
+};
+
+bool Contains(std::span<const uint16_t> order, uint16_t number) { return std::ranges::count(order, number) != 0; }
+
+EFI_STATUS StoreAttributes(const char16_t* prefix, const BOOT_OPTION_ENTRY& option) {
+    const std::u16string name = Format(u"%s%04X", prefix, option.number);
+    PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
+    uint32_t* attributes = stored.As<uint32_t>();
+    if (!attributes || *attributes == option.attributes) return EFI_SUCCESS;
+    *attributes = option.attributes;
+    return WriteVariable(name.c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, stored.Bytes());
+}
+
+// Every option once. The disabled positions go to the inactive options, then to any others that are not listed.
+std::vector<uint16_t> CompleteOrder(std::span<const uint16_t> edited, std::span<const BOOT_OPTION_ENTRY> table,
+                                    uint16_t marker) {
+    std::vector<uint16_t> unlisted;
+    for (const bool hidden : {false, true}) {
+        for (const BOOT_OPTION_ENTRY& option : table) {
+            if (option.IsHidden() == hidden && !Contains(edited, option.number)) unlisted.push_back(option.number);
+        }
+    }
+    std::vector<uint16_t> order;
+    auto spare = unlisted.begin();
+    for (const uint16_t entry : edited) {
+        if (entry == marker && spare != unlisted.end()) {
+            order.push_back(*spare++);
+        } else if (std::ranges::count(table, entry, &BOOT_OPTION_ENTRY::number) != 0 && !Contains(order, entry)) {
+            order.push_back(entry);
+        }
+    }
+    order.insert(order.end(), spare, unlisted.end());
+    return order;
+}
+
+EFI_STATUS SaveOrder(const char16_t* prefix, std::span<BOOT_OPTION_ENTRY> table, uint32_t variableIndex,
+                     uint16_t marker) {
+    const std::vector<uint16_t> edited = OrderEntries(gVariableCache[variableIndex].Bytes());
+    // A value that could not be loaded is not the user's wish to disable everything, and an order whose options
+    // were never read must not be emptied.
+    if (edited.empty() != table.empty()) return EFI_SUCCESS;
+
+    FirstFailure result;
+    for (BOOT_OPTION_ENTRY& option : table) {
+        if (option.IsHidden()) continue;
+        option.attributes &= ~LOAD_OPTION_ACTIVE;
+        if (Contains(edited, option.number)) option.attributes |= LOAD_OPTION_ACTIVE;
+        result += StoreAttributes(prefix, option);
+    }
+
+    const std::vector<uint16_t> order = CompleteOrder(edited, table, marker);
+    const std::u16string name = Format(u"%sOrder", prefix);
+    if (order != ReadVariableAsArray<uint16_t>(name.c_str(), EFI_GLOBAL_VARIABLE)) {
+        if (variableIndex == kBootOrderVariable) SignalProtocolEvent(BootOrderChangedEventGuid);
+        result += WriteVariable(name.c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));
+    }
+    return result.status;
+}
+
+EFI_STATUS SaveVariable(uint32_t index) {
+    switch (index) {
+        case kBootOrderVariable: return SaveOrder(u"Boot", gBootOptions, index, gDisabledOrderMarker);
+        case kDriverOrderVariable: return SaveOrder(u"Driver", gDriverOptions, index, gDisabledDriverOrderMarker);
+        case kLegacyOrderVariable: return SaveLegacyDevOrder(gVariableCache[index]);
+        default: break;
+    }
+    // A copy, because the write reloads the entry.
+    const std::vector<uint8_t> value = GetCachedVariable(index);
+    return value.empty() ? EFI_SUCCESS : WriteSetupVariable(index, value);
+}
+
+void RaiseChangeFlag() {
+    constexpr uint16_t kChanged = 1;
+    if (const std::optional<uint32_t> index = FindChangeFlagVariable()) {
+        WriteQuestionValue(*index, 0, sizeof(kChanged), &kChanged);
+    }
+}
+
+}  // namespace
+
+EFI_STATUS WriteAllSetupVariables() {
+    SignalProtocolEvent(SaveStartEventGuid);
+    if (gResetRequired) RaiseChangeFlag();
+
+    FirstFailure result;
+    for (uint32_t index = 0; index < VariableCount() && index < gVariableCache.size(); ++index) {
+        result += SaveVariable(index);
+    }
+    // After the orders: should the power fail in between, no order names an option that is gone.
+    result += CommitDeletedOptions();
+
+    CallHook(HOOK_AFTER_SAVE);
+    SignalProtocolEvent(SaveChangesEventGuid);
+    return result.status;
+}
+
+bool SaveBootDriverOrder() { return !CheckNoSubmitIf() && !EFI_ERROR(WriteAllSetupVariables()); }

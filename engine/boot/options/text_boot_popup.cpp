@@ -1,0 +1,73 @@
+// The plainest boot menu: a framed list on the text screen, for a board that has no other.
+#include <algorithm>
+
+#include "engine/boot/options/boot_menu.h"
+#include "engine/core/hooks.h"
+#include "engine/textui/drawing.h"
+#include "engine/textui/screen_buffer.h"
+#include "platform/runtime/services.h"
+
+namespace {
+
+constexpr size_t kNameWidth = 28;
+constexpr size_t kVisibleEntries = 8;
+constexpr size_t kTextColumn = 30;
+constexpr size_t kTitleRow = 8;
+constexpr size_t kRuleRow = 9;
+constexpr size_t kFirstEntryRow = 10;
+// The frame leaves a blank on either side of the names, and a column for the scroll marks.
+constexpr size_t kFrameColumn = kTextColumn - 2;
+constexpr size_t kFrameWidth = kNameWidth + 5;
+constexpr size_t kMarkColumn = kTextColumn + kNameWidth + 1;
+
+void DrawMenu(size_t first, size_t selected) {
+    const size_t shown = std::min(gBootNowList.size(), kVisibleEntries);
+    DrawWindow(kFrameColumn, kTitleRow - 1, kFrameWidth, shown + 4, kPlainAttribute, /*framed=*/true, /*shadowed=*/false);
+    DrawString(kTextColumn, kTitleRow, u"BBS MENU", kHighlightAttribute);
+    DrawString(kFrameColumn, kRuleRow, u"├" + std::u16string(kFrameWidth - 2, u'─') + u"┤", kPlainAttribute);
+    for (size_t line = 0; line < shown; ++line) {
+        DrawString(kTextColumn, kFirstEntryRow + line, Ellipsize(gBootNowList[first + line].name, kNameWidth),
+                   first + line == selected ? kHighlightAttribute : kPlainAttribute);
+    }
+    if (first > 0) DrawString(kMarkColumn, kFirstEntryRow, u"▲", kHighlightAttribute);
+    if (first + shown < gBootNowList.size()) {
+        DrawString(kMarkColumn, kFirstEntryRow + shown - 1, u"▼", kHighlightAttribute);
+    }
+    AddAllRowsDirty();
+    FlushScreen();
+}
+
+EFI_INPUT_KEY WaitForKey() {
+    EFI_INPUT_KEY key{};
+    size_t index = 0;
+    while (EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &key))) gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, &index);
+    return key;
+}
+
+}  // namespace
+
+void TextBootPopup() {
+    gBootNowChoice = 0;
+    if (!gST->ConIn || gBootNowList.empty()) return;
+    SetTextMode();
+    ClearGraphicsScreen();
+    ClearTextScreen();
+
+    size_t first = 0;
+    size_t selected = 0;
+    while (true) {
+        DrawMenu(first, selected);
+        const EFI_INPUT_KEY key = WaitForKey();
+        if (key.UnicodeChar == CHAR_CARRIAGE_RETURN) {
+            gBootNowChoice = static_cast<uint16_t>(selected);
+            return;
+        }
+        if (key.ScanCode == SCAN_ESC) {
+            CallHook(HOOK_PROCEED_TO_BOOT);
+            return;
+        }
+        if (key.ScanCode == SCAN_UP && selected > 0) --selected;
+        if (key.ScanCode == SCAN_DOWN && selected + 1 < gBootNowList.size()) ++selected;
+        first = std::clamp(first, RoomLeft(selected + 1, kVisibleEntries), selected);
+    }
+}
