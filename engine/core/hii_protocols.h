@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "platform/uefi/protocols/hii_config_access.h"
-#include "platform/uefi/protocols/hii_config_routing.h"
+#include "platform/uefi/protocols/hii_config.h"
 #include "platform/uefi/protocols/hii_database.h"
 #include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/hii_string.h"
