@@ -25,6 +25,8 @@ extern uint32_t gCurrentPageIndex;
 void SaveOldQuestionValue(const CONTROL_INFO* control);
 // Keep a typed password, not encoded, for the next callback. It is padded with zeros to the question's width.
 void SaveNewQuestionValue(const CONTROL_INFO& control, std::span<const uint8_t> value);
+// Keep what the user chose for a question without a varstore, for the next callback.
+void SaveUnstoredQuestionValue(std::span<const uint8_t> value);
 
 // Sends the working value. With a kept old value the cache holds that during the call, and still does when the driver
 // refuses. A CHANGING that succeeds is followed by CHANGED.
@@ -40,6 +42,19 @@ EFI_STATUS CallConfigAccess(EFI_HII_HANDLE handle, uint16_t questionId, uint8_t 
 EFI_STATUS SendQuestionChanged(EFI_HII_HANDLE handle, uint16_t questionId, uint64_t value);
 // Routes the configuration string of an ACTION question.
 EFI_STATUS RouteActionConfig(const CONTROL_INFO& control);
+
+// Sets one of the flags above while it lives.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(bool& flag) : flag_(flag), previous_(flag) { flag = true; }
+    ~ScopedFlag() { flag_ = previous_; }
+    ScopedFlag(const ScopedFlag&) = delete;
+    ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+private:
+    bool& flag_;
+    bool previous_;
+};
 
 // What a driver means when it asks for the browser's data without naming a varstore.
 struct CallbackContext {

@@ -8,6 +8,8 @@
 
 enum class DefaultKind { kManufacturing, kStandard };
 
+// Writes a default to the control's place in a cache. The passwords of the password record are left as they are.
+void WriteDefaultBytes(const CONTROL_INFO& control, std::span<const uint8_t> value, VariableCache& cache);
 // Writes the control's default, when it has one, to its place in a cache.
 void WriteControlDefault(const CONTROL_INFO& control, DefaultKind kind, VariableCache& cache);
 // The stored values, with the forms' defaults in every varstore that a driver serves.

@@ -33,6 +33,9 @@ EFI_STATUS GetHiiStringInLanguage(EFI_HII_HANDLE handle, uint16_t token, std::u1
 uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, std::u16string_view text);
 // The same for every language of the language table.
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
+// The same for every language of the package list, whether setup offers it or not: for texts that are values, which
+// the package's driver may read in any of its languages.
+uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
 
 // "PlatformLang" as it is stored now; English when it is missing.
 std::string GetPlatformLang();

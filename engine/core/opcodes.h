@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/uefi/ifr.h"
 
@@ -47,7 +48,7 @@ public:
 
         const Opcode* operator*() const { return opcode; }
         void operator++();
-        bool operator==(std::nullptr_t) const { return depth == 0 || (depth == 1 && opcode->OpCode == EFI_IFR_END_OP); }
+        bool operator==(std::nullptr_t) const;
     };
 
     explicit OpcodesInScope(const Opcode* head) : head_(head) {}
@@ -61,15 +62,29 @@ private:
 // The first opcode of that kind inside the scope, or null.
 const Opcode* FindInScope(const Opcode* head, uint8_t kind);
 
+// `outermost` and the conditions inside it that are still open at `target`, outermost first. None when `outermost` is no
+// condition; only itself when `target` is null.
+std::vector<const Opcode*> EnclosingConditions(const Opcode* outermost, const Opcode* target);
+
 // Whether the opcode has an EFI_IFR_QUESTION_HEADER. False for null.
 bool IsQuestionOpcode(const Opcode* opcode);
 // SUPPRESS_IF, GRAY_OUT_IF, DISABLE_IF, INCONSISTENT_IF or NO_SUBMIT_IF.
 bool IsConditionOpcode(const Opcode* opcode);
 
+// NO_SUBMIT_IF or INCONSISTENT_IF.
+bool IsValidityOpcode(const Opcode* opcode);
+// FORM or FORM_MAP.
+bool IsFormOpcode(const Opcode* opcode);
+
 // The size of a value of an EFI_IFR_TYPE; 0 for the types without a fixed one.
 size_t IfrTypeWidth(uint8_t type);
 // The little-endian number of up to eight bytes at an offset of the opcode; bytes past its end count as zero.
 uint64_t OpcodeNumber(const Opcode* opcode, size_t offset, size_t width);
+
+// The bytes at an offset of the opcode, cut or padded with zeros to the width.
+std::vector<uint8_t> OpcodeField(const Opcode* opcode, size_t offset, size_t width);
+// The GUID at an offset of the opcode; all zero when the opcode ends before its end.
+EFI_GUID OpcodeGuid(const Opcode* opcode, size_t offset);
 
 // Field readers. Each gives 0 for null and for an opcode without that field.
 uint16_t GetHelpToken(const Opcode* opcode);

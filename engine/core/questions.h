@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/opcodes.h"
 #include "engine/core/setup_records.h"
 #include "platform/uefi/private/special_control.h"
 
-// The offset of the control's value in its variable: 0 in a name/value varstore and for anything but a question.
+// The offset of the control's value in its variable: 0 in a name/value varstore and for anything but a question,
+// kNoVarStoreOffset for a question without a varstore.
 uint16_t GetVarStoreOffset(const CONTROL_INFO& control);
 // The value's width by control type; the number of containers for an ordered list.
 size_t GetControlValueWidth(const CONTROL_INFO& control);
@@ -19,6 +22,12 @@ size_t GetControlValueWidth(const CONTROL_INFO& control);
 size_t GetStorageWidth(const CONTROL_INFO& control);
 // False for a question without a varstore, whose variable index only happens to be 0.
 bool HasStorage(const CONTROL_INFO& control);
+
+// A string or password question stores its text padded with zeros, and without a terminator when it fills the width.
+std::vector<uint8_t> TextToQuestionValue(std::u16string_view text, size_t width);
+std::u16string QuestionValueToText(std::span<const uint8_t> value);
+// The question's working value, GetStorageWidth bytes of it.
+EFI_STATUS ReadControlValue(const CONTROL_INFO& control, std::vector<uint8_t>& value);
 
 struct OptionList {
     EFI_HII_HANDLE hiiHandle = nullptr;  // Where the tokens belong: the driver's own package for a check box.
@@ -40,7 +49,7 @@ std::optional<OptionFormat> FindFirstVisibleOption(const CONTROL_INFO& control);
 
 // Points the control at a private copy of its conditions and its question opcode, which the engine owns. The result is
 // the question opcode in that copy and the zeroed room after it, for the caller's options (28 bytes each) and END.
-// The opcodes that the control pointed at before stay readable until the next call. Empty without a question opcode.
+// Copies live until FreeSetupData. Empty without a question opcode.
 std::span<uint8_t> ReserveOptionSpace(size_t optionCount, CONTROL_INFO& control);
 
 // From or to the real-time clock, the wake-up alarm or the working cache, as the question says.

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/variable_cache.h"
+#include "platform/uefi/private/setup_services.h"
 
-struct MSGBOX_TEXTS;
 
 inline constexpr EFI_GUID DiscardChangesEventGuid = "AD138458-C1BF-4D2A-A806-6DFDA004024F"_guid;
 inline constexpr EFI_GUID LoadDefaultsEventGuid = "855FBEB3-0535-4A69-9B6C-2A90E5739707"_guid;
@@ -19,6 +19,8 @@ extern const MSGBOX_TEXTS kSaveAndResetTexts;
 extern const MSGBOX_TEXTS kSaveTexts;
 extern const MSGBOX_TEXTS kExitWithoutSavingTexts;
 extern const MSGBOX_TEXTS kResetWithoutSavingTexts;
+extern const MSGBOX_TEXTS kSaveUserDefaultsTexts;
+extern const MSGBOX_TEXTS kRestoreUserDefaultsTexts;
 
 // Reads the working cache from storage again. EFI_ABORTED when the user declines.
 EFI_STATUS DiscardChanges(bool confirm);

@@ -6,8 +6,6 @@
 #include "platform/uefi/private/variable_indexes.h"
 #include "platform/uefi/uefi.h"
 
-// The form set of the board's own setup pages.
-inline constexpr EFI_GUID kSetupFormSetGuid = "7B59104A-C00D-4158-87FF-F04D6396A915"_guid;
 
 // How many form sets were parsed because the image does not know them.
 extern uint64_t gDynamicPageCount;

@@ -127,6 +127,10 @@ struct CONTROL_INFO {
     uint32_t AccessClass() const { return (flags & CONTROL_FLAG_ACCESS_MASK) >> 1; }
     // In steps of 200 ms; 0: never.
     uint8_t RefreshPeriod() const { return static_cast<uint8_t>((flags & CONTROL_FLAG_REFRESH_PERIOD_MASK) >> 8); }
+    bool IsValidityCheck() const { return type == CONTROL_TYPE_INCONSISTENT_IF || type == CONTROL_TYPE_NO_SUBMIT_IF; }
+    size_t RecordSize() const {
+        return sizeof(CONTROL_INFO) + 2 * recordDefaultWidth + (sizeof(uint16_t) + recordDefaultWidth) * extraDefaultCount;
+    }
     bool IsLink() const { return type == CONTROL_TYPE_SUBMENU || type == CONTROL_TYPE_COMPILED_LINK; }
 };
 static_assert(offsetof(CONTROL_INFO, variableIndex) == 8 && offsetof(CONTROL_INFO, extraDefaultCount) == 16);
@@ -153,6 +157,8 @@ struct VARIABLE_INFO {
     EFI_HII_HANDLE hiiHandle;  // Null while no form set is bound to it.
     uint16_t size;
     uint8_t reserved2[6];
+
+    bool IsNameValue() const { return (flags & VARIABLE_FLAG_NAME_VALUE) != 0; }
 };
 static_assert(offsetof(VARIABLE_INFO, attributes) == 96 && offsetof(VARIABLE_INFO, nameToken) == 108);
 static_assert(offsetof(VARIABLE_INFO, hiiHandle) == 112 && sizeof(VARIABLE_INFO) == 128);

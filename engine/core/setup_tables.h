@@ -1,7 +1,7 @@
 // The current page, control, variable and form-set tables: the compiled ones until BuildSetupData has run.
 //
 // Page and control records keep their addresses until FreeSetupData. When a form set goes away its records stay
-// readable with a null HII handle and no opcodes, until a form set that comes back takes them over. Variable records
+// readable with a null HII handle, until a form set that comes back takes them over. Variable records
 // move whenever a form set is parsed: keep the index, not the pointer.
 #pragma once
 

@@ -34,6 +34,9 @@ private:
 };
 static_assert(sizeof(VARIABLE_CACHE_ENTRY) == 16);
 
+inline constexpr uint32_t kDefaultVariableAttributes =
+    EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS;
+
 // By variable index. A cache without entries does not exist yet.
 using VariableCache = std::vector<VARIABLE_CACHE_ENTRY>;
 
@@ -59,6 +62,8 @@ std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
 EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value);
 // The same without touching the cache.
 EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value);
+// One step of a save: stores the working value, if there is one. An error only when a change is lost by it.
+EFI_STATUS SaveCachedVariable(uint32_t variableIndex);
 // Read the stored value into an entry, or into the working cache. An entry stays as it is when nothing is stored.
 void RefreshCacheEntry(VARIABLE_CACHE_ENTRY& entry, uint32_t variableIndex);
 void RefreshVariable(uint32_t variableIndex);
@@ -68,6 +73,9 @@ std::vector<uint8_t> GetCachedVariable(uint32_t variableIndex);
 std::vector<uint8_t> GetVariableValue(uint32_t variableIndex);
 // The variable index of the settings-changed flag.
 std::optional<uint32_t> FindChangeFlagVariable();
+
+// The offset of a question without a varstore. It reads as zeros, and what is written there only reaches its callback.
+inline constexpr uint16_t kNoVarStoreOffset = 0xFFFF;
 
 enum class CacheAccess { kRead, kWrite };
 
@@ -81,3 +89,8 @@ EFI_STATUS ReadQuestionValue(uint32_t variableIndex, size_t offset, size_t size,
 EFI_STATUS WriteQuestionValue(uint32_t variableIndex, size_t offset, size_t size, const void* value);
 // The same without storing, without the hook and without gValuesChanged.
 EFI_STATUS SetQuestionValueNoNotify(uint32_t variableIndex, size_t offset, size_t size, const void* value);
+// Runs HOOK_VALUE_CHANGED and sets gValuesChanged, unless the variable only holds the pages' own bookkeeping.
+void NoteValueChanged(uint32_t variableIndex);
+
+// Gives every cache that exists one entry for each variable of the current list.
+void ResizeVariableCaches();

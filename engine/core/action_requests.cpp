@@ -1,0 +1,96 @@
+#include "engine/core/action_requests.h"
+
+#include <algorithm>
+
+#include "engine/core/callbacks.h"
+#include "engine/core/graphical_setup.h"
+#include "engine/core/questions.h"
+#include "engine/core/setup_tables.h"
+#include "engine/core/variable_cache.h"
+
+bool gFormDiscarded = false;
+
+namespace {
+
+struct QuestionPlace {
+    size_t offset;
+    size_t width;
+};
+
+// For each variable index, where the questions of the page and of those behind its links lie.
+std::vector<std::vector<QuestionPlace>> CollectQuestions(uint32_t firstPageIndex) {
+    std::vector<std::vector<QuestionPlace>> places(VariableCount());
+    std::vector<uint32_t> pages{firstPageIndex};
+    for (size_t next = 0; next < pages.size(); ++next) {
+        for (const CONTROL_INFO* control : PageControls(pages[next])) {
+            if (control->question == nullptr) continue;
+            if (control->IsLink()) {
+                // A link that could not be resolved leads to the main page, and from there to all of setup.
+                const uint32_t destination = control->destinationPageIndex;
+                if (destination != kMainPageIndex && std::ranges::find(pages, destination) == pages.end()) pages.push_back(destination);
+            } else if (HasStorage(*control) && control->variableIndex < places.size()) {
+                const size_t width = GetStorageWidth(*control);
+                if (width != 0) places[control->variableIndex].push_back({GetVarStoreOffset(*control), width});
+            }
+        }
+    }
+    // The language is stored the moment it is chosen, and the orders only as a whole, by a save.
+    for (const uint32_t index : {kLanguageVariable, kBootOrderVariable, kLegacyOrderVariable, kDriverOrderVariable}) {
+        if (index < places.size()) places[index].clear();
+    }
+    return places;
+}
+
+// The stored value, padded with zeros so that it holds the whole varstore and every place.
+std::vector<uint8_t> ReadPadded(uint32_t variableIndex, std::span<const QuestionPlace> places) {
+    std::vector<uint8_t> stored = ReadSetupVariable(variableIndex);
+    size_t size = stored.empty() ? VariableAt(variableIndex)->size : stored.size();
+    for (const QuestionPlace& place : places) size = std::max(size, place.offset + place.width);
+    stored.resize(size);
+    return stored;
+}
+
+}  // namespace
+
+EFI_STATUS ApplyPageQuestions(uint32_t pageIndex) {
+    const auto places = CollectQuestions(pageIndex);
+    EFI_STATUS result = EFI_SUCCESS;
+    for (uint32_t index = 0; index < places.size(); ++index) {
+        if (places[index].empty()) continue;
+        std::vector<uint8_t> value = ReadPadded(index, places[index]);
+        for (const QuestionPlace& place : places[index]) ReadQuestionValue(index, place.offset, place.width, &value[place.offset]);
+        const EFI_STATUS status = StoreSetupVariable(index, value);
+        if (!EFI_ERROR(result)) result = status;
+    }
+    return result;
+}
+
+void DiscardPageQuestions(uint32_t pageIndex) {
+    const auto places = CollectQuestions(pageIndex);
+    for (uint32_t index = 0; index < places.size(); ++index) {
+        if (places[index].empty()) continue;
+        std::vector<uint8_t> stored = ReadPadded(index, places[index]);
+        for (const QuestionPlace& place : places[index]) {
+            AccessVariableCache(CacheAccess::kWrite, gVariableCache, index, place.offset, place.width, &stored[place.offset]);
+        }
+    }
+}
+
+void ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
+    switch (request) {
+    case EFI_BROWSER_ACTION_REQUEST_RESET: return ConfirmResetWithoutSaving();
+    case EFI_BROWSER_ACTION_REQUEST_SUBMIT: return ConfirmSaveAndExit();
+    case EFI_BROWSER_ACTION_REQUEST_EXIT: return ConfirmExitWithoutSaving();
+    case EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT:
+    case EFI_BROWSER_ACTION_REQUEST_FORM_APPLY: ApplyPageQuestions(gCurrentPageIndex); break;
+    case EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT:
+    case EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD:
+        gFormDiscarded = true;
+        DiscardPageQuestions(gCurrentPageIndex);
+        break;
+    default: return;
+    }
+    if (request == EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT || request == EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT) {
+        LeaveCurrentForm();
+    }
+}

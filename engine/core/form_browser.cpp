@@ -1,0 +1,164 @@
+#include "engine/core/form_browser.h"
+
+#include <algorithm>
+
+#include "engine/boot/boot_flow.h"
+#include "engine/boot/options/legacy_groups.h"
+#include "engine/boot/post/post_keys.h"
+#include "engine/boot/post/post_screen.h"
+#include "engine/core/callbacks.h"
+#include "engine/core/forms/form_sets.h"
+#include "engine/core/graphical_setup.h"
+#include "engine/core/hii_protocols.h"
+#include "engine/core/package_changes.h"
+#include "engine/core/setup_tables.h"
+#include "engine/core/values/config_strings.h"
+#include "engine/core/values/legacy_order.h"
+#include "engine/core/variable_cache.h"
+#include "engine/textui/browser/application.h"
+#include "engine/textui/title_strings.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/services.h"
+
+namespace {
+
+const SendFormRequest* gSendForm = nullptr;
+
+EFI_STATUS RefuseNestedSendForm() {
+    if (auto* services = LocateProtocol<BootUiServicesProtocol>()) {
+        uint8_t selection = 0;
+        services->ShowMessageBox(u"SendForm Unsupported", u"SendForm Not suppored Nestedly or from Valid Setup Context!",
+                                 MSGBOX_TYPE_OK, &selection);
+    }
+    return EFI_UNSUPPORTED;
+}
+
+EFI_STATUS RunSetupFor(const SendFormRequest& request) {
+    if (gVariableCache.empty()) {
+        FreeNvramSnapshot();
+        LoadVariableCache();
+    }
+    // Waiting for keys needs the lowest level, whatever the caller runs at.
+    const EFI_TPL callerTpl = gBS->RaiseTPL(TPL_HIGH_LEVEL);
+    gBS->RestoreTPL(TPL_APPLICATION);
+    UpdateSetupTitleStrings();
+    if (gST->ConIn != nullptr) gST->ConIn->Reset(gST->ConIn, false);
+    StopPostKeyTimer();
+
+    const bool enterSetup = gEnterSetup;
+    gSendForm = &request;
+    const EFI_STATUS status = SendFormGui();
+    gSendForm = nullptr;
+    gEnterSetup = enterSetup;
+    gBS->RaiseTPL(callerTpl);
+    return status;
+}
+
+EFI_STATUS ShowFormSets(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID* formSetGuid) {
+    InitPostScreen();
+    SendFormRequest request;
+    if (formSetGuid != nullptr) request.formSetGuid = *formSetGuid;
+    for (const EFI_HII_HANDLE handle : handles) {
+        if (!GetFormSetPackage(handle).Empty()) request.handles.push_back(handle);
+    }
+    return request.handles.empty() ? EFI_NOT_FOUND : RunSetupFor(request);
+}
+
+EFI_STATUS SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, const EFI_HII_HANDLE* handles, size_t handleCount,
+                    const EFI_GUID* formSetGuid, EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*, EFI_BROWSER_ACTION_REQUEST*) {
+    if (gApplication != nullptr || gSetupRunning) return RefuseNestedSendForm();
+    const EFI_STATUS status =
+        handles == nullptr || handleCount == 0 ? EFI_INVALID_PARAMETER : ShowFormSets({handles, handleCount}, formSetGuid);
+    DropQueuedPackageChanges();
+    FreeNvramSnapshot();
+    return status;
+}
+
+// Several drivers may use one name; the one whose callback runs means its own.
+std::optional<uint32_t> FindBufferVariable(const EFI_GUID& guid, std::u16string_view name) {
+    std::optional<uint32_t> found;
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        const VARIABLE_INFO& variable = *VariableAt(index);
+        if ((variable.flags & (VARIABLE_FLAG_EFI_VARIABLE | VARIABLE_FLAG_NAME_VALUE)) != 0) continue;
+        if (variable.guid != guid || variable.name != name) continue;
+        if (variable.hiiHandle == CurrentCallbackContext().hiiHandle) return index;
+        found = index;
+    }
+    return found;
+}
+
+// The configuration of the whole block, without its header.
+EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint8_t> block, std::u16string& results) {
+    std::u16string request;
+    if (const EFI_STATUS status = GetConfigHeader(variable, request); EFI_ERROR(status)) return status;
+    const size_t headerLength = request.size() + 1;
+    if (variable.size != 0) block.resize(variable.size);
+    AppendOffsetWidth(request, 0, block.size());
+
+    char16_t* response = nullptr;
+    const char16_t* progress = nullptr;
+    const EFI_STATUS status =
+        gHiiConfigRouting->BlockToConfig(gHiiConfigRouting, request.c_str(), block.data(), block.size(), &response, &progress);
+    if (EFI_ERROR(status)) return status;
+    const PoolPtr<char16_t> owner(response);
+    results = response;
+    results.erase(0, headerLength);
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS RetrieveBrowserData(uint32_t variableIndex, size_t& size, char16_t* results) {
+    std::u16string text;
+    const EFI_STATUS status = VariableBlockToConfig(*VariableAt(variableIndex), GetCachedVariable(variableIndex), text);
+    if (EFI_ERROR(status)) return status;
+    const size_t offered = std::exchange(size, (text.size() + 1) * sizeof(char16_t));
+    if (offered < size) return EFI_BUFFER_TOO_SMALL;
+    std::copy_n(text.c_str(), text.size() + 1, results);
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS SetBrowserData(uint32_t variableIndex, const char16_t* results) {
+    if (results == nullptr) return EFI_INVALID_PARAMETER;
+    std::vector<uint8_t> block = GetCachedVariable(variableIndex);
+    if (const EFI_STATUS status = ConfigToVariableBlock(results, block); EFI_ERROR(status)) return status;
+
+    if (variableIndex == kLegacyOrderVariable) {
+        gCurrentLegacyGroup = FindBootOption(CurrentLegacyGroupNumber());
+        if (gCurrentLegacyGroup == nullptr) return EFI_SUCCESS;
+    }
+    gVariableCache[variableIndex].Assign(block);
+    NoteValueChanged(variableIndex);
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, size_t* resultsSize, char16_t* results, bool retrieve,
+                           const EFI_GUID* guid, const char16_t* name) {
+    if (!gCallbackActive && !gInDriverCallback) return EFI_UNSUPPORTED;
+    if (resultsSize == nullptr || (*resultsSize != 0 && results == nullptr)) return EFI_INVALID_PARAMETER;
+
+    std::optional<uint32_t> index = CurrentCallbackContext().variableIndex;
+    if (guid != nullptr) index = name != nullptr ? FindBufferVariable(*guid, name) : std::nullopt;
+    if (!index) return EFI_NOT_FOUND;
+    const VARIABLE_INFO* variable = VariableAt(*index);
+    if (variable == nullptr) return EFI_SUCCESS;
+    if ((variable->flags & VARIABLE_FLAG_EFI_VARIABLE) != 0) return EFI_INVALID_PARAMETER;
+    // A question without a varstore has variable index 0, which is not its driver's to read or write.
+    if (guid == nullptr && *index == 0 && variable->hiiHandle != CurrentCallbackContext().hiiHandle) return EFI_NOT_FOUND;
+    if (*index >= gVariableCache.size() || gVariableCache[*index].Empty()) return EFI_SUCCESS;
+    if (variable->IsNameValue()) return EFI_UNSUPPORTED;
+
+    return retrieve ? RetrieveBrowserData(*index, *resultsSize, results) : SetBrowserData(*index, results);
+}
+
+}  // namespace
+
+EFI_FORM_BROWSER2_PROTOCOL gFormBrowser{SendForm, BrowserCallback};
+
+void UninstallOtherFormBrowser() {
+    const std::vector<EFI_HANDLE> handles = HandlesWith(EFI_FORM_BROWSER2_PROTOCOL::kGuid);
+    if (handles.empty()) return;
+    if (auto* browser = HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(handles.front())) {
+        gBS->UninstallProtocolInterface(handles.front(), &EFI_FORM_BROWSER2_PROTOCOL::kGuid, browser);
+    }
+}
+
+const SendFormRequest* CurrentSendForm() { return gSendForm; }

@@ -1,0 +1,150 @@
+#include "engine/core/forms/form_set_parser.h"
+
+#include <algorithm>
+
+#include "engine/core/form_browser.h"
+#include "engine/core/forms/form_parser.h"
+#include "engine/core/forms/form_tree.h"
+#include "engine/core/forms/main_page.h"
+#include "engine/core/forms/refresh_events.h"
+#include "engine/core/forms/table_editing.h"
+#include "engine/core/graphical_setup.h"
+#include "engine/core/setup_image.h"
+
+namespace {
+
+// What stands directly in the form set, or under a condition around its forms.
+struct Outline {
+    std::vector<const Opcode*> varStores;
+    std::vector<const Opcode*> forms;
+    std::vector<const Opcode*> conditions;  // For each form; null for most.
+};
+
+Outline ReadOutline(const Opcode* formSet) {
+    Outline outline;
+    const Opcode* condition = nullptr;
+    const Opcode* conditionEnd = nullptr;
+    const Opcode* end = SkipScope(formSet);
+    for (const Opcode* opcode = NextOpcode(formSet); opcode != end;) {
+        if (opcode == conditionEnd) condition = nullptr;
+        if (IsFormOpcode(opcode)) {
+            outline.forms.push_back(opcode);
+            outline.conditions.push_back(condition);
+            opcode = SkipScope(opcode);
+            continue;
+        }
+        if (IsVarStoreOpcode(opcode)) outline.varStores.push_back(opcode);
+        if (condition == nullptr && IsConditionOpcode(opcode) && !IsValidityOpcode(opcode)) {
+            condition = opcode;
+            conditionEnd = SkipScope(opcode);
+        }
+        opcode = NextOpcode(opcode);
+    }
+    return outline;
+}
+
+bool IsAcceptedClass(const Opcode* formSet) {
+    const EFI_GUID firstClass = OpcodeGuid(formSet, sizeof(EFI_IFR_FORM_SET));
+    return firstClass == EFI_HII_PLATFORM_SETUP_FORMSET_GUID || firstClass == EFI_HII_DRIVER_HEALTH_FORMSET_GUID;
+}
+
+bool LacksMethod(const Opcode* form) {
+    return form->OpCode == EFI_IFR_FORM_MAP_OP &&
+           form->Length < sizeof(EFI_IFR_FORM_MAP) + sizeof(EFI_IFR_FORM_MAP_METHOD);
+}
+
+bool IsCompiledFormSet(const EFI_GUID& guid) {
+    return std::ranges::any_of(gCompiledPageList, [&](const CompiledPage& page) {
+        return gCompiledFormSetList[page.info.formSetIndex].guid == guid;
+    });
+}
+
+void AssignPageIndexes(std::span<ParsedForm> forms) {
+    std::vector<const PAGE_INFO*> removed;
+    for (const PAGE_INFO* page : Pages()) {
+        if (page->hiiHandle == kRemovedPageHandle) removed.push_back(page);
+    }
+    auto nextIndex = static_cast<uint16_t>(PageCount());
+    for (ParsedForm& form : forms) {
+        const auto slot = std::ranges::find_if(removed, [&](const PAGE_INFO* page) {
+            return page->formId == form.page.formId && page->controlCount == form.controls.size();
+        });
+        if (slot == removed.end()) {
+            form.page.pageIndex = nextIndex++;
+        } else {
+            form.page.pageIndex = (*slot)->pageIndex;
+            removed.erase(slot);
+        }
+    }
+}
+
+void LinkPages(std::span<ParsedForm> forms, const FormTree& tree) {
+    for (size_t form = 0; form < forms.size(); ++form) {
+        PAGE_INFO& page = forms[form].page;
+        if (const auto parent = tree.ParentOf(form)) page.parentPageIndex = forms[*parent].page.pageIndex;
+
+        for (CONTROL_INFO* link : forms[form].controls) {
+            if (link->type != CONTROL_TYPE_SUBMENU) continue;
+            // Form id 0 stands for the link's own form.
+            const uint16_t formId = LinkedFormId(link->question).value_or(0);
+            const auto target = formId == 0 ? form : tree.FindForm(formId);
+            link->destinationPageIndex = target ? forms[*target].page.pageIndex : kMainPageIndex;
+        }
+    }
+}
+
+// The first page of a form set that the image does not know stands for the whole form set.
+void PlaceEntryPage(PAGE_INFO& page, const FORMSET_ENTRY& entry) {
+    const EFI_GUID& guid = entry.identity.guid;
+    const bool hasOwnEntry = guid == EFI_HII_DRIVER_HEALTH_FORMSET_GUID || guid == EFI_HII_USER_CREDENTIAL_FORMSET_GUID;
+    page.title = GetTitleToken(entry.package.FormSet());
+
+    if (const SendFormRequest* request = CurrentSendForm()) {
+        const bool wanted = request->formSetGuid ? *request->formSetGuid == guid : !hasOwnEntry;
+        if (!wanted) page.flags |= PAGE_FLAG_HIDDEN;
+        return;
+    }
+    page.flags |= PAGE_FLAG_HIDDEN;
+    if (hasOwnEntry) return;
+    page.flags |= PAGE_FLAG_DYNAMIC;
+    page.parentPageIndex = DynamicPagesParent();
+}
+
+}  // namespace
+
+EFI_STATUS ParseFormSet(FORMSET_ENTRY& entry) {
+    entry.bound = true;
+    if (entry.package.Empty()) return EFI_UNSUPPORTED;
+    if (!IsAcceptedClass(entry.package.FormSet())) return EFI_ABORTED;
+    const Outline outline = ReadOutline(entry.package.FormSet());
+    if (std::ranges::any_of(outline.forms, LacksMethod)) return EFI_INVALID_PARAMETER;
+    if (PageCount() + outline.forms.size() > kNoPage) return EFI_OUT_OF_RESOURCES;
+
+    AddSetupNamedVariable(entry.identity.guid);
+    VarStoreMap varStores(entry.hiiHandle);
+    for (const Opcode* varStore : outline.varStores) varStores.AddVarStore(varStore);
+
+    std::vector<ParsedForm> forms;
+    for (size_t form = 0; form < outline.forms.size(); ++form) {
+        forms.push_back(ParseForm(outline.forms[form], outline.conditions[form], entry.hiiHandle, varStores));
+    }
+    if (forms.empty()) return EFI_SUCCESS;
+
+    AssignPageIndexes(forms);
+    LinkPages(forms, FormTree(outline.forms));
+    const bool isKnown = IsCompiledFormSet(entry.identity.guid);
+    if (!isKnown) PlaceEntryPage(forms.front().page, entry);
+    LinkFormSetFromMainPage(entry.hiiHandle, forms.front().page.pageIndex);
+
+    const uint16_t formSetIndex = GetFormSetIndex(entry.identity);
+    for (ParsedForm& form : forms) {
+        form.page.formSetIndex = formSetIndex;
+        StorePage(form.page, std::move(form.controls));
+        for (const CONTROL_INFO* control : PageControls(form.page.pageIndex)) {
+            if ((control->flags & CONTROL_FLAG_REFRESH_EVENT) != 0) RegisterRefreshEvent(*control);
+        }
+    }
+
+    const bool isDriverHealth = !isKnown && entry.identity.guid == EFI_HII_DRIVER_HEALTH_FORMSET_GUID;
+    return isDriverHealth && CurrentSendForm() == nullptr ? EFI_ABORTED : EFI_SUCCESS;
+}

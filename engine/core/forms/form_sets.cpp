@@ -1,0 +1,91 @@
+#include "engine/core/forms/form_sets.h"
+
+#include <algorithm>
+
+#include "engine/core/forms/form_tree.h"
+#include "engine/core/hii_protocols.h"
+#include "platform/runtime/byte_reader.h"
+#include "platform/runtime/pool.h"
+
+std::vector<FORMSET_ENTRY> gFormSets;
+
+namespace {
+
+FORMSET_INFO GetFormSetIdentity(const Opcode* formSet) {
+    FORMSET_INFO identity{OpcodeAs<EFI_IFR_FORM_SET>(formSet).Guid.Get(), 0, 0};
+    for (const Opcode* opcode : OpcodesInScope(formSet)) {
+        if (opcode->OpCode != EFI_IFR_GUID_OP || opcode->Length < sizeof(EFI_IFR_GUID_CLASS)) continue;
+        const auto& extension = OpcodeAs<EFI_IFR_GUID_CLASS>(opcode);
+        if (extension.ExtendOpCode == EFI_IFR_EXTEND_OP_CLASS) identity.formSetClass = extension.Class;
+        if (extension.ExtendOpCode == EFI_IFR_EXTEND_OP_SUBCLASS) {
+            identity.subclass = extension.Class;
+            break;
+        }
+    }
+    return identity;
+}
+
+PoolBuffer ExportPackageList(EFI_HII_HANDLE handle) {
+    EFI_HII_PACKAGE_LIST_HEADER probe{};
+    size_t size = 0;
+    if (gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, &probe) != EFI_BUFFER_TOO_SMALL) return {};
+
+    PoolBuffer list = PoolBuffer::Allocate(size);
+    auto* header = reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(list.data());
+    if (list.empty() || EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, header))) return {};
+    return list;
+}
+
+}  // namespace
+
+FormPackage::FormPackage(std::span<const uint8_t> bytes) {
+    if (ValidateFormPackage(bytes)) bytes_.assign(bytes.begin(), bytes.end());
+}
+
+void FORMSET_ENTRY::SetPackage(FormPackage newPackage) {
+    package = std::move(newPackage);
+    identity = {};
+    formIds.clear();
+    bound = false;
+    if (package.Empty()) return;
+
+    identity = GetFormSetIdentity(package.FormSet());
+    for (const Opcode* opcode : OpcodesInScope(package.FormSet())) {
+        if (IsFormOpcode(opcode)) formIds.push_back(FormIdOf(opcode));
+    }
+}
+
+FORMSET_ENTRY* FindFormSet(EFI_HII_HANDLE handle) {
+    const auto found = std::ranges::find(gFormSets, handle, &FORMSET_ENTRY::hiiHandle);
+    return found != gFormSets.end() ? &*found : nullptr;
+}
+
+std::vector<EFI_HII_HANDLE> ListAllPackageLists() {
+    std::vector<EFI_HII_HANDLE> handles(1);
+    for (;;) {
+        size_t size = handles.size() * sizeof(EFI_HII_HANDLE);
+        const size_t offered = size;
+        const EFI_STATUS status =
+            gHiiDatabase->ListPackageLists(gHiiDatabase, EFI_HII_PACKAGE_TYPE_ALL, nullptr, &size, handles.data());
+        if (EFI_ERROR(status) && (status != EFI_BUFFER_TOO_SMALL || size <= offered)) return {};
+        handles.resize((size + sizeof(EFI_HII_HANDLE) - 1) / sizeof(EFI_HII_HANDLE));
+        if (!EFI_ERROR(status)) return handles;
+    }
+}
+
+FormPackage GetFormSetPackage(EFI_HII_HANDLE handle) {
+    if (handle == nullptr || EFI_ERROR(LocateHiiProtocols())) return {};
+    const PoolBuffer list = ExportPackageList(handle);
+    if (list.size() < sizeof(EFI_HII_PACKAGE_LIST_HEADER)) return {};
+
+    auto rest = std::span<const uint8_t>(list.data(), list.size()).subspan(sizeof(EFI_HII_PACKAGE_LIST_HEADER));
+    while (rest.size() >= kFormPackageHeaderSize) {
+        const uint32_t header = ByteReader(rest).U32();
+        const size_t length = header & 0xFFFFFF;
+        const uint32_t type = header >> 24;
+        if (type == EFI_HII_PACKAGE_END || length < kFormPackageHeaderSize || length > rest.size()) break;
+        if (type == EFI_HII_PACKAGE_FORMS) return FormPackage(rest.first(length));
+        rest = rest.subspan(length);
+    }
+    return {};
+}

@@ -1,0 +1,44 @@
+// The form sets that are installed in the HII database, each with the engine's own copy of its form package.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/opcodes.h"
+#include "engine/core/setup_records.h"
+
+// A form package that has passed ValidateFormPackage, or none.
+class FormPackage {
+public:
+    FormPackage() = default;
+    // Empty when the bytes are malformed.
+    explicit FormPackage(std::span<const uint8_t> bytes);
+
+    bool Empty() const { return bytes_.empty(); }
+    std::span<const uint8_t> Bytes() const { return bytes_; }
+    const Opcode* OpcodeAt(size_t offset) const { return reinterpret_cast<const Opcode*>(&bytes_[offset]); }
+    const Opcode* FormSet() const { return OpcodeAt(kFormPackageHeaderSize); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+struct FORMSET_ENTRY {
+    EFI_HII_HANDLE hiiHandle = nullptr;
+    FormPackage package;  // Empty after the form set was removed.
+    // The package before the last removal. The graphical setup may still draw from it until it has built anew.
+    FormPackage retiredPackage;
+    FORMSET_INFO identity{};
+    std::vector<uint16_t> formIds;
+    bool bound = false;  // Parsed, or bound to compiled pages.
+
+    void SetPackage(FormPackage newPackage);
+};
+
+extern std::vector<FORMSET_ENTRY> gFormSets;
+
+FORMSET_ENTRY* FindFormSet(EFI_HII_HANDLE handle);
+
+std::vector<EFI_HII_HANDLE> ListAllPackageLists();
+// The first form package of the package list; empty when there is none or it is malformed.
+FormPackage GetFormSetPackage(EFI_HII_HANDLE handle);

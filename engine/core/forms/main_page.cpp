@@ -1,0 +1,100 @@
+#include "engine/core/forms/main_page.h"
+
+#include <algorithm>
+
+#include "engine/core/forms/compiled_pages.h"
+#include "engine/core/forms/table_editing.h"
+#include "platform/uefi/private/form_ids.h"
+
+namespace {
+
+constexpr uint16_t kTabForms[] = {kFormFavourites, kFormMain, kFormTuning, kFormAdvanced,
+                                  kFormMonitor,    kFormBoot, kFormTools,  kFormExit};
+
+// A REF that ends after its form id.
+constexpr size_t kLinkOpcodeSize = offsetof(EFI_IFR_REF, QuestionId);
+// The compiled main page's controls name their opcodes by offsets into a form package that nobody installs: an empty
+// FORM_SET, then one REF for each top-level page.
+constexpr size_t kFirstLinkOffset = kFormPackageHeaderSize + sizeof(EFI_IFR_FORM_SET);
+// A wider gap sets off the entries that follow this many.
+constexpr size_t kEntriesBeforeGap = 7;
+
+CONTROL_INFO* gSeparator = nullptr;
+size_t gEntryCount = 0;
+std::vector<CONTROL_INFO*> gFormSetLinks;
+
+const Opcode* MakeLinkOpcode(uint16_t prompt, uint16_t help) {
+    auto* link = reinterpret_cast<EFI_IFR_QUESTION_HEADER*>(AllocateOpcodes(kLinkOpcodeSize).data());
+    link->Header.OpCode = EFI_IFR_REF_OP;
+    link->Header.Length = kLinkOpcodeSize;
+    link->Prompt = prompt;
+    link->Help = help;
+    return &link->Header;
+}
+
+CONTROL_INFO* AppendEntry(EFI_HII_HANDLE handle, uint16_t pageIndex, const Opcode* opcode) {
+    AppendPageControl(kMainPageIndex, gSeparator);
+    if (gEntryCount++ == kEntriesBeforeGap) AppendPageControl(kMainPageIndex, gSeparator);
+
+    CONTROL_INFO link{};
+    link.hiiHandle = handle;
+    link.type = CONTROL_TYPE_SUBMENU;
+    link.destinationPageIndex = pageIndex;
+    link.flags = CONTROL_FLAG_ACTIVE;
+    link.question = opcode;
+    CONTROL_INFO* record = AppendControl(link);
+    AppendPageControl(kMainPageIndex, record);
+    return record;
+}
+
+// Gives the main page's own controls the title and help of the form set of each top-level page.
+void BindOwnControls(std::span<CONTROL_INFO* const> controls) {
+    size_t linkOffset = kFirstLinkOffset;
+    for (const CompiledPage& page : std::span(gCompiledPageList).subspan(1)) {
+        if (page.info.parentPageIndex != 0) continue;
+        ++gEntryCount;
+        const FORMSET_ENTRY* entry = FindFormSetOfForm(page.info);
+        if (entry == nullptr) continue;
+
+        const auto& formSet = OpcodeAs<EFI_IFR_FORM_SET>(entry->package.FormSet());
+        for (size_t position = 0; position < controls.size(); ++position) {
+            CONTROL_INFO& control = *controls[position];
+            const bool isLink = CompiledOpcodeOffsets(gCompiledPageList.front().controlOffsets[position]).question == linkOffset;
+            if (isLink) control.question = MakeLinkOpcode(formSet.FormSetTitle, formSet.Help);
+            if (isLink || control.type == CONTROL_TYPE_NONE) control.hiiHandle = entry->hiiHandle;
+        }
+        linkOffset += kLinkOpcodeSize;
+    }
+}
+
+}  // namespace
+
+void BuildMainPage() {
+    gEntryCount = 0;
+    gFormSetLinks.clear();
+
+    const CompiledPage& compiled = gCompiledPageList.front();
+    std::vector<CONTROL_INFO*> controls;
+    for (const uint32_t offset : compiled.controlOffsets) {
+        controls.push_back(CopyCompiledControl(offset));
+        controls.back()->flags &= ~CONTROL_FLAG_ACTIVE;
+    }
+    BindOwnControls(controls);
+    gSeparator = controls.empty() ? CopyCompiledControl(0) : controls.front();
+    StorePage(compiled.info, std::move(controls));
+}
+
+void LinkTabFromMainPage(const PAGE_INFO& page) {
+    if (FormSetOfPage(page).guid != SetupFormSetGuid) return;
+    if (std::ranges::find(kTabForms, page.formId) == std::end(kTabForms)) return;
+    AppendEntry(page.hiiHandle, page.pageIndex, MakeLinkOpcode(page.title, 0));
+}
+
+void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, uint16_t firstPageIndex) {
+    const auto known = std::ranges::find(gFormSetLinks, handle, &CONTROL_INFO::hiiHandle);
+    if (known != gFormSetLinks.end()) {
+        (*known)->destinationPageIndex = firstPageIndex;
+    } else {
+        gFormSetLinks.push_back(AppendEntry(handle, firstPageIndex, nullptr));
+    }
+}

@@ -1,0 +1,9 @@
+// Questions that reload their value when their driver signals an event group.
+#pragma once
+
+#include "engine/core/setup_records.h"
+
+// Watches the group that the question's REFRESH_ID names. The control must stay until its event is closed.
+EFI_STATUS RegisterRefreshEvent(const CONTROL_INFO& control);
+void CloseRefreshEvents(EFI_HII_HANDLE handle);
+void CloseAllRefreshEvents();

@@ -1,0 +1,52 @@
+#include "engine/core/hii_protocols.h"
+
+#include "platform/runtime/pool.h"
+#include "platform/runtime/services.h"
+#include "platform/uefi/protocols/device_path_to_text.h"
+
+EFI_HII_FONT_PROTOCOL* gHiiFont = nullptr;
+EFI_HII_DATABASE_PROTOCOL* gHiiDatabase = nullptr;
+EFI_HII_STRING_PROTOCOL* gHiiString = nullptr;
+EFI_HII_CONFIG_ROUTING_PROTOCOL* gHiiConfigRouting = nullptr;
+
+namespace {
+
+template <typename Protocol>
+EFI_STATUS GetDriverProtocol(EFI_HII_HANDLE handle, Protocol*& protocol) {
+    if (handle == nullptr) return EFI_INVALID_PARAMETER;
+    EFI_STATUS status = LocateHiiProtocols();
+    EFI_HANDLE driver = nullptr;
+    if (!EFI_ERROR(status)) status = gHiiDatabase->GetPackageListHandle(gHiiDatabase, handle, &driver);
+    if (EFI_ERROR(status)) return status;
+    // A package list need not belong to a driver.
+    return driver != nullptr ? HandleProtocol(driver, &protocol) : EFI_UNSUPPORTED;
+}
+
+}  // namespace
+
+EFI_STATUS LocateHiiProtocols() {
+    EFI_STATUS status = LocateProtocol(&gHiiFont);
+    if (!EFI_ERROR(status)) status = LocateProtocol(&gHiiDatabase);
+    if (!EFI_ERROR(status)) status = LocateProtocol(&gHiiString);
+    if (!EFI_ERROR(status) && gHiiConfigRouting == nullptr) status = LocateProtocol(&gHiiConfigRouting);
+    return status;
+}
+
+EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL*& access) {
+    return GetDriverProtocol(handle, access);
+}
+
+EFI_STATUS GetHandleDevicePath(EFI_HII_HANDLE handle, const EFI_DEVICE_PATH_PROTOCOL*& path) {
+    EFI_DEVICE_PATH_PROTOCOL* found = nullptr;
+    const EFI_STATUS status = GetDriverProtocol(handle, found);
+    path = found;
+    return status;
+}
+
+std::u16string HandleDevicePathText(EFI_HII_HANDLE handle) {
+    const EFI_DEVICE_PATH_PROTOCOL* path = nullptr;
+    auto* converter = LocateProtocol<EFI_DEVICE_PATH_TO_TEXT_PROTOCOL>();
+    if (converter == nullptr || EFI_ERROR(GetHandleDevicePath(handle, path))) return {};
+    const PoolPtr<char16_t> text(converter->ConvertDevicePathToText(path, false, false));
+    return text ? text.get() : u"";
+}

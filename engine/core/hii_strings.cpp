@@ -1,0 +1,143 @@
+#include "engine/core/hii_strings.h"
+
+#include <algorithm>
+
+#include "engine/boot/languages.h"
+#include "engine/core/hii_protocols.h"
+#include "engine/core/support.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/variables.h"
+
+EFI_HII_HANDLE gSetupHiiHandle = nullptr;
+
+namespace {
+
+EFI_HII_HANDLE PackageOf(EFI_HII_HANDLE handle) { return handle == kOwnStringsHandle ? gSetupHiiHandle : handle; }
+
+// Takes the first code off a list of them.
+std::string_view TakeLanguage(std::string_view& list) {
+    const std::string_view code = list.substr(0, list.find(';'));
+    list.remove_prefix(std::min(code.size() + 1, list.size()));
+    return code;
+}
+
+// The candidate itself, or the first entry that starts with it, or else the last that shares its primary subtag.
+std::string_view MatchLanguage(std::string_view supported, std::string_view candidate) {
+    const std::string_view primary = candidate.substr(0, candidate.find('-'));
+    std::string_view longer;
+    std::string_view related;
+    while (!supported.empty() && !primary.empty()) {
+        const std::string_view entry = TakeLanguage(supported);
+        if (entry == candidate) return entry;
+        if (entry.starts_with(candidate) && longer.empty()) longer = entry;
+        if (entry.substr(0, entry.find('-')) == primary) related = entry;
+    }
+    return longer.empty() ? related : longer;
+}
+
+EFI_STATUS ReadString(EFI_HII_HANDLE handle, uint16_t token, const std::string& language, std::u16string& text) {
+    // Most strings fit, which saves the database a second search.
+    constexpr size_t kFirstTry = 128;
+    std::u16string buffer(kFirstTry, 0);
+    size_t size = buffer.size() * sizeof(char16_t);
+    EFI_STATUS status = gHiiString->GetString(gHiiString, language.c_str(), handle, token, buffer.data(), &size, nullptr);
+    if (status == EFI_BUFFER_TOO_SMALL) {
+        buffer.assign(size / sizeof(char16_t) + 1, 0);
+        status = gHiiString->GetString(gHiiString, language.c_str(), handle, token, buffer.data(), &size, nullptr);
+    }
+    if (!EFI_ERROR(status)) text = buffer.c_str();
+    return status;
+}
+
+EFI_STATUS GetStringTryLanguages(std::string_view languages, EFI_HII_HANDLE handle, uint16_t token, std::u16string& text) {
+    EFI_STATUS status = EFI_INVALID_LANGUAGE;
+    while (status == EFI_INVALID_LANGUAGE && !languages.empty()) {
+        status = ReadString(handle, token, std::string(TakeLanguage(languages)), text);
+    }
+    return status;
+}
+
+}  // namespace
+
+std::string GetPlatformLang() {
+    const PoolBuffer stored = ReadVariable(u"PlatformLang", EFI_GLOBAL_VARIABLE);
+    const std::string_view code = BoundedText(reinterpret_cast<const char*>(stored.data()), stored.size());
+    return std::string(code.empty() ? kDefaultLanguage : code);
+}
+
+std::string GetSupportedLanguages(EFI_HII_HANDLE handle) {
+    if (PackageOf(handle) == nullptr || EFI_ERROR(LocateHiiProtocols())) return {};
+    std::string list;
+    size_t size = 0;
+    if (gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size) != EFI_BUFFER_TOO_SMALL) return {};
+    list.resize(size);
+    if (EFI_ERROR(gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size))) return {};
+    return list.c_str();
+}
+
+std::string MatchBestLanguage(std::string_view supported, std::initializer_list<std::string_view> candidates) {
+    for (const std::string_view candidate : candidates) {
+        if (const std::string_view match = MatchLanguage(supported, candidate); !match.empty()) return std::string(match);
+    }
+    return {};
+}
+
+EFI_STATUS GetHiiStringBestLanguage(EFI_HII_HANDLE handle, uint16_t token, std::string_view language,
+                                    std::u16string& text) {
+    const std::string supported = GetSupportedLanguages(handle);
+    if (supported.empty()) return EFI_NOT_FOUND;
+    std::string_view rest = supported;
+    const std::string best = MatchBestLanguage(supported, {language, GetPlatformLang(), kDefaultLanguage, TakeLanguage(rest)});
+    if (best.empty()) return EFI_NOT_FOUND;
+
+    const EFI_STATUS status = ReadString(PackageOf(handle), token, best, text);
+    return status == EFI_INVALID_LANGUAGE ? GetStringTryLanguages(supported, PackageOf(handle), token, text) : status;
+}
+
+EFI_STATUS GetHiiStringInLanguage(EFI_HII_HANDLE handle, uint16_t token, std::u16string& text) {
+    return GetHiiStringBestLanguage(handle, token, {}, text);
+}
+
+std::optional<std::u16string> HiiGetString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language) {
+    if (token == 0 || token == kNoString || PackageOf(handle) == nullptr) return std::nullopt;
+    std::u16string text;
+    if (!EFI_ERROR(GetHiiStringBestLanguage(handle, token, Narrow(language), text))) return text;
+    if (gHiiString != nullptr && !EFI_ERROR(ReadString(PackageOf(handle), token, std::string(kDefaultLanguage), text))) {
+        return text;
+    }
+    return std::nullopt;
+}
+
+std::u16string HiiText(EFI_HII_HANDLE handle, uint16_t token) { return HiiGetString(handle, token).value_or(u""); }
+
+std::u16string SetupText(uint16_t token) { return HiiText(gSetupHiiHandle, token); }
+
+uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, std::u16string_view text) {
+    const std::string best = MatchBestLanguage(GetSupportedLanguages(handle), {Narrow(language)});
+    if (best.empty()) return kNoString;
+
+    std::u16string terminated(text);
+    const EFI_STATUS status =
+        token != 0
+            ? gHiiString->SetString(gHiiString, PackageOf(handle), token, best.c_str(), terminated.c_str(), nullptr)
+            : gHiiString->NewString(gHiiString, PackageOf(handle), &token, best.c_str(), nullptr, terminated.c_str(), nullptr);
+    FreeStringSecure(terminated);  // Typed passwords pass through here.
+    return EFI_ERROR(status) ? kNoString : token;
+}
+
+uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
+    for (const LANGUAGE_ENTRY& language : gLanguages) {
+        const uint16_t result = SetHiiString(handle, token, language.wideCode, text);
+        if (result != kNoString) token = result;
+    }
+    return token;
+}
+
+uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
+    const std::string supported = GetSupportedLanguages(handle);
+    for (std::string_view rest = supported; !rest.empty();) {
+        const uint16_t result = SetHiiString(handle, token, Widen(TakeLanguage(rest)), text);
+        if (result != kNoString) token = result;
+    }
+    return token != 0 ? token : kNoString;
+}

@@ -1,0 +1,185 @@
+#include "engine/core/package_changes.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/core/callbacks.h"
+#include "engine/core/defaults.h"
+#include "engine/core/forms/form_set_parser.h"
+#include "engine/core/forms/links.h"
+#include "engine/core/forms/refresh_events.h"
+#include "engine/core/forms/table_editing.h"
+#include "engine/core/graphical_setup.h"
+#include "engine/core/hii_protocols.h"
+#include "engine/core/setup_data.h"
+#include "platform/runtime/scoped_event.h"
+
+bool gPackageChangesQueued = false;
+
+namespace {
+
+struct PACKAGE_CHANGE {
+    EFI_HII_HANDLE hiiHandle;
+    size_t type;  // The database's notify type. An update is a removal followed by an addition.
+    FormPackage package;
+};
+
+struct ShownForm {
+    EFI_HII_HANDLE hiiHandle;
+    uint16_t formId;
+};
+
+constexpr size_t kNotifyTypes[] = {EFI_HII_DATABASE_NOTIFY_NEW_PACK, EFI_HII_DATABASE_NOTIFY_REMOVE_PACK,
+                                   EFI_HII_DATABASE_NOTIFY_ADD_PACK};
+
+std::vector<EFI_HANDLE> gNotifyHandles;
+std::vector<PACKAGE_CHANGE> gQueue;  // Oldest first.
+// The form set whose pages are flagged as removed and wait for it to come back.
+EFI_HII_HANDLE gLastRemovedHandle = nullptr;
+// The form that was on the screen when its form set was removed.
+std::optional<ShownForm> gFormToReopen;
+
+EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
+                               size_t type) {
+    const bool isRemoval = type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
+    gQueue.push_back({handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)});
+    gPackageChangesQueued = true;
+    return EFI_SUCCESS;
+}
+
+std::vector<PACKAGE_CHANGE> TakeQueue() {
+    // A driver may update its forms from a timer.
+    const ScopedTpl raised(TPL_NOTIFY);
+    gPackageChangesQueued = false;
+    return std::exchange(gQueue, {});
+}
+
+// Of all the changes of one package list only the last counts, and some not even that.
+std::vector<PACKAGE_CHANGE> ProcessPackageChanges(std::vector<PACKAGE_CHANGE> changes) {
+    std::vector<PACKAGE_CHANGE> condensed;
+    for (auto last = changes.begin(); last != changes.end(); ++last) {
+        const auto isOfList = [&](const PACKAGE_CHANGE& change) { return change.hiiHandle == last->hiiHandle; };
+        if (std::any_of(last + 1, changes.end(), isOfList)) continue;
+
+        const bool beganAsNew = std::ranges::find_if(changes, isOfList)->type == EFI_HII_DATABASE_NOTIFY_NEW_PACK;
+        const bool isInstalled = FindFormSet(last->hiiHandle) != nullptr;
+        const bool cameAndWent = beganAsNew && last->type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
+        const bool isNew = beganAsNew || last->type == EFI_HII_DATABASE_NOTIFY_NEW_PACK;
+        if (!cameAndWent && (isInstalled || isNew)) {
+            condensed.push_back({last->hiiHandle, last->type, std::move(last->package)});
+        }
+    }
+    return condensed;
+}
+
+void RemoveFormSet(FORMSET_ENTRY& entry) {
+    CloseRefreshEvents(entry.hiiHandle);
+    for (PAGE_INFO* page : Pages()) {
+        if (page->hiiHandle != entry.hiiHandle) continue;
+        RetireFormPage(page->pageIndex);
+        if (page->pageIndex == gCurrentPageIndex) gFormToReopen = ShownForm{page->hiiHandle, page->formId};
+        RemovePage(*page);
+    }
+    gLastRemovedHandle = entry.hiiHandle;
+
+    ForgetFreedOpcodes(entry.retiredPackage.Bytes());
+    entry.retiredPackage = std::move(entry.package);
+    entry.SetPackage({});
+    if (gDynamicPageCount > 0) {
+        --gDynamicPageCount;
+        PublishDynamicPageCount();
+    }
+}
+
+void ReleaseRemovedPages() {
+    for (PAGE_INFO* page : Pages()) {
+        if (page->hiiHandle != kRemovedPageHandle) continue;
+        page->hiiHandle = nullptr;
+        page->controlCount = 0;
+    }
+    gLastRemovedHandle = nullptr;
+}
+
+void AddFormSet(EFI_HII_HANDLE handle, FormPackage package) {
+    FORMSET_ENTRY* entry = FindFormSet(handle);
+    if (entry == nullptr) entry = &gFormSets.emplace_back();
+    entry->hiiHandle = handle;
+    entry->SetPackage(std::move(package));
+
+    const uint32_t previousVariableCount = VariableCount();
+    if (!EFI_ERROR(ParseFormSet(*entry))) ++gDynamicPageCount;
+    ResolveLinkDestinations();
+    ResizeVariableCaches();
+    ReleaseRemovedPages();
+
+    PublishDynamicPageCount();
+    RebindPageItems();
+    UpdateCachesForNewVarStores(handle, previousVariableCount);
+}
+
+// Without its driver a varstore can no longer be read or saved; the next form set that declares it binds it again.
+void UnbindVariables(EFI_HII_HANDLE handle) {
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        if (VariableAt(index)->hiiHandle == handle) VariableAt(index)->hiiHandle = nullptr;
+    }
+}
+
+void ReopenShownForm() {
+    const std::optional<ShownForm> form = std::exchange(gFormToReopen, std::nullopt);
+    if (!form) return;
+    const auto page = std::ranges::find_if(Pages(), [&](const PAGE_INFO* candidate) {
+        return candidate->hiiHandle == form->hiiHandle && candidate->formId == form->formId;
+    });
+    ReopenFormPage(page != Pages().end() ? (*page)->pageIndex : DynamicPagesParent());
+}
+
+void ApplyChange(PACKAGE_CHANGE& change) {
+    FORMSET_ENTRY* entry = FindFormSet(change.hiiHandle);
+    if (entry != nullptr && !entry->package.Empty()) RemoveFormSet(*entry);
+    if (change.type != EFI_HII_DATABASE_NOTIFY_REMOVE_PACK) {
+        if (change.package.Empty()) change.package = GetFormSetPackage(change.hiiHandle);
+        if (!change.package.Empty()) AddFormSet(change.hiiHandle, std::move(change.package));
+    }
+    ResyncAfterCallback();
+    ReopenShownForm();
+}
+
+}  // namespace
+
+void ApplyQueuedPackageChanges() {
+    if (!gPackageChangesQueued) return;
+    for (PACKAGE_CHANGE& change : ProcessPackageChanges(TakeQueue())) {
+        if (HasRunTimeTables()) ApplyChange(change);
+    }
+}
+
+void DropQueuedPackageChanges() { TakeQueue(); }
+
+EFI_STATUS ResyncAfterCallback() {
+    if (!HasRunTimeTables()) return EFI_UNSUPPORTED;
+    if (gLastRemovedHandle != nullptr) {
+        UnbindVariables(gLastRemovedHandle);
+        ReleaseRemovedPages();
+    }
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS RegisterPackageNotifications() {
+    for (const size_t type : kNotifyTypes) {
+        EFI_HANDLE handle = nullptr;
+        const EFI_STATUS status = gHiiDatabase->RegisterPackageNotify(gHiiDatabase, EFI_HII_PACKAGE_FORMS, nullptr,
+                                                                      OnFormPackageChange, type, &handle);
+        if (EFI_ERROR(status)) {
+            UnregisterPackageNotifications();
+            return status;
+        }
+        gNotifyHandles.push_back(handle);
+    }
+    return EFI_SUCCESS;
+}
+
+void UnregisterPackageNotifications() {
+    for (const EFI_HANDLE handle : std::exchange(gNotifyHandles, {})) {
+        gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, handle);
+    }
+}

@@ -1,0 +1,71 @@
+#include "engine/core/setup_data.h"
+
+#include "engine/core/form_browser.h"
+#include "engine/core/forms/compiled_pages.h"
+#include "engine/core/forms/form_set_parser.h"
+#include "engine/core/forms/links.h"
+#include "engine/core/forms/refresh_events.h"
+#include "engine/core/forms/table_editing.h"
+#include "engine/core/hii_protocols.h"
+#include "engine/core/package_changes.h"
+#include "engine/core/variable_cache.h"
+#include "platform/runtime/variables.h"
+
+uint64_t gDynamicPageCount = 0;
+
+namespace {
+
+void CollectFormSets() {
+    const SendFormRequest* request = CurrentSendForm();
+    for (const EFI_HII_HANDLE handle : request != nullptr ? request->handles : ListAllPackageLists()) {
+        FormPackage package = GetFormSetPackage(handle);
+        if (package.Empty() || FindFormSet(handle) != nullptr) continue;
+        FORMSET_ENTRY& entry = gFormSets.emplace_back();
+        entry.hiiHandle = handle;
+        entry.SetPackage(std::move(package));
+    }
+}
+
+}  // namespace
+
+EFI_STATUS BuildSetupData() {
+    if (gCompiledPageList.empty()) return EFI_NOT_READY;
+    if (HasRunTimeTables()) FreeSetupData();
+    if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
+    if (const EFI_STATUS status = RegisterPackageNotifications(); EFI_ERROR(status)) return status;
+
+    CollectFormSets();
+    BeginRunTimeTables();
+    BindCompiledPages();
+    gDynamicPageCount = 0;
+    for (FORMSET_ENTRY& entry : gFormSets) {
+        if (!entry.bound && !EFI_ERROR(ParseFormSet(entry))) ++gDynamicPageCount;
+    }
+    ResolveLinkDestinations();
+    ResizeVariableCaches();
+    PublishDynamicPageCount();
+    return EFI_SUCCESS;
+}
+
+void FreeSetupData() {
+    UnregisterPackageNotifications();
+    DropQueuedPackageChanges();
+    CloseAllRefreshEvents();
+    UseCompiledTables();
+    gFormSets = std::vector<FORMSET_ENTRY>();
+    ResizeVariableCaches();
+}
+
+void PublishDynamicPageCount() {
+    WriteVariableAs(u"DynamicPageCount", DynamicPageGuid, EFI_VARIABLE_BOOTSERVICE_ACCESS, gDynamicPageCount);
+    RefreshVariable(kDynamicPageCountVariable);
+}
+
+EFI_STATUS GetFormSetTitleHelp(EFI_HII_HANDLE handle, uint16_t& title, uint16_t& help) {
+    const FORMSET_ENTRY* entry = FindFormSet(handle);
+    if (entry == nullptr || entry->package.Empty()) return EFI_INVALID_PARAMETER;
+    const auto& formSet = OpcodeAs<EFI_IFR_FORM_SET>(entry->package.FormSet());
+    title = formSet.FormSetTitle;
+    help = formSet.Help;
+    return EFI_SUCCESS;
+}

@@ -1,0 +1,195 @@
+#include "engine/core/values/config_strings.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/core/callbacks.h"
+#include "engine/core/hii_protocols.h"
+#include "engine/core/questions.h"
+#include "engine/core/setup_tables.h"
+#include "platform/runtime/byte_reader.h"
+#include "platform/runtime/device_path.h"
+#include "platform/runtime/print.h"
+#include "platform/runtime/text.h"
+
+namespace {
+
+// Network drivers keep the adapter's own settings here, and setup must never write them back.
+constexpr std::u16string_view kUndiVarStoreName = u"UndiNVData";
+constexpr EFI_GUID kUndiVarStoreGuid = "A31ABB16-C627-475B-988E-7EE0776740F3"_guid;
+
+// A name/value value up to this size is a number, a longer one a text.
+constexpr size_t kLongestNumber = sizeof(uint64_t);
+constexpr size_t kDigitsPerCharacter = 4;
+
+constexpr std::u16string_view kSmallDigits = u"0123456789abcdef";
+constexpr std::u16string_view kCapitalDigits = u"0123456789ABCDEF";
+
+void AppendByte(std::u16string& text, unsigned byte, std::u16string_view digits) {
+    text += digits[byte >> 4 & 0xF];
+    text += digits[byte & 0xF];
+}
+
+std::u16string BufferToConfigHex(std::span<const uint8_t> bytes) {
+    std::u16string text;
+    for (const uint8_t byte : bytes) AppendByte(text, byte, kSmallDigits);
+    return text;
+}
+
+std::u16string StringToConfigHex(std::u16string_view string, std::u16string_view digits) {
+    std::u16string text;
+    for (const char16_t character : string) {
+        AppendByte(text, character >> 8, digits);
+        AppendByte(text, character, digits);
+    }
+    return text;
+}
+
+// The bytes as one little-endian number.
+std::u16string BytesToHexText(std::span<const uint8_t> bytes) {
+    std::u16string text;
+    for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) AppendByte(text, *byte, kCapitalDigits);
+    return text;
+}
+
+std::u16string ValueToConfigHex(std::span<const uint8_t> value) {
+    if (value.size() <= kLongestNumber) return BytesToHexText(value);
+    return StringToConfigHex(QuestionValueToText(value), kCapitalDigits);
+}
+
+std::u16string_view LeadingDigits(std::u16string_view text) {
+    return {text.begin(), std::ranges::find_if(text, [](char16_t character) { return HexDigitValue(character) < 0; })};
+}
+
+// The number that the text starts with, cut or padded with zeros to fill the buffer.
+void HexStringToBuffer(std::u16string_view text, std::span<uint8_t> buffer) {
+    const std::u16string_view digits = LeadingDigits(text);
+    std::ranges::fill(buffer, 0);
+    for (size_t place = 0; place < digits.size() && place / 2 < buffer.size(); ++place) {
+        buffer[place / 2] |= static_cast<uint8_t>(HexDigitValue(digits[digits.size() - 1 - place]) << (place % 2 * 4));
+    }
+}
+
+// The characters that the text starts with, as many as fit the buffer.
+void HexTextToBytes(std::u16string_view text, std::span<uint8_t> buffer) {
+    for (text = LeadingDigits(text); text.size() >= kDigitsPerCharacter && buffer.size() >= sizeof(char16_t);) {
+        HexStringToBuffer(text.substr(0, kDigitsPerCharacter), buffer.first(sizeof(char16_t)));
+        text.remove_prefix(kDigitsPerCharacter);
+        buffer = buffer.subspan(sizeof(char16_t));
+    }
+}
+
+uint64_t ParseConfigNumber(std::u16string_view text) {
+    std::array<uint8_t, sizeof(uint64_t)> bytes;
+    HexStringToBuffer(text, bytes);
+    return std::bit_cast<uint64_t>(bytes);
+}
+
+// Moves the text on to just after the element's name; false when it has no such element.
+bool SkipTo(std::u16string_view& text, std::u16string_view element) {
+    const size_t position = text.find(element);
+    if (position == text.npos) return false;
+    text.remove_prefix(position + element.size());
+    return true;
+}
+
+// The response from its value on; nothing when it lacks an element.
+std::optional<std::u16string_view> ValidateConfigResults(std::u16string_view text, const VARIABLE_INFO& variable) {
+    if (!text.starts_with(u"GUID=") || !SkipTo(text, u"&NAME=") || !SkipTo(text, u"&PATH=")) return std::nullopt;
+    const bool found = variable.IsNameValue()
+                           ? SkipTo(text, Format(u"&%s=", variable.name))
+                           : SkipTo(text, u"&OFFSET=") && SkipTo(text, u"&WIDTH=") && SkipTo(text, u"&VALUE=");
+    if (!found) return std::nullopt;
+    return text;
+}
+
+EFI_STATUS ExtractConfig(const VARIABLE_INFO& variable, const std::u16string& request, PoolPtr<char16_t>& response) {
+    const ScopedFlag inDriver(gInDriverCallback);
+    const char16_t* progress = nullptr;
+    char16_t* results = nullptr;
+    EFI_STATUS status;
+    if (variable.IsNameValue()) {
+        EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
+        status = GetConfigAccess(variable.hiiHandle, access);
+        if (!EFI_ERROR(status)) status = access->ExtractConfig(access, request.c_str(), &progress, &results);
+    } else {
+        status = gHiiConfigRouting->ExtractConfig(gHiiConfigRouting, request.c_str(), &progress, &results);
+    }
+    if (!EFI_ERROR(status)) response.reset(results);
+    return status;
+}
+
+}  // namespace
+
+EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header) {
+    const EFI_DEVICE_PATH_PROTOCOL* path = nullptr;
+    if (const EFI_STATUS status = GetHandleDevicePath(variable.hiiHandle, path); EFI_ERROR(status)) return status;
+    header = Format(u"GUID=%s&NAME=%s&PATH=%s", BufferToConfigHex(BytesOf(variable.guid)),
+                    StringToConfigHex(variable.name, kSmallDigits), BufferToConfigHex(DevicePathBytes(path)));
+    return EFI_SUCCESS;
+}
+
+void AppendOffsetWidth(std::u16string& request, size_t offset, size_t width) {
+    request += Format(u"&OFFSET=%x&WIDTH=%x", offset, width);
+}
+
+EFI_STATUS ReadVarStoreConfig(uint32_t variableIndex, size_t offset, size_t width, std::vector<uint8_t>& value) {
+    if (width == 0) return EFI_NOT_FOUND;
+    const VARIABLE_INFO& variable = *VariableAt(variableIndex);
+    std::u16string request;
+    if (const EFI_STATUS status = GetConfigHeader(variable, request); EFI_ERROR(status)) return status;
+    if (variable.IsNameValue()) {
+        request += Format(u"&%s", variable.name);
+    } else {
+        AppendOffsetWidth(request, offset, width);
+    }
+
+    const ScopedCallbackContext context({variable.hiiHandle, variableIndex});
+    PoolPtr<char16_t> response;
+    if (const EFI_STATUS status = ExtractConfig(variable, request, response); EFI_ERROR(status)) return status;
+    const auto digits = response ? ValidateConfigResults(response.get(), variable) : std::nullopt;
+    if (!digits) return EFI_NOT_FOUND;
+
+    value.assign(width, 0);
+    if (variable.IsNameValue() && width > kLongestNumber) {
+        HexTextToBytes(*digits, value);
+    } else {
+        HexStringToBuffer(*digits, value);
+    }
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS WriteVarStoreConfig(uint32_t variableIndex, std::span<const uint8_t> value) {
+    const VARIABLE_INFO& variable = *VariableAt(variableIndex);
+    if (variable.name == kUndiVarStoreName && variable.guid == kUndiVarStoreGuid) return EFI_SUCCESS;
+    std::u16string configuration;
+    if (const EFI_STATUS status = GetConfigHeader(variable, configuration); EFI_ERROR(status)) return status;
+    if (variable.IsNameValue()) {
+        configuration += Format(u"&%s=%s&", variable.name, ValueToConfigHex(value));
+    } else {
+        AppendOffsetWidth(configuration, 0, value.size());
+        configuration += u"&VALUE=" + BytesToHexText(value);
+    }
+    const ScopedCallbackContext context({variable.hiiHandle, variableIndex});
+    return RouteConfig(configuration);
+}
+
+EFI_STATUS RouteConfig(const std::u16string& configuration) {
+    if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
+    const ScopedFlag inDriver(gInDriverCallback);
+    const char16_t* progress = nullptr;
+    return gHiiConfigRouting->RouteConfig(gHiiConfigRouting, configuration.c_str(), &progress);
+}
+
+EFI_STATUS ConfigToVariableBlock(std::u16string_view text, std::span<uint8_t> block) {
+    EFI_STATUS status = EFI_INVALID_PARAMETER;
+    while (SkipTo(text, u"OFFSET=")) {
+        const uint64_t offset = ParseConfigNumber(text);
+        if (!SkipTo(text, u"&WIDTH=")) return EFI_INVALID_PARAMETER;
+        const uint64_t width = ParseConfigNumber(text);
+        if (!SkipTo(text, u"&VALUE=")) return EFI_INVALID_PARAMETER;
+        if (offset < block.size()) HexStringToBuffer(text, block.subspan(offset, std::min(width, block.size() - offset)));
+        status = EFI_SUCCESS;
+    }
+    return status;
+}

@@ -1,0 +1,104 @@
+#include "engine/core/defaults.h"
+
+#include "engine/core/control_defaults.h"
+#include "engine/core/graphical_setup.h"
+#include "engine/core/hooks.h"
+#include "engine/core/setup_tables.h"
+#include "engine/core/values/legacy_order.h"
+#include "engine/core/values/nvar_store.h"
+#include "platform/runtime/variables.h"
+#include "platform/uefi/private/boot_variables.h"
+
+namespace {
+
+std::vector<uint8_t> gKeptLanguage;
+
+// The language has no default, and the platform gives those of the boot orders.
+bool TakesFormDefault(const CONTROL_INFO& control) {
+    return control.variableIndex != kLanguageVariable && control.variableIndex != kBootOrderVariable &&
+           control.variableIndex != kLegacyOrderVariable;
+}
+
+void ApplyControlDefaults(const PAGE_INFO& page) {
+    for (const CONTROL_INFO* control : PageControls(page.pageIndex)) {
+        if (!TakesFormDefault(*control)) continue;
+        WriteControlDefault(*control, DefaultKind::kManufacturing, gFailSafeDefaults);
+        WriteControlDefault(*control, DefaultKind::kStandard, gOptimizedDefaults);
+    }
+}
+
+void ApplyDefaultsStore(const char16_t* name, VariableCache& cache) {
+    const PoolBuffer store = ReadVariable(name, DefaultsVariableGuid);
+    for (uint32_t index = 0; index < cache.size(); ++index) LoadDefaultFromNvarStore(index, store.Bytes(), cache[index]);
+}
+
+void SetDefaultOrder(uint32_t variableIndex, std::span<const uint8_t> order) {
+    if (variableIndex >= gOptimizedDefaults.size()) return;
+    gFailSafeDefaults[variableIndex].Clear();
+    gOptimizedDefaults[variableIndex].Clear();
+    gOptimizedDefaults[variableIndex].Assign(order);
+}
+
+// For each variable, whether it is new and has no stored value.
+std::vector<uint8_t> LoadNewVariables(uint32_t previousCount) {
+    std::vector<uint8_t> isUnstored(VariableCount());
+    for (uint32_t index = previousCount; index < VariableCount(); ++index) {
+        const std::vector<uint8_t> stored = ReadSetupVariable(index);
+        isUnstored[index] = stored.empty();
+        for (VariableCache* cache : {&gVariableCache, &gFailSafeDefaults, &gOptimizedDefaults}) {
+            if (index < cache->size()) (*cache)[index].Assign(stored);
+        }
+    }
+    return isUnstored;
+}
+
+}  // namespace
+
+EFI_STATUS LoadNvramDefaults() {
+    VariableCache stored(VariableCount());
+    for (uint32_t index = 0; index < stored.size(); ++index) RefreshCacheEntry(stored[index], index);
+    gFailSafeDefaults = stored;
+    gOptimizedDefaults = std::move(stored);
+
+    for (const PAGE_INFO* page : Pages()) {
+        if (IsPagePresent(*page)) ApplyControlDefaults(*page);
+    }
+    ApplyDefaultsStore(u"StdDefaults", gOptimizedDefaults);
+    ApplyDefaultsStore(u"MfgDefaults", gFailSafeDefaults);
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS InitDefaultsCaches() {
+    const EFI_STATUS status = LoadNvramDefaults();
+    KeepStoredLanguage();
+    SetDefaultOrder(kBootOrderVariable, ReadVariable(u"DefaultBootOrder", DefaultBootOrderGuid).Bytes());
+    SetDefaultOrder(kDriverOrderVariable, ReadVariable(u"DefaultDriverOrder", DefaultDriverOrderGuid).Bytes());
+    SetDefaultOrder(kLegacyOrderVariable,
+                    ReorderDefaultLegacyDevOrder(ReadVariable(u"DefaultLegacyDevOrder", DefaultLegacyDevOrderGuid).Bytes()));
+    CallHook(HOOK_AFTER_DEFAULTS_INIT);
+    return status;
+}
+
+void KeepStoredLanguage() { gKeptLanguage = ReadSetupVariable(kLanguageVariable); }
+
+void RestoreKeptLanguage() {
+    if (!gKeptLanguage.empty()) WriteSetupVariable(kLanguageVariable, gKeptLanguage);
+}
+
+void UpdateCachesForNewVarStores(EFI_HII_HANDLE handle, uint32_t previousVariableCount) {
+    ResizeVariableCaches();
+    const std::vector<uint8_t> isUnstored = LoadNewVariables(previousVariableCount);
+
+    for (PAGE_INFO* page : Pages()) {
+        if (page->hiiHandle != handle) continue;
+        if ((page->flags & PAGE_FLAG_DYNAMIC) != 0 && page->parentPageIndex == 0) page->parentPageIndex = DynamicPagesParent();
+        ApplyControlDefaults(*page);
+        for (const CONTROL_INFO* control : PageControls(page->pageIndex)) {
+            if (isUnstored[control->variableIndex]) WriteControlDefault(*control, DefaultKind::kStandard, gVariableCache);
+        }
+    }
+    // Only now: a page's conditions may depend on the defaults of a later page.
+    for (uint32_t pageIndex = 1; pageIndex < PageCount(); ++pageIndex) {
+        if (PageAt(pageIndex)->hiiHandle == handle) BuildFormPages(pageIndex, pageIndex + 1);
+    }
+}

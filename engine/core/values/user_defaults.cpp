@@ -1,0 +1,83 @@
+// The part of defaults.h that keeps the user's own defaults.
+#include <algorithm>
+
+#include "engine/core/defaults.h"
+#include "engine/core/hooks.h"
+#include "engine/core/setup_tables.h"
+#include "platform/runtime/byte_reader.h"
+#include "platform/runtime/byte_writer.h"
+#include "platform/runtime/text.h"
+
+namespace {
+
+// The stored variable is a 32-bit count and that many of these, each followed by its value.
+#pragma pack(push, 1)
+struct USER_DEFAULTS_RECORD {
+    uint32_t variableIndex;
+    uint16_t size;
+    PACKED_GUID guid;
+    std::array<uint8_t, sizeof(VARIABLE_INFO::name)> name;
+};
+#pragma pack(pop)
+static_assert(sizeof(USER_DEFAULTS_RECORD) == 102);
+
+constexpr uint32_t kExemptVariables[] = {kUserDefaultsVariable, kAddInFormsVariable,      kBootOrderVariable,
+                                         kLegacyOrderVariable,  kBootOptionCountVariable, kBootMenuCountVariable};
+
+bool IsRecordOf(const USER_DEFAULTS_RECORD& record, const VARIABLE_INFO& variable) {
+    const auto name = std::bit_cast<std::array<char16_t, kVariableNameLength>>(record.name);
+    return record.guid.Get() == variable.guid && BoundedText(name.data(), name.size()) == variable.name;
+}
+
+// The variable list may have changed since the record was written.
+std::optional<uint32_t> FindVariableOf(const USER_DEFAULTS_RECORD& record) {
+    const uint32_t stated = record.variableIndex;
+    if (stated < gVariableCache.size() && gVariableCache[stated].Size() == record.size && IsRecordOf(record, *VariableAt(stated))) {
+        return stated;
+    }
+    for (uint32_t index = 0; index < gVariableCache.size(); ++index) {
+        if (VariableAt(index)->size == record.size && IsRecordOf(record, *VariableAt(index))) return index;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+EFI_STATUS SaveUserDefaults() {
+    if (kUserDefaultsVariable >= gVariableCache.size()) return EFI_NOT_READY;
+    ByteWriter records;
+    uint32_t count = 0;
+    for (uint32_t index = 0; index < gVariableCache.size(); ++index) {
+        const std::span<const uint8_t> value = gVariableCache[index].Bytes();
+        if (std::ranges::binary_search(kExemptVariables, index) || value.size() > UINT16_MAX) continue;
+        const VARIABLE_INFO& variable = *VariableAt(index);
+        records.Write(USER_DEFAULTS_RECORD{index, static_cast<uint16_t>(value.size()), std::bit_cast<PACKED_GUID>(variable.guid),
+                                           std::bit_cast<decltype(USER_DEFAULTS_RECORD::name)>(variable.name)});
+        records.Bytes(value);
+        ++count;
+    }
+
+    const std::vector<uint8_t> blob = ByteWriter().U32(count).Bytes(records.Written()).Take();
+    const EFI_STATUS status = WriteSetupVariable(kUserDefaultsVariable, blob);
+    if (EFI_ERROR(status)) return status;
+    return gVariableCache[kUserDefaultsVariable].Assign(blob) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+}
+
+EFI_STATUS RestoreUserDefaults() {
+    const std::vector<uint8_t> blob = GetCachedVariable(kUserDefaultsVariable);
+    if (blob.empty()) return EFI_NOT_FOUND;
+
+    ByteReader in(blob);
+    for (uint32_t left = in.U32(); left > 0; --left) {
+        const auto record = in.Read<USER_DEFAULTS_RECORD>();
+        const std::span<const uint8_t> value = in.Bytes(record.size);
+        if (in.Overran()) break;
+        if (const auto index = FindVariableOf(record)) {
+            const std::span<uint8_t> working = gVariableCache[*index].Bytes();
+            std::copy_n(value.begin(), std::min(value.size(), working.size()), working.begin());
+        }
+    }
+    CallHook(HOOK_AFTER_RESTORE_USER_DEFAULTS);
+    gResetRequired = true;
+    return EFI_SUCCESS;
+}

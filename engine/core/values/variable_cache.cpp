@@ -1,0 +1,255 @@
+#include "engine/core/variable_cache.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/boot/boot_flow.h"
+#include "engine/boot/options/legacy_groups.h"
+#include "engine/core/setup_tables.h"
+#include "engine/core/values/config_strings.h"
+#include "platform/runtime/pool.h"
+#include "platform/runtime/variables.h"
+
+VariableCache gVariableCache;
+VariableCache gFailSafeDefaults;
+VariableCache gOptimizedDefaults;
+
+bool gValuesChanged = false;
+bool gResetRequired = false;
+bool gChangesSaved = false;
+
+namespace {
+
+struct IndexRange {
+    uint32_t first;
+    uint32_t last;
+};
+
+constexpr IndexRange kDirectVariables[] = {{1, 15}, {22, 25}, {47, 54}};
+
+VariableCache gNvramSnapshot;
+
+// Setup shows an inactive option as "Disabled" in its place of the order.
+void MarkInactiveOptions(std::span<uint8_t> order, BOOT_OPTION_ENTRY* (*findOption)(uint16_t), uint16_t marker) {
+    for (; order.size() >= sizeof marker; order = order.subspan(sizeof marker)) {
+        const BOOT_OPTION_ENTRY* option = findOption(ByteReader(order).U16());
+        if (option != nullptr && !option->IsActive() && !option->IsHidden()) std::memcpy(order.data(), &marker, sizeof marker);
+    }
+}
+
+void MarkDisabledDevices(std::span<uint8_t> order) {
+    size_t offset = 0;
+    while (auto group = LEGACY_DEV_ORDER_GROUP::Read(order, offset)) {
+        for (uint16_t& device : group->devices) {
+            if ((device & LEGACY_DEV_ORDER_GROUP::kDisabled) != 0) device = gDisabledOrderMarker;
+        }
+        group->Write(order, offset);
+        offset += group->Size();
+    }
+}
+
+void MarkDisabledEntries(uint32_t variableIndex, std::span<uint8_t> value) {
+    if (variableIndex == kBootOrderVariable) MarkInactiveOptions(value, FindBootOption, gDisabledOrderMarker);
+    if (variableIndex == kDriverOrderVariable) MarkInactiveOptions(value, FindDriverOption, gDisabledDriverOrderMarker);
+    if (variableIndex == kLegacyOrderVariable) MarkDisabledDevices(value);
+}
+
+EFI_STATUS ReadSnapshot() {
+    VariableCache snapshot(VariableCount());
+    for (uint32_t index = 0; index < snapshot.size(); ++index) {
+        if (!snapshot[index].Assign(ReadSetupVariable(index))) return EFI_OUT_OF_RESOURCES;
+    }
+    gNvramSnapshot = std::move(snapshot);
+    return EFI_SUCCESS;
+}
+
+// The count changes while a snapshot is kept, and going back to the snapshot must not undo that.
+void KeepDynamicPageCount() {
+    constexpr uint32_t kIndex = kDynamicPageCountVariable;
+    if (kIndex >= gNvramSnapshot.size() || kIndex >= gVariableCache.size()) return;
+    const std::span<const uint8_t> current = gVariableCache[kIndex].Bytes();
+    const std::span<uint8_t> kept = gNvramSnapshot[kIndex].Bytes();
+    std::copy_n(current.begin(), std::min({current.size(), kept.size(), sizeof(uint16_t)}), kept.begin());
+}
+
+}  // namespace
+
+VARIABLE_CACHE_ENTRY::VARIABLE_CACHE_ENTRY(VARIABLE_CACHE_ENTRY&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+VARIABLE_CACHE_ENTRY& VARIABLE_CACHE_ENTRY::operator=(VARIABLE_CACHE_ENTRY other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+}
+
+bool VARIABLE_CACHE_ENTRY::Assign(std::span<const uint8_t> bytes) {
+    // In place when it can be, since other drivers hold pointers into the working cache.
+    if (bytes.size() == size_) {
+        if (size_ != 0) std::memmove(data_, bytes.data(), size_);
+        return true;
+    }
+    PoolBuffer copy = PoolBuffer::Copy(bytes);
+    if (copy.size() != bytes.size()) return false;
+    Clear();
+    size_ = copy.size();
+    data_ = copy.Release();
+    return true;
+}
+
+bool VARIABLE_CACHE_ENTRY::Resize(size_t size) {
+    PoolBuffer resized = PoolBuffer::Allocate(size);
+    if (resized.size() != size) return false;
+    std::copy_n(data_, std::min<size_t>(size, size_), resized.begin());
+    Clear();
+    size_ = size;
+    data_ = resized.Release();
+    return true;
+}
+
+void VARIABLE_CACHE_ENTRY::Clear() {
+    PoolFree(std::exchange(data_, nullptr));
+    size_ = 0;
+}
+
+EFI_STATUS LoadVariableCache(const VariableCache* fallback) {
+    if (VariableCount() == 0) return EFI_NOT_READY;
+    if (!gVariableCache.empty()) FreeNvramSnapshot();
+    // A driver that is asked for its values meanwhile must not get the edited ones back from BrowserCallback.
+    for (uint32_t index = 0; index < gVariableCache.size(); ++index) {
+        if (index != kDynamicPageCountVariable) gVariableCache[index].Clear();
+    }
+
+    VariableCache cache;
+    EFI_STATUS status = NewCacheFromSnapshot(cache);
+    for (uint32_t index = 0; index < cache.size(); ++index) {
+        const bool needsFallback = cache[index].Empty() && fallback != nullptr && index < fallback->size();
+        if (needsFallback && !cache[index].Assign((*fallback)[index].Bytes())) status = EFI_OUT_OF_RESOURCES;
+        MarkDisabledEntries(index, cache[index].Bytes());
+    }
+    gVariableCache = std::move(cache);
+    return status;
+}
+
+EFI_STATUS NewCacheFromSnapshot(VariableCache& cache) {
+    if (gNvramSnapshot.size() != VariableCount() || gPostState <= POST_STATE_SETUP_ENTERED) {
+        if (const EFI_STATUS status = ReadSnapshot(); EFI_ERROR(status)) return status;
+    }
+    KeepDynamicPageCount();
+
+    VariableCache copy(gNvramSnapshot.size());
+    for (size_t index = 0; index < copy.size(); ++index) {
+        if (!copy[index].Assign(gNvramSnapshot[index].Bytes())) return EFI_OUT_OF_RESOURCES;
+    }
+    cache = std::move(copy);
+    return EFI_SUCCESS;
+}
+
+void FreeNvramSnapshot() { gNvramSnapshot = VariableCache(); }
+
+void ResizeVariableCaches() {
+    for (VariableCache* cache : {&gVariableCache, &gFailSafeDefaults, &gOptimizedDefaults}) {
+        if (!cache->empty()) cache->resize(VariableCount());
+    }
+}
+
+bool IsDirectVariable(uint32_t variableIndex, const VARIABLE_INFO& variable) {
+    return (variable.flags & VARIABLE_FLAG_EFI_VARIABLE) != 0 ||
+           std::ranges::any_of(kDirectVariables, [variableIndex](IndexRange range) {
+               return variableIndex >= range.first && variableIndex <= range.last;
+           });
+}
+
+std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
+    VARIABLE_INFO* variable = VariableAt(variableIndex);
+    if (variable == nullptr) return {};
+    if ((variable->flags & VARIABLE_FLAG_CACHE_ONLY) != 0) return GetCachedVariable(variableIndex);
+
+    if (!IsDirectVariable(variableIndex, *variable)) {
+        std::vector<uint8_t> value;
+        ReadVarStoreConfig(variableIndex, 0, variable->size, value);
+        return value;
+    }
+    uint32_t attributes = 0;
+    const PoolBuffer stored = ReadVariable(variable->name, variable->guid, &attributes);
+    // A variable can only be written with the attributes that it has.
+    if (!stored.empty()) variable->attributes = attributes;
+    return {stored.begin(), stored.end()};
+}
+
+EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value) {
+    const VARIABLE_INFO* variable = VariableAt(variableIndex);
+    if (variable == nullptr || value.empty()) return EFI_INVALID_PARAMETER;
+    if ((variable->flags & VARIABLE_FLAG_READ_ONLY) != 0) return EFI_SUCCESS;
+    if (!IsDirectVariable(variableIndex, *variable)) return WriteVarStoreConfig(variableIndex, value);
+    const uint32_t attributes = variable->attributes != 0 ? variable->attributes : kDefaultVariableAttributes;
+    return WriteVariable(variable->name, variable->guid, attributes, value);
+}
+
+EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value) {
+    const EFI_STATUS status = StoreSetupVariable(variableIndex, value);
+    if (!EFI_ERROR(status)) RefreshVariable(variableIndex);
+    return status;
+}
+
+EFI_STATUS SaveCachedVariable(uint32_t variableIndex) {
+    const std::vector<uint8_t> value = GetCachedVariable(variableIndex);
+    if (value.empty()) return EFI_SUCCESS;
+    const EFI_STATUS status = WriteSetupVariable(variableIndex, value);
+    if (!EFI_ERROR(status)) return status;
+
+    // Many drivers refuse every configuration: they act in their callbacks and keep nothing, or keep it themselves.
+    const VARIABLE_INFO& variable = *VariableAt(variableIndex);
+    const std::vector<uint8_t> stored = ReadSetupVariable(variableIndex);
+    const bool keepsNothing = stored.empty() && (status == EFI_UNSUPPORTED || status == EFI_NOT_FOUND);
+    const bool hasNoStore = !IsDirectVariable(variableIndex, variable) && (variable.hiiHandle == nullptr || keepsNothing);
+    return stored == value || hasNoStore ? EFI_SUCCESS : status;
+}
+
+void RefreshCacheEntry(VARIABLE_CACHE_ENTRY& entry, uint32_t variableIndex) {
+    const std::vector<uint8_t> stored = ReadSetupVariable(variableIndex);
+    if (!stored.empty()) entry.Assign(stored);
+}
+
+void RefreshVariable(uint32_t variableIndex) {
+    if (gVariableCache.empty() && EFI_ERROR(LoadVariableCache())) return;
+    if (variableIndex < gVariableCache.size()) RefreshCacheEntry(gVariableCache[variableIndex], variableIndex);
+}
+
+std::vector<uint8_t> GetCachedVariable(uint32_t variableIndex) {
+    if (variableIndex >= gVariableCache.size()) return {};
+    const std::span<const uint8_t> value = gVariableCache[variableIndex].Bytes();
+    return {value.begin(), value.end()};
+}
+
+std::vector<uint8_t> GetVariableValue(uint32_t variableIndex) {
+    std::vector<uint8_t> value = GetCachedVariable(variableIndex);
+    return value.empty() ? ReadSetupVariable(variableIndex) : value;
+}
+
+std::optional<uint32_t> FindChangeFlagVariable() {
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        if (VariableAt(index)->varStoreId == kChangeFlagVarStoreId) return index;
+    }
+    return std::nullopt;
+}
+
+EFI_STATUS AccessVariableCache(CacheAccess mode, VariableCache& cache, uint32_t variableIndex, size_t offset, size_t size,
+                               void* buffer) {
+    if (buffer == nullptr || size == 0) return EFI_INVALID_PARAMETER;
+    if (mode == CacheAccess::kRead) std::memset(buffer, 0, size);
+    if (variableIndex >= VariableCount() || variableIndex >= cache.size()) return EFI_INVALID_PARAMETER;
+    if (offset == kNoVarStoreOffset) return EFI_SUCCESS;
+    VARIABLE_CACHE_ENTRY& entry = cache[variableIndex];
+
+    if (mode == CacheAccess::kWrite) {
+        if (offset + size > entry.Size() && !entry.Resize(offset + size)) return EFI_INVALID_PARAMETER;
+        std::memmove(&entry.Bytes()[offset], buffer, size);
+        return EFI_SUCCESS;
+    }
+    if (entry.Empty()) RefreshCacheEntry(entry, variableIndex);
+    if (entry.Empty()) return EFI_INVALID_PARAMETER;
+    if (offset < entry.Size()) std::memcpy(buffer, &entry.Bytes()[offset], std::min(size, entry.Size() - offset));
+    return EFI_SUCCESS;
+}
