@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/uefi/protocols/device_path.h"
 #include "platform/uefi/protocols/hii_config.h"
 #include "platform/uefi/protocols/hii_database.h"
 #include "platform/uefi/protocols/hii_font.h"

@@ -17,23 +17,28 @@
 #include "resources/string_ids.h"
 
 const MSGBOX_TEXTS kDiscardTexts{0, STR_LOAD_PREVIOUS_TITLE, kOwnStringsHandle, STR_LOAD_PREVIOUS_QUESTION};
-const MSGBOX_TEXTS kFailSafeDefaultsTexts{0, STR_LOAD_FAIL_SAFE_TITLE, kOwnStringsHandle, STR_LOAD_FAIL_SAFE_QUESTION};
-const MSGBOX_TEXTS kOptimizedDefaultsTexts{0, STR_LOAD_OPTIMIZED_TITLE, kOwnStringsHandle, STR_LOAD_OPTIMIZED_QUESTION};
-const MSGBOX_TEXTS kSaveAndExitTexts{0, STR_SAVE_EXIT_TITLE, kOwnStringsHandle, STR_SAVE_EXIT_QUESTION};
-const MSGBOX_TEXTS kSaveAndResetTexts{0, STR_SAVE_RESET_TITLE, kOwnStringsHandle, STR_SAVE_RESET_QUESTION};
+const MSGBOX_TEXTS kFailSafeDefaultsTexts{0, STR_FAIL_SAFE_DEFAULTS_TITLE, kOwnStringsHandle,
+                                          STR_LOAD_FAIL_SAFE_QUESTION};
+const MSGBOX_TEXTS kOptimizedDefaultsTexts{0, STR_OPTIMIZED_DEFAULTS_TITLE, kOwnStringsHandle,
+                                           STR_LOAD_OPTIMIZED_QUESTION};
+const MSGBOX_TEXTS kSaveAndExitTexts{0, STR_SAVE_AND_EXIT_TITLE, kOwnStringsHandle, STR_SAVE_EXIT_QUESTION};
+const MSGBOX_TEXTS kSaveAndResetTexts{0, STR_SAVE_AND_RESET_TITLE, kOwnStringsHandle, STR_SAVE_RESET_QUESTION};
 const MSGBOX_TEXTS kSaveTexts{0, STR_SAVE_VALUES_TITLE, kOwnStringsHandle, STR_SAVE_VALUES_QUESTION};
-const MSGBOX_TEXTS kExitWithoutSavingTexts{0, STR_EXIT_UNSAVED_TITLE, kOwnStringsHandle, STR_EXIT_UNSAVED_QUESTION};
-const MSGBOX_TEXTS kResetWithoutSavingTexts{0, STR_RESET_UNSAVED_TITLE, kOwnStringsHandle, STR_RESET_UNSAVED_QUESTION};
+const MSGBOX_TEXTS kExitWithoutSavingTexts{0, STR_EXIT_WITHOUT_SAVING_TITLE, kOwnStringsHandle,
+                                           STR_EXIT_UNSAVED_QUESTION};
+const MSGBOX_TEXTS kResetWithoutSavingTexts{0, STR_RESET_WITHOUT_SAVING_TITLE, kOwnStringsHandle,
+                                            STR_RESET_UNSAVED_QUESTION};
 const MSGBOX_TEXTS kSaveUserDefaultsTexts{0, STR_SAVE_USER_DEFAULTS_TITLE, kOwnStringsHandle, STR_SAVE_VALUES_QUESTION};
-const MSGBOX_TEXTS kRestoreUserDefaultsTexts{0, STR_RESTORE_USER_DEFAULTS_TITLE, kOwnStringsHandle, STR_RESTORE_USER_DEFAULTS_QUESTION};
+const MSGBOX_TEXTS kRestoreUserDefaultsTexts{0, STR_RESTORE_USER_DEFAULTS_TITLE, kOwnStringsHandle,
+                                             STR_RESTORE_USER_DEFAULTS};
 
 namespace {
 
 // What the defaults must not touch: the language, the user's own defaults, and what the pages keep for themselves.
 constexpr uint32_t kVariablesWithoutDefaults[] = {
-    kLanguageVariable,      kUserDefaultsVariable,     kHddSecurityVariable, kDeleteBootOptionVariable,
-    kAddBootOptionVariable, kLegacyGroupCountVariable, kLegacyGroupVariable, kAddDriverOptionVariable,
-    kDeleteDriverOptionVariable};
+    kLanguageVariable,         kUserDefaultsVariable,    kHddSecurityVariable,
+    kDeleteBootOptionVariable, kAddBootOptionVariable,   kLegacyGroupCountVariable,
+    kLegacyGroupVariable,      kAddDriverOptionVariable, kDeleteDriverOptionVariable};
 
 bool Confirmed(const MSGBOX_TEXTS* texts) { return texts == nullptr || ShowQueryBox(*texts, MSGBOX_TYPE_YES_NO) == 0; }
 
@@ -52,7 +57,8 @@ void CopyDefault(const CONTROL_INFO& control, const VariableCache& defaults) {
 
     const std::span<const uint8_t> source = defaults[index].Bytes();
     const size_t offset = GetVarStoreOffset(control);
-    const size_t width = control.type == CONTROL_TYPE_ORDERED_LIST ? control.defaultWidth : GetQuestionWidth(control.question);
+    const size_t width =
+        control.type == CONTROL_TYPE_ORDERED_LIST ? control.defaultWidth : GetQuestionWidth(control.question);
     if (width == 0 || offset + width > source.size()) return;
 
     if (index == kBootOrderVariable || index == kDriverOrderVariable) {
@@ -67,7 +73,8 @@ void CopyDefault(const CONTROL_INFO& control, const VariableCache& defaults) {
 void LoadControlDefault(const CONTROL_INFO& control, const VariableCache& defaults) {
     if ((control.flags & CONTROL_FLAG_CALLBACK) != 0) {
         SaveOldQuestionValue(nullptr);
-        if (CallQuestionCallback(control, control.questionId, ENGINE_ACTION_DEFAULT_STANDARD) != EFI_UNSUPPORTED) return;
+        if (CallQuestionCallback(control, control.questionId, ENGINE_ACTION_DEFAULT_STANDARD) != EFI_UNSUPPORTED)
+            return;
     }
     if ((control.flags & CONTROL_FLAG_DEFAULT_EXPRESSION) == 0) CopyDefault(control, defaults);
 }

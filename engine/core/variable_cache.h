@@ -34,9 +34,6 @@ private:
 };
 static_assert(sizeof(VARIABLE_CACHE_ENTRY) == 16);
 
-inline constexpr uint32_t kDefaultVariableAttributes =
-    EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS | EFI_VARIABLE_RUNTIME_ACCESS;
-
 // By variable index. A cache without entries does not exist yet.
 using VariableCache = std::vector<VARIABLE_CACHE_ENTRY>;
 

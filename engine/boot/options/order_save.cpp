@@ -4,6 +4,7 @@
 
 #include "engine/boot/options/legacy_groups.h"
 #include "engine/core/conditions.h"
+#include "engine/core/defaults.h"
 #include "engine/core/hooks.h"
 #include "engine/core/save.h"
 #include "engine/core/setup_tables.h"
@@ -81,14 +82,11 @@ EFI_STATUS SaveOrder(const char16_t* prefix, std::span<BOOT_OPTION_ENTRY> table,
 
 EFI_STATUS SaveVariable(uint32_t index) {
     switch (index) {
-        case kBootOrderVariable: return SaveOrder(u"Boot", gBootOptions, index, gDisabledOrderMarker);
-        case kDriverOrderVariable: return SaveOrder(u"Driver", gDriverOptions, index, gDisabledDriverOrderMarker);
-        case kLegacyOrderVariable: return SaveLegacyDevOrder(gVariableCache[index]);
-        default: break;
+    case kBootOrderVariable: return SaveOrder(u"Boot", gBootOptions, index, gDisabledOrderMarker);
+    case kDriverOrderVariable: return SaveOrder(u"Driver", gDriverOptions, index, gDisabledDriverOrderMarker);
+    case kLegacyOrderVariable: return SaveLegacyDevOrder(gVariableCache[index]);
+    default: return SaveCachedVariable(index);
     }
-    // A copy, because the write reloads the entry.
-    const std::vector<uint8_t> value = GetCachedVariable(index);
-    return value.empty() ? EFI_SUCCESS : WriteSetupVariable(index, value);
 }
 
 void RaiseChangeFlag() {
@@ -111,6 +109,7 @@ EFI_STATUS WriteAllSetupVariables() {
     // After the orders: should the power fail in between, no order names an option that is gone.
     result += CommitDeletedOptions();
 
+    KeepStoredLanguage();
     CallHook(HOOK_AFTER_SAVE);
     SignalProtocolEvent(SaveChangesEventGuid);
     return result.status;

@@ -136,6 +136,7 @@ EFI_STATUS PollPostKeys(bool* enterSetup, uint32_t* bootFlowRequest) {
 }
 
 PostKeyInterfaceProtocol gPostKeyInterface = {PollPostKeys, StopPostKeyTimer, FreezeHddSecurity};
+EFI_HANDLE gPostKeyHandle = nullptr;
 
 }  // namespace
 
@@ -145,13 +146,14 @@ void InitPostDefaults() {
 }
 
 EFI_STATUS UpdateOsIndications() {
-    const EFI_STATUS status =
-        WriteVariableAs(u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE, kVariableBsRt, EFI_OS_INDICATIONS_BOOT_TO_FW_UI);
+    const EFI_STATUS status = WriteVariableAs(u"OsIndicationsSupported", EFI_GLOBAL_VARIABLE, kVariableBsRt,
+                                              EFI_OS_INDICATIONS_BOOT_TO_FW_UI);
     if (EFI_ERROR(status)) return status;
 
     uint32_t attributes = 0;
     PoolBuffer indications = ReadVariable(u"OsIndications", EFI_GLOBAL_VARIABLE, &attributes);
-    if (indications.empty()) return WriteVariableAs(u"OsIndications", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, uint64_t{0});
+    if (indications.empty())
+        return WriteVariableAs(u"OsIndications", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, uint64_t{0});
     if ((indications[0] & EFI_OS_INDICATIONS_BOOT_TO_FW_UI) == 0) return EFI_SUCCESS;
 
     WriteBootFlow(BOOT_FLOW_FIRMWARE_UI);
@@ -185,7 +187,13 @@ void StopPostKeyTimer() { CloseTimer(&gPostKeyTimer); }
 
 void CancelPostTimer() { CloseTimer(&gPendingPostTimer); }
 
-void InstallPostKeyInterface() { InstallProtocol(&gPostKeyInterface); }
+void InstallPostKeyInterface() { InstallProtocol(&gPostKeyInterface, &gPostKeyHandle); }
+
+void RemovePostKeyInterface() {
+    if (gPostKeyHandle == nullptr) return;
+    gBS->UninstallProtocolInterface(gPostKeyHandle, &PostKeyInterfaceProtocol::kGuid, &gPostKeyInterface);
+    gPostKeyHandle = nullptr;
+}
 
 void LoadHotKeys() {
     gHotKeys.clear();

@@ -25,6 +25,7 @@ extern EFI_EVENT gPendingPostTimer;
 
 // Handler of HOOK_DRIVER_INIT.
 void InstallPostKeyInterface();
+void RemovePostKeyInterface();
 
 // Reads the boot-option hot keys from the Key#### variables; the second also announces support for them.
 void LoadHotKeys();

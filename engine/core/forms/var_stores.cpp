@@ -32,7 +32,8 @@ VARIABLE_INFO ReadVarStore(const Opcode* opcode) {
         variable.varStoreId = store.VarStoreId;
         variable.attributes = store.Attributes;
         variable.flags = VARIABLE_FLAG_EFI_VARIABLE;
-        variable.size = static_cast<uint16_t>(OpcodeNumber(opcode, offsetof(EFI_IFR_VARSTORE_EFI, Size), sizeof(uint16_t)));
+        variable.size =
+            static_cast<uint16_t>(OpcodeNumber(opcode, offsetof(EFI_IFR_VARSTORE_EFI, Size), sizeof(uint16_t)));
         SetName(variable, OpcodeField(opcode, sizeof store, kVariableNameLength));
     } else {
         const auto& store = OpcodeAs<EFI_IFR_VARSTORE_NAME_VALUE>(opcode);
@@ -75,7 +76,7 @@ void AddSetupNamedVariable(const EFI_GUID& formSetGuid) {
     }
     VARIABLE_INFO variable{};
     variable.guid = formSetGuid;
-    variable.attributes = kDefaultVariableAttributes;
+    variable.attributes = kVariableNvBsRt;
     SetName(variable, std::u16string_view(u"Setup"));
     AppendVariable(variable);
 }

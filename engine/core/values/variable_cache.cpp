@@ -34,7 +34,8 @@ VariableCache gNvramSnapshot;
 void MarkInactiveOptions(std::span<uint8_t> order, BOOT_OPTION_ENTRY* (*findOption)(uint16_t), uint16_t marker) {
     for (; order.size() >= sizeof marker; order = order.subspan(sizeof marker)) {
         const BOOT_OPTION_ENTRY* option = findOption(ByteReader(order).U16());
-        if (option != nullptr && !option->IsActive() && !option->IsHidden()) std::memcpy(order.data(), &marker, sizeof marker);
+        if (option != nullptr && !option->IsActive() && !option->IsHidden())
+            std::memcpy(order.data(), &marker, sizeof marker);
     }
 }
 
@@ -183,7 +184,7 @@ EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> v
     if (variable == nullptr || value.empty()) return EFI_INVALID_PARAMETER;
     if ((variable->flags & VARIABLE_FLAG_READ_ONLY) != 0) return EFI_SUCCESS;
     if (!IsDirectVariable(variableIndex, *variable)) return WriteVarStoreConfig(variableIndex, value);
-    const uint32_t attributes = variable->attributes != 0 ? variable->attributes : kDefaultVariableAttributes;
+    const uint32_t attributes = variable->attributes != 0 ? variable->attributes : kVariableNvBsRt;
     return WriteVariable(variable->name, variable->guid, attributes, value);
 }
 
@@ -203,7 +204,8 @@ EFI_STATUS SaveCachedVariable(uint32_t variableIndex) {
     const VARIABLE_INFO& variable = *VariableAt(variableIndex);
     const std::vector<uint8_t> stored = ReadSetupVariable(variableIndex);
     const bool keepsNothing = stored.empty() && (status == EFI_UNSUPPORTED || status == EFI_NOT_FOUND);
-    const bool hasNoStore = !IsDirectVariable(variableIndex, variable) && (variable.hiiHandle == nullptr || keepsNothing);
+    const bool hasNoStore =
+        !IsDirectVariable(variableIndex, variable) && (variable.hiiHandle == nullptr || keepsNothing);
     return stored == value || hasNoStore ? EFI_SUCCESS : status;
 }
 
@@ -235,8 +237,8 @@ std::optional<uint32_t> FindChangeFlagVariable() {
     return std::nullopt;
 }
 
-EFI_STATUS AccessVariableCache(CacheAccess mode, VariableCache& cache, uint32_t variableIndex, size_t offset, size_t size,
-                               void* buffer) {
+EFI_STATUS AccessVariableCache(CacheAccess mode, VariableCache& cache, uint32_t variableIndex, size_t offset,
+                               size_t size, void* buffer) {
     if (buffer == nullptr || size == 0) return EFI_INVALID_PARAMETER;
     if (mode == CacheAccess::kRead) std::memset(buffer, 0, size);
     if (variableIndex >= VariableCount() || variableIndex >= cache.size()) return EFI_INVALID_PARAMETER;

@@ -19,4 +19,5 @@ inline constexpr EFI_GUID SetUpdateCountVarGuid = "81C76078-BFDE-4368-9790-57091
 inline constexpr EFI_GUID DrvHealthCtrlCntGuid = "58279C2D-FB19-466E-B42E-CD437016DC25"_guid;
 // "DefaultBootOrder": the order that loading the defaults restores.
 inline constexpr EFI_GUID DefaultBootOrderGuid = "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid;
+inline constexpr EFI_GUID DefaultDriverOrderGuid = "DE788BED-B6E2-4290-BDC8-2ABB65D62178"_guid;
 inline constexpr EFI_GUID DefaultLegacyDevOrderGuid = "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid;
