@@ -26,22 +26,28 @@ EFI_STATUS UI_APPLICATION::Initialize() {
 }
 
 void UI_APPLICATION::AddPage(const PAGE_INFO& info) {
-    pages_.push_back(IsPagePresent(info) ? std::make_unique<UI_PAGE>(info) : nullptr);
+    // The first page belongs to no form set.
+    const bool present = IsPagePresent(info) || pages_.empty();
+    pages_.push_back(present ? std::make_unique<UI_PAGE>(info) : nullptr);
 }
 
 void UI_APPLICATION::RebuildPages() {
     const UI_PAGE* shown = CurrentPage();
     const UI_CONTROL* selected = shown != nullptr ? shown->Frame(FRAME_KIND_MAIN).Selected() : nullptr;
     const uint16_t questionId = selected != nullptr ? selected->info.questionId : 0;
-    const uint16_t parent = shown != nullptr ? shown->Header().parentPageIndex : kMainPageIndex;
+    const PAGE_INFO old = shown != nullptr ? shown->Header() : PAGE_INFO{};
 
     pages_.clear();
     for (const PAGE_INFO* page : Pages()) AddPage(*page);
-    pageChanged = true;
-    if (UI_PAGE* page = CurrentPage()) {
-        page->Frame(FRAME_KIND_MAIN).SelectQuestion(questionId);
+    // A form that has changed may come back under another index.
+    const auto same = std::ranges::find_if(pages_, [&](const auto& page) {
+        return page && page->Header().hiiHandle == old.hiiHandle && page->Header().formId == old.formId;
+    });
+    if (same != pages_.end()) {
+        (*same)->Frame(FRAME_KIND_MAIN).SelectQuestion(questionId);
+        ShowPage((*same)->Header().pageIndex, PageChange::kNone);
     } else {
-        currentPage = Page(parent) != nullptr ? parent : kMainPageIndex;
+        ShowPage(Page(old.parentPageIndex) != nullptr ? old.parentPageIndex : kMainPageIndex, PageChange::kByLink);
     }
 }
 

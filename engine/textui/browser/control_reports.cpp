@@ -26,6 +26,8 @@ void OnMenuPageChosen(uint16_t pageIndex) {
 }
 
 void OnPageLinkChosen(const CONTROL_INFO& link) {
+    // The engine points a link that it cannot resolve at the first page.
+    if (link.destinationPageIndex == kMainPageIndex) return;
     gApplication->ShowPage(link.destinationPageIndex, PageChange::kByLink);
     if (UI_PAGE* page = gApplication->Page(link.destinationPageIndex))
         page->Frame(FRAME_KIND_MAIN).SelectQuestion(link.destinationQuestionId);

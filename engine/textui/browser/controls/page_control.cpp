@@ -87,6 +87,7 @@ uint64_t PageControl::ReadNumber(bool fromDefaults) const {
 
 EFI_STATUS PageControl::WriteBack(std::span<const uint8_t> value) const {
     SaveOldQuestionValue(&info);
+    if (HasCallback() && !HasStorage(info)) SaveUnstoredQuestionValue(value);
     OnValueChanged(info, value);
     return NotifyDriver();
 }

@@ -1,0 +1,265 @@
+#include "engine/boot/boot_flow.h"
+#include "engine/boot/languages.h"
+#include "engine/textui/drawing.h"
+#include "engine/textui/text_popups.h"
+#include "engine/textui/title_strings.h"
+#include "platform/runtime/scoped_event.h"
+#include "resources/string_ids.h"
+#include "tests/engine/textui/text_screen_fixture.h"
+
+namespace {
+
+constexpr uint8_t kUnwritten = 99;
+
+class PopupTest : public TextScreenTest {
+protected:
+    void SetUp() override {
+        TextScreenTest::SetUp();
+        DrawString(0, 15, std::u16string(100, u'.'), kPlainAttribute);
+        Flush();
+        screenBefore = console.Text();
+    }
+
+    void Show(std::function<EFI_STATUS()> popup) {
+        button = kUnwritten;
+        machine.Start([this, popup] { status_ = popup(); });
+    }
+
+    EFI_STATUS Result() const { return machine.Finished() ? status_ : EFI_NOT_STARTED; }
+
+    void ShowBox(uint8_t type, std::vector<EFI_STRING_ID> options = {}, std::vector<POPUP_HOT_KEY> hotKeys = {}) {
+        Show([=, this] {
+            return TextShowMessageBoxEx(u"T", u"What shall be done next?", nullptr, 0, type, options.data(),
+                                        options.size(), hotKeys.data(), hotKeys.size(), &button, &key);
+        });
+    }
+
+    POPUP_MENU_ITEM& AddItem(std::u16string_view text, uint8_t state = POPUP_ITEM_NORMAL, uint16_t scanCode = 0) {
+        return items.emplace_back(POPUP_MENU_ITEM{
+            text.empty() ? POPUP_ITEM_ID_SEPARATOR : NewString(text), 0, {scanCode, 0, 0}, nullptr, nullptr, state});
+    }
+
+    void ShowMenu(uint16_t start = 0) {
+        choice = start;
+        Show([this] {
+            return TextShowPopupMenu(nullptr, NewString(u"Menu"), NewString(u"Help"), items.data(),
+                                     static_cast<uint16_t>(items.size()), &choice);
+        });
+    }
+
+    void ShowEntry(std::vector<ENTRY_FIELD> fields, ENTRY_VALIDATOR validator = nullptr) {
+        Show([=]() mutable {
+            return TextShowEntryPopup(gSetupHiiHandle, NewString(u"Log in"), fields.data(),
+                                      static_cast<uint16_t>(fields.size()), validator);
+        });
+    }
+
+    std::string screenBefore;
+    uint8_t button = kUnwritten;
+    POPUP_HOT_KEY key{};
+    std::vector<POPUP_MENU_ITEM> items;
+    uint16_t choice = 0;
+
+private:
+    EFI_STATUS status_ = EFI_NOT_STARTED;
+};
+
+TEST_F(PopupTest, MessageBoxIsCentredAndReportsItsButton) {
+    const auto ask = [&] { Show([&] { return TextShowMessageBox(u"T", u"Proceed?", MSGBOX_TYPE_YES_NO, &button); }); };
+    ask();
+    EXPECT_EQ(console.At(44, 12).character, u'┌');
+    EXPECT_EQ(console.At(55, 18).character, u'┘');
+    EXPECT_EQ(console.Find("Yes"), (Position{46, 17}));
+    EXPECT_EQ(console.Find("No"), (Position{50, 17}));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(button, 0);
+
+    ask();
+    machine.Press({Key::Right, Key::Right});
+    EXPECT_EQ(AttributeOf("No"), kHighlightAttribute);
+    machine.Press(Key::Enter);
+    EXPECT_EQ(button, 1);
+
+    ask();
+    machine.Press(Key::Escape);
+    EXPECT_EQ(button, 1);
+    EXPECT_EQ(Result(), EFI_SUCCESS);
+}
+
+TEST_F(PopupTest, EndlessMessageKeepsItsButtonOnScreenEvenAtARaisedLevel) {
+    const size_t events = machine.events.OpenEvents();
+    Show([&] {
+        const ScopedTpl raised(TPL_CALLBACK);
+        return TextShowMessageBox(u"T", std::u16string(5000, u'x').c_str(), MSGBOX_TYPE_OK, &button);
+    });
+    EXPECT_EQ(console.Find("┌")->row, 0u);
+    EXPECT_TRUE(machine.Shows("Ok"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(Result(), EFI_SUCCESS);
+    EXPECT_EQ(machine.events.OpenEvents(), events);
+}
+
+TEST_F(PopupTest, OptionBoxTakesOneToFourOptions) {
+    ShowBox(MSGBOX_TYPE_OPTIONS, {STR_OK, STR_CANCEL, STR_YES});
+    EXPECT_TRUE(machine.Shows("Cancel"));
+    machine.Press(Key::Right, 5);
+    machine.Press(Key::Enter);
+    EXPECT_EQ(button, 2);
+
+    ShowBox(MSGBOX_TYPE_OPTIONS, std::vector<EFI_STRING_ID>(5, STR_OK));
+    EXPECT_EQ(Result(), EFI_UNSUPPORTED);
+    ShowBox(MSGBOX_TYPE_OPTIONS);
+    EXPECT_EQ(Result(), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(TextShowMessageBox(u"T", u"M", MSGBOX_TYPE_OPTIONS, &button), EFI_INVALID_PARAMETER);
+}
+
+TEST_F(PopupTest, OnlyHotKeysEndABoxThatHasThem) {
+    for (const Key hotKey : {Key::F5, Key::Escape}) {
+        ShowBox(MSGBOX_TYPE_NONE, {}, {{SCAN_UP, 0, 0}, {SCAN_F5, 0, 0}, {SCAN_ESC, 0, 0}});
+        machine.RunFor(1s);
+        machine.Press({u'x', Key::F5.WithControl()});
+        EXPECT_FALSE(machine.Finished());
+        machine.Press(hotKey);
+        EXPECT_EQ(Result(), EFI_SUCCESS);
+        EXPECT_EQ(key.scanCode, hotKey.scanCode);
+        EXPECT_EQ(button, kUnwritten);
+    }
+    ShowBox(MSGBOX_TYPE_NONE);
+    machine.Press(u'x');
+    EXPECT_EQ(Result(), EFI_SUCCESS);
+}
+
+TEST_F(PopupTest, ProgressBoxFillsItsBarAndPassesKeysOn) {
+    gPostState = POST_STATE_SETUP_RUNNING;
+    void* box = nullptr;
+    const std::u16string legend = u"Please wait";
+    const auto send = [&](uint8_t action, const char16_t* text, size_t percent) {
+        return machine.Call(
+            [&] { return TextShowProgressBox(action, u"T", text, legend.c_str(), percent, &box, &key); });
+    };
+    ASSERT_EQ(send(PROGRESS_BOX_OPEN, u"Eighteen letters..", 0), EFI_SUCCESS);
+    send(PROGRESS_BOX_UPDATE, nullptr, 50);
+    EXPECT_TRUE(machine.Shows("│██████████          │"));
+    EXPECT_TRUE(machine.Shows("50%"));
+    EXPECT_TRUE(machine.Shows("Please wait"));
+
+    machine.keyboard.Queue(u'q');
+    send(PROGRESS_BOX_UPDATE, u"Done", 250);
+    EXPECT_TRUE(machine.Shows("100%"));
+    EXPECT_FALSE(machine.Shows("letters"));
+    EXPECT_EQ(key.character, u'q');
+
+    send(PROGRESS_BOX_CLOSE, nullptr, 0);
+    EXPECT_EQ(console.Text(), screenBefore);
+    EXPECT_EQ(legend, u"Please wait");
+}
+
+TEST_F(PopupTest, InfoBoxTakesItselfDown) {
+    gPostState = POST_STATE_SETUP_RUNNING;
+    EFI_EVENT timer = nullptr;
+    ASSERT_EQ(TextShowInfoBox(u"T", u"Hello", 3, &timer), EFI_SUCCESS);
+    gBS->Stall(2'900'000);
+    EXPECT_TRUE(machine.Shows("Hello"));
+    gBS->Stall(200'000);
+    EXPECT_EQ(console.Text(), screenBefore);
+}
+
+TEST_F(PopupTest, MenuSkipsSeparatorsAndGreyedItems) {
+    AddItem(u"A");
+    AddItem(u"");
+    AddItem(u"B", POPUP_ITEM_GREYED);
+    AddItem(u"C");
+    ShowMenu();
+    EXPECT_TRUE(machine.Shows("Menu"));
+    EXPECT_TRUE(machine.Shows("Help"));
+    machine.Press({Key::Down, Key::Enter});
+    EXPECT_EQ(Result(), EFI_SUCCESS);
+    EXPECT_EQ(choice, 3);
+    EXPECT_EQ(console.Text(), screenBefore);
+
+    ShowMenu(500);
+    machine.Press({Key::Up, Key::Escape});
+    EXPECT_EQ(Result(), EFI_ABORTED);
+    EXPECT_EQ(choice, 3);
+
+    items[0].state = items[3].state = POPUP_ITEM_GREYED;
+    ShowMenu(1);
+    machine.Press({Key::Enter, Key::Down, Key::Enter});
+    EXPECT_FALSE(machine.Finished());
+}
+
+TEST_F(PopupTest, LongMenuScrolls) {
+    for (int i = 1; i <= 30; ++i) AddItem(sim::ToUtf16("Item " + std::to_string(i) + "."));
+    ShowMenu(18);
+    EXPECT_EQ(console.Find("▲")->row, 6u);
+    EXPECT_EQ(console.Find("▼")->row, 24u);
+    EXPECT_TRUE(machine.Shows("Item 1."));
+    EXPECT_FALSE(machine.Shows("Item 20."));
+    machine.Press(Key::Down);
+    EXPECT_FALSE(machine.Shows("Item 1."));
+    EXPECT_EQ(AttributeOf("Item 20."), kHighlightAttribute);
+}
+
+TEST_F(PopupTest, HiddenItemsAnswerToTheirKeys) {
+    // F5 greys out the item that is selected.
+    POPUP_MENU_ITEM& hidden = AddItem(u"Hidden", POPUP_ITEM_HIDDEN, SCAN_F5);
+    hidden.context = &items;
+    hidden.callback = [](void* all, void*, uint16_t*) {
+        (*static_cast<std::vector<POPUP_MENU_ITEM>*>(all))[2].state = POPUP_ITEM_GREYED;
+    };
+    AddItem(u"Leave", POPUP_ITEM_EXIT_KEY, SCAN_F10);
+    ShowMenu();
+    EXPECT_EQ(Result(), EFI_UNSUPPORTED);
+
+    for (const auto* text : {u"First", u"Second", u"Third"}) AddItem(text);
+    ShowMenu(2);
+    EXPECT_EQ(AttributeOf("First"), kHighlightAttribute);
+    machine.Press({Key::F5, Key::Escape});
+    EXPECT_EQ(AttributeOf("Second"), kHighlightAttribute);
+    machine.Press(Key::F10);
+    EXPECT_EQ(Result(), EFI_ABORTED);
+    EXPECT_EQ(choice, 3);
+}
+
+TEST_F(PopupTest, EntryFieldsFilterMaskAndLimitWhatIsTyped) {
+    char16_t number[4] = u"";
+    char16_t secret[9] = u"";
+    const std::vector<ENTRY_FIELD> fields = {{NewString(u"Number"), 3, ENTRY_KIND_DIGITS, false, number},
+                                             {NewString(u"Secret"), 8, 0, true, secret}};
+    ShowEntry(fields);
+    machine.Type("a7!1\npw");
+    EXPECT_TRUE(machine.Shows("Number  [71 ]"));
+    EXPECT_TRUE(machine.Shows("Secret  [**      ]"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(Result(), EFI_SUCCESS);
+    EXPECT_EQ(std::u16string(number) + secret, u"71pw");
+    EXPECT_EQ(console.Text(), screenBefore);
+
+    ShowEntry(fields);
+    machine.Type("\b2345");
+    EXPECT_TRUE(machine.Shows("[723]"));
+    machine.Press(Key::Escape);
+    EXPECT_EQ(Result(), EFI_ABORTED);
+    EXPECT_EQ(std::u16string(number), u"71");
+
+    ShowEntry({{NewString(u"Address"), 8, ENTRY_KIND_VALIDATED, false, secret}},
+              [](uint16_t, char16_t character, const char16_t* text) {
+                  return !std::u16string_view(text).ends_with(character);
+              });
+    machine.Type("w..a\n");
+    EXPECT_EQ(std::u16string(secret), u"pw.a");
+}
+
+TEST_F(PopupTest, NewAndTitleStringsReachEveryLanguage) {
+    InitLanguages();
+    const EFI_STRING_ID id = NewStringAllLanguages(gSetupHiiHandle, u"New");
+    UpdateSetupTitleStrings();
+    ASSERT_FALSE(gLanguages.empty());
+    for (const LANGUAGE_ENTRY& language : gLanguages) {
+        EXPECT_EQ(HiiGetString(gSetupHiiHandle, id, language.wideCode), u"New");
+        EXPECT_NE(HiiGetString(gSetupHiiHandle, STR_SETUP_TITLE, language.wideCode)->find(u"2019"),
+                  std::u16string::npos);
+    }
+}
+
+}  // namespace
