@@ -8,9 +8,9 @@
 #include "board/forms/form_packages.h"
 #include "board/forms/form_storage.h"
 #include "board/forms/form_symbols.h"
+#include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
-#include "platform/uefi/protocols/device_path.h"
 
 namespace {
 
@@ -29,13 +29,10 @@ constinit DeleteList gDriverList = {
 
 // Nothing for an option that is malformed, or that stands for a group of legacy devices and so cannot be deleted.
 std::optional<std::u16string> DeletableOptionName(const std::u16string& variableName) {
-    const PoolBuffer option = ReadVariable(variableName.c_str(), EFI_GLOBAL_VARIABLE);
-    ByteReader in(option.Bytes());
-    in.Skip(sizeof(uint32_t) + sizeof(uint16_t));  // The attributes and the length of the path.
-    std::u16string description = in.Utf16String();
-    const auto firstNode = in.Read<EFI_DEVICE_PATH_PROTOCOL>();
-    if (in.Overran() || firstNode.Type == BBS_DEVICE_PATH) return std::nullopt;
-    return description;
+    const PoolBuffer stored = ReadVariable(variableName.c_str(), EFI_GLOBAL_VARIABLE);
+    const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
+    if (!option || option->Path()->Type == BBS_DEVICE_PATH) return std::nullopt;
+    return option->description;
 }
 
 void FillSlots(DeleteList& list, std::span<uint8_t> packageList) {

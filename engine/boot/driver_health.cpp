@@ -6,6 +6,7 @@
 #include "engine/boot/options/boot_paths.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/setup_tables.h"
+#include "engine/core/variable_cache.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_variables.h"
@@ -68,7 +69,8 @@ std::u16string ItemName(const DRIVER_HEALTH_ITEM& item) {
     auto* names = HandleProtocol<EFI_COMPONENT_NAME2_PROTOCOL>(gSelectedDriver);
     const char16_t* name = nullptr;
     if (names &&
-        !EFI_ERROR(names->GetControllerName(names, item.controller, item.child, names->SupportedLanguages, &name)) && name) {
+        !EFI_ERROR(names->GetControllerName(names, item.controller, item.child, names->SupportedLanguages, &name)) &&
+        name) {
         return name;
     }
     return Format(u"Controller %x Child %x", item.controller, item.child);
@@ -127,7 +129,8 @@ void ReportState(EFI_DRIVER_HEALTH_PROTOCOL* health, DRIVER_HEALTH_ITEM& item, C
 
 void RepairAllAndReset(EFI_DRIVER_HEALTH_PROTOCOL* health) {
     for (const DRIVER_HEALTH_ITEM& item : std::exchange(gItems, {})) {
-        if (item.state == EfiDriverHealthStatusRepairRequired) health->Repair(health, item.controller, item.child, nullptr);
+        if (item.state == EfiDriverHealthStatusRepairRequired)
+            health->Repair(health, item.controller, item.child, nullptr);
     }
     gRT->ResetSystem(EfiResetCold, EFI_SUCCESS, 0, nullptr);
 }
@@ -166,7 +169,11 @@ std::optional<std::u16string> GetDriverHealthItemText(size_t driverIndex) {
 
 EFI_STATUS RefreshDriverHealthCount(size_t driverIndex) {
     BuildDriverHealthList(driverIndex);
-    return WriteVariableAs(u"DrvHealthCtrlCnt", DrvHealthCtrlCntGuid, kVariableBs, uint64_t{gItems.size()});
+    constexpr char16_t kName[] = u"DrvHealthCtrlCnt";
+    const EFI_STATUS status = WriteVariableAs(kName, DrvHealthCtrlCntGuid, kVariableBs, uint64_t{gItems.size()});
+    // The page makes as many rows as the working cache says.
+    if (const auto index = FindNamedVariable(kName, DrvHealthCtrlCntGuid)) RefreshVariable(*index);
+    return status;
 }
 
 std::optional<std::u16string> GetControllerNameText(size_t itemIndex) {
@@ -183,18 +190,18 @@ void ProcessDriverHealthItem(CONTROL_INFO* link, size_t itemIndex) {
     if (!health || itemIndex >= gItems.size()) return;
     DRIVER_HEALTH_ITEM& item = gItems[itemIndex];
     switch (item.state) {
-        case EfiDriverHealthStatusRepairRequired:
-            if (!EFI_ERROR(health->Repair(health, item.controller, item.child, nullptr))) ReportState(health, item, link);
-            break;
-        case EfiDriverHealthStatusReconnectRequired:
-            if (!Confirm(STR_CONFIRM_RECONNECT)) break;
-            gBS->DisconnectController(item.controller, nullptr, nullptr);
-            gBS->ConnectController(item.controller, nullptr, nullptr, /*recursive=*/true);
-            break;
-        case EfiDriverHealthStatusRebootRequired:
-            if (Confirm(STR_CONFIRM_REBOOT)) RepairAllAndReset(health);
-            break;
-        default: ReportState(health, item, link); break;
+    case EfiDriverHealthStatusRepairRequired:
+        if (!EFI_ERROR(health->Repair(health, item.controller, item.child, nullptr))) ReportState(health, item, link);
+        break;
+    case EfiDriverHealthStatusReconnectRequired:
+        if (!Confirm(STR_CONFIRM_RECONNECT)) break;
+        gBS->DisconnectController(item.controller, nullptr, nullptr);
+        gBS->ConnectController(item.controller, nullptr, nullptr, /*recursive=*/true);
+        break;
+    case EfiDriverHealthStatusRebootRequired:
+        if (Confirm(STR_CONFIRM_REBOOT)) RepairAllAndReset(health);
+        break;
+    default: ReportState(health, item, link); break;
     }
 }
 

@@ -51,14 +51,11 @@ void InstallSetupServices() {
 
 EFI_STATUS FindSetupVariable(const char16_t* name, const EFI_GUID* guid, void** data, size_t* size) {
     if (!name || !guid || !data) return EFI_INVALID_PARAMETER;
-    for (uint32_t index = 0; index < VariableCount() && index < gVariableCache.size(); ++index) {
-        const VARIABLE_INFO& variable = *VariableAt(index);
-        if (variable.guid != *guid || BoundedText(variable.name, kVariableNameLength) != name) continue;
-        *data = gVariableCache[index].Bytes().data();
-        if (size) *size = gVariableCache[index].Size();
-        return EFI_SUCCESS;
-    }
-    return EFI_NOT_FOUND;
+    const std::optional<uint32_t> index = FindNamedVariable(name, *guid);
+    if (!index || *index >= gVariableCache.size()) return EFI_NOT_FOUND;
+    *data = gVariableCache[*index].Bytes().data();
+    if (size) *size = gVariableCache[*index].Size();
+    return EFI_SUCCESS;
 }
 
 uint8_t ShowMessageBoxByIds(const MSGBOX_TEXTS* texts, uint8_t type) {

@@ -7,6 +7,7 @@
 #include "engine/core/forms/table_editing.h"
 #include "engine/core/setup_image.h"
 #include "platform/runtime/services.h"
+#include "platform/runtime/text.h"
 #include "platform/uefi/private/boot_ui_services.h"
 
 OFFSET_LIST* gVariableList = nullptr;
@@ -123,7 +124,8 @@ const QuestionEntry* FindQuestionFrom(EFI_HII_HANDLE handle, uint16_t questionId
     if (!gQuestionIndexCurrent) BuildQuestionIndex();
     const QuestionEntry key{reinterpret_cast<uintptr_t>(handle), questionId, firstPageIndex, 0};
     const auto found = std::lower_bound(gQuestionIndex.begin(), gQuestionIndex.end(), key);
-    if (found == gQuestionIndex.end() || found->package != key.package || found->questionId != questionId) return nullptr;
+    if (found == gQuestionIndex.end() || found->package != key.package || found->questionId != questionId)
+        return nullptr;
     return &*found;
 }
 
@@ -218,6 +220,14 @@ VARIABLE_INFO* VariableAt(uint32_t variableIndex) {
     return variableIndex < VariableCount() ? &Variables()[variableIndex] : nullptr;
 }
 
+std::optional<uint32_t> FindNamedVariable(std::u16string_view name, const EFI_GUID& guid) {
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        const VARIABLE_INFO& variable = *VariableAt(index);
+        if (variable.guid == guid && BoundedText(variable.name, kVariableNameLength) == name) return index;
+    }
+    return std::nullopt;
+}
+
 std::optional<uint32_t> FindVarStoreVariable(uint16_t varStoreId, const CONTROL_INFO& control) {
     for (uint32_t index = 0; index < VariableCount(); ++index) {
         const VARIABLE_INFO& variable = *VariableAt(index);
@@ -240,7 +250,8 @@ void BeginRunTimeTables() {
 }
 
 PAGE_INFO& StorePage(const PAGE_INFO& page, std::vector<CONTROL_INFO*> controls) {
-    if (page.pageIndex == gPageStore.size()) gPageList.push_back(&gPageStore.emplace_back(std::make_unique<Page>())->info);
+    if (page.pageIndex == gPageStore.size())
+        gPageList.push_back(&gPageStore.emplace_back(std::make_unique<Page>())->info);
     Page& stored = *gPageStore[page.pageIndex];
     stored = {page, std::move(controls)};
     stored.info.controlCount = static_cast<uint32_t>(stored.controls.size());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "engine/core/opcodes.h"
 #include "engine/core/setup_records.h"
@@ -47,5 +48,6 @@ extern OFFSET_LIST* gVariableList;
 uint32_t VariableCount();
 // Null when there is no such variable.
 VARIABLE_INFO* VariableAt(uint32_t variableIndex);
+std::optional<uint32_t> FindNamedVariable(std::u16string_view name, const EFI_GUID& guid);
 // The variable index of a varstore id in the control's package list.
 std::optional<uint32_t> FindVarStoreVariable(uint16_t varStoreId, const CONTROL_INFO& control);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/setup_records.h"
-#include "engine/core/variable_indexes.h"
+#include "platform/uefi/private/variable_indexes.h"
 
 // One variable's bytes, which it owns. Other drivers see an array of these as {pointer, size} pairs.
 struct VARIABLE_CACHE_ENTRY {

@@ -8,7 +8,6 @@
 #include "engine/core/opcodes.h"
 #include "engine/core/questions.h"
 #include "engine/core/variable_cache.h"
-#include "engine/core/variable_indexes.h"
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
@@ -17,6 +16,7 @@
 #include "gui/setup/popups/password_popup.h"
 #include "gui/setup/session/setup_language.h"
 #include "gui/toolkit/controls/edit_box.h"
+#include "platform/uefi/private/variable_indexes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/core/opcodes.h"
 #include "engine/core/questions.h"
 #include "engine/core/variable_cache.h"
-#include "engine/core/variable_indexes.h"
+#include "platform/uefi/private/variable_indexes.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "engine/core/questions.h"
 #include "engine/core/save.h"
 #include "engine/core/variable_cache.h"
-#include "engine/core/variable_indexes.h"
 #include "gui/setup/forms/question_events.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/message_box.h"
 #include "gui/setup/session/exit_actions.h"
 #include "gui/setup/session/screen_handover.h"
 #include "platform/uefi/private/special_control.h"
+#include "platform/uefi/private/variable_indexes.h"
 #include "resources/string_ids.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include "engine/core/setup_data.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
-#include "engine/core/variable_indexes.h"
 #include "gui/setup/forms/question_rows.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/forms/special_actions.h"
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/print.h"
 #include "platform/uefi/private/special_control.h"
+#include "platform/uefi/private/variable_indexes.h"
 #include "resources/string_ids.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "engine/core/questions.h"
 #include "engine/core/support.h"
 #include "engine/core/variable_cache.h"
-#include "engine/core/variable_indexes.h"
 #include "engine/textui/text_conversion.h"
 #include "gui/setup/forms/question_events.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/message_box.h"
 #include "gui/setup/theme.h"
 #include "platform/runtime/pool.h"
+#include "platform/uefi/private/variable_indexes.h"
 #include "resources/string_ids.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include "engine/boot/languages.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/variable_cache.h"
-#include "engine/core/variable_indexes.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/items/page_display.h"
+#include "platform/uefi/private/variable_indexes.h"
 
 namespace {
 
