@@ -167,9 +167,12 @@ EFI_STATUS GetTextAttribute(uint8_t* attribute) {
 EFI_STATUS ShowMessageBox(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* selection) {
     // The text POST screen has a picture on it, which the text buffer could not bring back.
     const BltImage screen = gPostState == POST_STATE_TEXT_SCREEN ? CaptureWholeScreen() : BltImage();
+    std::unique_ptr<SCREEN_BUFFER> text = SaveScreen();
     const EFI_STATUS status =
         ShowPopup(&SetupUiOverrideProtocol::ShowMessageBox, TextShowMessageBox, title, message, type, selection);
     DrawWholeScreen(screen);
+    // Otherwise the same box, shown again, would be taken for still being there.
+    if (!screen.Empty()) AssumeScreenRestored(std::move(text));
     return status;
 }
 

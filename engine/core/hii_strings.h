@@ -14,6 +14,9 @@
 inline constexpr uint16_t kNoString = 0xFFFF;
 inline constexpr std::string_view kDefaultLanguage = "en-US";
 
+// A subtitle with this text stands for a dividing line.
+inline constexpr std::u16string_view kSeparatorPrompt = u":--:";
+
 // The driver's own package list; null when it could not be registered. kOwnStringsHandle stands for it everywhere here.
 extern EFI_HII_HANDLE gSetupHiiHandle;
 

@@ -207,6 +207,12 @@ void RestoreScreen(std::unique_ptr<SCREEN_BUFFER> copy) {
     FlushScreen();
 }
 
+void AssumeScreenRestored(std::unique_ptr<SCREEN_BUFFER> copy) {
+    if (!copy) return ForgetShadowScreen();
+    copy->magic = SCREEN_BUFFER::kActiveMagic;
+    *gActive = *gShadow = *copy;
+}
+
 void ShowCursorAt(size_t row, size_t column) {
     AddDirtyRow(row);
     FlushScreen();

@@ -53,6 +53,8 @@ void FlushScreen();
 std::unique_ptr<SCREEN_BUFFER> SaveScreen();
 // Puts a copy made by SaveScreen back and rewrites the whole console. Null does nothing.
 void RestoreScreen(std::unique_ptr<SCREEN_BUFFER> copy);
+// The same without writing, for a caller who has put the picture back through the graphics output.
+void AssumeScreenRestored(std::unique_ptr<SCREEN_BUFFER> copy);
 
 // Flushes the row and leaves the console's cursor visible in the cell.
 void ShowCursorAt(size_t row, size_t column);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/hii_strings.h"
+#include "engine/textui/glyphs.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/text_layout.h"
 #include "platform/uefi/protocols/text_output.h"
@@ -32,7 +33,11 @@ EFI_STATUS UI_TEXT_BLOCK::SetJustify(uint8_t justification) {
     return EFI_SUCCESS;
 }
 
-std::u16string UI_TEXT_BLOCK::Text() const { return token_ != 0 ? HiiText(info.hiiHandle, token_) : fixedText_; }
+std::u16string UI_TEXT_BLOCK::Text() const {
+    if (token_ == 0) return fixedText_;
+    const std::u16string text = HiiText(info.hiiHandle, token_);
+    return text == kSeparatorPrompt ? std::u16string(width, kGlyphHorizontal) : text;
+}
 
 size_t UI_TEXT_BLOCK::LineCount() const { return WrapText(Text(), width).size(); }
 

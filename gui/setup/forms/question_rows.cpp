@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/hii_strings.h"
 #include "engine/core/opcodes.h"
 #include "engine/core/setup_tables.h"
 #include "gui/setup/forms/form_navigation.h"
@@ -11,8 +12,6 @@
 #include "platform/uefi/private/form_ids.h"
 
 namespace {
-
-constexpr std::u16string_view kSeparatorPrompt = u":--:";
 
 constexpr int32_t kRowWidth = 816;
 constexpr int32_t kRowPadding = 3;

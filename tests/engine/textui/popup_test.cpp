@@ -99,6 +99,18 @@ TEST_F(PopupTest, EndlessMessageKeepsItsButtonOnScreenEvenAtARaisedLevel) {
     EXPECT_EQ(machine.events.OpenEvents(), events);
 }
 
+TEST_F(PopupTest, BoxOverThePostScreenAppearsEveryTime) {
+    gPostState = POST_STATE_TEXT_SCREEN;
+    for (int round = 0; round < 2; ++round) {
+        Show([&] {
+            return LocateProtocol<BootUiServicesProtocol>()->ShowMessageBox(u"T", u"Twice", MSGBOX_TYPE_OK, &button);
+        });
+        EXPECT_TRUE(machine.Shows("Twice"));
+        machine.Press(Key::Enter);
+        EXPECT_FALSE(machine.Shows("Twice"));
+    }
+}
+
 TEST_F(PopupTest, OptionBoxTakesOneToFourOptions) {
     ShowBox(MSGBOX_TYPE_OPTIONS, {STR_OK, STR_CANCEL, STR_YES});
     EXPECT_TRUE(machine.Shows("Cancel"));
