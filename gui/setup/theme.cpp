@@ -180,6 +180,7 @@ Item ComboBox() {
         .Record({.kind = RECORD_LIST})
         .With({FieldLook(),
                ListRowColors(),
+               {PROP_LIST_BACK_COLOR, kPanelColor},
                {PROP_CONTENT_X, 3},
                {PROP_IMAGE_ID, PICTURE_ARROW_DOWN},
                {PROP_HOVER_IMAGE_ID, PICTURE_ARROW_DOWN_ACTIVE},
@@ -188,6 +189,5 @@ Item ComboBox() {
 }
 
 Properties PopupListLook() {
-    return {Decoration(true), FrameColors(kFieldFrameColor, kFieldFrameColor, kLineColor),
-            FillColors(kPanelColor, kPanelColor, kPanelColor, kPanelColor)};
+    return {Decoration(true), {PROP_FRAME_COLOR_NORMAL, kFocusColor}, {PROP_FILL_COLOR_NORMAL, kPanelColor}};
 }

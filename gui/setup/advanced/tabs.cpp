@@ -58,6 +58,7 @@ Item Tab(const PAGE_INFO& page) {
         .Number(page.pageIndex)
         .OnUpdate(ShowTitle)
         .With({{PROP_HEIGHT, 29},
+               {PROP_CONTENT_Y, 5},
                {PROP_TEXT_WIDTH, 400},
                {PROP_TEXT_BOX_AUTO_SIZE, true},
                FontSize(15),

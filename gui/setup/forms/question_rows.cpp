@@ -144,7 +144,10 @@ GUI_ITEM& BuildRow(GUI_ITEM& list, CONTROL_INFO& control, uint16_t formId) {
         AppendCommand(row, control);
         return row;
     }
-    AppendBound(row, ITEM_KIND_PROMPT, control, Line(), Size(kPromptWidth, kCellHeight));
+    // Dates and times are only shown here; the clock has a popup of its own.
+    const bool isShownOnly = control.type == CONTROL_TYPE_DATE || control.type == CONTROL_TYPE_TIME;
+    AppendBound(row, ITEM_KIND_PROMPT, control, Line(),
+                {Size(kPromptWidth, kCellHeight), TextColor(isShownOnly ? kSoftTextColor : kTextColor)});
     if (GetQuestionValueType(control) != VALUE_TYPE_NONE) {
         AppendBound(row, ITEM_KIND_VALUE, control, ValueItem(control, formId));
     }

@@ -55,6 +55,7 @@ std::u16string ValueText(const CONTROL_INFO& control, const ValueBytes& value) {
     if (control.type == CONTROL_TYPE_STRING) return StripEscapeSequences(ValueAsText(value));
     if (control.type != CONTROL_TYPE_NUMERIC)
         return StripEscapeSequences(OptionText(control, ValueAs<uint64_t>(value)));
+    if (GetDisplayFlags(control) == DISPLAY_HEX) return Format(u"%x", ValueAs<uint64_t>(value));
     std::u16string text;
     FormatValue(value, text, GetQuestionValueType(control), GetDisplayFlags(control));
     return text;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int32_t kGapBelow = 2;
 constexpr int32_t kGapAbove = 6;
+constexpr uint8_t kDisabledArrowAlpha = 90;
 
 }  // namespace
 
@@ -63,6 +64,9 @@ void CComboBox::SetProperties(PropertyList properties) {
 
 void CComboBox::ApplyOwnProperty(const PROPERTY_NODE& property) {
     switch (property.id) {
+    // The box has the focus whenever its drop-down shows.
+    case PROP_FRAME_COLOR_FOCUSED: dropDown_->frameColor = property.U32(); break;
+    case PROP_LIST_BACK_COLOR: dropDown_->fillColor = property.U32(); break;
     case PROP_OPEN_UPWARD: openUpwardWhenNeeded_ = property.Flag(); break;
     case PROP_ARROW_HEIGHT: arrow_->GetView()->SetHeight(property.I32()); break;
     case PROP_ARROW_WIDTH: arrow_->GetView()->SetWidth(property.I32()); break;
@@ -144,6 +148,8 @@ void CComboBox::RefreshDecoration() {
     if (view_->GetShadow() == statusMode_) view_->SetShadow(!statusMode_);
     if (view_->GetFrame() == statusMode_) view_->SetFrame(!statusMode_);
     arrow_->SetState(statusMode_ ? CONTROL_STATE_HIDDEN : state_);
+    const uint8_t arrowAlpha = state_ == CONTROL_STATE_DISABLED ? kDisabledArrowAlpha : UINT8_MAX;
+    if (arrow_->GetView()->GetAlpha() != arrowAlpha) arrow_->GetView()->SetAlpha(arrowAlpha);
 }
 
 void CComboBox::SetState(uint32_t state) {

@@ -41,6 +41,8 @@ void CListBox::SetProperties(PropertyList properties) {
     CControl::SetProperties(properties);
     for (const PROPERTY_NODE& property : properties) {
         ApplyListColor(property);
+        if (property.id == PROP_FRAME_COLOR_NORMAL) frameColor = property.U32();
+        if (property.id == PROP_FILL_COLOR_NORMAL) fillColor = property.U32();
         if (property.id == PROP_CLOSE_ON_OUTSIDE_RELEASE) closeOnOutsideRelease_ = property.Flag();
         if (property.id == PROP_CONTENT_AUTO_SIZE) {
             content_->SetAutoSize(property.Flag());

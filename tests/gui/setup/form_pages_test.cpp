@@ -1,0 +1,188 @@
+// Browsing the forms and changing their questions.
+#include "board/forms/board_settings.h"
+#include "gui/setup/forms/special_rows.h"
+#include "tests/gui/setup/setup_test.h"
+
+namespace {
+
+class FormPagesTest : public SetupTest {
+protected:
+    FormPagesTest() { EnterSetup(); }
+
+    DEVICE_SETTINGS StoredDevices() { return machine.Variable<DEVICE_SETTINGS>(DEVICE_SETTINGS::kName); }
+    CLOCK_SETTINGS StoredClocks() { return machine.Variable<CLOCK_SETTINGS>(CLOCK_SETTINGS::kName); }
+};
+
+TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
+    EXPECT_TRUE(machine.Shows("BIOS Information"));
+    EXPECT_FALSE(machine.Shows(":--:"));
+    int previous = 0;
+    for (const char* tab : {"Pinset", "Main", "Tuning", "Advanced", "Monitor", "Boot", "Tools", "Exit"}) {
+        EXPECT_GT(machine.Locate(tab).x, std::exchange(previous, machine.Locate(tab).x)) << tab;
+    }
+}
+
+TEST_F(FormPagesTest, ArrowKeysGoRoundTheTabs) {
+    machine.Press(Key::Right);
+    EXPECT_TRUE(machine.Shows("CPU Core Ratio"));
+    EXPECT_FALSE(machine.Shows("BIOS Information"));
+    machine.Press(Key::Left, 3);  // Through the favourites, which have no row to take the focus.
+    EXPECT_TRUE(machine.Shows("Save Changes & Reset"));
+}
+
+TEST_F(FormPagesTest, SubPageShowsItsPathAndReturnsToItsLink) {
+    Open({"Boot", "Secure Boot", "Key Databases"});
+    machine.Click("Boot\\Secure Boot\\Key Databases");
+    EXPECT_TRUE(machine.Shows("Secure Boot State"));
+
+    Open({"Main", "Boot"});
+    EXPECT_TRUE(machine.Shows("Boot\\Secure Boot")) << "a tab remembers its sub-page";
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("Boot Override"));
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Secure Boot State")) << "the focus was back on the link";
+}
+
+TEST_F(FormPagesTest, HelpFollowsTheFocus) {
+    const auto help = [] {
+        for (const sim::ShownText& shown : sim::GraphicalTexts()) {
+            if (shown.left == 50 && shown.top > 590 && shown.top < 620) return shown.text;
+        }
+        return std::string();
+    };
+    Open({"Tuning"});
+    const std::string first = help();
+    EXPECT_NE(first, "");
+    machine.Press(Key::Down);
+    EXPECT_NE(help(), first);
+    machine.Press(Key::Up);
+    EXPECT_EQ(help(), first);
+}
+
+TEST_F(FormPagesTest, SwitchHidesARowAndItsSaveResetsCold) {
+    Open({"Advanced", "Onboard Devices"});
+    EXPECT_EQ(ValueOf("Serial Port Address"), "3F8");
+    Toggle("Serial Port");
+    EXPECT_FALSE(machine.Shows("Serial Port Address"));
+    EXPECT_EQ(StoredDevices().serialPort, 1);
+
+    Open({"Exit", "Save Changes & Exit", "Ok"});
+    EXPECT_EQ(StoredDevices().serialPort, 0);
+    EXPECT_EQ(machine.resetTypes, std::vector{EfiResetCold});
+}
+
+TEST_F(FormPagesTest, GreyedRowsTakeNeitherClicksNorTheFocus) {
+    Open({"Advanced", "SATA Configuration"});
+    Toggle("SATA Controller");
+    machine.Click({560, machine.Locate("Hot Plug").y});
+    machine.Press({Key::Down, Key::Down, Key::Enter});  // Still the first switch, which goes on again.
+    machine.Press(Key::F10);
+    EXPECT_TRUE(machine.Shows("You have not made any changes"));
+}
+
+TEST_F(FormPagesTest, NumberIsCheckedSnappedAndCommittedByAHotKey) {
+    Open({"Tuning"});
+    Choose("CPU Voltage Mode", "Offset");
+    Enter("CPU Voltage Offset (mV)", "201");
+    EXPECT_TRUE(machine.Shows("Invalid Input Range"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(ValueOf("CPU Voltage Offset (mV)"), "0");
+
+    machine.Type("38");
+    SaveAndReset();
+    EXPECT_EQ(StoredClocks().coreOffsetMillivolts, 35);
+}
+
+TEST_F(FormPagesTest, ValueThatTheDriverRefusesIsTakenBack) {
+    Open({"Tuning"});
+    Choose("CPU Voltage Mode", "Manual");
+    Enter("CPU Voltage Override (mV)", "1550");
+    EXPECT_TRUE(machine.Shows("This voltage can damage the processor."));
+    machine.Click("No");
+    EXPECT_EQ(ValueOf("CPU Voltage Override (mV)"), "1200");
+
+    Enter("CPU Voltage Override (mV)", "1550");
+    machine.Click("Yes");
+    SaveAndReset();
+    EXPECT_EQ(StoredClocks().coreMillivolts, 1550);
+}
+
+TEST_F(FormPagesTest, StringIsKeptWhenItsRowIsLeft) {
+    Open({"Tools", "Asset Tag"});
+    machine.Type("A-1 b");
+    machine.Press(Key::Up);
+    SaveAndReset();
+    EXPECT_EQ(std::u16string_view(StoredDevices().assetTag), u"A-1 b");
+}
+
+TEST_F(FormPagesTest, TimeRowsShowTheirOwnStorageAndTheClockRuns) {
+    machine.rtc.Set(2024, 2, 29, 23, 59, 58);
+    machine.RunFor(4s);
+    EXPECT_EQ(ValueOf("System Date"), "03/01/2024");
+
+    Open({"Advanced", "Power Management"});
+    Toggle("Power On by Alarm");
+    EXPECT_EQ(ValueOf("Alarm Time"), "07:00:00");
+}
+
+TEST_F(FormPagesTest, BootOrderIsChangedRowByRow) {
+    Open({"Boot"});
+    const std::string first = ValueOf("Boot Option #1");
+    const std::string second = ValueOf("Boot Option #2");
+    machine.Click("Boot Option #1");
+    machine.Press(u'+');
+    EXPECT_EQ(ValueOf("Boot Option #1"), second);
+    EXPECT_EQ(ValueOf("Boot Option #2"), first);
+
+    SaveAndReset();
+    ASSERT_TRUE(machine.RunUntil([&] { return !machine.Booted().empty(); }));
+    EXPECT_EQ(machine.Booted(), "Disk 2");
+}
+
+TEST_F(FormPagesTest, DeletedBootOptionLosesItsRows) {
+    Open({"Boot"});
+    const std::string first = ValueOf("Boot Option #1");
+    machine.Click("Delete Boot Option");
+    Toggle("Boot Option to Delete");
+    machine.Press({Key::Down, Key::Enter});
+    machine.Click("Ok");
+    EXPECT_EQ(ValueOf("Boot Option to Delete"), "Select one");
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("Boot Option #1"));
+    EXPECT_FALSE(machine.Shows(first));
+}
+
+TEST_F(FormPagesTest, BootOverrideBootsAtOnceUnlessAResetIsDue) {
+    Open({"Boot"});
+    machine.Press({Key::End, Key::Enter});
+    EXPECT_EQ(machine.Booted(), "Disk 2");
+
+    EnterSetup();
+    Open({"Boot"});
+    Toggle("Fast Boot");
+    machine.Press({Key::End, Key::Enter});
+    EXPECT_TRUE(machine.Shows("Save configuration and reset?"));
+    EXPECT_EQ(machine.Booted(), "");
+}
+
+TEST_F(FormPagesTest, LaunchThatFailsSaysSoOverTheSamePage) {
+    machine.images.Refuse({}, EFI_LOAD_ERROR);
+    Open({"Exit", "Launch EFI Shell"});
+    EXPECT_TRUE(machine.Shows("WARNING"));
+    machine.Press(Key::Enter);
+    machine.Click("Discard Changes & Exit");
+    EXPECT_TRUE(machine.Shows("Quit without saving?"));
+}
+
+TEST(NumberPromptTest, SubstitutesOneNumericDirectiveOnly) {
+    const std::pair<std::u16string_view, std::u16string_view> cases[] = {
+        {u"Boot Option #%d", u"Boot Option #10"},
+        {u"Slot %04x of %d", u"Slot 000a of %d"},
+        {u"%s is %d", u"%s is 10"},
+        {u"100%", u"100%"},
+        {u"%99999999d", u"%99999999d"},
+    };
+    for (const auto& [prompt, expected] : cases) EXPECT_EQ(NumberPrompt(prompt, 10), expected);
+}
+
+}  // namespace

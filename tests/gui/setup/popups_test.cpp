@@ -1,0 +1,196 @@
+// The popups that other drivers can ask for, and those of the frame.
+#include "engine/boot/boot_ui_services.h"
+#include "gui/setup/popups/edit_box_popup.h"
+#include "platform/uefi/private/password_record.h"
+#include "resources/string_ids.h"
+#include "tests/gui/setup/setup_test.h"
+
+namespace {
+
+class PopupsTest : public SetupTest {
+protected:
+    PopupsTest() { EnterSetup(); }
+
+    void AskWithBox(uint8_t type) {
+        machine.Start([this, type] { gBootUiServices.ShowMessageBox(u"Title", u"Proceed?", type, &answer); });
+    }
+    // A button is 130 wide and centres its text.
+    int ButtonX(std::string_view text) { return machine.Locate(text).x - 65; }
+
+    uint8_t answer = 99;
+};
+
+TEST_F(PopupsTest, MessageBoxAnswersWithItsButton) {
+    for (const auto& [button, expected] : {std::pair{"Yes", 0}, {"No", 1}}) {
+        AskWithBox(MSGBOX_TYPE_YES_NO);
+        machine.Click(button);
+        EXPECT_EQ(answer, expected);
+    }
+    answer = 99;
+    AskWithBox(MSGBOX_TYPE_YES_NO);
+    machine.Press({Key::F10, Key::Escape});
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(machine.Shows("Proceed?"));
+    EXPECT_FALSE(machine.Shows("Save configuration")) << "hot keys are off under a modal popup";
+}
+
+TEST_F(PopupsTest, SingleButtonDoesNotMoveThoseOfTheNextBox) {
+    AskWithBox(MSGBOX_TYPE_OK);
+    EXPECT_NEAR(ButtonX("Ok"), 480, 1);
+    EXPECT_FALSE(machine.Shows("Cancel"));
+    machine.Press(Key::Enter);
+    AskWithBox(MSGBOX_TYPE_OK_CANCEL);
+    EXPECT_NEAR(ButtonX("Ok"), 520, 1);
+    EXPECT_NEAR(ButtonX("Cancel"), 660, 1);
+}
+
+TEST_F(PopupsTest, MenuGivesThePositionInTheCallersList) {
+    POPUP_MENU_ITEM items[3]{};
+    items[0].text = STR_YEAR;
+    items[1].text = POPUP_ITEM_ID_HIDDEN;
+    items[2].text = STR_MONTH;
+    uint16_t selection = 99;
+    EFI_STATUS status;
+    const auto open = [&] {
+        machine.Start(
+            [&] { status = gBootUiServices.ShowPopupMenu(nullptr, STR_WARNING, 0xFFFF, items, 3, &selection); });
+    };
+
+    open();
+    machine.Press(Key::Down, 2);
+    machine.Click("Ok");
+    EXPECT_EQ(status, EFI_SUCCESS);
+    EXPECT_EQ(selection, 2);
+
+    open();
+    machine.Press(Key::Escape);
+    EXPECT_EQ(status, EFI_UNSUPPORTED);
+
+    open();
+    machine.Click("Year");
+    EXPECT_EQ(status, EFI_SUCCESS);
+    EXPECT_EQ(selection, 0);
+}
+
+TEST_F(PopupsTest, ProgressStopsShortOfAHundred) {
+    POPUP_HOT_KEY key{};
+    const auto progress = [&](uint8_t action, size_t percent) {
+        machine.Call(
+            [&] { gBootUiServices.ShowProgressBox(action, u"Work", u"Wait", nullptr, percent, nullptr, &key); });
+    };
+    progress(PROGRESS_BOX_OPEN, 0);
+    progress(PROGRESS_BOX_UPDATE, 57);
+    EXPECT_TRUE(machine.Shows("Progress: 57%"));
+    progress(PROGRESS_BOX_UPDATE, 100);
+    progress(PROGRESS_BOX_UPDATE, 100);
+    EXPECT_TRUE(machine.Shows("Progress: 99%."));
+    progress(PROGRESS_BOX_CLOSE, 0);
+    progress(9, 0);
+    machine.Press(Key::F1);
+    EXPECT_TRUE(machine.Shows("F12: Print Screen"));
+    EXPECT_FALSE(machine.Shows("Progress"));
+}
+
+TEST_F(PopupsTest, TextEntryStaysInsideTheBufferAndCancelKeepsIt) {
+    std::vector<char16_t> buffer{u'a', 0, 0, 0};
+    const auto ask = [&] { machine.Start([&] { RunEditBoxPopup(nullptr, 0, 0, buffer.data(), buffer.size()); }); };
+    ask();
+    machine.Type("bcdef");
+    machine.Click("Ok");
+    EXPECT_EQ(std::u16string_view(buffer.data()), u"abc");
+
+    ask();
+    machine.Press(Key::Backspace);
+    machine.Click("Cancel");
+    EXPECT_TRUE(machine.Finished());
+    EXPECT_EQ(std::u16string_view(buffer.data()), u"abc");
+}
+
+class ClockPopupTest : public PopupsTest {
+protected:
+    ClockPopupTest() {
+        machine.rtc.Set(2023, 7, 31, 1, 2, 3);
+        machine.Click({100, 60});
+    }
+    std::array<int, 5> Clock() {
+        const EFI_TIME time = machine.rtc.Time();
+        return {time.Year, time.Month, time.Day, time.Hour, time.Minute};
+    }
+};
+
+TEST_F(ClockPopupTest, SaveSetsAllSixFields) {
+    machine.Type("2\t\t2024\n");
+    machine.Press(Key::Left);
+    machine.Type("29\t\t12\t34\t56");
+    machine.RunFor(5s);
+    machine.Click("Save");
+    EXPECT_EQ(Clock(), (std::array{2024, 2, 29, 12, 34}));
+    EXPECT_EQ(machine.rtc.Time().Second, 56);
+}
+
+TEST_F(ClockPopupTest, DayIsCutWhenTheYearLosesItsLeapDay) {
+    machine.Type("\t\t2024\n");
+    machine.Press(Key::Left, 2);
+    machine.Type("2\t\t2025\n");
+    machine.Click("Save");
+    EXPECT_EQ(Clock(), (std::array{2025, 2, 28, 1, 2}));
+}
+
+TEST_F(ClockPopupTest, RefusedNumberReturnsToThePopupAndCancelChangesNothing) {
+    machine.Type("13\n");
+    machine.Click("Ok");
+    machine.Type("3\n");
+    machine.Click("Cancel");
+    EXPECT_FALSE(machine.Shows("System Date & Time setting"));
+    EXPECT_EQ(Clock(), (std::array{2023, 7, 31, 1, 2}));
+}
+
+class PasswordPopupTest : public PopupsTest {
+protected:
+    void Submit(std::string_view keys) {
+        Open({"Administrator Password"});
+        machine.Type(keys);
+        machine.Click("Ok");
+    }
+    SETUP_PASSWORD_RECORD::Password Stored() {
+        return machine.Variable<SETUP_PASSWORD_RECORD>(u"ZELVKTSetup").adminPassword;
+    }
+};
+
+TEST_F(PasswordPopupTest, SetUseAndClear) {
+    Open({"Security"});
+    Submit("abc123\nabc123");
+    EXPECT_EQ(ValueOf("Administrator"), "Installed");
+    SaveAndReset();
+    EXPECT_NE(Stored(), SETUP_PASSWORD_RECORD::Password{});
+    EXPECT_NE(std::memcmp(Stored().data(), u"ABC123", 12), 0);
+
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Password"));
+    machine.Type("ABC123\n");
+    ASSERT_TRUE(machine.WaitFor("Security"));
+    Open({"Security"});
+    Submit("wrong");
+    EXPECT_TRUE(machine.Shows("Invalid Current Password. Retry?"));
+    machine.Click("Ok");
+    machine.Type("abc123");
+    machine.Click("Ok");
+    EXPECT_TRUE(machine.Shows("Clear Old Password. Continue?"));
+    machine.Click("Ok");
+    SaveAndReset();
+    EXPECT_EQ(Stored(), SETUP_PASSWORD_RECORD::Password{});
+}
+
+TEST_F(PasswordPopupTest, EntriesThatDoNotFitAreRefused) {
+    Open({"Security"});
+    for (const char* keys : {"", "ab\nab", "abc\nabd", "abcd\b\nabcd"}) {
+        Submit(keys);
+        EXPECT_TRUE(machine.Shows("Invalid Password")) << keys;
+        machine.Click("Cancel");
+    }
+    Submit("abc\nABC");
+    Submit("\nother\nother");
+    EXPECT_TRUE(machine.Shows("Invalid Password")) << "the current password was left out";
+}
+
+}  // namespace

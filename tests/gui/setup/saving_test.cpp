@@ -1,0 +1,144 @@
+// The change summary, the change log, defaults and the ways out of setup.
+#include <algorithm>
+
+#include "gui/setup/popups/change_log.h"
+#include "tests/gui/setup/setup_test.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+class SavingTest : public SetupTest {
+protected:
+    SavingTest() { EnterSetup(); }
+
+    std::u16string StoredLog() {
+        const sim::Bytes bytes = machine.VariableBytes(u"BiosEventLog");
+        return {reinterpret_cast<const char16_t*>(bytes.data()), bytes.size() / sizeof(char16_t)};
+    }
+    void TurnFastBootOn() {
+        Open({"Boot"});
+        Toggle("Fast Boot");
+    }
+    bool ShowsFastBootOn() { return machine.Shows("Devices at Fast Boot"); }
+    std::string WaitForBoot() {
+        EXPECT_TRUE(machine.RunUntil([&] { return !machine.Booted().empty(); }));
+        return machine.Booted();
+    }
+};
+
+TEST_F(SavingTest, SummaryListsTheChangesAndBecomesTheLog) {
+    TurnFastBootOn();
+    Open({"Advanced", "Onboard Devices"});
+    Enter("Serial Port Address", "2f8");
+    Toggle("Audio Controller");
+    machine.Press(Key::Enter);  // And back, which is no change.
+
+    machine.rtc.Set(2024, 5, 17, 10, 3, 9);
+    machine.Press(Key::F10);
+    EXPECT_TRUE(machine.Shows("Fast Boot [Disabled]->[Enabled]"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(machine.Resets(), 1);
+    EXPECT_EQ(StoredSetup().fastBoot, 1);
+    EXPECT_EQ(StoredLog(),
+              u"[2024/05/17 10:03:09]\0Serial Port Address [3f8]->[2f8]\0Fast Boot [Disabled]->[Enabled]\0"sv);
+
+    EnterSetup();
+    machine.Click("Last Modified");
+    EXPECT_TRUE(machine.Shows("[2024/05/17 10:03:09]"));
+    EXPECT_TRUE(machine.Shows("Serial Port Address [3f8]->[2f8]"));
+}
+
+TEST_F(SavingTest, SummaryWithoutChangesResetsAndWritesNoLog) {
+    machine.Press(Key::F10);
+    EXPECT_TRUE(machine.Shows("You have not made any changes to the BIOS settings."));
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Resets(), 1);
+    EXPECT_FALSE(machine.HasVariable(u"BiosEventLog"));
+}
+
+TEST_F(SavingTest, CancelledSummariesLeaveNothingInTheLog) {
+    machine.Press(Key::F10);
+    machine.Click("Cancel");
+    TurnFastBootOn();
+    machine.Press({Key::F10, Key::Escape});
+    SaveAndReset();
+    EXPECT_EQ(std::ranges::count(StoredLog(), u'\0'), 2);
+}
+
+TEST_F(SavingTest, LogWithoutATerminatorIsReadWithinItsSize) {
+    machine.nvram.Set(u"BiosEventLog", GuiVariableGuid, {'o', 0, 'n', 0, 'e', 0, 0, 0, 't', 0, 'w', 0, 'o', 0, 'x'});
+    machine.Click("Last Modified");
+    EXPECT_EQ(sim::FindGraphicalText("two").value().text, "two");
+}
+
+TEST_F(SavingTest, FailedWriteShowsAnErrorAndCanBeTriedAgain) {
+    TurnFastBootOn();
+    machine.nvram.FailWrites(u"Setup");
+    SaveAndReset();
+    EXPECT_TRUE(machine.Shows("The settings could not be saved."));
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Resets(), 0);
+    EXPECT_FALSE(machine.HasVariable(u"BiosEventLog"));
+    EXPECT_TRUE(ShowsFastBootOn());
+
+    machine.nvram.StopFailing();
+    SaveAndReset();
+    EXPECT_EQ(machine.Resets(), 1);
+    EXPECT_EQ(StoredSetup().fastBoot, 1);
+}
+
+TEST_F(SavingTest, PreviousValuesAndDefaultsChangeNothingStored) {
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.fastBoot = 1; });
+    EnterSetup();
+    Open({"Boot"});
+    Toggle("Fast Boot");
+    machine.Press(Key::F2);
+    EXPECT_TRUE(machine.Shows("Load Previous Values?"));
+    machine.Click("Ok");
+    EXPECT_TRUE(ShowsFastBootOn());
+
+    machine.Press(Key::F5);
+    EXPECT_TRUE(machine.Shows("Load Optimized Defaults?"));
+    machine.Click("Ok");
+    EXPECT_FALSE(ShowsFastBootOn());
+    EXPECT_EQ(StoredSetup().fastBoot, 1);
+    SaveAndReset();
+    EXPECT_EQ(StoredSetup().fastBoot, 0);
+}
+
+TEST_F(SavingTest, UserDefaultsComeBack) {
+    TurnFastBootOn();
+    Open({"Exit", "Save as User Defaults", "Ok", "Discard Changes", "Ok", "Boot"});
+    EXPECT_FALSE(ShowsFastBootOn());
+    Open({"Exit", "Restore User Defaults", "Ok", "Boot"});
+    EXPECT_TRUE(ShowsFastBootOn());
+}
+
+TEST_F(SavingTest, EscapeOnATopFormLeavesWithoutSavingOrReset) {
+    TurnFastBootOn();
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("Quit without saving?"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(WaitForBoot(), "Disk 1");
+    EXPECT_EQ(machine.Resets(), 0);
+    EXPECT_EQ(StoredSetup().fastBoot, 0);
+}
+
+TEST_F(SavingTest, ResetStaysDueForWhatWasSaved) {
+    TurnFastBootOn();
+    Open({"Exit", "Save Changes", "Ok"});
+    EXPECT_EQ(StoredSetup().fastBoot, 1);
+    Open({"Discard Changes & Exit", "Ok"});
+    EXPECT_EQ(machine.Resets(), 1);
+}
+
+TEST_F(SavingTest, FullResetGoesThroughTheResetPort) {
+    machine.hardware.ports[0xCF9] = 0x08;
+    machine.stopAtReset = true;
+    Open({"Exit", "Discard Changes & Reset", "Ok"});
+    EXPECT_EQ(machine.Resets(), 1);
+    EXPECT_EQ(machine.hardware.portWrites.back().value, 0x0Eu);
+}
+
+}  // namespace
