@@ -137,7 +137,7 @@ Properties FieldLook() {
             TextColors(kTextColor, kTextColor, kTextColor),
             Decoration(true),
             FrameColors(kFieldFrameColor, kSoftTextColor, kLineColor),
-            FillColors(kFieldColor, kFieldColor, kFieldColor, kTransparent)};
+            FillColors(kFieldColor, kFocusedFieldColor, kFieldColor, kTransparent)};
 }
 
 Item TextField(uint16_t maximumLength) { return StringField(VALUE_TYPE_TEXT, maximumLength); }

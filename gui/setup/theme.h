@@ -21,6 +21,7 @@ constexpr uint32_t kLineColor = 0xFF3A4450;
 constexpr uint32_t kPopupLineColor = 0xFF777777;
 constexpr uint32_t kPanelColor = 0xFF232A33;
 constexpr uint32_t kFieldColor = 0xFF12161C;
+constexpr uint32_t kFocusedFieldColor = 0xFF0C3038;
 constexpr uint32_t kFieldFrameColor = 0xFF56626F;
 constexpr uint32_t kPopupBandColor = 0xFF2B2C2D;
 

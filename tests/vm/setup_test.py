@@ -1,0 +1,94 @@
+"""The main road on the real firmware: enter setup, change settings, save, reset and boot."""
+
+import struct
+
+from machine import MachineTest
+
+MONITOR_COLUMN = (1000, 690), 0x1A2028
+VALUE_COLUMN = 600
+TAB_Y = 98
+TUNING_TAB, ADVANCED_TAB, BOOT_TAB, TOOLS_TAB, EXIT_TAB = 200, 286, 447, 513, 575
+SUMMARY_OK = 563, 611
+
+
+def row_y(index, separators=0):
+    """The middle of a form's row, for a form that has only questions and separators above it."""
+    return 134 + 36 * index + 14 * separators
+
+
+class SetupTest(MachineTest):
+    def open_advanced_mode(self):
+        self.machine.enter_setup()
+        self.machine.settle()
+        place, colour = MONITOR_COLUMN
+        if self.machine.screen().pixel(*place) != colour:
+            self.machine.press("f7")
+            self.machine.settle()
+
+    def press(self, *keys):
+        for key in keys:
+            self.machine.press(key)
+            if key in ("left", "right"):
+                self.machine.settle()
+
+    def value_picture(self, y):
+        return self.machine.screen().area(540, y - 8, 200, 16)
+
+    def assert_saved_and_boots_the_other_disk(self, asset_tag):
+        self.machine.wait_for_log("Booted from DISK 2")
+        self.assertEqual(struct.unpack_from("<H", self.machine.variable("ClockSettings")), (2133,))
+        devices = self.machine.variable("DeviceSettings")
+        self.assertEqual(struct.unpack_from("<H", devices, 8), (0x2F8,))
+        self.assertEqual(devices[14:54].decode("utf-16-le").rstrip("\0"), asset_tag)
+        self.assertIn("Memory Frequency [Auto]->[DDR4-2133]", self.machine.variable("BiosEventLog").decode("utf-16-le"))
+
+    def test_by_keyboard(self):
+        self.machine.power_on()
+        self.open_advanced_mode()
+        self.press("right")
+        before = self.value_picture(row_y(3, separators=1))
+        self.press("down", "down", "down", "ret", "down", "ret", "home")
+        self.machine.settle()
+        changed = self.value_picture(row_y(3, separators=1))
+        self.assertNotEqual(changed, before)
+
+        self.press("right", "down", "down", "ret", "end")  # Advanced, Onboard Devices
+        self.machine.type("2f8\n")
+        self.press("right", "right", "down", "down", "down", "down", "ret", "down", "ret")  # Boot Option #1
+        self.press("right", "end")  # Tools
+        self.machine.type("Rack7\n")
+        self.press("f10", "ret")
+        self.assert_saved_and_boots_the_other_disk("Rack7")
+
+        self.machine.execute("system_reset")
+        self.open_advanced_mode()
+        self.press("right")
+        self.assertEqual(self.value_picture(row_y(3, separators=1)), changed)
+
+    def click(self, *points):
+        for x, y in points:
+            self.machine.click(x, y)
+            self.machine.settle()
+
+    def test_by_pointer(self):
+        self.machine.power_on()
+        self.open_advanced_mode()
+        frequency_y = row_y(3, separators=1)
+        self.click((TUNING_TAB, TAB_Y), (VALUE_COLUMN, frequency_y), (VALUE_COLUMN, frequency_y + 52))
+        first_boot_option_y = row_y(4, separators=1) + 30
+        self.click((BOOT_TAB, TAB_Y), (VALUE_COLUMN, first_boot_option_y), (VALUE_COLUMN, first_boot_option_y + 52))
+        self.click((EXIT_TAB, TAB_Y), (100, row_y(0)))
+        self.machine.click(*SUMMARY_OK)
+        self.machine.wait_for_log("Booted from DISK 2")
+        self.assertEqual(struct.unpack_from("<H", self.machine.variable("ClockSettings")), (2133,))
+
+    def test_form_of_another_driver_shows_its_values(self):
+        self.machine.power_on()
+        self.open_advanced_mode()
+        self.press("right", "right", "end", "ret")  # The last driver under Advanced: network boot over HTTP.
+        self.machine.settle()
+        self.machine.screenshot("driver_form")
+        screen = self.machine.screen()
+        description, empty_address = (screen.colours(540, row_y(row) - 8, 200, 16) for row in (1, 3))
+        self.assertIn(0xFFFFFF, description)
+        self.assertEqual(len(empty_address), 1)
