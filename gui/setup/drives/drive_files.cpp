@@ -1,0 +1,88 @@
+#include "gui/setup/drives/drive_files.h"
+
+#include <algorithm>
+
+#include "platform/runtime/text.h"
+
+namespace {
+
+constexpr size_t kUsualEntrySize = 288;
+constexpr size_t kNameOffset = offsetof(EFI_FILE_INFO, FileName);
+
+// Nothing at the end of the folder, or when it cannot be read further.
+std::optional<DIRECTORY_ENTRY> ReadEntry(const File& folder, PoolBuffer& buffer) {
+    size_t size = buffer.size();
+    EFI_STATUS status = folder->Read(folder.Get(), &size, buffer.data());
+    if (size > buffer.size() && buffer.Resize(size)) status = folder->Read(folder.Get(), &size, buffer.data());
+    if (EFI_ERROR(status) || size <= kNameOffset || size > buffer.size()) return std::nullopt;
+
+    const auto* info = buffer.As<EFI_FILE_INFO>();
+    return DIRECTORY_ENTRY{
+        .name = std::u16string(BoundedText(info->FileName, (size - kNameOffset) / sizeof(char16_t))),
+        .isDirectory = (info->Attribute & EFI_FILE_DIRECTORY) != 0,
+        .size = info->FileSize,
+        .time = info->ModificationTime,
+    };
+}
+
+bool IsWanted(const DIRECTORY_ENTRY& entry, const NamePatterns& patterns) {
+    const auto matches = [&](std::u16string_view pattern) { return entry.name.find(pattern) != entry.name.npos; };
+    return entry.name != u"." && (entry.isDirectory || std::ranges::any_of(patterns, matches));
+}
+
+}  // namespace
+
+uint64_t ParseDriveNumber(std::u16string_view path) {
+    for (const char16_t* skipped : {u"fs", u" "})
+        path.remove_prefix(std::min(path.find_first_not_of(skipped), path.size()));
+    uint64_t number = 0;
+    for (const char16_t character : path) {
+        if (!IsDigit(character)) break;
+        const uint64_t digit = character - u'0';
+        if (number > (UINT64_MAX - digit) / 10) return UINT64_MAX;
+        number = number * 10 + digit;
+    }
+    return number;
+}
+
+File OpenDriveFile(const USB_DRIVE_LIST& list, std::u16string_view path, uint64_t openMode) {
+    const uint64_t drive = ParseDriveNumber(path);
+    const size_t nameStart = path.find(u'\\');
+    if (drive >= list.handles.size() || nameStart == path.npos) return {};
+    File file = File::OpenVolume(list.handles[drive]).Open(std::u16string(path.substr(nameStart)).c_str(), openMode);
+    if (file && openMode == EFI_FILE_MODE_READ) file->SetPosition(file.Get(), 0);
+    return file;
+}
+
+PoolBuffer ReadWholeFile(const File& file) {
+    if (!file || EFI_ERROR(file->SetPosition(file.Get(), 0))) return {};
+    const PoolBuffer stored = file.GetInfo(EFI_FILE_INFO::kGuid);
+    const auto* info = stored.As<EFI_FILE_INFO>();
+    if (!info) return {};
+
+    PoolBuffer content = PoolBuffer::Allocate(info->FileSize);
+    size_t size = content.size();
+    if (!content || EFI_ERROR(file->Read(file.Get(), &size, content.data())) || size != content.size()) return {};
+    return content;
+}
+
+size_t WriteWholeFile(const File& file, std::span<const uint8_t> bytes) {
+    size_t size = bytes.size();
+    if (!file || bytes.empty() || EFI_ERROR(file->SetPosition(file.Get(), 0))) return 0;
+    // Closing would flush as well, but cannot report a failure.
+    const bool failed = EFI_ERROR(file->Write(file.Get(), &size, bytes.data())) || EFI_ERROR(file->Flush(file.Get()));
+    return failed ? 0 : size;
+}
+
+std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::u16string_view path,
+                                               const NamePatterns& patterns) {
+    const File folder = OpenDriveFile(list, path);
+    PoolBuffer buffer = PoolBuffer::Allocate(kUsualEntrySize);
+    if (!folder || !buffer) return std::nullopt;
+
+    DIRECTORY_LISTING listing;
+    while (std::optional<DIRECTORY_ENTRY> entry = ReadEntry(folder, buffer)) {
+        if (IsWanted(*entry, patterns)) listing.push_back(std::move(*entry));
+    }
+    return listing;
+}

@@ -1,0 +1,41 @@
+#include "gui/setup/drives/folder_browser.h"
+
+#include "platform/runtime/print.h"
+
+namespace {
+
+std::u16string LineOf(const DIRECTORY_ENTRY& entry) {
+    const EFI_TIME& time = entry.time;
+    const std::u16string changed =
+        Format(u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
+    if (entry.isDirectory) return Format(u"%s          <DIR>        %s", changed, entry.name);
+    return Format(u"%s     %10d        %s", changed, entry.size, entry.name);
+}
+
+// A drive's root is its own parent.
+std::u16string ParentOf(const std::u16string& folder) {
+    const size_t separator = folder.rfind(u'\\', folder.size() - 2);
+    return separator == folder.npos ? folder : folder.substr(0, separator + 1);
+}
+
+}  // namespace
+
+void FolderBrowser::Open(std::u16string path) {
+    path_ = std::move(path);
+    entries_ = ListDirectory(drives, path_, patterns_).value_or(DIRECTORY_LISTING{});
+}
+
+std::optional<std::u16string> FolderBrowser::Choose(size_t line) {
+    if (line >= entries_.size()) return std::nullopt;
+    const DIRECTORY_ENTRY& entry = entries_[line];
+    if (!entry.isDirectory) return path_ + entry.name;
+    std::u16string folder = entry.name == u".." ? ParentOf(path_) : path_ + entry.name + u'\\';
+    if (folder.size() <= kLongestPath) Open(std::move(folder));
+    return std::nullopt;
+}
+
+std::vector<std::u16string> FolderBrowser::Lines() const {
+    std::vector<std::u16string> lines;
+    for (const DIRECTORY_ENTRY& entry : entries_) lines.push_back(LineOf(entry));
+    return lines;
+}
