@@ -27,7 +27,8 @@ std::vector<std::vector<QuestionPlace>> CollectQuestions(uint32_t firstPageIndex
             if (control->IsLink()) {
                 // A link that could not be resolved leads to the main page, and from there to all of setup.
                 const uint32_t destination = control->destinationPageIndex;
-                if (destination != kMainPageIndex && std::ranges::find(pages, destination) == pages.end()) pages.push_back(destination);
+                if (destination != kMainPageIndex && std::ranges::find(pages, destination) == pages.end())
+                    pages.push_back(destination);
             } else if (HasStorage(*control) && control->variableIndex < places.size()) {
                 const size_t width = GetStorageWidth(*control);
                 if (width != 0) places[control->variableIndex].push_back({GetVarStoreOffset(*control), width});
@@ -58,7 +59,8 @@ EFI_STATUS ApplyPageQuestions(uint32_t pageIndex) {
     for (uint32_t index = 0; index < places.size(); ++index) {
         if (places[index].empty()) continue;
         std::vector<uint8_t> value = ReadPadded(index, places[index]);
-        for (const QuestionPlace& place : places[index]) ReadQuestionValue(index, place.offset, place.width, &value[place.offset]);
+        for (const QuestionPlace& place : places[index])
+            ReadQuestionValue(index, place.offset, place.width, &value[place.offset]);
         const EFI_STATUS status = StoreSetupVariable(index, value);
         if (!EFI_ERROR(result)) result = status;
     }
@@ -71,7 +73,8 @@ void DiscardPageQuestions(uint32_t pageIndex) {
         if (places[index].empty()) continue;
         std::vector<uint8_t> stored = ReadPadded(index, places[index]);
         for (const QuestionPlace& place : places[index]) {
-            AccessVariableCache(CacheAccess::kWrite, gVariableCache, index, place.offset, place.width, &stored[place.offset]);
+            AccessVariableCache(CacheAccess::kWrite, gVariableCache, index, place.offset, place.width,
+                                &stored[place.offset]);
         }
     }
 }
@@ -90,7 +93,8 @@ void ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
         break;
     default: return;
     }
-    if (request == EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT || request == EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT) {
+    if (request == EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT ||
+        request == EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT) {
         LeaveCurrentForm();
     }
 }

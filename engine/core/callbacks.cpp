@@ -95,7 +95,9 @@ private:
 };
 
 QuestionExchange::QuestionExchange(const CONTROL_INFO& control)
-    : control_(control), type_(ValueTypeOf(control.question)), isPassword_(control.question->OpCode == EFI_IFR_PASSWORD_OP) {}
+    : control_(control),
+      type_(ValueTypeOf(control.question)),
+      isPassword_(control.question->OpCode == EFI_IFR_PASSWORD_OP) {}
 
 QuestionExchange::~QuestionExchange() {
     if (isPassword_ && textToken_ != kNoString) SetPackageString(control_.hiiHandle, textToken_, u"");
@@ -158,7 +160,8 @@ void QuestionExchange::Store(std::span<const uint8_t> value) {
 
 CallbackContext CurrentCallbackContext() { return gCallbackContext; }
 
-ScopedCallbackContext::ScopedCallbackContext(CallbackContext context) : outer_(std::exchange(gCallbackContext, context)) {}
+ScopedCallbackContext::ScopedCallbackContext(CallbackContext context)
+    : outer_(std::exchange(gCallbackContext, context)) {}
 
 ScopedCallbackContext::~ScopedCallbackContext() { gCallbackContext = outer_; }
 
@@ -221,7 +224,8 @@ EFI_STATUS CallQuestionCallback(const CONTROL_INFO& control, uint16_t questionId
     if (isLink) return status;
 
     if ((!EFI_ERROR(status) || status == EFI_NOT_FOUND) && !discarded) exchange.Commit();
-    if (action == ENGINE_ACTION_CHANGING && status == EFI_SUCCESS) exchange.Send(questionId, EFI_BROWSER_ACTION_CHANGED);
+    if (action == ENGINE_ACTION_CHANGING && status == EFI_SUCCESS)
+        exchange.Send(questionId, EFI_BROWSER_ACTION_CHANGED);
     return status;
 }
 
@@ -259,7 +263,9 @@ EFI_STATUS SendQuestionChanged(EFI_HII_HANDLE handle, uint16_t questionId, uint6
 
 EFI_STATUS RouteActionConfig(const CONTROL_INFO& control) {
     if (control.question == nullptr) return EFI_UNSUPPORTED;
-    if (control.question->OpCode != EFI_IFR_ACTION_OP || control.question->Length != sizeof(EFI_IFR_ACTION)) return EFI_SUCCESS;
-    const std::u16string configuration = HiiText(control.hiiHandle, OpcodeAs<EFI_IFR_ACTION>(control.question).QuestionConfig);
+    if (control.question->OpCode != EFI_IFR_ACTION_OP || control.question->Length != sizeof(EFI_IFR_ACTION))
+        return EFI_SUCCESS;
+    const std::u16string configuration =
+        HiiText(control.hiiHandle, OpcodeAs<EFI_IFR_ACTION>(control.question).QuestionConfig);
     return configuration.empty() ? EFI_SUCCESS : RouteConfig(configuration);
 }

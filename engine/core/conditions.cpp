@@ -60,7 +60,8 @@ void RunValueExpressions(const CONTROL_INFO& control) {
     uint8_t previous = 0;
     for (const Opcode* opcode : OpcodesInScope(control.question)) {
         const uint8_t kind = opcode->OpCode;
-        if (kind == EFI_IFR_READ_OP || kind == EFI_IFR_WRITE_OP || (kind == EFI_IFR_VALUE_OP && previous == EFI_IFR_DEFAULT_OP)) {
+        if (kind == EFI_IFR_READ_OP || kind == EFI_IFR_WRITE_OP ||
+            (kind == EFI_IFR_VALUE_OP && previous == EFI_IFR_DEFAULT_OP)) {
             const VALUE_STACK_ENTRY result = EvaluateValueExpression(NextOpcode(opcode), control);
             if (kind == EFI_IFR_READ_OP && result.type != EFI_IFR_TYPE_UNDEFINED) {
                 WriteQuestionValueById(control.questionId, control.pageIndex, result);
@@ -79,7 +80,8 @@ bool ShowFirstFailedCheck(uint32_t pageIndex, CONTROL_TYPE type, CONDITION_STATE
         const Opcode* check = FindValidityOpcode(*control);
         const uint16_t message = check != nullptr ? OpcodeAs<EFI_IFR_INCONSISTENT_IF>(check).Error : kNoString;
         uint8_t selection = 0;
-        services->ShowMessageBox(SetupText(title).c_str(), HiiText(control->hiiHandle, message).c_str(), MSGBOX_TYPE_OK, &selection);
+        services->ShowMessageBox(SetupText(title).c_str(), HiiText(control->hiiHandle, message).c_str(), MSGBOX_TYPE_OK,
+                                 &selection);
         return true;
     }
     return false;
@@ -102,7 +104,8 @@ CONDITION_STATE GetOpcodeConditionState(const CONTROL_INFO& control, const Opcod
 }
 
 CONDITION_STATE GetControlConditionState(const CONTROL_INFO& control) {
-    if ((control.flags & CONTROL_FLAG_VALUE_EXPRESSIONS) != 0 && control.question != nullptr) RunValueExpressions(control);
+    if ((control.flags & CONTROL_FLAG_VALUE_EXPRESSIONS) != 0 && control.question != nullptr)
+        RunValueExpressions(control);
     if (control.AccessClass() != 0) return StateOfAccessClass(control.AccessClass());
     const Opcode* opcode = control.IsValidityCheck() ? FindValidityOpcode(control) : control.question;
     return GetOpcodeConditionState(control, control.condition, opcode);

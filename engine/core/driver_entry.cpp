@@ -30,8 +30,8 @@ constexpr size_t kOutermostSetupNesting = 2;
 void RegisterOwnStrings() {
     void* list = nullptr;
     auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
-    if (database == nullptr || EFI_ERROR(gBS->OpenProtocol(gImageHandle, &EFI_HII_PACKAGE_LIST_PROTOCOL_GUID, &list, gImageHandle,
-                                                           nullptr, EFI_OPEN_PROTOCOL_GET_PROTOCOL))) {
+    if (database == nullptr || EFI_ERROR(gBS->OpenProtocol(gImageHandle, &EFI_HII_PACKAGE_LIST_PROTOCOL_GUID, &list,
+                                                           gImageHandle, nullptr, EFI_OPEN_PROTOCOL_GET_PROTOCOL))) {
         return;
     }
     EFI_HII_HANDLE handle = nullptr;

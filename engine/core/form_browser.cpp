@@ -27,8 +27,9 @@ const SendFormRequest* gSendForm = nullptr;
 EFI_STATUS RefuseNestedSendForm() {
     if (auto* services = LocateProtocol<BootUiServicesProtocol>()) {
         uint8_t selection = 0;
-        services->ShowMessageBox(u"SendForm Unsupported", u"SendForm Not suppored Nestedly or from Valid Setup Context!",
-                                 MSGBOX_TYPE_OK, &selection);
+        services->ShowMessageBox(u"SendForm Unsupported",
+                                 u"SendForm Not suppored Nestedly or from Valid Setup Context!", MSGBOX_TYPE_OK,
+                                 &selection);
     }
     return EFI_UNSUPPORTED;
 }
@@ -65,10 +66,12 @@ EFI_STATUS ShowFormSets(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID*
 }
 
 EFI_STATUS SendForm(const EFI_FORM_BROWSER2_PROTOCOL*, const EFI_HII_HANDLE* handles, size_t handleCount,
-                    const EFI_GUID* formSetGuid, EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*, EFI_BROWSER_ACTION_REQUEST*) {
+                    const EFI_GUID* formSetGuid, EFI_FORM_ID, const EFI_SCREEN_DESCRIPTOR*,
+                    EFI_BROWSER_ACTION_REQUEST*) {
     if (gApplication != nullptr || gSetupRunning) return RefuseNestedSendForm();
-    const EFI_STATUS status =
-        handles == nullptr || handleCount == 0 ? EFI_INVALID_PARAMETER : ShowFormSets({handles, handleCount}, formSetGuid);
+    const EFI_STATUS status = handles == nullptr || handleCount == 0
+                                  ? EFI_INVALID_PARAMETER
+                                  : ShowFormSets({handles, handleCount}, formSetGuid);
     DropQueuedPackageChanges();
     FreeNvramSnapshot();
     return status;
@@ -97,8 +100,8 @@ EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint
 
     char16_t* response = nullptr;
     const char16_t* progress = nullptr;
-    const EFI_STATUS status =
-        gHiiConfigRouting->BlockToConfig(gHiiConfigRouting, request.c_str(), block.data(), block.size(), &response, &progress);
+    const EFI_STATUS status = gHiiConfigRouting->BlockToConfig(gHiiConfigRouting, request.c_str(), block.data(),
+                                                               block.size(), &response, &progress);
     if (EFI_ERROR(status)) return status;
     const PoolPtr<char16_t> owner(response);
     results = response;
@@ -142,7 +145,8 @@ EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, size_t* resultsSiz
     if (variable == nullptr) return EFI_SUCCESS;
     if ((variable->flags & VARIABLE_FLAG_EFI_VARIABLE) != 0) return EFI_INVALID_PARAMETER;
     // A question without a varstore has variable index 0, which is not its driver's to read or write.
-    if (guid == nullptr && *index == 0 && variable->hiiHandle != CurrentCallbackContext().hiiHandle) return EFI_NOT_FOUND;
+    if (guid == nullptr && *index == 0 && variable->hiiHandle != CurrentCallbackContext().hiiHandle)
+        return EFI_NOT_FOUND;
     if (*index >= gVariableCache.size() || gVariableCache[*index].Empty()) return EFI_SUCCESS;
     if (variable->IsNameValue()) return EFI_UNSUPPORTED;
 

@@ -72,8 +72,8 @@ EFI_STATUS StringToBitmap(std::u16string_view text, EFI_GRAPHICS_OUTPUT_BLT_PIXE
                           EFI_GRAPHICS_OUTPUT_BLT_PIXEL background, TextBitmap& bitmap) {
     if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
     const std::u16string terminated(text);
-    const EFI_FONT_DISPLAY_INFO font{foreground, background,
-                                     EFI_FONT_INFO_SYS_FONT | EFI_FONT_INFO_SYS_SIZE | EFI_FONT_INFO_SYS_STYLE, {}};
+    const EFI_FONT_DISPLAY_INFO font{
+        foreground, background, EFI_FONT_INFO_SYS_FONT | EFI_FONT_INFO_SYS_SIZE | EFI_FONT_INFO_SYS_STYLE, {}};
 
     FontImage measured;
     EFI_HII_ROW_INFO* rows = nullptr;
@@ -87,7 +87,8 @@ EFI_STATUS StringToBitmap(std::u16string_view text, EFI_GRAPHICS_OUTPUT_BLT_PIXE
     bitmap.width = firstRow->LineWidth;
     bitmap.height = firstRow->LineHeight;
     bitmap.pixels.assign(bitmap.width * bitmap.height, background);
-    EFI_IMAGE_OUTPUT target{static_cast<uint16_t>(bitmap.width), static_cast<uint16_t>(bitmap.height), {bitmap.pixels.data()}};
+    EFI_IMAGE_OUTPUT target{
+        static_cast<uint16_t>(bitmap.width), static_cast<uint16_t>(bitmap.height), {bitmap.pixels.data()}};
     EFI_IMAGE_OUTPUT* targetPointer = &target;
     return gHiiFont->StringToImage(gHiiFont, EFI_HII_OUT_FLAG_WRAP, terminated.c_str(), &font, &targetPointer, 0, 0,
                                    nullptr, nullptr, nullptr);

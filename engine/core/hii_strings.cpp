@@ -40,7 +40,8 @@ EFI_STATUS ReadString(EFI_HII_HANDLE handle, uint16_t token, const std::string& 
     constexpr size_t kFirstTry = 128;
     std::u16string buffer(kFirstTry, 0);
     size_t size = buffer.size() * sizeof(char16_t);
-    EFI_STATUS status = gHiiString->GetString(gHiiString, language.c_str(), handle, token, buffer.data(), &size, nullptr);
+    EFI_STATUS status =
+        gHiiString->GetString(gHiiString, language.c_str(), handle, token, buffer.data(), &size, nullptr);
     if (status == EFI_BUFFER_TOO_SMALL) {
         buffer.assign(size / sizeof(char16_t) + 1, 0);
         status = gHiiString->GetString(gHiiString, language.c_str(), handle, token, buffer.data(), &size, nullptr);
@@ -49,7 +50,8 @@ EFI_STATUS ReadString(EFI_HII_HANDLE handle, uint16_t token, const std::string& 
     return status;
 }
 
-EFI_STATUS GetStringTryLanguages(std::string_view languages, EFI_HII_HANDLE handle, uint16_t token, std::u16string& text) {
+EFI_STATUS GetStringTryLanguages(std::string_view languages, EFI_HII_HANDLE handle, uint16_t token,
+                                 std::u16string& text) {
     EFI_STATUS status = EFI_INVALID_LANGUAGE;
     while (status == EFI_INVALID_LANGUAGE && !languages.empty()) {
         status = ReadString(handle, token, std::string(TakeLanguage(languages)), text);
@@ -77,7 +79,8 @@ std::string GetSupportedLanguages(EFI_HII_HANDLE handle) {
 
 std::string MatchBestLanguage(std::string_view supported, std::initializer_list<std::string_view> candidates) {
     for (const std::string_view candidate : candidates) {
-        if (const std::string_view match = MatchLanguage(supported, candidate); !match.empty()) return std::string(match);
+        if (const std::string_view match = MatchLanguage(supported, candidate); !match.empty())
+            return std::string(match);
     }
     return {};
 }
@@ -87,7 +90,8 @@ EFI_STATUS GetHiiStringBestLanguage(EFI_HII_HANDLE handle, uint16_t token, std::
     const std::string supported = GetSupportedLanguages(handle);
     if (supported.empty()) return EFI_NOT_FOUND;
     std::string_view rest = supported;
-    const std::string best = MatchBestLanguage(supported, {language, GetPlatformLang(), kDefaultLanguage, TakeLanguage(rest)});
+    const std::string best =
+        MatchBestLanguage(supported, {language, GetPlatformLang(), kDefaultLanguage, TakeLanguage(rest)});
     if (best.empty()) return EFI_NOT_FOUND;
 
     const EFI_STATUS status = ReadString(PackageOf(handle), token, best, text);
@@ -102,7 +106,8 @@ std::optional<std::u16string> HiiGetString(EFI_HII_HANDLE handle, uint16_t token
     if (token == 0 || token == kNoString || PackageOf(handle) == nullptr) return std::nullopt;
     std::u16string text;
     if (!EFI_ERROR(GetHiiStringBestLanguage(handle, token, Narrow(language), text))) return text;
-    if (gHiiString != nullptr && !EFI_ERROR(ReadString(PackageOf(handle), token, std::string(kDefaultLanguage), text))) {
+    if (gHiiString != nullptr &&
+        !EFI_ERROR(ReadString(PackageOf(handle), token, std::string(kDefaultLanguage), text))) {
         return text;
     }
     return std::nullopt;
@@ -117,10 +122,10 @@ uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view
     if (best.empty()) return kNoString;
 
     std::u16string terminated(text);
-    const EFI_STATUS status =
-        token != 0
-            ? gHiiString->SetString(gHiiString, PackageOf(handle), token, best.c_str(), terminated.c_str(), nullptr)
-            : gHiiString->NewString(gHiiString, PackageOf(handle), &token, best.c_str(), nullptr, terminated.c_str(), nullptr);
+    const EFI_STATUS status = token != 0 ? gHiiString->SetString(gHiiString, PackageOf(handle), token, best.c_str(),
+                                                                 terminated.c_str(), nullptr)
+                                         : gHiiString->NewString(gHiiString, PackageOf(handle), &token, best.c_str(),
+                                                                 nullptr, terminated.c_str(), nullptr);
     FreeStringSecure(terminated);  // Typed passwords pass through here.
     return EFI_ERROR(status) ? kNoString : token;
 }

@@ -35,7 +35,8 @@ uint64_t ReturnZero(void*) { return 0; }
 // The hook table, in one part for each form of handler.
 constexpr HookGroup<HookHandler> kPlainHooks[] = {
     {HOOK_DRAW_POST_SCREEN,
-     {ShowPostLogoAndPrompt, ClearPostTextArea, ApplyPendingReset, DrawPostImageFile, SignalConsoleInReady, DrawPostImage4K}},
+     {ShowPostLogoAndPrompt, ClearPostTextArea, ApplyPendingReset, DrawPostImageFile, SignalConsoleInReady,
+      DrawPostImage4K}},
     {HOOK_ENTER_SETUP, {CheckSetupPassword, NameHardDriveBootOptions, NotifyOsLoaderPathProtocol}},
     {HOOK_PROCEED_TO_BOOT, {}},
     {HOOK_DRIVER_INIT, {InitPostDefaults, InstallPostKeyInterface}},
@@ -43,7 +44,8 @@ constexpr HookGroup<HookHandler> kPlainHooks[] = {
     {HOOK_BEFORE_LEGACY_BOOT, {SelectGraphicsModeFromEdid, ClearLegacyRegion}},
     {HOOK_AFTER_LEGACY_BOOT, {DeleteLastBoot, RetryLegacyBoot}},
     {HOOK_BEFORE_EFI_BOOT,
-     {CancelPostTimer, SelectGraphicsModeFromEdid, CopyAcpiSmbiosToLegacyRegion, NotifyBootPlatformOp, LaunchOsLoaderPath}},
+     {CancelPostTimer, SelectGraphicsModeFromEdid, CopyAcpiSmbiosToLegacyRegion, NotifyBootPlatformOp,
+      LaunchOsLoaderPath}},
     {HOOK_AFTER_EFI_BOOT, {NotifyBootReturnPlatformOp}},
     {HOOK_AFTER_SAVE, {CountSetupUpdates}},
     {HOOK_AFTER_LOAD_DEFAULTS, {MirrorSecureBootState, ApplyTpmPcrSetting}},

@@ -8,50 +8,50 @@ namespace {
 // The bytes that an opcode must have so that its structure may be read. Optional fields go through OpcodeNumber.
 size_t MinimumLength(uint8_t kind) {
     switch (kind) {
-        case EFI_IFR_FORM_SET_OP: return sizeof(EFI_IFR_FORM_SET);
-        case EFI_IFR_FORM_OP: return sizeof(EFI_IFR_FORM);
-        case EFI_IFR_FORM_MAP_OP: return sizeof(EFI_IFR_FORM_MAP);
-        case EFI_IFR_SUBTITLE_OP: return sizeof(EFI_IFR_STATEMENT_HEADER);
-        case EFI_IFR_TEXT_OP: return sizeof(EFI_IFR_TEXT);
-        case EFI_IFR_RESET_BUTTON_OP: return sizeof(EFI_IFR_RESET_BUTTON);
-        case EFI_IFR_ACTION_OP:
-        case EFI_IFR_REF_OP: return sizeof(EFI_IFR_QUESTION_HEADER);
-        case EFI_IFR_ONE_OF_OP:
-        case EFI_IFR_NUMERIC_OP: return sizeof(EFI_IFR_NUMERIC);
-        case EFI_IFR_CHECKBOX_OP: return sizeof(EFI_IFR_CHECKBOX);
-        case EFI_IFR_DATE_OP:
-        case EFI_IFR_TIME_OP: return sizeof(EFI_IFR_DATE);
-        case EFI_IFR_PASSWORD_OP: return sizeof(EFI_IFR_PASSWORD);
-        case EFI_IFR_STRING_OP: return sizeof(EFI_IFR_STRING);
-        case EFI_IFR_ORDERED_LIST_OP: return sizeof(EFI_IFR_ORDERED_LIST);
-        case EFI_IFR_ONE_OF_OPTION_OP: return sizeof(EFI_IFR_ONE_OF_OPTION);
-        case EFI_IFR_DEFAULT_OP: return sizeof(EFI_IFR_DEFAULT);
-        case EFI_IFR_NO_SUBMIT_IF_OP:
-        case EFI_IFR_INCONSISTENT_IF_OP: return sizeof(EFI_IFR_INCONSISTENT_IF);
-        case EFI_IFR_RULE_OP:
-        case EFI_IFR_RULE_REF_OP: return sizeof(EFI_IFR_RULE);
-        case EFI_IFR_REFRESH_OP: return sizeof(EFI_IFR_REFRESH);
-        case EFI_IFR_REFRESH_ID_OP: return sizeof(EFI_IFR_REFRESH_ID);
-        case EFI_IFR_VARSTORE_OP: return sizeof(EFI_IFR_VARSTORE);
-        case EFI_IFR_VARSTORE_NAME_VALUE_OP: return sizeof(EFI_IFR_VARSTORE_NAME_VALUE);
-        case EFI_IFR_VARSTORE_EFI_OP: return offsetof(EFI_IFR_VARSTORE_EFI, Size);
-        case EFI_IFR_VARSTORE_DEVICE_OP: return sizeof(EFI_IFR_VARSTORE_DEVICE);
-        case EFI_IFR_GUID_OP: return sizeof(EFI_IFR_GUID);
-        case EFI_IFR_EQ_ID_VAL_OP: return sizeof(EFI_IFR_EQ_ID_VAL);
-        case EFI_IFR_EQ_ID_ID_OP: return sizeof(EFI_IFR_EQ_ID_ID);
-        case EFI_IFR_EQ_ID_VAL_LIST_OP: return sizeof(EFI_IFR_EQ_ID_VAL_LIST);
-        case EFI_IFR_QUESTION_REF1_OP: return sizeof(EFI_IFR_QUESTION_REF1);
-        case EFI_IFR_STRING_REF1_OP: return sizeof(EFI_IFR_STRING_REF1);
-        case EFI_IFR_TO_STRING_OP:
-        case EFI_IFR_FIND_OP: return sizeof(EFI_IFR_TO_STRING);
-        case EFI_IFR_SPAN_OP: return sizeof(EFI_IFR_SPAN);
-        case EFI_IFR_GET_OP:
-        case EFI_IFR_SET_OP: return sizeof(EFI_IFR_GET);
-        case EFI_IFR_UINT8_OP:
-        case EFI_IFR_UINT16_OP:
-        case EFI_IFR_UINT32_OP:
-        case EFI_IFR_UINT64_OP: return sizeof(Opcode) + IfrTypeWidth(static_cast<uint8_t>(kind - EFI_IFR_UINT8_OP));
-        default: return sizeof(Opcode);
+    case EFI_IFR_FORM_SET_OP: return sizeof(EFI_IFR_FORM_SET);
+    case EFI_IFR_FORM_OP: return sizeof(EFI_IFR_FORM);
+    case EFI_IFR_FORM_MAP_OP: return sizeof(EFI_IFR_FORM_MAP);
+    case EFI_IFR_SUBTITLE_OP: return sizeof(EFI_IFR_STATEMENT_HEADER);
+    case EFI_IFR_TEXT_OP: return sizeof(EFI_IFR_TEXT);
+    case EFI_IFR_RESET_BUTTON_OP: return sizeof(EFI_IFR_RESET_BUTTON);
+    case EFI_IFR_ACTION_OP:
+    case EFI_IFR_REF_OP: return sizeof(EFI_IFR_QUESTION_HEADER);
+    case EFI_IFR_ONE_OF_OP:
+    case EFI_IFR_NUMERIC_OP: return sizeof(EFI_IFR_NUMERIC);
+    case EFI_IFR_CHECKBOX_OP: return sizeof(EFI_IFR_CHECKBOX);
+    case EFI_IFR_DATE_OP:
+    case EFI_IFR_TIME_OP: return sizeof(EFI_IFR_DATE);
+    case EFI_IFR_PASSWORD_OP: return sizeof(EFI_IFR_PASSWORD);
+    case EFI_IFR_STRING_OP: return sizeof(EFI_IFR_STRING);
+    case EFI_IFR_ORDERED_LIST_OP: return sizeof(EFI_IFR_ORDERED_LIST);
+    case EFI_IFR_ONE_OF_OPTION_OP: return sizeof(EFI_IFR_ONE_OF_OPTION);
+    case EFI_IFR_DEFAULT_OP: return sizeof(EFI_IFR_DEFAULT);
+    case EFI_IFR_NO_SUBMIT_IF_OP:
+    case EFI_IFR_INCONSISTENT_IF_OP: return sizeof(EFI_IFR_INCONSISTENT_IF);
+    case EFI_IFR_RULE_OP:
+    case EFI_IFR_RULE_REF_OP: return sizeof(EFI_IFR_RULE);
+    case EFI_IFR_REFRESH_OP: return sizeof(EFI_IFR_REFRESH);
+    case EFI_IFR_REFRESH_ID_OP: return sizeof(EFI_IFR_REFRESH_ID);
+    case EFI_IFR_VARSTORE_OP: return sizeof(EFI_IFR_VARSTORE);
+    case EFI_IFR_VARSTORE_NAME_VALUE_OP: return sizeof(EFI_IFR_VARSTORE_NAME_VALUE);
+    case EFI_IFR_VARSTORE_EFI_OP: return offsetof(EFI_IFR_VARSTORE_EFI, Size);
+    case EFI_IFR_VARSTORE_DEVICE_OP: return sizeof(EFI_IFR_VARSTORE_DEVICE);
+    case EFI_IFR_GUID_OP: return sizeof(EFI_IFR_GUID);
+    case EFI_IFR_EQ_ID_VAL_OP: return sizeof(EFI_IFR_EQ_ID_VAL);
+    case EFI_IFR_EQ_ID_ID_OP: return sizeof(EFI_IFR_EQ_ID_ID);
+    case EFI_IFR_EQ_ID_VAL_LIST_OP: return sizeof(EFI_IFR_EQ_ID_VAL_LIST);
+    case EFI_IFR_QUESTION_REF1_OP: return sizeof(EFI_IFR_QUESTION_REF1);
+    case EFI_IFR_STRING_REF1_OP: return sizeof(EFI_IFR_STRING_REF1);
+    case EFI_IFR_TO_STRING_OP:
+    case EFI_IFR_FIND_OP: return sizeof(EFI_IFR_TO_STRING);
+    case EFI_IFR_SPAN_OP: return sizeof(EFI_IFR_SPAN);
+    case EFI_IFR_GET_OP:
+    case EFI_IFR_SET_OP: return sizeof(EFI_IFR_GET);
+    case EFI_IFR_UINT8_OP:
+    case EFI_IFR_UINT16_OP:
+    case EFI_IFR_UINT32_OP:
+    case EFI_IFR_UINT64_OP: return sizeof(Opcode) + IfrTypeWidth(static_cast<uint8_t>(kind - EFI_IFR_UINT8_OP));
+    default: return sizeof(Opcode);
     }
 }
 
@@ -135,17 +135,17 @@ std::vector<const Opcode*> EnclosingConditions(const Opcode* outermost, const Op
 bool IsQuestionOpcode(const Opcode* opcode) {
     if (opcode == nullptr) return false;
     switch (opcode->OpCode) {
-        case EFI_IFR_ONE_OF_OP:
-        case EFI_IFR_CHECKBOX_OP:
-        case EFI_IFR_NUMERIC_OP:
-        case EFI_IFR_PASSWORD_OP:
-        case EFI_IFR_ACTION_OP:
-        case EFI_IFR_REF_OP:
-        case EFI_IFR_DATE_OP:
-        case EFI_IFR_TIME_OP:
-        case EFI_IFR_STRING_OP:
-        case EFI_IFR_ORDERED_LIST_OP: return true;
-        default: return false;
+    case EFI_IFR_ONE_OF_OP:
+    case EFI_IFR_CHECKBOX_OP:
+    case EFI_IFR_NUMERIC_OP:
+    case EFI_IFR_PASSWORD_OP:
+    case EFI_IFR_ACTION_OP:
+    case EFI_IFR_REF_OP:
+    case EFI_IFR_DATE_OP:
+    case EFI_IFR_TIME_OP:
+    case EFI_IFR_STRING_OP:
+    case EFI_IFR_ORDERED_LIST_OP: return true;
+    default: return false;
     }
 }
 
@@ -162,16 +162,16 @@ bool IsFormOpcode(const Opcode* opcode) { return Is(opcode, EFI_IFR_FORM_OP) || 
 
 size_t IfrTypeWidth(uint8_t type) {
     switch (type) {
-        case EFI_IFR_TYPE_NUM_SIZE_8:
-        case EFI_IFR_TYPE_NUM_SIZE_16:
-        case EFI_IFR_TYPE_NUM_SIZE_32:
-        case EFI_IFR_TYPE_NUM_SIZE_64: return size_t{1} << type;
-        case EFI_IFR_TYPE_BOOLEAN: return 1;
-        case EFI_IFR_TYPE_TIME: return sizeof(EFI_HII_TIME);
-        case EFI_IFR_TYPE_DATE: return sizeof(EFI_HII_DATE);
-        case EFI_IFR_TYPE_STRING: return sizeof(EFI_STRING_ID);
-        case EFI_IFR_TYPE_REF: return sizeof(EFI_HII_REF);
-        default: return 0;
+    case EFI_IFR_TYPE_NUM_SIZE_8:
+    case EFI_IFR_TYPE_NUM_SIZE_16:
+    case EFI_IFR_TYPE_NUM_SIZE_32:
+    case EFI_IFR_TYPE_NUM_SIZE_64: return size_t{1} << type;
+    case EFI_IFR_TYPE_BOOLEAN: return 1;
+    case EFI_IFR_TYPE_TIME: return sizeof(EFI_HII_TIME);
+    case EFI_IFR_TYPE_DATE: return sizeof(EFI_HII_DATE);
+    case EFI_IFR_TYPE_STRING: return sizeof(EFI_STRING_ID);
+    case EFI_IFR_TYPE_REF: return sizeof(EFI_HII_REF);
+    default: return 0;
     }
 }
 
@@ -235,14 +235,14 @@ uint64_t GetQuestionStep(const Opcode* opcode) {
 size_t GetQuestionWidth(const Opcode* opcode) {
     if (opcode == nullptr) return 0;
     switch (opcode->OpCode) {
-        case EFI_IFR_ONE_OF_OP:
-        case EFI_IFR_NUMERIC_OP: return IfrTypeWidth(OpcodeAs<EFI_IFR_NUMERIC>(opcode).Flags & EFI_IFR_NUMERIC_SIZE);
-        case EFI_IFR_CHECKBOX_OP: return 1;
-        case EFI_IFR_PASSWORD_OP:
-        case EFI_IFR_STRING_OP: return GetQuestionMaximum(opcode) * sizeof(char16_t);
-        case EFI_IFR_DATE_OP: return sizeof(EFI_HII_DATE);
-        case EFI_IFR_TIME_OP: return sizeof(EFI_HII_TIME);
-        default: return 0;
+    case EFI_IFR_ONE_OF_OP:
+    case EFI_IFR_NUMERIC_OP: return IfrTypeWidth(OpcodeAs<EFI_IFR_NUMERIC>(opcode).Flags & EFI_IFR_NUMERIC_SIZE);
+    case EFI_IFR_CHECKBOX_OP: return 1;
+    case EFI_IFR_PASSWORD_OP:
+    case EFI_IFR_STRING_OP: return GetQuestionMaximum(opcode) * sizeof(char16_t);
+    case EFI_IFR_DATE_OP: return sizeof(EFI_HII_DATE);
+    case EFI_IFR_TIME_OP: return sizeof(EFI_HII_TIME);
+    default: return 0;
     }
 }
 

@@ -62,8 +62,8 @@ private:
 // The first opcode of that kind inside the scope, or null.
 const Opcode* FindInScope(const Opcode* head, uint8_t kind);
 
-// `outermost` and the conditions inside it that are still open at `target`, outermost first. None when `outermost` is no
-// condition; only itself when `target` is null.
+// `outermost` and the conditions inside it that are still open at `target`, outermost first. None when `outermost` is
+// no condition; only itself when `target` is null.
 std::vector<const Opcode*> EnclosingConditions(const Opcode* outermost, const Opcode* target);
 
 // Whether the opcode has an EFI_IFR_QUESTION_HEADER. False for null.

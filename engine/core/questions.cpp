@@ -40,7 +40,8 @@ std::vector<const Opcode*> CollectOptions(const CONTROL_INFO& control, size_t li
             suppressDepth = walk.depth;
         }
         if (opcode->OpCode != EFI_IFR_ONE_OF_OPTION_OP) continue;
-        if (suppress == nullptr || GetOpcodeConditionState(control, suppress, opcode) != COND_SUPPRESS) options.push_back(opcode);
+        if (suppress == nullptr || GetOpcodeConditionState(control, suppress, opcode) != COND_SUPPRESS)
+            options.push_back(opcode);
     }
     return options;
 }
@@ -87,7 +88,8 @@ EFI_STATUS WriteCachedDateTime(const CONTROL_INFO& control, const EFI_TIME& time
         return current.*field <= highest ? current.*field : lowest;
     };
     if (IsKind(control, EFI_IFR_DATE_OP)) {
-        return WriteWorkingValue(control, EFI_HII_DATE{time.Year, inRange(&EFI_TIME::Month, 1, 12), inRange(&EFI_TIME::Day, 1, 31)});
+        return WriteWorkingValue(
+            control, EFI_HII_DATE{time.Year, inRange(&EFI_TIME::Month, 1, 12), inRange(&EFI_TIME::Day, 1, 31)});
     }
     return WriteWorkingValue(control, EFI_HII_TIME{inRange(&EFI_TIME::Hour, 0, 23), inRange(&EFI_TIME::Minute, 0, 59),
                                                    inRange(&EFI_TIME::Second, 0, 59)});
@@ -114,7 +116,8 @@ bool HasStorage(const CONTROL_INFO& control) {
     if (control.variableIndex != 0) return true;
     const VARIABLE_INFO* first = VariableAt(0);
     const uint16_t varStoreId = OpcodeAs<EFI_IFR_QUESTION_HEADER>(control.question).VarStoreId;
-    return varStoreId != 0 && first != nullptr && first->varStoreId == varStoreId && first->hiiHandle == control.hiiHandle;
+    return varStoreId != 0 && first != nullptr && first->varStoreId == varStoreId &&
+           first->hiiHandle == control.hiiHandle;
 }
 
 uint16_t GetVarStoreOffset(const CONTROL_INFO& control) {
@@ -239,7 +242,8 @@ EFI_STATUS LoadControlValue(const CONTROL_INFO& control) {
 
     const size_t offset = GetVarStoreOffset(control);
     size_t width = GetControlValueWidth(control);
-    if (const auto format = control.type == CONTROL_TYPE_ORDERED_LIST ? FindFirstVisibleOption(control) : std::nullopt) {
+    if (const auto format =
+            control.type == CONTROL_TYPE_ORDERED_LIST ? FindFirstVisibleOption(control) : std::nullopt) {
         width = format->width * std::min(width, GetOptionList(control).values.size());
     }
     std::vector<uint8_t> stored = ReadStoredBytes(control.variableIndex, offset, width);
@@ -248,7 +252,8 @@ EFI_STATUS LoadControlValue(const CONTROL_INFO& control) {
     std::vector<uint8_t> cached(width);
     ReadQuestionValue(control.variableIndex, offset, width, cached.data());
     if (cached != stored) {
-        return AccessVariableCache(CacheAccess::kWrite, gVariableCache, control.variableIndex, offset, width, stored.data());
+        return AccessVariableCache(CacheAccess::kWrite, gVariableCache, control.variableIndex, offset, width,
+                                   stored.data());
     }
     if ((control.flags & CONTROL_FLAG_CALLBACK) != 0) {
         SaveOldQuestionValue(nullptr);

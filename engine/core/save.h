@@ -4,7 +4,6 @@
 #include "engine/core/variable_cache.h"
 #include "platform/uefi/private/setup_services.h"
 
-
 inline constexpr EFI_GUID DiscardChangesEventGuid = "AD138458-C1BF-4D2A-A806-6DFDA004024F"_guid;
 inline constexpr EFI_GUID LoadDefaultsEventGuid = "855FBEB3-0535-4A69-9B6C-2A90E5739707"_guid;
 inline constexpr EFI_GUID SaveStartEventGuid = "F7AE935C-E0CF-42C6-A634-E92D73AEB107"_guid;

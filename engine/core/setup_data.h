@@ -6,7 +6,6 @@
 #include "platform/uefi/private/variable_indexes.h"
 #include "platform/uefi/uefi.h"
 
-
 // How many form sets were parsed because the image does not know them.
 extern uint64_t gDynamicPageCount;
 

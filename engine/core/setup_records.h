@@ -129,7 +129,8 @@ struct CONTROL_INFO {
     uint8_t RefreshPeriod() const { return static_cast<uint8_t>((flags & CONTROL_FLAG_REFRESH_PERIOD_MASK) >> 8); }
     bool IsValidityCheck() const { return type == CONTROL_TYPE_INCONSISTENT_IF || type == CONTROL_TYPE_NO_SUBMIT_IF; }
     size_t RecordSize() const {
-        return sizeof(CONTROL_INFO) + 2 * recordDefaultWidth + (sizeof(uint16_t) + recordDefaultWidth) * extraDefaultCount;
+        return sizeof(CONTROL_INFO) + 2 * recordDefaultWidth +
+               (sizeof(uint16_t) + recordDefaultWidth) * extraDefaultCount;
     }
     bool IsLink() const { return type == CONTROL_TYPE_SUBMENU || type == CONTROL_TYPE_COMPILED_LINK; }
 };

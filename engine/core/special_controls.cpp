@@ -37,11 +37,15 @@ const Opcode* FirstComparison(const Opcode* condition) {
 
 }  // namespace
 
-uint32_t GetConditionVariable(const CONTROL_INFO& control) { return VariableComparedBy(control.condition, control.pageIndex); }
+uint32_t GetConditionVariable(const CONTROL_INFO& control) {
+    return VariableComparedBy(control.condition, control.pageIndex);
+}
 
-const Opcode* FindSpecialControlRecord(const CONTROL_INFO& control, uint32_t& variableIndex, const SPECIAL_CONTROL*& record) {
+const Opcode* FindSpecialControlRecord(const CONTROL_INFO& control, uint32_t& variableIndex,
+                                       const SPECIAL_CONTROL*& record) {
     for (const Opcode* condition : EnclosingConditions(control.condition, control.question)) {
-        const uint32_t compared = condition == control.condition ? variableIndex : VariableComparedBy(condition, control.pageIndex);
+        const uint32_t compared =
+            condition == control.condition ? variableIndex : VariableComparedBy(condition, control.pageIndex);
         const SPECIAL_CONTROL* special = SpecialRecordOf(compared);
         const Opcode* comparison = special != nullptr ? FirstComparison(condition) : nullptr;
         if (comparison == nullptr) continue;

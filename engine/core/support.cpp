@@ -11,7 +11,8 @@ namespace {
 std::optional<std::u16string> AskDriverForName(EFI_HANDLE driver, EFI_HANDLE controller, EFI_HANDLE child) {
     auto* current = HandleProtocol<EFI_COMPONENT_NAME2_PROTOCOL>(driver);
     auto* older = HandleProtocol<EFI_COMPONENT_NAME_PROTOCOL>(driver);
-    const std::pair<EFI_COMPONENT_NAME2_PROTOCOL*, const char*> attempts[] = {{current, "en-US"}, {current, "en"}, {older, "eng"}};
+    const std::pair<EFI_COMPONENT_NAME2_PROTOCOL*, const char*> attempts[] = {
+        {current, "en-US"}, {current, "en"}, {older, "eng"}};
     for (const auto& [names, language] : attempts) {
         const char16_t* name = nullptr;
         if (names != nullptr && !EFI_ERROR(names->GetControllerName(names, controller, child, language, &name)) &&
@@ -68,7 +69,8 @@ std::optional<std::u16string> GetControllerName(EFI_HANDLE controller, EFI_HANDL
         const PoolPtr<EFI_OPEN_PROTOCOL_INFORMATION_ENTRY> usersOwner(users);
 
         for (const EFI_OPEN_PROTOCOL_INFORMATION_ENTRY& user : std::span(users, userCount)) {
-            const uint32_t wanted = child != nullptr ? EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER : EFI_OPEN_PROTOCOL_BY_DRIVER;
+            const uint32_t wanted =
+                child != nullptr ? EFI_OPEN_PROTOCOL_BY_CHILD_CONTROLLER : EFI_OPEN_PROTOCOL_BY_DRIVER;
             if ((user.Attributes & wanted) == 0 || (child != nullptr && user.ControllerHandle != child)) continue;
             if (child != nullptr && isChild != nullptr) *isChild = true;
             if (auto name = AskDriverForName(user.AgentHandle, controller, child)) return name;

@@ -1,5 +1,5 @@
-// Small services that the whole engine shares. Pool memory, device paths, HOBs, variables, events and formatted text are in
-// platform/runtime.
+// Small services that the whole engine shares. Pool memory, device paths, HOBs, variables, events and formatted text
+// are in platform/runtime.
 #pragma once
 
 #include <cstdint>

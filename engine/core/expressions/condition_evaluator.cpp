@@ -13,7 +13,9 @@ namespace {
 constexpr size_t kMaxRuleDepth = 32;
 constexpr size_t kMaxRuleEvaluations = 4096;
 
-size_t NumberWidth(const CONTROL_INFO& question) { return std::min(GetQuestionWidth(question.question), sizeof(uint64_t)); }
+size_t NumberWidth(const CONTROL_INFO& question) {
+    return std::min(GetQuestionWidth(question.question), sizeof(uint64_t));
+}
 
 bool IsOnPresentPage(uint32_t pageIndex) { return PageAt(pageIndex) != nullptr && IsPagePresent(*PageAt(pageIndex)); }
 
@@ -31,7 +33,8 @@ const CONTROL_INFO* FindCheckedQuestion(const CONTROL_INFO& check, const Opcode*
 std::optional<uint16_t> FindTopPageOfDevice(const std::u16string& path, uint16_t otherwise) {
     std::optional<uint16_t> found;
     for (const PAGE_INFO* page : Pages()) {
-        if (!IsPagePresent(*page) || page->parentPageIndex != 0 || HandleDevicePathText(page->hiiHandle) != path) continue;
+        if (!IsPagePresent(*page) || page->parentPageIndex != 0 || HandleDevicePathText(page->hiiHandle) != path)
+            continue;
         if (found) return std::nullopt;
         found = page->pageIndex;
     }
@@ -93,7 +96,9 @@ private:
     void PushReferencedQuestion(const Opcode* opcode, ValueStack& stack) const;
     void PushThis(ValueStack& stack) const;
     void PushRule(uint8_t ruleId, ValueStack& stack);
-    VALUE_STACK_ENTRY Read(uint16_t questionId, ValueStack& stack) const { return ReadQuestion(questionId, control_.pageIndex, stack); }
+    VALUE_STACK_ENTRY Read(uint16_t questionId, ValueStack& stack) const {
+        return ReadQuestion(questionId, control_.pageIndex, stack);
+    }
 
     const Opcode* head_;
     const CONTROL_INFO& control_;
@@ -133,11 +138,13 @@ void ConditionEvaluator::Apply(const Opcode* opcode, ValueStack& stack) {
 bool ConditionEvaluator::CompareQuestion(const Opcode* opcode, ValueStack& stack) const {
     const uint64_t value = Read(OpcodeAs<EFI_IFR_EQ_ID_VAL>(opcode).QuestionId, stack).value;
     if (opcode->OpCode == EFI_IFR_EQ_ID_VAL_OP) return value == OpcodeAs<EFI_IFR_EQ_ID_VAL>(opcode).Value;
-    if (opcode->OpCode == EFI_IFR_EQ_ID_ID_OP) return value == Read(OpcodeAs<EFI_IFR_EQ_ID_ID>(opcode).QuestionId2, stack).value;
+    if (opcode->OpCode == EFI_IFR_EQ_ID_ID_OP)
+        return value == Read(OpcodeAs<EFI_IFR_EQ_ID_ID>(opcode).QuestionId2, stack).value;
 
     const auto& list = OpcodeAs<EFI_IFR_EQ_ID_VAL_LIST>(opcode);
     for (size_t i = 0; i < list.ListLength; ++i) {
-        if (OpcodeNumber(opcode, sizeof list + i * sizeof(uint16_t), sizeof(uint16_t)) == static_cast<uint16_t>(value)) return true;
+        if (OpcodeNumber(opcode, sizeof list + i * sizeof(uint16_t), sizeof(uint16_t)) == static_cast<uint16_t>(value))
+            return true;
     }
     return false;
 }
@@ -145,7 +152,8 @@ bool ConditionEvaluator::CompareQuestion(const Opcode* opcode, ValueStack& stack
 void ConditionEvaluator::PushReferencedQuestion(const Opcode* opcode, ValueStack& stack) const {
     const uint64_t questionId = stack.PopNumber(EFI_NOT_FOUND);
     const EFI_GUID formSet = OpcodeGuid(opcode, offsetof(EFI_IFR_QUESTION_REF3, Guid));
-    const auto pathToken = static_cast<uint16_t>(OpcodeNumber(opcode, offsetof(EFI_IFR_QUESTION_REF3, DevicePath), sizeof(uint16_t)));
+    const auto pathToken =
+        static_cast<uint16_t>(OpcodeNumber(opcode, offsetof(EFI_IFR_QUESTION_REF3, DevicePath), sizeof(uint16_t)));
 
     std::optional<uint16_t> pageIndex = control_.pageIndex;
     if (formSet != EFI_GUID{}) {
@@ -209,5 +217,6 @@ EFI_STATUS WriteQuestionValueById(uint16_t questionId, uint32_t pageIndex, const
     if (!IsOnPresentPage(pageIndex)) return EFI_NOT_FOUND;
     const CONTROL_INFO* question = FindQuestion(pageIndex, questionId);
     if (question == nullptr || !HasStorage(*question)) return EFI_SUCCESS;
-    return WriteQuestionValue(question->variableIndex, GetVarStoreOffset(*question), NumberWidth(*question), &entry.value);
+    return WriteQuestionValue(question->variableIndex, GetVarStoreOffset(*question), NumberWidth(*question),
+                              &entry.value);
 }

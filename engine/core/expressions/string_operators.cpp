@@ -90,8 +90,11 @@ void ExprToken(ValueStack& stack) {
     const std::u16string delimiter = stack.PopText();
     const std::u16string text = stack.PopText();
     std::u16string_view rest = text;
-    const auto pieceLength = [&] { return delimiter.empty() ? rest.size() : std::min(rest.find(delimiter), rest.size()); };
-    for (; index > 0 && !rest.empty(); --index) rest.remove_prefix(std::min(pieceLength() + delimiter.size(), rest.size()));
+    const auto pieceLength = [&] {
+        return delimiter.empty() ? rest.size() : std::min(rest.find(delimiter), rest.size());
+    };
+    for (; index > 0 && !rest.empty(); --index)
+        rest.remove_prefix(std::min(pieceLength() + delimiter.size(), rest.size()));
     stack.PushText(rest.substr(0, pieceLength()));
 }
 

@@ -33,7 +33,8 @@ void AccessVarStore(const Opcode* opcode, const CONTROL_INFO& control, ValueStac
         return stack.PushNumber(number);
     }
     const VALUE_STACK_ENTRY value = stack.Pop();
-    if (variableIndex && value.type < EFI_IFR_TYPE_OTHER) WriteQuestionValue(*variableIndex, access.VarStoreInfo, width, &value.value);
+    if (variableIndex && value.type < EFI_IFR_TYPE_OTHER)
+        WriteQuestionValue(*variableIndex, access.VarStoreInfo, width, &value.value);
     stack.Push(value);
 }
 
@@ -41,7 +42,8 @@ void ExprLogicArith(const Opcode* opcode, ValueStack& stack) {
     const VALUE_STACK_ENTRY right = stack.Pop();
     const VALUE_STACK_ENTRY left = stack.Pop();
     if (IsComparisonOperator(opcode)) {
-        if (const auto truth = ApplyComparison(opcode, left, right, stack.Strings())) stack.Push({EFI_IFR_TYPE_NUM_SIZE_8, *truth});
+        if (const auto truth = ApplyComparison(opcode, left, right, stack.Strings()))
+            stack.Push({EFI_IFR_TYPE_NUM_SIZE_8, *truth});
     } else if (const auto number = ApplyArithmetic(opcode, left, right)) {
         stack.PushNumber(*number);
     } else {

@@ -4,7 +4,9 @@
 
 namespace {
 
-bool InRange(const Opcode* opcode, uint8_t first, uint8_t last) { return opcode->OpCode >= first && opcode->OpCode <= last; }
+bool InRange(const Opcode* opcode, uint8_t first, uint8_t last) {
+    return opcode->OpCode >= first && opcode->OpCode <= last;
+}
 
 }  // namespace
 
@@ -32,11 +34,17 @@ VALUE_STACK_ENTRY ValueStack::Pop(uint8_t lowestType, uint8_t highestType, EFI_S
     return {};
 }
 
-uint64_t ValueStack::PopNumber(EFI_STATUS mismatch) { return Pop(EFI_IFR_TYPE_NUM_SIZE_8, EFI_IFR_TYPE_NUM_SIZE_64, mismatch).value; }
+uint64_t ValueStack::PopNumber(EFI_STATUS mismatch) {
+    return Pop(EFI_IFR_TYPE_NUM_SIZE_8, EFI_IFR_TYPE_NUM_SIZE_64, mismatch).value;
+}
 
-std::u16string ValueStack::PopText(EFI_STATUS mismatch) { return TextOf(Pop(EFI_IFR_TYPE_STRING, EFI_IFR_TYPE_STRING, mismatch)); }
+std::u16string ValueStack::PopText(EFI_STATUS mismatch) {
+    return TextOf(Pop(EFI_IFR_TYPE_STRING, EFI_IFR_TYPE_STRING, mismatch));
+}
 
-bool ValueStack::PopBoolean() { return Pop(EFI_IFR_TYPE_BOOLEAN, EFI_IFR_TYPE_BOOLEAN, EFI_INVALID_PARAMETER).IsTrue(); }
+bool ValueStack::PopBoolean() {
+    return Pop(EFI_IFR_TYPE_BOOLEAN, EFI_IFR_TYPE_BOOLEAN, EFI_INVALID_PARAMETER).IsTrue();
+}
 
 std::u16string ValueStack::TextOf(const VALUE_STACK_ENTRY& string) {
     const auto text = HiiGetString(strings_, static_cast<uint16_t>(string.value));
@@ -49,10 +57,11 @@ void ValueStack::Fail(EFI_STATUS status) {
 }
 
 bool IsExpressionOpcode(const Opcode* opcode) {
-    return InRange(opcode, EFI_IFR_EQ_ID_VAL_OP, EFI_IFR_NOT_OP) || InRange(opcode, EFI_IFR_TO_LOWER_OP, EFI_IFR_MAP_OP) ||
-           InRange(opcode, EFI_IFR_MATCH_OP, EFI_IFR_SET_OP) || InRange(opcode, EFI_IFR_EQUAL_OP, EFI_IFR_SPAN_OP) ||
-           opcode->OpCode == EFI_IFR_VERSION_OP || opcode->OpCode == EFI_IFR_CATENATE_OP ||
-           opcode->OpCode == EFI_IFR_SECURITY_OP || opcode->OpCode == EFI_IFR_MATCH2_OP;
+    return InRange(opcode, EFI_IFR_EQ_ID_VAL_OP, EFI_IFR_NOT_OP) ||
+           InRange(opcode, EFI_IFR_TO_LOWER_OP, EFI_IFR_MAP_OP) || InRange(opcode, EFI_IFR_MATCH_OP, EFI_IFR_SET_OP) ||
+           InRange(opcode, EFI_IFR_EQUAL_OP, EFI_IFR_SPAN_OP) || opcode->OpCode == EFI_IFR_VERSION_OP ||
+           opcode->OpCode == EFI_IFR_CATENATE_OP || opcode->OpCode == EFI_IFR_SECURITY_OP ||
+           opcode->OpCode == EFI_IFR_MATCH2_OP;
 }
 
 bool IsComparisonOperator(const Opcode* opcode) { return InRange(opcode, EFI_IFR_EQUAL_OP, EFI_IFR_LESS_EQUAL_OP); }
@@ -80,7 +89,8 @@ std::optional<VALUE_STACK_ENTRY> ConstantOf(const Opcode* opcode) {
     }
 }
 
-std::optional<int> CompareValues(const VALUE_STACK_ENTRY& left, const VALUE_STACK_ENTRY& right, EFI_HII_HANDLE strings) {
+std::optional<int> CompareValues(const VALUE_STACK_ENTRY& left, const VALUE_STACK_ENTRY& right,
+                                 EFI_HII_HANDLE strings) {
     if (left.type >= EFI_IFR_TYPE_OTHER || right.type >= EFI_IFR_TYPE_OTHER) return std::nullopt;
     if (left.type != EFI_IFR_TYPE_STRING && right.type != EFI_IFR_TYPE_STRING) {
         return (left.value > right.value) - (left.value < right.value);
@@ -109,7 +119,8 @@ std::optional<bool> ApplyComparison(const Opcode* opcode, const VALUE_STACK_ENTR
     }
 }
 
-std::optional<uint64_t> ApplyArithmetic(const Opcode* opcode, const VALUE_STACK_ENTRY& left, const VALUE_STACK_ENTRY& right) {
+std::optional<uint64_t> ApplyArithmetic(const Opcode* opcode, const VALUE_STACK_ENTRY& left,
+                                        const VALUE_STACK_ENTRY& right) {
     if (left.type > EFI_IFR_TYPE_DATE || right.type > EFI_IFR_TYPE_DATE) return std::nullopt;
     const auto factor = static_cast<uint32_t>(right.value);
     const uint64_t shift = right.value % 64;

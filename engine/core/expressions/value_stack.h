@@ -51,4 +51,5 @@ std::optional<int> CompareValues(const VALUE_STACK_ENTRY& left, const VALUE_STAC
 // Both nothing when the operands do not allow it, as a divisor of zero does not.
 std::optional<bool> ApplyComparison(const Opcode* opcode, const VALUE_STACK_ENTRY& left, const VALUE_STACK_ENTRY& right,
                                     EFI_HII_HANDLE strings);
-std::optional<uint64_t> ApplyArithmetic(const Opcode* opcode, const VALUE_STACK_ENTRY& left, const VALUE_STACK_ENTRY& right);
+std::optional<uint64_t> ApplyArithmetic(const Opcode* opcode, const VALUE_STACK_ENTRY& left,
+                                        const VALUE_STACK_ENTRY& right);

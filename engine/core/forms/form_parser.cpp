@@ -14,25 +14,25 @@ constexpr uint16_t kPolledActionValue = 11;
 // Nothing for an opcode that makes no control.
 std::optional<CONTROL_TYPE> ControlTypeOf(const Opcode* opcode) {
     switch (opcode->OpCode) {
-        case EFI_IFR_SUBTITLE_OP: return CONTROL_TYPE_SUBTITLE;
-        case EFI_IFR_TEXT_OP: return CONTROL_TYPE_TEXT;
-        case EFI_IFR_ONE_OF_OP: return CONTROL_TYPE_POPUP_SELECT;
-        case EFI_IFR_CHECKBOX_OP: return GetCheckBoxType(opcode);
-        case EFI_IFR_NUMERIC_OP: return CONTROL_TYPE_NUMERIC;
-        case EFI_IFR_PASSWORD_OP: return CONTROL_TYPE_PASSWORD;
-        case EFI_IFR_ACTION_OP: return CONTROL_TYPE_ACTION;
-        case EFI_IFR_RESET_BUTTON_OP: return CONTROL_TYPE_RESET_BUTTON;
-        case EFI_IFR_REF_OP: return CONTROL_TYPE_SUBMENU;
-        case EFI_IFR_NO_SUBMIT_IF_OP: return CONTROL_TYPE_NO_SUBMIT_IF;
-        case EFI_IFR_INCONSISTENT_IF_OP: return CONTROL_TYPE_INCONSISTENT_IF;
-        case EFI_IFR_RULE_OP: return CONTROL_TYPE_RULE;
-        case EFI_IFR_DATE_OP: return CONTROL_TYPE_DATE;
-        case EFI_IFR_TIME_OP: return CONTROL_TYPE_TIME;
-        case EFI_IFR_STRING_OP: return CONTROL_TYPE_STRING;
-        case EFI_IFR_ORDERED_LIST_OP: return CONTROL_TYPE_ORDERED_LIST;
-        case EFI_IFR_LOCKED_OP:
-        case EFI_IFR_MODAL_TAG_OP: return CONTROL_TYPE_NONE;
-        default: return std::nullopt;
+    case EFI_IFR_SUBTITLE_OP: return CONTROL_TYPE_SUBTITLE;
+    case EFI_IFR_TEXT_OP: return CONTROL_TYPE_TEXT;
+    case EFI_IFR_ONE_OF_OP: return CONTROL_TYPE_POPUP_SELECT;
+    case EFI_IFR_CHECKBOX_OP: return GetCheckBoxType(opcode);
+    case EFI_IFR_NUMERIC_OP: return CONTROL_TYPE_NUMERIC;
+    case EFI_IFR_PASSWORD_OP: return CONTROL_TYPE_PASSWORD;
+    case EFI_IFR_ACTION_OP: return CONTROL_TYPE_ACTION;
+    case EFI_IFR_RESET_BUTTON_OP: return CONTROL_TYPE_RESET_BUTTON;
+    case EFI_IFR_REF_OP: return CONTROL_TYPE_SUBMENU;
+    case EFI_IFR_NO_SUBMIT_IF_OP: return CONTROL_TYPE_NO_SUBMIT_IF;
+    case EFI_IFR_INCONSISTENT_IF_OP: return CONTROL_TYPE_INCONSISTENT_IF;
+    case EFI_IFR_RULE_OP: return CONTROL_TYPE_RULE;
+    case EFI_IFR_DATE_OP: return CONTROL_TYPE_DATE;
+    case EFI_IFR_TIME_OP: return CONTROL_TYPE_TIME;
+    case EFI_IFR_STRING_OP: return CONTROL_TYPE_STRING;
+    case EFI_IFR_ORDERED_LIST_OP: return CONTROL_TYPE_ORDERED_LIST;
+    case EFI_IFR_LOCKED_OP:
+    case EFI_IFR_MODAL_TAG_OP: return CONTROL_TYPE_NONE;
+    default: return std::nullopt;
     }
 }
 
@@ -125,25 +125,25 @@ void FormParser::AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place
     control.prompt = GetPromptToken(opcode);
 
     switch (opcode->OpCode) {
-        case EFI_IFR_SUBTITLE_OP:
-        case EFI_IFR_TEXT_OP: control.prompt = OpcodeAs<EFI_IFR_STATEMENT_HEADER>(opcode).Prompt; break;
-        case EFI_IFR_RESET_BUTTON_OP: control.questionId = OpcodeAs<EFI_IFR_RESET_BUTTON>(opcode).DefaultId; break;
-        case EFI_IFR_RULE_OP:
-            control.questionId = OpcodeAs<EFI_IFR_RULE>(opcode).RuleId;
-            control.condition = NextOpcode(opcode);
-            break;
-        case EFI_IFR_NO_SUBMIT_IF_OP:
-        case EFI_IFR_INCONSISTENT_IF_OP:
-            control.question = nullptr;
-            if (control.condition == nullptr) control.condition = opcode;
-            break;
-        case EFI_IFR_ACTION_OP:
-            if (place.condition != nullptr && place.condition->OpCode == EFI_IFR_SUPPRESS_IF_OP &&
-                lastSuppressValue_ == kPolledActionValue) {
-                SetRefreshPeriod(control, 1);
-            }
-            break;
-        default: break;
+    case EFI_IFR_SUBTITLE_OP:
+    case EFI_IFR_TEXT_OP: control.prompt = OpcodeAs<EFI_IFR_STATEMENT_HEADER>(opcode).Prompt; break;
+    case EFI_IFR_RESET_BUTTON_OP: control.questionId = OpcodeAs<EFI_IFR_RESET_BUTTON>(opcode).DefaultId; break;
+    case EFI_IFR_RULE_OP:
+        control.questionId = OpcodeAs<EFI_IFR_RULE>(opcode).RuleId;
+        control.condition = NextOpcode(opcode);
+        break;
+    case EFI_IFR_NO_SUBMIT_IF_OP:
+    case EFI_IFR_INCONSISTENT_IF_OP:
+        control.question = nullptr;
+        if (control.condition == nullptr) control.condition = opcode;
+        break;
+    case EFI_IFR_ACTION_OP:
+        if (place.condition != nullptr && place.condition->OpCode == EFI_IFR_SUPPRESS_IF_OP &&
+            lastSuppressValue_ == kPolledActionValue) {
+            SetRefreshPeriod(control, 1);
+        }
+        break;
+    default: break;
     }
 
     const bool onStandardMap = (form_.page.flags & PAGE_FLAG_STANDARD_MAP) != 0;

@@ -59,7 +59,8 @@ void BindOwnControls(std::span<CONTROL_INFO* const> controls) {
         const auto& formSet = OpcodeAs<EFI_IFR_FORM_SET>(entry->package.FormSet());
         for (size_t position = 0; position < controls.size(); ++position) {
             CONTROL_INFO& control = *controls[position];
-            const bool isLink = CompiledOpcodeOffsets(gCompiledPageList.front().controlOffsets[position]).question == linkOffset;
+            const bool isLink =
+                CompiledOpcodeOffsets(gCompiledPageList.front().controlOffsets[position]).question == linkOffset;
             if (isLink) control.question = MakeLinkOpcode(formSet.FormSetTitle, formSet.Help);
             if (isLink || control.type == CONTROL_TYPE_NONE) control.hiiHandle = entry->hiiHandle;
         }

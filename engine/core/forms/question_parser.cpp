@@ -51,7 +51,8 @@ std::vector<uint8_t> ReadIfrDefaultValue(const Opcode* opcode, uint8_t type, siz
     const Opcode* constant = NextOpcode(NextOpcode(opcode));
     if (constant->OpCode < EFI_IFR_UINT8_OP || constant->OpCode > EFI_IFR_UINT64_OP) return {};
     if (NextOpcode(constant)->OpCode != EFI_IFR_END_OP) return {};  // Only the first operand of an expression.
-    return OpcodeField(constant, sizeof(Opcode), IfrTypeWidth(static_cast<uint8_t>(constant->OpCode - EFI_IFR_UINT8_OP)));
+    return OpcodeField(constant, sizeof(Opcode),
+                       IfrTypeWidth(static_cast<uint8_t>(constant->OpCode - EFI_IFR_UINT8_OP)));
 }
 
 void ReadCheckBoxDefaults(const Opcode* checkBox, Defaults& defaults) {
@@ -113,24 +114,24 @@ Defaults ParseQuestionScope(CONTROL_INFO& control, bool onStandardMap) {
 
     for (const Opcode* opcode : OpcodesInScope(control.question)) {
         switch (opcode->OpCode) {
-            case EFI_IFR_ONE_OF_OPTION_OP: ReadOptionDefault(opcode, defaults); break;
-            case EFI_IFR_DEFAULT_OP: ReadDefaultOpcode(opcode, ownWidth, defaults); break;
-            case EFI_IFR_LOCKED_OP: control.flags |= CONTROL_FLAG_READ_ONLY; break;
-            case EFI_IFR_REFRESH_ID_OP: control.flags |= CONTROL_FLAG_REFRESH_EVENT; break;
-            case EFI_IFR_REFRESH_OP:
-                SetRefreshPeriod(control, OpcodeAs<EFI_IFR_REFRESH>(opcode).RefreshInterval * kRefreshStepsPerSecond);
-                break;
-            case EFI_IFR_VARSTORE_DEVICE_OP:
-                if (control.devicePathToken == 0) {
-                    control.devicePathToken = OpcodeAs<EFI_IFR_VARSTORE_DEVICE>(opcode).DevicePath;
-                }
-                break;
-            case EFI_IFR_VALUE_OP:
-            case EFI_IFR_READ_OP:
-            case EFI_IFR_WRITE_OP:
-                if (onStandardMap) control.flags |= CONTROL_FLAG_VALUE_EXPRESSIONS;
-                break;
-            default: break;
+        case EFI_IFR_ONE_OF_OPTION_OP: ReadOptionDefault(opcode, defaults); break;
+        case EFI_IFR_DEFAULT_OP: ReadDefaultOpcode(opcode, ownWidth, defaults); break;
+        case EFI_IFR_LOCKED_OP: control.flags |= CONTROL_FLAG_READ_ONLY; break;
+        case EFI_IFR_REFRESH_ID_OP: control.flags |= CONTROL_FLAG_REFRESH_EVENT; break;
+        case EFI_IFR_REFRESH_OP:
+            SetRefreshPeriod(control, OpcodeAs<EFI_IFR_REFRESH>(opcode).RefreshInterval * kRefreshStepsPerSecond);
+            break;
+        case EFI_IFR_VARSTORE_DEVICE_OP:
+            if (control.devicePathToken == 0) {
+                control.devicePathToken = OpcodeAs<EFI_IFR_VARSTORE_DEVICE>(opcode).DevicePath;
+            }
+            break;
+        case EFI_IFR_VALUE_OP:
+        case EFI_IFR_READ_OP:
+        case EFI_IFR_WRITE_OP:
+            if (onStandardMap) control.flags |= CONTROL_FLAG_VALUE_EXPRESSIONS;
+            break;
+        default: break;
         }
     }
     if (defaults.hasExpression) control.flags |= CONTROL_FLAG_DEFAULT_EXPRESSION;

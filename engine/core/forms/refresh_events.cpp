@@ -36,7 +36,8 @@ EFI_STATUS RegisterRefreshEvent(const CONTROL_INFO& control) {
 
     const EFI_GUID group = OpcodeAs<EFI_IFR_REFRESH_ID>(refreshId).RefreshEventGroupId.Get();
     EFI_EVENT event = nullptr;
-    const EFI_STATUS status = gBS->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnRefreshEvent, &control, &group, &event);
+    const EFI_STATUS status =
+        gBS->CreateEventEx(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnRefreshEvent, &control, &group, &event);
     if (!EFI_ERROR(status)) gRefreshEvents.push_back({event, control.hiiHandle});
     return status;
 }

@@ -188,7 +188,8 @@ EFI_STATUS ConfigToVariableBlock(std::u16string_view text, std::span<uint8_t> bl
         if (!SkipTo(text, u"&WIDTH=")) return EFI_INVALID_PARAMETER;
         const uint64_t width = ParseConfigNumber(text);
         if (!SkipTo(text, u"&VALUE=")) return EFI_INVALID_PARAMETER;
-        if (offset < block.size()) HexStringToBuffer(text, block.subspan(offset, std::min(width, block.size() - offset)));
+        if (offset < block.size())
+            HexStringToBuffer(text, block.subspan(offset, std::min(width, block.size() - offset)));
         status = EFI_SUCCESS;
     }
     return status;

@@ -62,7 +62,8 @@ void WriteDefaultBytes(const CONTROL_INFO& control, std::span<const uint8_t> val
 
 void WriteControlDefault(const CONTROL_INFO& control, DefaultKind kind, VariableCache& cache) {
     const size_t position = kind == DefaultKind::kStandard ? control.recordDefaultWidth : 0;
-    WriteDefaultBytes(control, StoredFormOf(control, DefaultsArea(control).subspan(position, control.defaultWidth)), cache);
+    WriteDefaultBytes(control, StoredFormOf(control, DefaultsArea(control).subspan(position, control.defaultWidth)),
+                      cache);
 }
 
 EFI_STATUS BuildDefaultsCache(VariableCache& cache, DefaultKind kind) {
@@ -102,7 +103,8 @@ std::vector<uint8_t> EvaluateDefaultExpression(const CONTROL_INFO& control) {
     for (const Opcode* opcode : OpcodesInScope(control.question)) {
         if (opcode->OpCode != EFI_IFR_DEFAULT_OP || NextOpcode(opcode)->OpCode != EFI_IFR_VALUE_OP) continue;
         VALUE_STACK_ENTRY result;
-        if (EFI_ERROR(EvaluateCondition(NextOpcode(opcode), control, result)) || result.type >= EFI_IFR_TYPE_OTHER) return {};
+        if (EFI_ERROR(EvaluateCondition(NextOpcode(opcode), control, result)) || result.type >= EFI_IFR_TYPE_OTHER)
+            return {};
         if (IsTextQuestion(control) != (result.type == EFI_IFR_TYPE_STRING)) return {};
         const size_t width = IsTextQuestion(control) ? sizeof(EFI_STRING_ID) : GetStorageWidth(control);
         return StoredFormOf(control, BytesOf(result.value).first(std::min(width, sizeof result.value)));

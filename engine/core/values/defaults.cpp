@@ -29,7 +29,8 @@ void ApplyControlDefaults(const PAGE_INFO& page) {
 
 void ApplyDefaultsStore(const char16_t* name, VariableCache& cache) {
     const PoolBuffer store = ReadVariable(name, DefaultsVariableGuid);
-    for (uint32_t index = 0; index < cache.size(); ++index) LoadDefaultFromNvarStore(index, store.Bytes(), cache[index]);
+    for (uint32_t index = 0; index < cache.size(); ++index)
+        LoadDefaultFromNvarStore(index, store.Bytes(), cache[index]);
 }
 
 void SetDefaultOrder(uint32_t variableIndex, std::span<const uint8_t> order) {
@@ -73,8 +74,9 @@ EFI_STATUS InitDefaultsCaches() {
     KeepStoredLanguage();
     SetDefaultOrder(kBootOrderVariable, ReadVariable(u"DefaultBootOrder", DefaultBootOrderGuid).Bytes());
     SetDefaultOrder(kDriverOrderVariable, ReadVariable(u"DefaultDriverOrder", DefaultDriverOrderGuid).Bytes());
-    SetDefaultOrder(kLegacyOrderVariable,
-                    ReorderDefaultLegacyDevOrder(ReadVariable(u"DefaultLegacyDevOrder", DefaultLegacyDevOrderGuid).Bytes()));
+    SetDefaultOrder(
+        kLegacyOrderVariable,
+        ReorderDefaultLegacyDevOrder(ReadVariable(u"DefaultLegacyDevOrder", DefaultLegacyDevOrderGuid).Bytes()));
     CallHook(HOOK_AFTER_DEFAULTS_INIT);
     return status;
 }
@@ -91,10 +93,12 @@ void UpdateCachesForNewVarStores(EFI_HII_HANDLE handle, uint32_t previousVariabl
 
     for (PAGE_INFO* page : Pages()) {
         if (page->hiiHandle != handle) continue;
-        if ((page->flags & PAGE_FLAG_DYNAMIC) != 0 && page->parentPageIndex == 0) page->parentPageIndex = DynamicPagesParent();
+        if ((page->flags & PAGE_FLAG_DYNAMIC) != 0 && page->parentPageIndex == 0)
+            page->parentPageIndex = DynamicPagesParent();
         ApplyControlDefaults(*page);
         for (const CONTROL_INFO* control : PageControls(page->pageIndex)) {
-            if (isUnstored[control->variableIndex]) WriteControlDefault(*control, DefaultKind::kStandard, gVariableCache);
+            if (isUnstored[control->variableIndex])
+                WriteControlDefault(*control, DefaultKind::kStandard, gVariableCache);
         }
     }
     // Only now: a page's conditions may depend on the defaults of a later page.

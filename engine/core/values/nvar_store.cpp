@@ -43,7 +43,8 @@ std::optional<NvarHeader> ReadHeader(std::span<const uint8_t> store, size_t offs
     ByteReader in(store);
     in.Seek(offset);
     const NvarHeader header{in.U32(), in.U16(), static_cast<uint32_t>(in.Uint(3)), in.U8()};
-    if (in.Overran() || header.size == kErasedSize || header.size <= kHeaderSize || header.size > store.size() - offset) {
+    if (in.Overran() || header.size == kErasedSize || header.size <= kHeaderSize ||
+        header.size > store.size() - offset) {
         return std::nullopt;
     }
     return header;
@@ -58,7 +59,8 @@ std::optional<std::span<const uint8_t>> StripExtendedHeader(const NvarHeader& he
 
     if ((header.flags & kFlagValid) != 0 && (body.last(size).front() & kExtendedFlagChecksum) != 0) {
         // The link is left out of the sum, because it is written later.
-        const unsigned sum = std::accumulate(body.begin(), body.end(), 0u + header.flags + header.size + (header.size >> 8));
+        const unsigned sum =
+            std::accumulate(body.begin(), body.end(), 0u + header.flags + header.size + (header.size >> 8));
         if (sum % 256 != 0) return std::nullopt;
     }
     return body.first(body.size() - size);
@@ -68,7 +70,8 @@ std::optional<std::span<const uint8_t>> StripExtendedHeader(const NvarHeader& he
 std::optional<NVAR_RECORD> ReadNvarRecord(std::span<const uint8_t> store, size_t offset) {
     const auto header = ReadHeader(store, offset);
     if (!header || header->signature != kSignature || header->flags == kErasedFlags) return std::nullopt;
-    if (header->next != kNoNextRecord && (header->next < header->size || header->next > store.size() - offset)) return std::nullopt;
+    if (header->next != kNoNextRecord && (header->next < header->size || header->next > store.size() - offset))
+        return std::nullopt;
     const auto body = StripExtendedHeader(*header, store.subspan(offset + kHeaderSize, header->size - kHeaderSize));
     if (!body) return std::nullopt;
 
@@ -120,7 +123,8 @@ void LoadDefaultFromNvarStore(uint32_t variableIndex, std::span<const uint8_t> s
     if (!value) return;
 
     constexpr size_t kPasswordBytes = offsetof(SETUP_PASSWORD_RECORD, quietBoot);
-    const bool keepsPasswords = variableIndex == kPasswordVariable && std::min(value->size(), entry.Size()) > kPasswordBytes;
+    const bool keepsPasswords =
+        variableIndex == kPasswordVariable && std::min(value->size(), entry.Size()) > kPasswordBytes;
     const size_t first = keepsPasswords ? kPasswordBytes : 0;
     if (entry.Size() < value->size() && !entry.Resize(value->size())) return;
     std::ranges::copy(value->subspan(first), entry.Bytes().subspan(first).begin());

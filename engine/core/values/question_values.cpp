@@ -17,13 +17,15 @@
 namespace {
 
 // Counts, selections and lists that the pages keep for themselves: writing them changes no setting.
-constexpr uint32_t kBookkeepingVariables[] = {4, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 22, 24, 25, 26, 27, 28, 29, 30};
+constexpr uint32_t kBookkeepingVariables[] = {4,  9,  10, 11, 12, 13, 14, 15, 17, 18,
+                                              19, 20, 22, 24, 25, 26, 27, 28, 29, 30};
 
 void LanguageValueToIndex(std::span<const uint8_t> stored, size_t size, void* value) {
     const std::string_view code = BoundedText(reinterpret_cast<const char*>(stored.data()), stored.size());
     auto language = std::ranges::find(gLanguages, code, &LANGUAGE_ENTRY::code);
     if (language == gLanguages.end() && !code.empty()) {
-        language = std::ranges::find_if(gLanguages, [code](const LANGUAGE_ENTRY& entry) { return entry.code.starts_with(code); });
+        language = std::ranges::find_if(gLanguages,
+                                        [code](const LANGUAGE_ENTRY& entry) { return entry.code.starts_with(code); });
     }
     if (language == gLanguages.end()) return;
 
@@ -33,7 +35,8 @@ void LanguageValueToIndex(std::span<const uint8_t> stored, size_t size, void* va
 }
 
 // The whole new variable, empty when the choice is impossible. Nothing for a variable that stores values as they are.
-std::optional<std::vector<uint8_t>> PrepareStoredValue(uint32_t variableIndex, size_t offset, std::span<const uint8_t> value) {
+std::optional<std::vector<uint8_t>> PrepareStoredValue(uint32_t variableIndex, size_t offset,
+                                                       std::span<const uint8_t> value) {
     const auto choice = static_cast<uint16_t>(ByteReader(value).Uint(std::min(value.size(), sizeof(uint16_t))));
     switch (variableIndex) {
     case kLanguageVariable:
@@ -51,7 +54,8 @@ std::optional<std::vector<uint8_t>> PrepareStoredValue(uint32_t variableIndex, s
 EFI_STATUS ReadQuestionValue(uint32_t variableIndex, size_t offset, size_t size, void* value, bool useDefaults) {
     VariableCache& cache = useDefaults || gVariableCache.empty() ? gOptimizedDefaults : gVariableCache;
     const EFI_STATUS status = AccessVariableCache(CacheAccess::kRead, cache, variableIndex, offset, size, value);
-    if (!EFI_ERROR(status) && variableIndex == kLanguageVariable) LanguageValueToIndex(cache[variableIndex].Bytes(), size, value);
+    if (!EFI_ERROR(status) && variableIndex == kLanguageVariable)
+        LanguageValueToIndex(cache[variableIndex].Bytes(), size, value);
     return status;
 }
 
@@ -65,7 +69,8 @@ EFI_STATUS SetQuestionValueNoNotify(uint32_t variableIndex, size_t offset, size_
     if (const auto whole = PrepareStoredValue(variableIndex, offset, bytes)) {
         return !whole->empty() && gVariableCache[variableIndex].Assign(*whole) ? EFI_SUCCESS : EFI_INVALID_PARAMETER;
     }
-    return AccessVariableCache(CacheAccess::kWrite, gVariableCache, variableIndex, offset, size, const_cast<void*>(value));
+    return AccessVariableCache(CacheAccess::kWrite, gVariableCache, variableIndex, offset, size,
+                               const_cast<void*>(value));
 }
 
 EFI_STATUS WriteQuestionValue(uint32_t variableIndex, size_t offset, size_t size, const void* value) {

@@ -32,7 +32,8 @@ bool IsRecordOf(const USER_DEFAULTS_RECORD& record, const VARIABLE_INFO& variabl
 // The variable list may have changed since the record was written.
 std::optional<uint32_t> FindVariableOf(const USER_DEFAULTS_RECORD& record) {
     const uint32_t stated = record.variableIndex;
-    if (stated < gVariableCache.size() && gVariableCache[stated].Size() == record.size && IsRecordOf(record, *VariableAt(stated))) {
+    if (stated < gVariableCache.size() && gVariableCache[stated].Size() == record.size &&
+        IsRecordOf(record, *VariableAt(stated))) {
         return stated;
     }
     for (uint32_t index = 0; index < gVariableCache.size(); ++index) {
@@ -51,7 +52,8 @@ EFI_STATUS SaveUserDefaults() {
         const std::span<const uint8_t> value = gVariableCache[index].Bytes();
         if (std::ranges::binary_search(kExemptVariables, index) || value.size() > UINT16_MAX) continue;
         const VARIABLE_INFO& variable = *VariableAt(index);
-        records.Write(USER_DEFAULTS_RECORD{index, static_cast<uint16_t>(value.size()), std::bit_cast<PACKED_GUID>(variable.guid),
+        records.Write(USER_DEFAULTS_RECORD{index, static_cast<uint16_t>(value.size()),
+                                           std::bit_cast<PACKED_GUID>(variable.guid),
                                            std::bit_cast<decltype(USER_DEFAULTS_RECORD::name)>(variable.name)});
         records.Bytes(value);
         ++count;

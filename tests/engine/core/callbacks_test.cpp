@@ -1,0 +1,142 @@
+#include "engine/core/callbacks.h"
+
+#include "engine/boot/security/passwords.h"
+#include "engine/core/form_browser.h"
+#include "engine/core/support.h"
+#include "platform/runtime/byte_writer.h"
+#include "tests/engine/core/engine_test.h"
+
+namespace {
+
+using namespace ifr;
+constexpr uint8_t kCallback = EFI_IFR_FLAG_CALLBACK;
+
+class CallbackTest : public EngineTest {
+protected:
+    // As the pages change a value.
+    EFI_STATUS Change(uint16_t id, uint64_t value) {
+        SaveOldQuestionValue(&Question(id));
+        Set(id, value);
+        return CallQuestionCallback(Question(id), id, ENGINE_ACTION_CHANGING);
+    }
+
+    void AnswerChangingWith(EFI_BROWSER_ACTION_REQUEST request) {
+        gCurrentPageIndex = PageIndex();
+        driver.onCallback = [request](FormDriver::Call& call) {
+            if (call.action == EFI_BROWSER_ACTION_CHANGING) call.request = request;
+            return EFI_SUCCESS;
+        };
+    }
+};
+
+TEST_F(CallbackTest, TheDriverSeesTheOldValueWhileItJudgesTheNewOne) {
+    driver.store.resize(1);
+    StartWith(CheckBox({.id = 1, .flags = kCallback}));
+    std::vector<std::string> seen;
+    driver.onCallback = [&](FormDriver::Call& call) {
+        seen.push_back(sim::Printf("%zu %lu %s", call.action, call.number, driver.BrowserData().c_str()));
+        return EFI_SUCCESS;
+    };
+    EXPECT_EQ(Change(1, 1), EFI_SUCCESS);
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 1 OFFSET=0&WIDTH=1&VALUE=00", "1 1 OFFSET=0&WIDTH=1&VALUE=01"}));
+    EXPECT_EQ(Value(1), 1u);
+    EXPECT_EQ(driver.BrowserData(), "EFI_UNSUPPORTED");
+}
+
+TEST_F(CallbackTest, TheDriverMayRefuseOrCorrectTheValue) {
+    StartWith(Numeric({.id = 1, .flags = kCallback}));
+    driver.onCallback = [](FormDriver::Call&) { return EFI_ACCESS_DENIED; };
+    EXPECT_EQ(Change(1, 1), EFI_ACCESS_DENIED);
+    EXPECT_EQ(Value(1), 0u);
+    EXPECT_EQ(driver.calls.size(), 1u);
+
+    driver.onCallback = [](FormDriver::Call& call) {
+        call.value->u8 = 50;
+        return EFI_SUCCESS;
+    };
+    EXPECT_EQ(Change(1, 99), EFI_SUCCESS);
+    EXPECT_EQ(Value(1), 50u);
+}
+
+TEST_F(CallbackTest, AQuestionWithoutAVarStoreReachesItsDriverAndNoVariable) {
+    StartWith(Numeric({.id = 1, .flags = kCallback, .varStore = 0}));
+    const Bytes firstVariable = GetCachedVariable(0);
+    EXPECT_EQ(Change(1, 77), EFI_SUCCESS);
+    EXPECT_EQ(driver.calls.at(0).number, 77u);
+    EXPECT_EQ(GetCachedVariable(0), firstVariable);
+}
+
+TEST_F(CallbackTest, APasswordIsEncodedOnceAndLeftNowhereInClear) {
+    StartWithForms({VarStore(ZELVKTSetupGuid, "ZELVKTSetup", sizeof(SETUP_PASSWORD_RECORD), 2),
+                    Form(1, 0, Password({.id = 1, .flags = kCallback, .varStore = 2}, kSetupPasswordLength))});
+    ASSERT_EQ(Question(1).variableIndex, kPasswordVariable);
+    std::vector<std::u16string> received;
+    driver.onCallback = [&](FormDriver::Call& call) {
+        received.push_back(HiiText(driver.hiiHandle, call.value->string));
+        return EFI_SUCCESS;
+    };
+    const PoolBuffer encoded = EncodePassword(u"open sesame", 40);
+    const auto holdsEncoded = [&] { return std::ranges::equal(ReadPasswordRecord()->userPassword, encoded); };
+
+    SaveNewQuestionValue(Question(1), BytesOfRange(u"open sesame"));
+    SaveOldQuestionValue(&Question(1));
+    EXPECT_EQ(CallQuestionCallback(Question(1), 1, ENGINE_ACTION_CHANGING), EFI_SUCCESS);
+    EXPECT_EQ(received, std::vector<std::u16string>(2, u"open sesame"));
+    EXPECT_TRUE(holdsEncoded());
+    EXPECT_EQ(HiiGetString(driver.hiiHandle, static_cast<uint16_t>(driver.calls[0].number)), u"");
+
+    CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
+    EXPECT_TRUE(holdsEncoded());
+}
+
+TEST_F(CallbackTest, BrowserDataIsSetAtItsOffsetAndNeverPastTheEnd) {
+    driver.store = {1, 2, 3, 4};
+    StartWith({Action({.id = 1, .flags = kCallback}), Numeric({.id = 2}, EFI_IFR_TYPE_NUM_SIZE_32)});
+    std::function<EFI_STATUS()> act;
+    driver.onCallback = [&](FormDriver::Call&) { return act(); };
+    const auto run = [&] { return CallQuestionCallback(Question(1), 1, ENGINE_ACTION_RETRIEVE); };
+
+    act = [&] { return driver.SetBrowserData(u"OFFSET=1&WIDTH=1&VALUE=aa&OFFSET=3&WIDTH=4&VALUE=ccddeeff"); };
+    EXPECT_EQ(run(), EFI_SUCCESS);
+    EXPECT_EQ(GetCachedVariable(Question(2).variableIndex), (Bytes{1, 0xAA, 3, 0xFF}));
+
+    act = [&] { return driver.SetBrowserData(u"OFFSET=1&WIDTH=1"); };
+    EXPECT_EQ(run(), EFI_INVALID_PARAMETER);
+
+    act = [&] { return PushBlockToBrowser(Bytes{9, 8, 7, 6}, &driver.guid, u"Store"); };
+    EXPECT_EQ(run(), EFI_SUCCESS);
+    EXPECT_EQ(Value(2), 0x06070809u);
+}
+
+TEST_F(CallbackTest, ApplyAndDiscardTouchOnlyTheFormAndThoseBehindItsLinks) {
+    driver.store = {1, 2, 3, 4};
+    StartWithForms({Form(1, 0, {Numeric({.id = 1, .offset = 0, .flags = kCallback}), Ref(2)}),
+                    Form(2, 0, {Numeric({.id = 2, .offset = 1}), Ref(1), Ref(99)}),
+                    Form(3, 0, Numeric({.id = 3, .offset = 2}))});
+    Set(2, 20);
+    Set(3, 30);
+    AnswerChangingWith(EFI_BROWSER_ACTION_REQUEST_FORM_APPLY);
+    Change(1, 1);
+    EXPECT_EQ(driver.store, (Bytes{1, 20, 3, 4}));
+
+    Set(2, 21);
+    AnswerChangingWith(EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD);
+    Change(1, 11);
+    EXPECT_EQ(GetCachedVariable(Question(1).variableIndex), (Bytes{1, 20, 30, 4}));
+
+    driver.extractStatus = EFI_NOT_FOUND;
+    Change(1, 11);
+    EXPECT_EQ(GetCachedVariable(Question(1).variableIndex), (Bytes{0, 0, 30, 4}));
+}
+
+TEST_F(CallbackTest, ARefreshEventReloadsItsQuestionUntilTheTablesGo) {
+    const size_t eventsBefore = machine.events.OpenEvents();
+    StartWith(Numeric({.id = 1}, 0, Op(EFI_IFR_REFRESH_ID_OP, ByteWriter().Guid(driver.guid).Take())));
+    driver.store[0] = 5;
+    machine.events.SignalGroup(driver.guid);
+    EXPECT_EQ(Value(1), 5u);
+    FreeSetupData();
+    EXPECT_EQ(machine.events.OpenEvents(), eventsBefore);
+}
+
+}  // namespace

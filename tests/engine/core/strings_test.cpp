@@ -1,0 +1,49 @@
+#include "engine/core/support.h"
+#include "tests/engine/core/engine_test.h"
+
+namespace {
+
+using StringTest = EngineTest;
+
+TEST_F(StringTest, TextsFollowTheCurrentLanguageAndFallBackToEnglish) {
+    const EFI_HII_HANDLE handle = machine.hii.Add(sim::HiiPackageList(
+        driver.guid, {sim::HiiStringPackage("en-US", {u"English", u"Yes", std::u16string(300, u'x')}),
+                      sim::HiiStringPackage("fr-FR", {u"Français", u"Oui"})}));
+    UseLanguages({"en-US", "fr-FR", "de-DE"});
+    for (const auto& [position, yes] :
+         {std::pair<uint16_t, std::u16string>{0, u"Yes"}, {1, u"Oui"}, {2, u"Yes"}, {1, u"Oui"}}) {
+        WriteQuestionValue(kLanguageVariable, 0, sizeof position, &position);
+        EXPECT_EQ(HiiGetString(handle, 2), yes);
+        EXPECT_EQ(HiiText(handle, 3).size(), 300u);
+    }
+    EXPECT_EQ(HiiGetString(handle, 2, u"en-GB"), u"Yes");
+    EXPECT_EQ(HiiGetString(handle, 4), std::nullopt);
+
+    const uint16_t token = SetHiiStringAllLanguages(handle, 0, u"one\r\nlonger\r\n");
+    for (const char16_t* language : {u"en-US", u"fr-FR"})
+        EXPECT_EQ(HiiGetString(handle, token, language), u"one\r\nlonger\r\n");
+    EXPECT_EQ(GetStringMaxLineWidth(handle, token), 6u);
+    EXPECT_EQ(GetStringWidth(u"abc"), 57u);
+}
+
+TEST_F(StringTest, MatchesTheClosestLanguage) {
+    for (const auto& [wanted, match] :
+         {std::pair{"fr-CA", "fr-FR"}, {"en", "en"}, {"zh", "zh-cht"}, {"en-US", "en-US"}, {"de-DE", ""}, {"", ""}}) {
+        EXPECT_EQ(MatchBestLanguage("en-US;fr-FR;zh-cht;en", {wanted}), match) << wanted;
+    }
+}
+
+TEST_F(StringTest, StripsAttributeEscapesWhereverTheyStand) {
+    EXPECT_EQ(StripEscapeSequences(u"\x1b[1;37m\\x1b[0mmm\x1b[0m"), u"mm");
+    EXPECT_EQ(StripEscapeSequences(u"a\x1b[1;3"), u"a");
+}
+
+TEST_F(StringTest, RendersALineInTheGivenColours) {
+    TextBitmap bitmap;
+    ASSERT_EQ(StringToBitmap(u"Hi", {1, 2, 3, 0}, {4, 5, 6, 0}, bitmap), EFI_SUCCESS);
+    EXPECT_EQ(std::pair(bitmap.width, bitmap.height), std::pair(size_t{16}, size_t{19}));
+    for (const uint8_t blue : {1, 4})
+        EXPECT_GT(std::ranges::count(bitmap.pixels, blue, &EFI_GRAPHICS_OUTPUT_BLT_PIXEL::Blue), 0);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include <numeric>
+
+#include "engine/boot/options/boot_options.h"
+#include "engine/core/control_defaults.h"
+#include "engine/core/save.h"
+#include "engine/core/values/nvar_store.h"
+#include "platform/runtime/byte_writer.h"
+#include "platform/uefi/private/password_record.h"
+#include "tests/engine/core/engine_test.h"
+
+namespace {
+
+using namespace ifr;
+
+class ValueTest : public EngineTest {
+protected:
+    static EFI_STATUS ChooseLanguage(uint16_t position) {
+        return WriteQuestionValue(kLanguageVariable, 0, sizeof position, &position);
+    }
+};
+
+constexpr uint32_t kNoNext = 0xFFFFFF;
+constexpr uint8_t kNamedRecord = 0x86, kDataRecord = 0x88;
+
+Bytes NvarRecord(uint8_t flags, const Bytes& body, bool chained = false) {
+    const auto size = static_cast<uint16_t>(10 + body.size());
+    return ByteWriter()
+        .Bytes(sim::ToBytes("NVAR"))
+        .U16(size)
+        .U32((chained ? size : kNoNext) | flags << 24)
+        .Bytes(body)
+        .Take();
+}
+
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes joined;
+    for (const Bytes& part : parts) sim::Append(joined, part);
+    return joined;
+}
+
+TEST_F(ValueTest, ADriversVarStoreTravelsAsConfigurationStrings) {
+    driver.store.resize(2);
+    StartWith(Numeric({.id = 1}, EFI_IFR_TYPE_NUM_SIZE_16));
+    Set(1, 0x1234);
+    ASSERT_TRUE(SaveChanges());
+    EXPECT_TRUE(machine.routing.routed.back().ends_with("&OFFSET=0&WIDTH=2&VALUE=1234"))
+        << machine.routing.routed.back();
+    EXPECT_NE(machine.routing.routed.back().find("&NAME=00530074006f00720065&PATH="), std::string::npos);
+
+    const std::pair<std::u16string, Bytes> replies[] = {
+        {u"&VALUE=abcd", {0xCD, 0xAB}}, {u"&VALUE=7", {7, 0}}, {u"&VALUE=AABBCC", {0xCC, 0xBB}}, {u"&OTHER=1", {}}};
+    for (const auto& [reply, cached] : replies) {
+        driver.reply = reply;
+        DiscardChanges(false);
+        EXPECT_EQ(GetCachedVariable(Question(1).variableIndex), cached) << sim::ToUtf8(reply);
+    }
+}
+
+TEST_F(ValueTest, CacheAccessPastTheEndReadsZerosAndGrowsTheValue) {
+    uint32_t word = 0xBBAA;
+    gVariableCache[kAddInFormsVariable].Clear();
+    ASSERT_EQ(WriteQuestionValue(kAddInFormsVariable, 3, 2, &word), EFI_SUCCESS);
+    EXPECT_EQ(GetCachedVariable(kAddInFormsVariable), (Bytes{0, 0, 0, 0xAA, 0xBB}));
+    EXPECT_FALSE(gValuesChanged);
+    for (const auto& [offset, expected] : {std::pair{4u, 0xBBu}, {5u, 0u}}) {
+        EXPECT_EQ(ReadQuestionValue(kAddInFormsVariable, offset, sizeof word, &word), EFI_SUCCESS);
+        EXPECT_EQ(word, expected);
+    }
+    EXPECT_EQ(WriteQuestionValue(VariableCount(), 0, 1, &word), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(WriteQuestionValue(kTimeoutVariable, 0, 2, &word), EFI_SUCCESS);
+    EXPECT_TRUE(gValuesChanged);
+}
+
+TEST_F(ValueTest, ALanguageIsStoredAtOnceAndADiscardGoesBackToTheLastSavedOne) {
+    UseLanguages({"en-US", "fr-FR", "de-DE"});
+    StartEngine();
+    ASSERT_EQ(ChooseLanguage(2), EFI_SUCCESS);
+    EXPECT_EQ(ChooseLanguage(3), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(ReadSetupVariable(kLanguageVariable), (Bytes{'d', 'e', '-', 'D', 'E', 0}));
+    uint16_t position = 0;
+    ReadQuestionValue(kLanguageVariable, 0, sizeof position, &position);
+    EXPECT_EQ(position, 2);
+
+    ASSERT_TRUE(SaveChanges());
+    ChooseLanguage(1);
+    DiscardChanges(false);
+    EXPECT_EQ(GetPlatformLang(), "de-DE");
+}
+
+TEST_F(ValueTest, DatesKeepAFieldThatIsOutOfRange) {
+    driver.store = {0xE8, 0x07, 5, 0xFF};
+    StartWith(Date({.id = 1}, EFI_QF_STORAGE_NORMAL));
+    EFI_TIME date{};
+    date.Year = 2030;
+    date.Month = 13;
+    date.Day = 32;
+    ASSERT_EQ(SetDateTimeValue(Question(1), date), EFI_SUCCESS);
+    ASSERT_EQ(GetDateTimeValue(Question(1), date), EFI_SUCCESS);
+    EXPECT_EQ(std::tuple(date.Year, date.Month, date.Day), std::tuple(2030, 5, 1));
+}
+
+TEST_F(ValueTest, ASaveWritesTheRestAndThenReportsAChangeThatWasLost) {
+    StartWith(Numeric({.id = 1}));
+    driver.routeStatus = EFI_UNSUPPORTED;
+    EXPECT_TRUE(SaveChanges()) << "nothing of the driver's has changed";
+    Set(1, 1);
+    EXPECT_FALSE(SaveChanges());
+
+    driver.routeStatus = EFI_SUCCESS;
+    const uint8_t quietBoot = ReadSetupVariable(kPasswordVariable).back() ^ 1;
+    WriteQuestionValue(kPasswordVariable, offsetof(SETUP_PASSWORD_RECORD, quietBoot), 1, &quietBoot);
+    machine.nvram.FailWrites(kPasswordRecordName);
+    EXPECT_FALSE(SaveChanges());
+    EXPECT_EQ(driver.store[0], 1);
+}
+
+TEST_F(ValueTest, ASaveTurnsTheEditedOrderIntoLoadOptions) {
+    const Bytes path = sim::Path({sim::PciRootNode()});
+    for (const char16_t* name : {u"Boot0000", u"Boot0001", u"Boot0002"}) {
+        machine.nvram.Set(name, EFI_GLOBAL_VARIABLE,
+                          ByteWriter().U32(1).U16(path.size()).Utf16String(name).Bytes(path).Take());
+    }
+    machine.SetVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, std::array<uint16_t, 3>{0, 1, 2});
+    ASSERT_EQ(EnumerateBootOptions(), EFI_SUCCESS);
+    StartEngine();
+    const std::array<uint16_t, 3> edited{2, gDisabledOrderMarker, 0};
+    gVariableCache[kBootOrderVariable].Assign(BytesOf(edited));
+    machine.handles.installed.clear();
+
+    ASSERT_TRUE(SaveChanges());
+    EXPECT_EQ(machine.VariableBytes(u"BootOrder"), (Bytes{2, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(machine.VariableBytes(u"Boot0001")[0], 0);
+    EXPECT_EQ(machine.VariableBytes(u"Boot0002")[0], 1);
+    EXPECT_EQ(machine.handles.installed,
+              (std::vector{SaveStartEventGuid, BootOrderChangedEventGuid, SaveChangesEventGuid}));
+
+    DiscardChanges(false);
+    EXPECT_TRUE(std::ranges::equal(GetCachedVariable(kBootOrderVariable), BytesOf(edited)));
+}
+
+TEST_F(ValueTest, OptimizedDefaultsComeFromTheEndOfTheStoresChainAndSparePasswordsAndLanguage) {
+    const auto storeWithLastFlags = [&](uint8_t flags) {
+        machine.nvram.Set(
+            u"StdDefaults", DefaultsVariableGuid,
+            Join({NvarRecord(kNamedRecord, ByteWriter().Guid(driver.guid).AsciiString("Store").U8(2).Take(), true),
+                  NvarRecord(flags, {3})}));
+    };
+    driver.store = {5};
+    storeWithLastFlags(kDataRecord);
+    UseLanguages({"en-US", "fr-FR"});
+    StartWith(Numeric({.id = 1}, 0, Default(0, 0, 1)));
+    ChooseLanguage(1);
+    const Bytes passwords(80, 0x77);
+    WriteQuestionValue(kPasswordVariable, 0, passwords.size(), passwords.data());
+
+    LoadDefaults(gOptimizedDefaults);
+    EXPECT_EQ(Value(1), 3u);
+    EXPECT_TRUE(gResetRequired);
+    EXPECT_TRUE(std::ranges::equal(gVariableCache[kPasswordVariable].Bytes().first(80), passwords));
+    EXPECT_EQ(GetPlatformLang(), "fr-FR");
+    EXPECT_EQ(machine.handles.TimesInstalled(LoadDefaultsEventGuid), 1u);
+
+    storeWithLastFlags(0xFF);
+    InitDefaultsCaches();
+    LoadDefaults(gOptimizedDefaults);
+    EXPECT_EQ(Value(1), 2u);
+
+    DiscardChanges(false);
+    EXPECT_EQ(Value(1), 5u);
+    EXPECT_FALSE(gResetRequired);
+}
+
+TEST_F(ValueTest, NvarRecordsAreTakenOnlyWhenWhole) {
+    const auto named = [&](const Bytes& rest) {
+        return ByteWriter().Guid(driver.guid).AsciiString("A").Bytes(rest).Take();
+    };
+    const auto withChecksum = [&](uint8_t error) {
+        Bytes record = NvarRecord(0x96, named({7, 1, 0, 4, 0}));
+        record[record.size() - 3] =
+            static_cast<uint8_t>(error - std::accumulate(record.begin() + 9, record.end(), record.size()));
+        return record;
+    };
+    const Bytes other = NvarRecord(kNamedRecord, ByteWriter().Guid({}).AsciiString("A").U8(1).Take());
+    const Bytes guidTable = ByteWriter().Guid(driver.guid).Guid({}).Take();
+    const std::pair<Bytes, std::optional<Bytes>> cases[] = {
+        {Join({other, withChecksum(0)}), Bytes{7}},
+        {Join({other, withChecksum(1)}), std::nullopt},
+        {Join({other, withChecksum(1), NvarRecord(kNamedRecord, named({8}))}), Bytes{8}},
+        {Join({NvarRecord(0x06, named({1})), NvarRecord(kNamedRecord, named({9}))}), Bytes{9}},
+        {Join({NvarRecord(0x80, {1, 'A', 0, 0, 0, 6}), guidTable}), Bytes{6}},
+        {Join({NvarRecord(0x80, {200, 'A', 0, 0, 0, 6}), guidTable}), std::nullopt},
+        {NvarRecord(kNamedRecord, ByteWriter().Guid(driver.guid).U8('A').Take()), std::nullopt},
+        {NvarRecord(0x96, named({7, 0, 200, 0})), std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto value = GetNvarVariable(cases[i].first, u"A", driver.guid);
+        EXPECT_EQ(value ? std::optional(Bytes(value->begin(), value->end())) : std::nullopt, cases[i].second)
+            << "case " << i;
+    }
+}
+
+TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {
+    driver.store.assign(16, 9);
+    StartWith({CheckBox({.id = 1, .offset = 0}, EFI_IFR_CHECKBOX_DEFAULT),
+               OneOf({.id = 2, .offset = 1}, 0,
+                     {Option(0, 0, 4, EFI_IFR_OPTION_DEFAULT_MFG), Option(0, 0, 5, EFI_IFR_OPTION_DEFAULT)}),
+               Numeric({.id = 3, .offset = 2}, 0, {Default(0, 0, 6), Default(7, 0, 70)}),
+               Numeric({.id = 4, .offset = 3}, 0, DefaultExpression(0, {Number(40), Number(2), Op(EFI_IFR_ADD_OP)})),
+               Numeric({.id = 5, .offset = 4, .flags = EFI_IFR_FLAG_CALLBACK}, 0, Default(0, 0, 1)),
+               String({.id = 6, .offset = 8}, 4, Default(0, EFI_IFR_TYPE_STRING, driver.Text(u"abc")))});
+    const auto values = [&] { return std::vector{Value(1), Value(2), Value(3), Value(4), Value(5)}; };
+
+    driver.onCallback = [](FormDriver::Call& call) { return call.value->u8 = 55, EFI_SUCCESS; };
+    LoadDefaults(gOptimizedDefaults);
+    EXPECT_EQ(values(), (std::vector<uint64_t>{1, 5, 6, 9, 55}));
+    EXPECT_EQ(TextValue(6), u"abc");
+
+    driver.onCallback = [](FormDriver::Call&) { return EFI_UNSUPPORTED; };
+    LoadDefaults(gFailSafeDefaults);
+    EXPECT_EQ(values(), (std::vector<uint64_t>{0, 4, 0, 9, 0}));
+
+    EXPECT_EQ(LoadPageDefaults(Question(1), 7), EFI_SUCCESS);
+    EXPECT_EQ(values(), (std::vector<uint64_t>{0, 4, 70, 42, 0}));
+    LoadPageDefaults(Question(1), 0);
+    EXPECT_EQ(TextValue(6), u"abc");
+}
+
+TEST_F(ValueTest, UserDefaultsBringTheValuesBack) {
+    StartWith(Numeric({.id = 1}));
+    Set(1, 7);
+    size_t expectedSize = 4;
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        if (!std::ranges::count(std::array{3u, 4u, 7u, 8u, 11u, 12u}, index))
+            expectedSize += 102 + gVariableCache[index].Size();
+    }
+    ASSERT_EQ(SaveUserDefaults(), EFI_SUCCESS);
+    Bytes blob = ReadSetupVariable(kUserDefaultsVariable);
+    EXPECT_EQ(blob.size(), expectedSize);
+
+    Set(1, 8);
+    ASSERT_EQ(RestoreUserDefaults(), EFI_SUCCESS);
+    EXPECT_EQ(Value(1), 7u);
+    EXPECT_TRUE(gResetRequired);
+
+    // The driver's record is the last: cut short, under a count that promises many more, it is not applied.
+    Set(1, 8);
+    blob.pop_back();
+    blob[3] = 0xFF;
+    gVariableCache[kUserDefaultsVariable].Assign(blob);
+    RestoreUserDefaults();
+    EXPECT_EQ(Value(1), 8u);
+}
+
+}  // namespace

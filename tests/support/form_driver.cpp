@@ -1,0 +1,86 @@
+#include "tests/support/form_driver.h"
+
+#include "platform/runtime/print.h"
+#include "platform/uefi/protocols/form_browser.h"
+#include "tests/sim/firmware/device_paths.h"
+#include "tests/sim/firmware/handles.h"
+#include "tests/sim/firmware/hii_database.h"
+#include "tests/sim/firmware/pool.h"
+
+namespace {
+
+EFI_HII_CONFIG_ROUTING_PROTOCOL* Routing() { return sim::Handles::Get().Find<EFI_HII_CONFIG_ROUTING_PROTOCOL>(); }
+EFI_FORM_BROWSER2_PROTOCOL* Browser() { return sim::Handles::Get().Find<EFI_FORM_BROWSER2_PROTOCOL>(); }
+
+}  // namespace
+
+FormDriver::FormDriver(uint8_t number) : guid("7E57F0A5-1C3B-4D69-9A20-5B8E4C71D300"_guid) {
+    guid.Data4[7] = number;
+    access_.ExtractConfig = sim::kMethod<&FormDriver::ExtractConfig>;
+    access_.RouteConfig = sim::kMethod<&FormDriver::RouteConfig>;
+    access_.Callback = sim::kMethod<&FormDriver::Callback>;
+}
+
+uint16_t FormDriver::Text(const std::u16string& text) {
+    strings_.push_back(text);
+    return static_cast<uint16_t>(strings_.size());
+}
+
+ifr::Opcodes FormDriver::FormSet(const std::u16string& title, const ifr::Opcodes& forms) {
+    return ifr::FormSet(guid, Text(title), {ifr::VarStore(guid, "Store", static_cast<uint16_t>(store.size())), forms});
+}
+
+void FormDriver::Publish(const ifr::Opcodes& formSet) {
+    const EFI_HANDLE handle = sim::Handles::Get().InstallPath(sim::Path({sim::VendorNode(guid)}));
+    sim::Handles::Get().Install<EFI_HII_CONFIG_ACCESS_PROTOCOL>(&access_, handle);
+    hiiHandle = sim::HiiDatabase::Get().Add(PackageList(formSet), handle);
+}
+
+void FormDriver::Update(const ifr::Opcodes& formSet) {
+    sim::HiiDatabase::Get().Update(hiiHandle, PackageList(formSet));
+}
+
+void FormDriver::Remove() { sim::HiiDatabase::Get().Remove(hiiHandle); }
+
+std::string FormDriver::BrowserData() const {
+    size_t size = 0;
+    EFI_STATUS status = Browser()->BrowserCallback(Browser(), &size, nullptr, true, nullptr, nullptr);
+    std::u16string results(size / sizeof(char16_t), 0);
+    if (status == EFI_BUFFER_TOO_SMALL)
+        status = Browser()->BrowserCallback(Browser(), &size, results.data(), true, nullptr, nullptr);
+    return EFI_ERROR(status) ? StatusToName(status) : sim::ToUtf8(results.c_str());
+}
+
+EFI_STATUS FormDriver::SetBrowserData(std::u16string results) const {
+    size_t size = (results.size() + 1) * sizeof(char16_t);
+    return Browser()->BrowserCallback(Browser(), &size, results.data(), false, &guid, u"Store");
+}
+
+sim::Bytes FormDriver::PackageList(const ifr::Opcodes& formSet) const {
+    return sim::HiiPackageList(
+        guid, {sim::HiiStringPackage("en-US", strings_), sim::HiiPackage(EFI_HII_PACKAGE_FORMS, formSet.bytes)});
+}
+
+EFI_STATUS FormDriver::ExtractConfig(const char16_t* request, const char16_t** progress, char16_t** results) {
+    *progress = request;
+    if (EFI_ERROR(extractStatus)) return extractStatus;
+    if (!reply) return Routing()->BlockToConfig(Routing(), request, store.data(), store.size(), results, progress);
+    *results = sim::Pool::Get().Duplicate(request + *reply);
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS FormDriver::RouteConfig(const char16_t* configuration, const char16_t** progress) {
+    *progress = configuration;
+    if (EFI_ERROR(routeStatus) || reply) return routeStatus;
+    size_t size = store.size();
+    return Routing()->ConfigToBlock(Routing(), configuration, store.data(), &size, progress);
+}
+
+EFI_STATUS FormDriver::Callback(EFI_BROWSER_ACTION action, uint16_t questionId, uint8_t type, EFI_IFR_TYPE_VALUE* value,
+                                EFI_BROWSER_ACTION_REQUEST* request) {
+    Call call{action, questionId, type, value, value->u64};
+    calls.push_back(call);
+    const EFI_STATUS status = onCallback ? onCallback(call) : EFI_SUCCESS;
+    *request = call.request;
+    return status;
+}
