@@ -1,7 +1,6 @@
 #include "gui/setup/advanced/frame.h"
 
 #include "engine/core/graphical_setup.h"
-#include "engine/core/variable_cache.h"
 #include "gui/setup/advanced/faq_popup.h"
 #include "gui/setup/advanced/hardware_monitor.h"
 #include "gui/setup/advanced/tabs.h"
@@ -10,6 +9,7 @@
 #include "gui/setup/favourites/favourites.h"
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
+#include "gui/setup/forms/special_rows.h"
 #include "gui/setup/forms/timed_refresh.h"
 #include "gui/setup/items/item_events.h"
 #include "gui/setup/popups/change_log.h"
@@ -95,13 +95,13 @@ void BuildAdvancedFrame() {
 
 void InitAdvancedMode() {
     SetFavouritesNavigation(false);
+    ForgetDynamicPagesParent();
     BuildAdvancedFrame();
     BuildTopBarTabs();
     BuildHardwareMonitor(gAdvancedFrame[kMonitor]);
     for (const uint16_t formId : kTabForms) {
         if (const PAGE_INFO* page = FindPageByKey(formId)) BuildFormPages(page->pageIndex, page->pageIndex + 1);
     }
-    gValuesChanged = false;
 }
 
 GUI_ITEM& FormPageContainer() { return gAdvancedFrame[kForms]; }

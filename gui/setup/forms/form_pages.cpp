@@ -7,6 +7,7 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/setup_tables.h"
+#include "engine/core/variable_cache.h"
 #include "gui/setup/advanced/frame.h"
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/question_rows.h"
@@ -50,6 +51,8 @@ void BuildRows(GUI_ITEM& list, const PAGE_INFO& page) {
             BuildQuestionRow(list, *control);
         }
     }
+    // From here on the option names that the order rows were given can be used again.
+    gValuesChanged = false;
 }
 
 void BuildFormPage(const PAGE_INFO& page) {

@@ -228,3 +228,5 @@ std::u16string NumberPrompt(std::u16string_view prompt, uint32_t number) {
 }
 
 uint16_t DynamicPagesParent() { return gDynamicPagesParent; }
+
+void ForgetDynamicPagesParent() { gDynamicPagesParent = kMainPageIndex; }

@@ -9,5 +9,8 @@ bool IsSpecialTemplate(const CONTROL_INFO& control);
 // Appends the rows. Each owns a copy of the control whose condition compares with the number of its entry.
 void ExpandSpecialControl(GUI_ITEM& list, const CONTROL_INFO& control);
 
+// Page indexes do not outlive a run of the graphical setup.
+void ForgetDynamicPagesParent();
+
 // The prompt with its first numeric directive ("%d", "%02x", ...) replaced by the number, and all else left as it is.
 std::u16string NumberPrompt(std::u16string_view prompt, uint32_t number);

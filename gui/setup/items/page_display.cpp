@@ -56,6 +56,8 @@ void LeaveShownPage() {
     // A field that loses the focus commits its text, which may show and close a box: so blur first, then clear.
     events.Blur(CFocusManager::Instance().FocusedView());
     events.ClearFocusList();
+    // The control under the pointer may be gone before the pointer leaves it.
+    CCompositor::Instance().cursorView->SetImageFromSet(DEFAULT_IMAGE_SET_GUID, PICTURE_CURSOR_ARROW);
 }
 
 void StartPageTimer(CView* view) {

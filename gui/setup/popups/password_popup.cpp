@@ -39,7 +39,8 @@ struct Secret {
 
 // The engine reuses the record when the question's form set goes away while the popup is open.
 bool IsQuestionPresent() {
-    return gQuestion->question && gQuestion->type == CONTROL_TYPE_PASSWORD && gQuestion->questionId == gQuestionId;
+    return gQuestion->hiiHandle && gQuestion->question && gQuestion->type == CONTROL_TYPE_PASSWORD &&
+           gQuestion->questionId == gQuestionId;
 }
 
 bool IsDrivePassword() { return gQuestion->variableIndex == kHddSecurityVariable; }

@@ -1,5 +1,6 @@
 #include "gui/setup/session/exit_actions.h"
 
+#include "engine/boot/options/order_save.h"
 #include "engine/boot/platform/platform_hooks.h"
 #include "engine/core/conditions.h"
 #include "engine/core/defaults.h"
@@ -48,14 +49,20 @@ constexpr ACTION_ENTRY kActions[] = {
 
 void Quit() { CEventManager::Instance().quit = true; }
 
+void ShowSaveError() { MessageBoxIds(STR_ERROR, STR_SAVE_FAILED, MSGBOX_TYPE_OK); }
+
 bool ReportFailure(EFI_STATUS status) {
-    if (EFI_ERROR(status)) MessageBoxIds(STR_ERROR, STR_SAVE_FAILED, MSGBOX_TYPE_OK);
+    if (EFI_ERROR(status)) ShowSaveError();
     return EFI_ERROR(status);
 }
 
 bool Save() {
     ReturnToCurrentPage();
-    if (CheckNoSubmitIf() || ReportFailure(WriteAllSetupVariables())) return false;
+    if (CheckNoSubmitIf()) return false;  // It has said why.
+    if (!SaveBootDriverOrder()) {
+        ShowSaveError();
+        return false;
+    }
     KeepEntryLanguage();
     return true;
 }

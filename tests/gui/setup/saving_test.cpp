@@ -88,6 +88,17 @@ TEST_F(SavingTest, FailedWriteShowsAnErrorAndCanBeTriedAgain) {
     EXPECT_EQ(StoredSetup().fastBoot, 1);
 }
 
+TEST_F(SavingTest, ValuesThatAFormForbidsAreNotSaved) {
+    Open({"Tuning", "Memory Timings", "RAS to CAS Read Delay (tRCDRD)"});
+    machine.Press({u'-', Key::End, u'+'});
+    const size_t writes = machine.nvram.writes.size();
+    SaveAndReset();
+    EXPECT_TRUE(machine.Shows("tRAS must be longer than tRCDRD."));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(machine.nvram.writes.size(), writes);
+    EXPECT_EQ(machine.Resets(), 0);
+}
+
 TEST_F(SavingTest, PreviousValuesAndDefaultsChangeNothingStored) {
     machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.fastBoot = 1; });
     EnterSetup();

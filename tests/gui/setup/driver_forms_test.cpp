@@ -1,0 +1,129 @@
+// The forms of other drivers, which may hold anything and change while they are shown.
+#include "engine/core/setup_tables.h"
+#include "engine/core/variable_cache.h"
+#include "platform/runtime/services.h"
+#include "platform/uefi/protocols/form_browser.h"
+#include "tests/gui/setup/setup_test.h"
+#include "tests/support/form_driver.h"
+
+namespace {
+
+using namespace ifr;
+
+class DriverFormsTest : public SetupTest {
+protected:
+    Opcodes FormSetWith(const Opcodes& statements, const Opcodes& moreForms = {}) {
+        return driver.FormSet(u"Test Driver", {Form(1, driver.Text(u"First"), statements), moreForms});
+    }
+    void OpenFormWith(const Opcodes& statements, const Opcodes& moreForms = {}) {
+        machine.BeforeBootManager([this, formSet = FormSetWith(statements, moreForms)] { driver.Publish(formSet); });
+        EnterSetup();
+        Open({"Advanced", "Test Driver"});
+    }
+    Question Named(const std::u16string& prompt, uint16_t id, uint16_t offset = 0, uint8_t flags = 0) {
+        return {.id = id, .offset = offset, .flags = flags, .prompt = driver.Text(prompt)};
+    }
+    sim::Bytes Cached(size_t size) {
+        sim::Bytes bytes = GetCachedVariable(FindQuestion(*FindPageOfForm(driver.guid, 1), 1)->variableIndex);
+        bytes.resize(size);
+        return bytes;
+    }
+
+    FormDriver driver;
+};
+
+TEST_F(DriverFormsTest, OneOfThatMatchesNoOptionGetsItsWholeDefault) {
+    driver.store = {0xDD, 0xCC, 0xBB, 0xAA, 0x77};
+    OpenFormWith(OneOf(Named(u"Wide", 1), EFI_IFR_TYPE_NUM_SIZE_32,
+                       {Option(driver.Text(u"One"), EFI_IFR_TYPE_NUM_SIZE_32, 1),
+                        Option(driver.Text(u"Two"), EFI_IFR_TYPE_NUM_SIZE_32, 2, EFI_IFR_OPTION_DEFAULT)}));
+    EXPECT_EQ(ValueOf("Wide"), "Two");
+    EXPECT_EQ(Cached(5), (sim::Bytes{2, 0, 0, 0, 0x77}));
+}
+
+TEST_F(DriverFormsTest, FullStringEndsAtItsWidthAndExpressionsGetNoRow) {
+    driver.store = {'a', 0, 'b', 0, 'X', 0};
+    OpenFormWith({String(Named(u"Name", 1), 2, NoSubmitIf(0, EqIdVal(2, 99))), Rule(1, Number(1)),
+                  Numeric(Named(u"Next", 2, 4))});
+    EXPECT_EQ(ValueOf("Name"), "ab");
+    EXPECT_EQ(machine.Locate("Next").y - machine.Locate("Name").y, 36);
+}
+
+TEST_F(DriverFormsTest, FormsThatLinkToEachOtherHaveAPathThatEnds) {
+    OpenFormWith(Ref(2, driver.Text(u"Onwards")), {Form(2, driver.Text(u"Second"), Ref(driver.guid, 3, 0)),
+                                                   Form(3, driver.Text(u"Third"), Ref(driver.guid, 2, 0))});
+    machine.Click("Onwards");
+    EXPECT_TRUE(machine.Shows("Third\\Second"));
+}
+
+TEST_F(DriverFormsTest, FormThatItsCallbackReplacesStaysOpenWithItsFocus) {
+    const auto statements = [&](const std::u16string& prompt) {
+        return Opcodes{CheckBox(Named(u"Above", 2, 1)), CheckBox(Named(prompt, 1, 0, EFI_IFR_FLAG_CALLBACK))};
+    };
+    int updates = 0;
+    driver.onCallback = [&](FormDriver::Call& call) {
+        if (call.action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+        // The second time with one control more, which gives the form another page.
+        driver.Update(++updates == 1 ? FormSetWith(statements(u"After"))
+                                     : FormSetWith({statements(u"Last"), Subtitle(driver.Text(u"Added"))}));
+        return EFI_SUCCESS;
+    };
+    OpenFormWith(statements(u"Before"));
+    Toggle("Before");
+    EXPECT_TRUE(machine.Shows("After"));
+    EXPECT_EQ(Cached(2), (sim::Bytes{1, 0}));
+
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Added"));
+    EXPECT_EQ(Cached(2), (sim::Bytes{0, 0}));
+    EXPECT_TRUE(machine.Shows("Advanced\\Test Driver"));
+}
+
+TEST_F(DriverFormsTest, FormSetThatGoesAwayTakesItsPageAndItsLinkAndComesBack) {
+    OpenFormWith(Password(Named(u"Secret", 1), 4));
+    machine.Click("Secret");
+    machine.Call([&] { driver.Remove(); });
+    machine.Type("ab\nab");
+    machine.Click("Ok");
+    EXPECT_TRUE(machine.Shows("Invalid Password"));
+    machine.Click("Ok");
+    EXPECT_TRUE(machine.Shows("CPU Configuration"));
+    EXPECT_FALSE(machine.Shows("Test Driver"));
+
+    machine.Call([&] { driver.Publish(FormSetWith(CheckBox(Named(u"Again", 1)))); });
+    machine.Settle();
+    Open({"Test Driver"});
+    EXPECT_TRUE(machine.Shows("Again"));
+}
+
+TEST_F(DriverFormsTest, QuestionWithARefreshIntervalFollowsItsStore) {
+    OpenFormWith(Numeric(Named(u"Count", 1), 0, Op(EFI_IFR_REFRESH_OP, {1})));
+    driver.store[0] = 7;
+    machine.RunFor(1500ms);
+    EXPECT_EQ(ValueOf("Count"), "7");
+}
+
+TEST_F(DriverFormsTest, ExitRequestOfACallbackLeavesTheForm) {
+    driver.onCallback = [](FormDriver::Call& call) {
+        call.request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
+        return EFI_SUCCESS;
+    };
+    OpenFormWith(Action(Named(u"Leave", 1, 0, EFI_IFR_FLAG_CALLBACK)));
+    machine.Click("Leave");
+    EXPECT_TRUE(machine.Shows("CPU Configuration"));
+}
+
+TEST_F(DriverFormsTest, SendFormWithoutTheBoardsFormsOpensTheFirstTab) {
+    machine.BeforeBootManager([this] { driver.Publish(FormSetWith(CheckBox(Named(u"Alone", 1)))); });
+    machine.PowerOn();
+    machine.Start([&] {
+        auto* browser = LocateProtocol<EFI_FORM_BROWSER2_PROTOCOL>();
+        browser->SendForm(browser, &driver.hiiHandle, 1, nullptr, 0, nullptr, nullptr);
+    });
+    ASSERT_TRUE(machine.WaitFor("Alone", 2s)) << machine.ScreenText();
+    EXPECT_FALSE(machine.Shows("Tuning"));
+    machine.Press({Key::Escape, Key::Enter});
+    EXPECT_TRUE(machine.Finished());
+}
+
+}  // namespace
