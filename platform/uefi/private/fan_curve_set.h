@@ -5,6 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
+enum FAN_GROUP : int32_t {
+    FAN_GROUP_CPU = 14,
+    FAN_GROUP_CHASSIS = 15,
+};
+
+enum FAN_DRIVE_VARIANT : int32_t {
+    FAN_VARIANT_PWM = 0,
+    FAN_VARIANT_DC = 1,
+    FAN_VARIANT_AUTOMATIC = 2,
+};
+
 enum FAN_PROFILE : int32_t {
     FAN_PROFILE_STANDARD = 0,
     FAN_PROFILE_SILENT = 1,
@@ -23,9 +34,9 @@ struct FAN_CURVE {
 };
 
 struct FAN_CURVE_SET {
-    int32_t group;
-    int32_t profile;  // FAN_PROFILE
-    int32_t driveVariant;
+    int32_t group;         // FAN_GROUP
+    int32_t profile;       // FAN_PROFILE
+    int32_t driveVariant;  // FAN_DRIVE_VARIANT
     uint8_t offersFanOff;
     uint8_t fanOff;
     uint8_t reserved[2];
