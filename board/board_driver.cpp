@@ -6,6 +6,7 @@
 #include "board/forms/forms.h"
 #include "board/resources/image_set.h"
 #include "platform/runtime/services.h"
+#include "board/sensors/sensors.h"
 
 EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     InstallBootManager();
@@ -13,6 +14,7 @@ EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     InstallImageResources();
     InstallBoardIdentity();
     InstallFlashDriver();
+    InstallSensors();
     const EFI_STATUS status = InstallForms();
     InstallFanController();
     return status;

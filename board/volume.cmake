@@ -17,15 +17,16 @@ add_volume_file(DEFAULT_IMAGE_SET_GUID "${image_set}")
 # The simulation runs libraries instead of images, so its volume holds no code.
 function(add_firmware target output suffix)
     if(UEFI)
-        set(images board${suffix} setup${suffix} flash_driver${suffix})
+        set(images board${suffix} setup${suffix} flash_driver${suffix} shell)
         set(board_code "pe32=${images_dir}/board${suffix}.efi")
         set(setup_code "pe32=${images_dir}/setup${suffix}.efi")
         set(flash_file --file freeform FlashDriverFileGuid "lzma+pe32=${images_dir}/flash_driver${suffix}.efi")
+        set(shell_file --file application ShellFileGuid "pe32=${images_dir}/shell.efi")
     endif()
     add_volume(${target} "${output}" DEPENDS ${images} compile_forms "${setup_data_image}" FILES
         --file driver BoardDriverFileGuid ${board_code}
         --file driver SetupDriverFileGuid ${setup_code} "subtype:SetupDataSectionGuid=${setup_data_image}"
-        ${flash_file})
+        ${flash_file} ${shell_file})
 endfunction()
 
 add_firmware(firmware_volume "${images_dir}/firmware.fv" "")

@@ -109,6 +109,15 @@ Item Button(EFI_STRING_ID text, ItemHandler onActivate) {
                FillColors(kTransparent, kFocusFillColor, kFocusFillColor, kTransparent)});
 }
 
+Item Card(ItemHandler onActivate) {
+    constexpr uint32_t kFocusedCardColor = 0xFF1F414B;
+    constexpr uint32_t kHoveredCardColor = 0xFF2C353F;
+    return Label(0, onActivate)
+        .With({Centered(), Decoration(true), TextColors(kTextColor, kTextColor, kTextColor),
+               FrameColors(kLineColor, kSoftTextColor, kLineColor),
+               FillColors(kPanelColor, kFocusedCardColor, kHoveredCardColor, kTransparent)});
+}
+
 Item Link(EFI_STRING_ID text, ItemHandler onActivate) {
     return Label(text, onActivate).With({Centered(), TextColors(kTextColor, kFocusColor, kFocusColor)});
 }

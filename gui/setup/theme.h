@@ -53,6 +53,8 @@ Item Line(EFI_STRING_ID text = 0);
 
 // 130 x 35, with a frame.
 Item Button(EFI_STRING_ID text, ItemHandler onActivate);
+// A filled tile whose frame shows the focus. It holds a centred text, or else the items that are put under it.
+Item Card(ItemHandler onActivate);
 // Without a frame: centred in the size that it is given, or as wide as its icon and text.
 Item Link(EFI_STRING_ID text, ItemHandler onActivate);
 Item IconLink(PICTURE_ID icon, EFI_STRING_ID text, ItemHandler onActivate);

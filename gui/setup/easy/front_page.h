@@ -6,8 +6,5 @@
 // Makes it the current page.
 void ShowFrontPage();
 
-void ShowBootOrderPopup();
-void ShowBootMenuPopup();
-
-// Stores the order that the boot-order popup prepared, if any, as "BootOrder".
-EFI_STATUS WritePendingBootOrder();
+// Stores the order of its panels as "FPLayoutOrder". Losing that is no reason to stop a save, so it cannot fail.
+void SaveFrontPageLayout();

@@ -10,6 +10,7 @@
 #include "gui/setup/forms/timed_refresh.h"
 #include "gui/setup/theme.h"
 #include "platform/uefi/private/form_ids.h"
+#include "gui/setup/forms/live_value_boxes.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ GUI_ITEM& BuildRow(GUI_ITEM& list, CONTROL_INFO& control, uint16_t formId) {
     const bool isShownOnly = control.type == CONTROL_TYPE_DATE || control.type == CONTROL_TYPE_TIME;
     AppendBound(row, ITEM_KIND_PROMPT, control, Line(),
                 {Size(kPromptWidth, kCellHeight), TextColor(isShownOnly ? kSoftTextColor : kTextColor)});
+    AppendLiveValueBoxes(row);
     if (GetQuestionValueType(control) != VALUE_TYPE_NONE) {
         AppendBound(row, ITEM_KIND_VALUE, control, ValueItem(control, formId));
     }

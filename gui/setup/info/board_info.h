@@ -1,23 +1,71 @@
-// Live facts about the machine, as texts for the pages.
+// Live facts about the machine, as numbers and as texts for the pages. A source that is missing reads as 0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+struct BOARD_INFO {
+    size_t fanCount;
+    size_t memorySlotCount;
+    size_t sataPortCount;
+};
+inline constexpr BOARD_INFO gBoardInfo = {.fanCount = 2, .memorySlotCount = 2, .sataPortCount = 4};
+
+enum HW_VALUE : uint8_t {
+    HW_CPU_CLOCK = 0,          // MHz
+    HW_BASE_CLOCK = 1,         // tenths of a MHz
+    HW_CPU_RATIO = 2,          // thousandths
+    HW_CORE_VOLTAGE = 3,       // mV, like every voltage
+    HW_CPU_TEMPERATURE = 4,    // degrees Celsius
+    HW_BOARD_TEMPERATURE = 5,  // degrees Celsius
+    HW_MEMORY_CLOCK = 7,       // MHz
+    HW_MEMORY_VOLTAGE = 8,
+    HW_MEMORY_SIZE = 10,  // MB
+    HW_RAIL_12V = 11,
+    HW_RAIL_5V = 12,
+    HW_RAIL_3V3 = 13,
+    HW_CPU_FAN = 14,  // revolutions a minute
+    HW_CHASSIS_FAN = 15,
+    HW_FIRST_EXTRA_FAN = 16,
+    HW_LAST_EXTRA_FAN = 19,
+};
 
 enum INFO_ID : uint8_t {
+    INFO_MODEL_AND_VERSION = 0,
+    INFO_CPU_NAME = 1,
     INFO_CPU_CLOCK = 2,
     INFO_BASE_CLOCK = 3,
     INFO_CPU_RATIO = 4,
     INFO_CORE_VOLTAGE = 5,
     INFO_CPU_TEMPERATURE = 6,
+    INFO_BOARD_TEMPERATURE = 7,
+    INFO_MEMORY_SUMMARY = 8,
     INFO_MEMORY_CLOCK = 9,
     INFO_MEMORY_VOLTAGE = 10,
+    INFO_UNUSED_VOLTAGE = 11,
     INFO_MEMORY_SIZE = 12,
     INFO_RAIL_3V3 = 13,
     INFO_RAIL_5V = 14,
     INFO_RAIL_12V = 15,
+    INFO_CPU_FAN = 16,
+    INFO_CHASSIS_FAN = 17,
+    INFO_LAST_EXTRA_FAN = 21,
 };
 
-// A reading out of range begins with the escape of the warning colour.
-std::optional<std::u16string> GetInfoText(INFO_ID id);
+// Needs the variable cache.
+void InitBoardInfo();
+
+int64_t GetHwValue(HW_VALUE index);
+
+// A reading out of range begins with the escape of the warning colour. Nothing for an id without a text, and while
+// the settings are not cached. A fan also gives its speed as a number.
+std::optional<std::u16string> GetInfoText(INFO_ID id, int64_t* fanSpeed = nullptr);
+
+std::u16string GetDimmText(uint8_t slot);
+
+// What a slot or port holds: its name in grey, then the content in white.
+std::u16string ConnectorText(std::u16string_view name, std::u16string_view content);
+inline constexpr char16_t kEmptyConnector[] = u"N/A";

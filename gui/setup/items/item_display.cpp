@@ -142,6 +142,15 @@ void SetItemState(GUI_ITEM& item, CONTROL_STATE state) {
     Show(item, REFRESH_STATE);
 }
 
+void SetItemProperties(GUI_ITEM& item, const Properties& properties) {
+    for (const PROPERTY_NODE& node : properties.Scaled()) {
+        std::erase_if(item.properties, [&node](const PROPERTY_NODE& old) { return old.id == node.id; });
+        item.properties.push_back(node);
+    }
+    item.widget->SetProperties(item.properties);
+    item.widget->Refresh();
+}
+
 std::u16string BreakSpelledLines(std::u16string_view text) {
     constexpr std::u16string_view kSpelled = u"\\r\\n";
     std::u16string broken;

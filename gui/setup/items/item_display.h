@@ -1,7 +1,7 @@
 // Keeps the widgets in step with their items.
 #pragma once
 
-#include "gui/setup/items/item_tree.h"
+#include "gui/setup/items/page_table.h"
 
 // Gives the item, and whatever under it lacks one, a widget.
 void CreateItemWidgets(GUI_ITEM& item);
@@ -22,6 +22,8 @@ void SetItemString(GUI_ITEM& item, EFI_STRING_ID stringId);
 void SetItemNumber(GUI_ITEM& item, int64_t number);
 void SetItemLines(GUI_ITEM& item, std::vector<std::u16string> lines, size_t chosen = 0);
 void SetItemState(GUI_ITEM& item, CONTROL_STATE state);
+// For an item that has its widget; these replace its properties of the same ids.
+void SetItemProperties(GUI_ITEM& item, const Properties& properties);
 
 // String packages spell a line break out as the four characters \r\n.
 std::u16string BreakSpelledLines(std::u16string_view text);

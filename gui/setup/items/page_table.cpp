@@ -85,6 +85,12 @@ Properties At(int32_t x, int32_t y) { return {{PROP_X, x}, {PROP_Y, y}}; }
 Properties Size(int32_t width, int32_t height) { return {{PROP_WIDTH, width}, {PROP_HEIGHT, height}}; }
 Properties Width(int32_t width) { return {PROP_WIDTH, width}; }
 Properties Box(int32_t x, int32_t y, int32_t width, int32_t height) { return {At(x, y), Size(width, height)}; }
+
+Properties IconBox(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const auto narrowed = static_cast<int32_t>(static_cast<float>(width) * gGuiScaleY / gGuiScaleX + 0.5f);
+    return Box(x + (width - narrowed) / 2, y, narrowed, height);
+}
+
 Properties FontSize(int32_t pixels) { return {PROP_FONT_SIZE, pixels}; }
 Properties TextColor(uint32_t color) { return {PROP_FORE_COLOR, color}; }
 Properties BackColor(uint32_t color) { return {PROP_BACK_COLOR, color}; }

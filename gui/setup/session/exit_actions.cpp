@@ -16,6 +16,9 @@
 #include "gui/setup/update_pages.h"
 #include "gui/toolkit/event_manager.h"
 #include "resources/string_ids.h"
+#include "gui/setup/easy/easy_mode.h"
+#include "gui/setup/easy/front_popups.h"
+#include "gui/setup/info/tuning_mode.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ bool ReportFailure(EFI_STATUS status) {
 
 bool Save() {
     ReturnToCurrentPage();
+    SyncTuningModeFromOc();
     if (CheckNoSubmitIf()) return false;  // It has said why.
     if (!SaveBootDriverOrder()) {
         ShowSaveError();
@@ -69,6 +73,8 @@ bool Save() {
 
 // After many values have changed at once.
 void ShowNewValues() {
+    RememberOcState();
+    ShowEasyModeDefaults();
     FollowLanguageChange();
     RefreshAllPageTexts();
     RequestFormRebuild();
@@ -79,6 +85,7 @@ void ShowNewValues() {
 void DiscardUnsaved() {
     const bool resetRequired = gResetRequired && gChangesSaved;
     DiscardChanges(false);
+    RememberOcState();
     gResetRequired = resetRequired;
     gChangesSaved = false;
 }
@@ -111,6 +118,8 @@ void ConfirmLoadOptimizedDefaults() { OpenMessageBox(kOptimizedDefaultsTexts, ME
 void ConfirmLeaveAdvancedMode() { OpenMessageBox(kExitWithoutSavingTexts, MESSAGE_ACTION_LEAVE_ADVANCED_MODE); }
 
 bool SaveAndLeaveSetup(bool reset) {
+    SaveFrontPageLayout();
+    StoreEasyModeChoices();
     if (!Save()) return false;
     if (reset) gResetRequired = true;
     Quit();

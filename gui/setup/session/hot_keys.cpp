@@ -12,6 +12,7 @@
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/board_item_control.h"
 #include "resources/string_ids.h"
+#include "gui/setup/easy/boot_priority.h"
 
 namespace {
 
@@ -54,5 +55,6 @@ void OptimizedDefaultsHotKey() {
 }
 
 void SaveExitHotKey() {
+    StoreBootPriorityOrder();
     if (InAdvancedMode() || InEasyMode()) ShowChangeSummary();
 }

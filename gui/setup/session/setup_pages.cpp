@@ -19,6 +19,7 @@
 #include "gui/setup/session/setup_language.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/board_item_control.h"
+#include "gui/setup/info/board_info.h"
 
 bool gHideLogo;
 
@@ -52,6 +53,8 @@ EFI_STATUS PrepareSetupPages() {
     CallHook(HOOK_SETUP_READY);
     ClearChangeFlag();
     ExtendSetupEntrySnapshot();
+    InitBoardInfo();
+    InitEasyMode();
     InitAdvancedMode();
     return EFI_SUCCESS;
 }
@@ -69,6 +72,7 @@ void StartSetupPages() {
     SwitchToPage(gAdvancedFrame);
     SetFavouritesNavigation(false);
     OpenStartForm();
+    if (const SETUP_DATA* setup = CachedSetupData(); setup && setup->startInEasyMode) EnterEasyMode();
 }
 
 void StopSetupPages() {

@@ -1,0 +1,4 @@
+// The processor, the one memory module and the kind of platform.
+#pragma once
+
+void InstallInventory();
