@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "board/fans/fan_controller.h"
 #include "board/sensors/inventory.h"
 #include "board/sensors/memory_profiles.h"
 #include "board/sensors/operating_point.h"
@@ -48,10 +49,16 @@ int32_t ReadVoltage(Sensor sensor) {
     }
 }
 
+// Both fans follow the processor's temperature.
+int32_t FanSpeed(uint8_t output) {
+    const int32_t speed = FanSpeedAt(output, ProcessorTenths() / 10);
+    return speed == 0 ? 0 : speed + Wander(9, 10 + output);
+}
+
 int32_t ReadFanSpeed(Sensor sensor) {
     switch (sensor) {
-    case Sensor::CpuFan: return 3 * ProcessorTenths();
-    case Sensor::ChassisFan: return 2 * ProcessorTenths();
+    case Sensor::CpuFan: return FanSpeed(kCpuFanOutput);
+    case Sensor::ChassisFan: return FanSpeed(kChassisFanOutput);
     default: return 0;
     }
 }

@@ -8,6 +8,7 @@
 #include "gui/setup/easy/live_readings.h"
 #include "gui/setup/easy/memory_profile.h"
 #include "gui/setup/easy/tuning_choice.h"
+#include "gui/setup/fans/fan_curves.h"
 #include "gui/setup/fans/fan_page.h"
 #include "gui/setup/forms/question_events.h"
 #include "gui/setup/info/board_info.h"
@@ -81,7 +82,7 @@ void BuildEasyModePage() {
 
         {kInformation, kRoot, Group(), Box(0, 79, 726, 138)},
         {kNoKey, kInformation, Heading(STR_INFORMATION), {At(18, 10), Width(264)}},
-        {kFacts, kInformation, Flow(), {Box(18, 40, 266, 96), {PROP_LAYOUT_SPACING, 3}}},
+        {kFacts, kInformation, Flow(), {Box(18, 36, 266, 100), {PROP_LAYOUT_SPACING, 0}}},
         {kNoKey, kFacts, Fact(INFO_MODEL_AND_VERSION)},
         {kNoKey, kFacts, Fact(INFO_CPU_NAME)},
         {kNoKey, kFacts, Fact(INFO_CPU_CLOCK, STR_SPEED_CAPTION)},
@@ -148,6 +149,7 @@ void LoadChoices(bool withoutProfile) {
     BuildBootPriorityList();
     ShowMemoryProfileText(withoutProfile);
     LoadPendingTuningMode();
+    LoadFanCurveSets();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "gui/setup/easy/easy_keys.h"
 #include "gui/setup/easy/easy_mode.h"
+#include "gui/setup/fans/fan_curves.h"
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/theme.h"
 #include "gui/toolkit/controls/busy_indicator.h"
@@ -55,6 +56,11 @@ void SampleTemperature(int32_t times) {
 }
 
 void RefreshEasyFanGraph() {
+    const GUI_ITEM& graph = gEasyModePage[kFanGraph];
+    // One less, so that a curve along the right or the bottom edge is still inside.
+    static_cast<CLineGraph*>(graph.widget)
+        ->SetCurves(CurveSetToPixels(CurrentFanCurveSet(FAN_GROUP_CPU), graph.view->GetWidth() - 1,
+                                     graph.view->GetHeight() - 1));
 }
 
 }  // namespace

@@ -35,7 +35,12 @@ bool FollowDrag(GUI_ITEM& panel, uint32_t code, void*) {
 
 }  // namespace
 
-Item ReorderPanel() { return Item(LAYOUT_COLUMN_SCROLL_PANEL, VALUE_TYPE_LIST).OnUpdate(BindIds).OnEvent(FollowDrag); }
+Item ReorderPanel() {
+    return Item(LAYOUT_COLUMN_SCROLL_PANEL, VALUE_TYPE_LIST)
+        .OnUpdate(BindIds)
+        .OnEvent(FollowDrag)
+        .With({PROP_LIST_ORIENTATION, 0});
+}
 
 void FinishReorderPanel(GUI_ITEM& panel) {
     Changed(panel) = false;

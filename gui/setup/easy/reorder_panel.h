@@ -3,7 +3,8 @@
 
 #include "gui/setup/items/page_table.h"
 
-// After a drag its children stand in the new order, also in the item tree.
+// A column, unless its properties say otherwise. After a drag its children stand in the new order, also in the item
+// tree.
 Item ReorderPanel();
 
 // Shows the children that were appended; the panel takes their order as the one that needs no storing.

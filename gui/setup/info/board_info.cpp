@@ -1,7 +1,9 @@
 #include "gui/setup/info/board_info.h"
 
 #include "engine/boot/setup_services.h"
+#include "gui/setup/fans/fan_curves.h"
 #include "gui/setup/info/sata_ports.h"
+#include "gui/setup/info/tuning_mode.h"
 #include "platform/build_settings.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
@@ -9,7 +11,6 @@
 #include "platform/uefi/private/board_readings.h"
 #include "platform/uefi/private/fan_settings.h"
 #include "platform/uefi/private/oc_settings.h"
-#include "gui/setup/info/tuning_mode.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ std::u16string FanText(HW_VALUE index, const FAN_GROUP_SETTINGS& settings, int64
 
 void InitBoardInfo() {
     RememberOcState();
+    LoadFanCurveSets();
     BuildSataPortRecords();
 }
 
@@ -143,7 +145,8 @@ std::optional<std::u16string> GetInfoText(INFO_ID id, int64_t* fanSpeed) {
     case INFO_CORE_VOLTAGE: return RegulatorText(HW_CORE_VOLTAGE, kHighestSafeCoreMillivolts);
     case INFO_CPU_TEMPERATURE: return TemperatureText(HW_CPU_TEMPERATURE, kHottestSafeCpu);
     case INFO_BOARD_TEMPERATURE: return TemperatureText(HW_BOARD_TEMPERATURE, kHottestSafeBoard);
-    case INFO_MEMORY_SUMMARY: return Format(u"%d MB (DDR4 %dMHz)", GetHwValue(HW_MEMORY_SIZE), GetHwValue(HW_MEMORY_CLOCK));
+    case INFO_MEMORY_SUMMARY:
+        return Format(u"%d MB (DDR4 %dMHz)", GetHwValue(HW_MEMORY_SIZE), GetHwValue(HW_MEMORY_CLOCK));
     case INFO_MEMORY_CLOCK: return Format(u"%d MHz", GetHwValue(HW_MEMORY_CLOCK));
     case INFO_MEMORY_VOLTAGE: return RegulatorText(HW_MEMORY_VOLTAGE, kHighestSafeMemoryMillivolts);
     case INFO_UNUSED_VOLTAGE: return VoltageText(0, 0, 0);
