@@ -13,6 +13,19 @@ add_custom_command(OUTPUT "${image_set}"
     DEPENDS "${tools_dir}/make-image-set" ${tool_modules} "${picture_ids}" ${pictures} VERBATIM)
 add_volume_file(DEFAULT_IMAGE_SET_GUID "${image_set}")
 
+# add_logo(<name of the file> <source in logos/> <bmp or jpg>)
+function(add_logo name stem format)
+    set(source "${CMAKE_CURRENT_SOURCE_DIR}/logos/${stem}.svg")
+    set(picture "${generated_dir}/board/${stem}.${format}")
+    add_custom_command(OUTPUT "${picture}" COMMAND "${tools_dir}/make-logo" "${source}" "${picture}"
+        DEPENDS "${tools_dir}/make-logo" ${tool_modules} "${source}" VERBATIM)
+    add_volume_file(${name} "${picture}")
+endfunction()
+
+add_logo(DefaultLogoFileGuid boot_logo jpg)
+add_logo(PostLogoFileGuid text_screen_logo bmp)
+add_logo(PostImageFileGuid large_screen_hint bmp)
+
 # add_firmware(<target> <output> <suffix of the images' names>). The board comes first: setup reads its variables.
 # The simulation runs libraries instead of images, so its volume holds no code.
 function(add_firmware target output suffix)

@@ -63,8 +63,7 @@ EFI_HANDLE NextArrival(const POST_NOTIFY_RECORD& record) {
 // This firmware's key protocols are looked for on the console-out handle.
 void MergeConsoleHandles() {
     gST->ConsoleInHandle = gST->ConsoleOutHandle;
-    gST->Hdr.CRC32 = 0;
-    gST->Hdr.CRC32 = Crc32(gST, gST->Hdr.HeaderSize);
+    SealTable(gST->Hdr);
 }
 
 void ConsoleArrivalNotify(EFI_EVENT, void* context) {
