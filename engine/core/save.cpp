@@ -94,6 +94,7 @@ EFI_STATUS DiscardChanges(bool confirm) {
     if (confirm && !Confirmed(&kDiscardTexts)) return EFI_ABORTED;
 
     const uint16_t legacyGroup = CurrentLegacyGroupNumber();
+    RestoreDeletedOptions();
     FreeNvramSnapshot();
     LoadVariableCache();
     RestoreKeptLanguage();

@@ -1,0 +1,225 @@
+#include "engine/boot/boot_ui_services.h"
+#include "engine/boot/options/boot_launch.h"
+#include "engine/core/setup_tables.h"
+#include "platform/runtime/byte_writer.h"
+#include "platform/uefi/private/form_ids.h"
+#include "platform/uefi/private/pointer_device.h"
+#include "tests/engine/boot/boot_test.h"
+#include "tests/sim/devices/platform_devices.h"
+#include "tests/sim/devices/post_devices.h"
+#include "tests/sim/firmware/checksums.h"
+
+namespace {
+
+using BootFlowTest = BootTest;
+
+TEST_F(BootFlowTest, CompletesTheOrderWaitsTenSecondsAndBootsTheFirstOption) {
+    AddSystem(1);
+    AddSystem(3, LOAD_OPTION_ACTIVE, sim::ToBytes("quiet"));
+    SetBootOrder({3});
+    machine.nvram.Delete(u"Timeout");
+    const auto start = machine.Now();
+    machine.PowerOn();
+
+    EXPECT_EQ(machine.Variable<uint16_t>(u"Timeout"), 10);
+    EXPECT_EQ(BootOrder(), Order({3, 1}));
+    EXPECT_EQ(machine.Variable<uint16_t>(u"BootManager"), 2);
+    EXPECT_EQ(WaitForBoot(), "System 3");
+    EXPECT_NEAR((machine.Now() - start) / 1ms, 10'000, 300);
+    EXPECT_EQ(machine.images.loadOptions.back(), sim::ToBytes("quiet"));
+    EXPECT_EQ(machine.Variable<uint16_t>(u"BootCurrent"), 3);
+}
+
+TEST_F(BootFlowTest, TheLongestTimeoutWaitsForAKeyAndZeroDoesNotWait) {
+    AddSystems({1});
+    SetGlobal(u"Timeout", uint16_t{0xFFFF});
+    machine.PowerOn();
+    machine.Press(u'x');
+    EXPECT_EQ(WaitForBoot(), "");
+
+    SetGlobal(u"Timeout", uint16_t{0});
+    machine.PowerOn();
+    EXPECT_EQ(machine.Booted(), "System 1");
+}
+
+TEST_F(BootFlowTest, BootNextRunsOnceAndFindsItsDiskByThePartitionSignature) {
+    AddSystems({1, 2});
+    machine.Disk(1).files.Write(u"\\next.efi", machine.images.OperatingSystem("Next"));
+    const Bytes partitionPath = machine.Disk(1).PartitionPath();
+    const sim::ByteSpan partition = sim::NodesOf(sim::AsPath(partitionPath)).back();
+    SetOption(1, u"Next", sim::Path({{partition.begin(), partition.end()}, sim::FileNode(u"\\next.efi")}));
+    SetBootOrder({2, 1});
+    SetGlobal(u"BootNext", uint16_t{1});
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "Next");
+    EXPECT_FALSE(machine.HasVariable(u"BootNext"));
+
+    machine.Disk(1).Unplug();
+    SetGlobal(u"BootNext", uint16_t{1});
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 2");
+    EXPECT_EQ(machine.log.Count(kMajorError, 0x03051002), 1u);
+}
+
+TEST_F(BootFlowTest, AnOptionThatNamesOnlyAStickRunsItsRemovableMediaLoader) {
+    machine.Stick().files.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, machine.images.OperatingSystem("Installer"));
+    SetOption(1, u"Stick", machine.Stick().PartitionPath());
+    machine.PowerOn();
+    EXPECT_EQ(BootOrder(), Order({1}));
+    EXPECT_EQ(WaitForBoot(), "Installer");
+}
+
+TEST_F(BootFlowTest, FailedOptionsArePassedOverAndInactiveOnesLeftOutUntilSetupOpens) {
+    AddSystems({1, 2, 3});
+    AddSystem(2, 0);
+    MakeLoaderFail(1);
+    MakeLoaderFail(3);
+    machine.PowerOn();
+    ASSERT_TRUE(WaitForSetup());
+    EXPECT_EQ(machine.images.started, Names({"Failing 1", "Failing 3"}));
+    EXPECT_EQ(machine.log.Count(kMajorError, 0x03051003), 2u);
+    EXPECT_EQ(machine.handles.TimesInstalled(FirstBootReturnedEventGuid), 1u);
+    EXPECT_FALSE(machine.HasVariable(u"BootCurrent"));
+}
+
+TEST_F(BootFlowTest, ARefusedLoaderIsExplainedAndTheNextOptionRuns) {
+    AddSystems({1, 2});
+    machine.images.Refuse("System 1");
+    machine.PowerOn();
+    ASSERT_TRUE(machine.WaitFor("Secure Boot Violation"));
+    EXPECT_TRUE(machine.Shows("Ok"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(WaitForBoot(), "System 2");
+    EXPECT_EQ(machine.log.Count(kMajorError, 0x03051002), 1u);
+}
+
+TEST_F(BootFlowTest, TheSetupKeysCountOnlyWithoutAModifier) {
+    AddSystems({1});
+    for (const Key key : {Key::Delete, Key::F2, Key(u'.')}) {
+        machine.PowerOn();
+        machine.Press(key);
+        EXPECT_TRUE(WaitForSetup());
+    }
+    machine.PowerOn();
+    machine.Press(Key::Delete.WithControl());
+    EXPECT_EQ(WaitForBoot(), "System 1");
+}
+
+TEST_F(BootFlowTest, F8OpensTheBootMenu) {
+    AddSystems({1, 2});
+    SetQuietBoot(QUIET_BOOT_OFF);
+    machine.PowerOn();
+    machine.Press(Key::F8);
+    EXPECT_EQ(machine.console.CountCalls("OutputString Entering Boot Menu..."), 1u);
+    ASSERT_TRUE(machine.WaitFor("Please select boot device:"));
+    machine.Press({Key::Down, Key::Enter});
+    EXPECT_EQ(WaitForBoot(), "System 2");
+    EXPECT_EQ(machine.Variable<uint32_t>(u"BbsPopupCalled"), 0x55AA55AAu);
+}
+
+TEST_F(BootFlowTest, LeavingTheBootMenuDoesNotBootADisabledOption) {
+    AddSystems({1, 2});
+    AddSystem(1, 0);
+    machine.PowerOn();
+    machine.Press(Key::F8);
+    ASSERT_TRUE(machine.WaitFor("Please select boot device:"));
+    machine.Press(Key::Escape);
+    EXPECT_EQ(WaitForBoot(), "System 2");
+}
+
+TEST_F(BootFlowTest, AHotKeyBootsItsOptionUntilTheOptionChanges) {
+    constexpr uint32_t kOneKey = 1u << 30, kThreeKeys = 3u << 30;
+    AddSystems({2, 1});
+    const auto assign = [&](uint32_t keyData) {
+        ByteWriter key;
+        key.U32(keyData).U32(sim::Crc32(machine.VariableBytes(u"Boot0001"))).U16(1).U16(SCAN_F9).U16(0);
+        machine.nvram.Set(u"Key0001", EFI_GLOBAL_VARIABLE, key.Take());
+    };
+    const auto bootWithF9 = [&] {
+        machine.PowerOn();
+        machine.Press(Key::F9);
+        return WaitForBoot();
+    };
+    assign(kOneKey);
+    EXPECT_EQ(bootWithF9(), "System 1");
+    AddSystem(1, LOAD_OPTION_ACTIVE, sim::ToBytes("changed"));
+    EXPECT_EQ(bootWithF9(), "System 2");
+    assign(kThreeKeys);
+    EXPECT_EQ(bootWithF9(), "System 2");
+}
+
+TEST_F(BootFlowTest, TheOperatingSystemCanAskForSetup) {
+    AddSystems({1});
+    SetGlobal(u"OsIndications", uint64_t{5});
+    machine.PowerOn();
+    EXPECT_TRUE(InSetup());
+    EXPECT_EQ(machine.Variable<uint64_t>(u"OsIndications"), 4u);
+    EXPECT_EQ(ReadBootFlow(), BOOT_FLOW_FIRMWARE_UI);
+    EXPECT_EQ(PageAt(gStartPage)->formId, kFormMain);
+}
+
+TEST_F(BootFlowTest, WithoutOptionsAndWithoutFallbackToSetupItWaitsForAKey) {
+    RequestBootFlow(BOOT_FLOW_NO_SETUP);
+    machine.PowerOn();
+    EXPECT_TRUE(machine.Shows("No option to boot to."));
+    machine.Press(u'x');
+    EXPECT_FALSE(InSetup());
+    machine.Press(Key::Delete);
+    EXPECT_TRUE(WaitForSetup());
+}
+
+TEST_F(BootFlowTest, AMachineThatMustStayInSetupButCannotOpenItSaysSo) {
+    AddSystems({1});
+    RequestBootFlow(BOOT_FLOW_ERROR);
+    machine.BeforeBootManager([&] { machine.handles.Remove(PointerDeviceProtocol::kGuid); });
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    EXPECT_TRUE(machine.Shows("setup cannot be opened"));
+    machine.Press(u'x');
+    EXPECT_EQ(machine.handles.TimesInstalled(SetupExitedEventGuid), 2u);
+    EXPECT_EQ(WaitForBoot(), "");
+}
+
+TEST_F(BootFlowTest, ThePlatformsOwnBootReadsOneOptionAndGetsControlBack) {
+    sim::SystemHooks hooks(machine);
+    hooks.launchStatus = EFI_DEVICE_ERROR;
+    AddSystems({1, 2});
+    SetBootOrder({2});
+    machine.PowerOn(Boot::BoardAndDriver);
+    WriteBootFlow(BOOT_FLOW_PLATFORM_BOOT);
+
+    EXPECT_EQ(machine.Call(RunBootFlow), EFI_DEVICE_ERROR);
+    EXPECT_EQ(hooks.calls, Names({"BeforeBoot", "Launch"}));
+    EXPECT_EQ(BootOrder(), Order({2}));
+    EXPECT_EQ(ReadBootFlow(), BOOT_FLOW_NORMAL);
+
+    // The boot manager tries again the ordinary way, here without ever having installed Console Control.
+    machine.Start(RunBootFlow);
+    EXPECT_EQ(WaitForBoot(), "System 2");
+}
+
+TEST_F(BootFlowTest, APostErrorCanLeadToSetup) {
+    sim::PostError error(machine);
+    AddSystems({1});
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+
+    error.wantsSetup = true;
+    machine.SetVariable(u"CMOSfailflag", CmosFailFlagGuid, std::array<uint8_t, 2>{1, 1});
+    machine.PowerOn();
+    EXPECT_TRUE(InSetup());
+    EXPECT_EQ(error.acknowledged, 2);
+    EXPECT_EQ(machine.VariableBytes(u"CMOSfailflag"), Bytes({1, 0}));
+}
+
+TEST_F(BootFlowTest, EverySearchForAFileStartsAtTheFirstVolume) {
+    machine.Disk(0).files.Write(u"\\first.efi", machine.images.Returning("First"));
+    machine.Stick().files.Write(u"\\last.efi", machine.images.Returning("Last"));
+    machine.PowerOn(Boot::BoardAndDriver);
+    EXPECT_EQ(LaunchFilePath(u"\\last.efi"), EFI_SUCCESS);
+    EXPECT_EQ(LaunchFilePath(u"\\first.efi"), EFI_SUCCESS);
+    EXPECT_EQ(LaunchFilePath(u"\\none.efi"), EFI_NOT_FOUND);
+    EXPECT_EQ(machine.images.started, Names({"Last", "First"}));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "engine/boot/options/boot_launch.h"
+#include "engine/boot/options/boot_menu.h"
+#include "engine/boot/options/boot_paths.h"
+#include "engine/boot/options/drive_names.h"
+#include "engine/boot/options/legacy_groups.h"
+#include "engine/boot/options/order_save.h"
+#include "engine/boot/post/bgrt.h"
+#include "engine/core/save.h"
+#include "engine/textui/order_values.h"
+#include "platform/uefi/private/boot_variables.h"
+#include "platform/uefi/private/variable_indexes.h"
+#include "tests/engine/boot/boot_test.h"
+#include "tests/sim/devices/legacy_bios.h"
+
+namespace {
+
+constexpr uint16_t kOff = 0xFFFF;
+
+class BootOptionsTest : public BootTest {
+protected:
+    static void Choose(uint32_t variable, size_t offset, uint16_t value) {
+        ASSERT_EQ(WriteQuestionValue(variable, offset, sizeof(value), &value), EFI_SUCCESS);
+    }
+    static Order EditedOrder() { return OrderEntries(GetCachedVariable(kBootOrderVariable)); }
+    uint32_t AttributesOf(uint16_t number) {
+        return ByteReader(machine.VariableBytes(BootOptionVariableName(number))).U32();
+    }
+    bool Save() { return machine.Call(SaveBootDriverOrder); }
+};
+
+TEST(OrderValueTest, EveryEnabledOptionStaysListedOnceAheadOfTheDisabledPositions) {
+    const struct {
+        Order before;
+        size_t position;
+        uint16_t entry;
+        Order after;
+    } cases[] = {
+        {{1, 2, 3, kOff}, 0, kOff, {2, 3, kOff, kOff}}, {{1, 2, kOff, kOff}, 2, 1, {2, 1, kOff, kOff}},
+        {{1, kOff, kOff}, 2, 3, {1, 3, kOff}},          {{1, 2, 3}, 0, 3, {3, 2, 1}},
+        {{1, 2, kOff}, 0, 3, {3, 2, kOff}},             {{1, 2}, 2, kOff, {1, 2}},
+    };
+    for (auto [order, position, entry, after] : cases) {
+        ChangeOrderEntry(order, position, entry, kOff);
+        EXPECT_EQ(order, after);
+    }
+}
+
+TEST_F(BootOptionsTest, ForeignAndMalformedVariablesAreNoOptions) {
+    AddSystems({1, 2, 3, 0xFFFF});
+    machine.nvram.Set(u"Boot0001", DisabledDevsGuid, machine.VariableBytes(u"Boot0001"));
+    machine.nvram.Find(u"Boot0002")->data.resize(10);
+    machine.nvram.Find(u"Boot0003")->data[5] = 0x7F;
+    machine.PowerOn();
+    EXPECT_EQ(BootOrder(), Order({1, 0xFFFF}));
+    EXPECT_EQ(gBootOptions.size(), 2u);
+    EXPECT_EQ(gDisabledOrderMarker, 0xFFFE);
+}
+
+TEST_F(BootOptionsTest, AnEditedOrderIsSavedWithItsDisabledOptionsLast) {
+    AddSystems({1, 2, 3});
+    EnterSetup();
+    Choose(kBootOrderVariable, 0, kOff);
+    EXPECT_EQ(EditedOrder(), Order({2, 3, kOff}));
+    Choose(kBootOrderVariable, 0, 3);
+    EXPECT_EQ(EditedOrder(), Order({3, 2, kOff}));
+    Choose(kBootOrderVariable, 4, 1);
+    EXPECT_EQ(EditedOrder(), Order({3, 2, 1}));
+    Choose(kBootOrderVariable, 0, kOff);
+    EXPECT_EQ(GetBootMenuEntryName(0, /*inOrder=*/true)->substr(0, 8), u"System 2");
+    EXPECT_TRUE(IsBootMenuEntryDisabled(2, /*inOrder=*/true, /*checkOrder=*/true));
+
+    machine.SetVariable(u"SetUpdateCountVar", SetUpdateCountVarGuid, uint32_t{41});
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({2, 1, 3}));
+    EXPECT_EQ(std::tuple(AttributesOf(1), AttributesOf(2), AttributesOf(3)), std::tuple(1u, 1u, 0u));
+    EXPECT_EQ(machine.Variable<uint32_t>(u"SetUpdateCountVar"), 42u);
+    EXPECT_EQ(machine.handles.TimesInstalled(BootOrderChangedEventGuid), 1u);
+
+    machine.nvram.FailWrites(u"BootOrder");
+    Choose(kBootOrderVariable, 0, 1);
+    EXPECT_FALSE(Save());
+}
+
+TEST_F(BootOptionsTest, DisablingAHiddenOptionLeavesNoMarkerInTheOrder) {
+    AddSystems({1, 2});
+    AddSystem(1, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
+    EnterSetup();
+    Choose(kBootOrderVariable, 0, kOff);
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({2, 1}));
+}
+
+TEST_F(BootOptionsTest, ADeletedOptionComesBackOnDiscardAndGoesForGoodOnSave) {
+    AddSystems({1, 2});
+    EnterSetup();
+    const auto deleteFirst = [&] {
+        machine.Start([] { DeleteBootOption(1); });
+        EXPECT_TRUE(machine.Shows("Boot Option Deleted Successfully"));
+        machine.Press(Key::Enter);
+        EXPECT_EQ(EditedOrder(), Order({2}));
+    };
+    deleteFirst();
+    machine.Call([] { DiscardChanges(false); });
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({1, 2}));
+    EXPECT_TRUE(machine.HasVariable(u"Boot0001"));
+
+    deleteFirst();
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({2}));
+    EXPECT_FALSE(machine.HasVariable(u"Boot0001"));
+}
+
+TEST_F(BootOptionsTest, NamesSayWhereTheDriveIs) {
+    AddSystem(1);
+    const Bytes partitionPath = machine.Disk(1).PartitionPath();
+    const sim::ByteSpan partition = sim::NodesOf(sim::AsPath(partitionPath)).back();
+    SetOption(2, u"There", sim::Path({{partition.begin(), partition.end()}, sim::FileNode(u"\\a.efi")}));
+    SetOption(3, u"Gone", sim::Path({sim::PartitionNode(1, 2, 3, BootFlowGuid), sim::FileNode(u"\\a.efi")}));
+    EnterSetup();
+    EXPECT_EQ(sim::ToUtf8(FindBootOption(1)->name), "System 1 (476940MB) ");
+    EXPECT_EQ(sim::ToUtf8(FindBootOption(2)->name).substr(0, 16), "There (SATA6G_2:");
+    EXPECT_EQ(sim::ToUtf8(FindBootOption(3)->name), "Gone (Drive not present)");
+}
+
+TEST_F(BootOptionsTest, APathIsShownWithItsFileAndWithinBounds) {
+    const auto text = [](const std::u16string& file) {
+        const Bytes path = sim::Path({sim::PciRootNode(), sim::PciNode(0x1D, 2), sim::UsbNode(3), sim::FileNode(file)});
+        return sim::ToUtf8(DevicePathToText(sim::AsPath(path)));
+    };
+    EXPECT_EQ(text(u"boot.efi"), "PCI(1D|2)\\USB(3,0)\\boot.efi");
+    EXPECT_EQ(text(std::u16string(2000, u'x')).size(), 511u);
+}
+
+TEST_F(BootOptionsTest, TheTextMenusChooseAnEntry) {
+    AddSystems({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    machine.PowerOn();
+    machine.Start([] {
+        BuildBootNowList();
+        TextBootPopup();
+    });
+    EXPECT_TRUE(machine.Shows("BBS MENU"));
+    EXPECT_FALSE(machine.Shows("System 9"));
+    machine.Press(Key::Down, 8);
+    EXPECT_TRUE(machine.Shows("System 9"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(gBootNowChoice, 8);
+
+    machine.Start([] { CallHook(HOOK_SHOW_BOOT_POPUP); });
+    EXPECT_TRUE(machine.Shows("Enter Setup"));
+    machine.Press({Key::Down, Key::Enter});
+    EXPECT_EQ(gBootNowChoice, 1);
+}
+
+class LegacyBootTest : public BootOptionsTest {
+protected:
+    LegacyBootTest() {
+        bios.AddDevice(BBS_HARDDISK, "First", &machine.Disk(0));
+        bios.AddDevice(BBS_HARDDISK, "Second", &machine.Disk(1));
+        bios.AddDevice(BBS_HARDDISK, "", &machine.Stick());
+        AddSystems({1, 2});
+        SetOption(1, u"Hard Drive", sim::LegacyBios::OptionPath(BBS_HARDDISK));
+    }
+
+    static Bytes Disks(const Order& devices) { return sim::LegacyBios::Group(BBS_HARDDISK, devices); }
+    void SetGroups(const Bytes& image) { machine.nvram.Set(u"LegacyDevOrder", LegacyDevOrderGuid, image); }
+    Bytes StoredGroups() { return machine.VariableBytes(u"LegacyDevOrder"); }
+    Order PrioritiesAtBoot() {
+        return machine.RunUntil([&] { return !bios.boots.empty(); }, 30s) ? bios.boots.front() : Order();
+    }
+
+    sim::LegacyBios bios{machine};
+};
+
+TEST_F(LegacyBootTest, ADisabledDeviceGoesLastAndIsBarred) {
+    SetGroups(Disks({0xFF02, 1, 3}));
+    machine.nvram.Set(u"DisabledDevs", DisabledDevsGuid, machine.Disk(1).DevicePath(), kVariableNvBs);
+    machine.PowerOn();
+    EXPECT_EQ(StoredGroups(), Disks({1, 3, 0xFF02}));
+    EXPECT_EQ(CountBootMenuEntries(), 4u);
+    EXPECT_EQ(sim::ToUtf8(*GetBootMenuEntryName(1, false)), sim::Printf("USB %d HDD  (7680MB)  ", machine.Stick().port));
+    EXPECT_EQ(PrioritiesAtBoot(), Order({BBS_IGNORE_ENTRY, 0, BBS_DO_NOT_BOOT_FROM, 1}));
+    EXPECT_EQ(machine.tables.FindAcpi("BGRT"), nullptr);
+
+    machine.nvram.Delete(u"DisabledDevs");
+    machine.PowerOn();
+    EXPECT_EQ(StoredGroups(), Disks({1, 3, 2}));
+}
+
+TEST_F(LegacyBootTest, EveryMemberGetsATryBeforeTheNextOption) {
+    SetGroups(Disks({1, 2}));
+    bios.bootStatus = EFI_DEVICE_ERROR;
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 2");
+    EXPECT_EQ(bios.boots.size(), 2u);
+}
+
+TEST_F(LegacyBootTest, TheBootOverridePutsItsDeviceFirst) {
+    SetGroups(Disks({1, 2, 3}));
+    machine.PowerOn();
+    EXPECT_EQ(LaunchBootMenuEntry(4), EFI_OUT_OF_RESOURCES);
+    machine.Start([] { LaunchBootMenuEntry(1); });
+    EXPECT_EQ(PrioritiesAtBoot(), Order({BBS_IGNORE_ENTRY, 1, 0, 2}));
+}
+
+TEST_F(LegacyBootTest, AnEditedGroupIsSavedWithItsDisabledDevices) {
+    SetGroups(Disks({1, 2, 3}));
+    EnterSetup();
+    SelectLegacyGroup(0);
+    Choose(kLegacyOrderVariable, LEGACY_DEV_ORDER_GROUP::kHeaderSize, kOff);
+    EXPECT_EQ(GetBootOptionName(*FindBootOption(1)).substr(0, 6), u"Second");
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(StoredGroups(), Disks({2, 3, 0xFF01}));
+    EXPECT_EQ(machine.VariableBytes(u"DisabledDevs"), machine.Disk(0).DevicePath());
+
+    VARIABLE_CACHE_ENTRY& edited = gVariableCache[kLegacyOrderVariable];
+    SyncLegacyDevOrder(edited, Disks({2}));
+    EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({2, 3, kOff}));
+    SyncLegacyDevOrder(edited, Disks({3, 2, 1}));
+    EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({3, 2, 1}));
+}
+
+TEST_F(LegacyBootTest, DamagedGroupsAreNotFollowed) {
+    Bytes tooLong = Disks({1, 2, 3});
+    tooLong[4] += 2;
+    SetGroups(tooLong);
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 2");
+    EXPECT_EQ(StoredGroups(), tooLong);
+
+    SetGroups(Disks({200, 1}));
+    machine.PowerOn();
+    EXPECT_EQ(PrioritiesAtBoot()[1], 0);
+
+    SetGroups(sim::LegacyBios::Group(BBS_CDROM, {1}));
+    machine.PowerOn();
+    EXPECT_EQ(BootOrder(), Order({2}));
+}
+
+}  // namespace
