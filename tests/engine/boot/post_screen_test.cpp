@@ -106,7 +106,8 @@ TEST_F(PostScreenTest, ALogoThatCannotBeShownDoesNotStopTheBoot) {
     Bytes cutShort = sim::PlainBmp(20, 20, kRed);
     cutShort.resize(200);
     SetQuietBoot(QUIET_BOOT_NATIVE);
-    for (const Bytes& file : {cutShort, sim::PlainBmp(0, 5, kRed), sim::PlainBmp(1, 2000, kRed), Bytes{0xFF, 0xD8, 0xFF}}) {
+    for (const Bytes& file :
+         {cutShort, sim::PlainBmp(0, 5, kRed), sim::PlainBmp(1, 2000, kRed), Bytes{0xFF, 0xD8, 0xFF}}) {
         machine.Flash().Put(DefaultLogoFileGuid, file);
         machine.PowerOn();
         EXPECT_EQ(machine.tables.FindAcpi("BGRT"), nullptr);
@@ -130,7 +131,10 @@ TEST_F(PostScreenTest, A4KScreenGetsItsHintAsAPictureThatTheBoardCanHide) {
     EXPECT_GT(brightestOfLettering(), 0xF00000u);
     EXPECT_FALSE(HintWasDrawn());
 
-    machine.EditVariable<BOARD_ITEM_CONTROL>(BOARD_ITEM_CONTROL::kName, [](auto& items) { items.showPostHint = 0; });
+    machine.BeforeDriver([&] {
+        machine.EditVariable<BOARD_ITEM_CONTROL>(BOARD_ITEM_CONTROL::kName,
+                                                 [](auto& items) { items.showPostHint = 0; });
+    });
     machine.PowerOn();
     EXPECT_EQ(brightestOfLettering(), kBlack);
 }
@@ -177,14 +181,16 @@ TEST_F(PostScreenTest, AProviderTakesOverPopupsAndThePasswordPrompt) {
 
 TEST_F(PostScreenTest, TheVersionLineCarriesTheBoardsVersion) {
     machine.PowerOn();
-    EXPECT_NE(SetupText(STR_VERSION_LINE).find(Format(u"2.17.%a%a", kVersionMajor, kVersionMinor)), std::u16string::npos);
+    EXPECT_NE(SetupText(STR_VERSION_LINE).find(Format(u"2.17.%a%a", kVersionMajor, kVersionMinor)),
+              std::u16string::npos);
 }
 
 TEST_F(PostScreenTest, PalettesAreReadAtEveryDepth) {
     const struct {
         uint16_t depth;
         Bytes rows;
-    } cases[] = {{1, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}}, {4, {0x01, 0, 0, 0, 0x10, 0x10, 0, 0}}, {8, {0, 1, 0, 0, 1, 0, 1, 0}}};
+    } cases[] = {
+        {1, {0x40, 0, 0, 0, 0xA0, 0, 0, 0}}, {4, {0x01, 0, 0, 0, 0x10, 0x10, 0, 0}}, {8, {0, 1, 0, 0, 1, 0, 1, 0}}};
     for (const auto& [depth, rows] : cases) {
         const BMP_IMAGE_HEADER header{.signature = BMP_IMAGE_HEADER::kSignature,
                                       .pixelOffset = 62,
