@@ -143,6 +143,7 @@ static_assert(offsetof(CONTROL_INFO, prompt) == 60 && sizeof(CONTROL_INFO) == 64
 inline constexpr uint32_t VARIABLE_FLAG_READ_ONLY = 0x02;       // Never written back.
 inline constexpr uint32_t VARIABLE_FLAG_CACHE_ONLY = 0x04;      // Not read from storage.
 inline constexpr uint32_t VARIABLE_FLAG_EFI_VARIABLE = 0x1000;  // Declared by VARSTORE_EFI.
+inline constexpr uint32_t VARIABLE_FLAG_EDITED = 0x4000;        // At run time: one of its questions was changed.
 inline constexpr uint32_t VARIABLE_FLAG_NAME_VALUE = 0x2000;    // One name of a VARSTORE_NAME_VALUE.
 
 inline constexpr size_t kVariableNameLength = 40;  // With the terminator.

@@ -36,6 +36,7 @@ class SetupTest(MachineTest):
 
     def assert_saved_and_boots_the_other_disk(self, asset_tag):
         self.machine.wait_for_log("Booted from DISK 2")
+        self.assertEqual(len(self.machine.variable("BootOrder")), 4, "a driver took the save for a command")
         self.assertEqual(struct.unpack_from("<H", self.machine.variable("ClockSettings")), (2133,))
         devices = self.machine.variable("DeviceSettings")
         self.assertEqual(struct.unpack_from("<H", devices, 8), (0x2F8,))

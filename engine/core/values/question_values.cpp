@@ -7,6 +7,8 @@
 #include "engine/boot/options/legacy_groups.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/hooks.h"
+#include "engine/core/setup_image.h"
+#include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
 #include "engine/textui/browser/application.h"
 #include "engine/textui/order_values.h"
@@ -88,6 +90,9 @@ EFI_STATUS WriteQuestionValue(uint32_t variableIndex, size_t offset, size_t size
 
 void NoteValueChanged(uint32_t variableIndex) {
     if (std::ranges::binary_search(kBookkeepingVariables, variableIndex)) return;
+    if (variableIndex >= gCompiledVariableList.size() && variableIndex < VariableCount()) {
+        VariableAt(variableIndex)->flags |= VARIABLE_FLAG_EDITED;
+    }
     CallHook(HOOK_VALUE_CHANGED);
     gValuesChanged = true;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/boot/boot_flow.h"
 #include "engine/boot/options/legacy_groups.h"
+#include "engine/core/setup_image.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/values/config_strings.h"
 #include "platform/runtime/pool.h"
@@ -194,9 +195,17 @@ EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> v
     return status;
 }
 
+// To another driver a configuration is a command: one adds a boot option every time it is sent its unchanged form.
+static bool IsUntouchedDriverStore(uint32_t variableIndex, const std::vector<uint8_t>& value) {
+    const VARIABLE_INFO* variable = VariableAt(variableIndex);
+    return variable != nullptr && variableIndex >= gCompiledVariableList.size() &&
+           (variable->flags & VARIABLE_FLAG_EDITED) == 0 && !IsDirectVariable(variableIndex, *variable) &&
+           ReadSetupVariable(variableIndex) == value;
+}
+
 EFI_STATUS SaveCachedVariable(uint32_t variableIndex) {
     const std::vector<uint8_t> value = GetCachedVariable(variableIndex);
-    if (value.empty()) return EFI_SUCCESS;
+    if (value.empty() || IsUntouchedDriverStore(variableIndex, value)) return EFI_SUCCESS;
     const EFI_STATUS status = WriteSetupVariable(variableIndex, value);
     if (!EFI_ERROR(status)) return status;
 

@@ -156,6 +156,7 @@ TEST_F(FormSetTest, EachNameOfANameValueStoreIsAVariable) {
     EXPECT_EQ(std::u16string(VariableAt(Question(3).variableIndex)->name), u"Store");
 
     Set(1, 0xAB);
+    NoteValueChanged(Question(2).variableIndex);
     ASSERT_TRUE(SaveChanges());
     for (const char* ending : {"&Speed=000000AB&", "&Label=004F004B&"}) {
         EXPECT_TRUE(std::ranges::any_of(machine.routing.routed, [&](const std::string& text) {

@@ -103,6 +103,19 @@ TEST_F(DriverFormsTest, QuestionWithARefreshIntervalFollowsItsStore) {
     EXPECT_EQ(ValueOf("Count"), "7");
 }
 
+TEST_F(DriverFormsTest, DriverIsSentItsValuesOnlyWhenOneWasEdited) {
+    OpenFormWith(CheckBox(Named(u"Wanted", 1)));
+    const auto save = [&] {
+        machine.routing.routed.clear();
+        Open({"Exit", "Save Changes", "Ok", "Advanced"});
+        return machine.routing.routed.size();
+    };
+    const size_t boardOnly = save();
+    Toggle("Wanted");
+    EXPECT_EQ(save(), boardOnly + 1);
+    EXPECT_EQ(driver.store[0], 1);
+}
+
 TEST_F(DriverFormsTest, ExitRequestOfACallbackLeavesTheForm) {
     driver.onCallback = [](FormDriver::Call& call) {
         call.request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
