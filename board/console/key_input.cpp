@@ -85,7 +85,7 @@ void InstallKeyInput() {
 void LockKeyInput(const char16_t* password) {
     gPassword = password;
     gTyped.clear();
-    gLocked = true;
+    gLocked = !gPassword.empty();
 }
 
 bool IsKeyInputLocked() { return gLocked; }

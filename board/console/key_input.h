@@ -3,6 +3,6 @@
 
 void InstallKeyInput();
 
-// Swallows every key until the password has been typed and Enter pressed.
+// Swallows every key until the password has been typed and Enter pressed. An empty password lifts the lock.
 void LockKeyInput(const char16_t* password);
 bool IsKeyInputLocked();

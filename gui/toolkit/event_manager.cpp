@@ -133,6 +133,7 @@ void CEventManager::ForEachKeyHandler(Function function) {
 }
 
 void CEventManager::BroadcastKey() {
+    if (ignoreInput) return;
     const uint32_t action = CallKeyMapHook(currentKey);
     ForEachKeyHandler([=](CKeyHandler& handler) { handler.OnKey(action); });
 }
@@ -175,6 +176,7 @@ void CEventManager::StepButtons(const POINTER_STATE& state) {
 }
 
 void CEventManager::BroadcastPointer(PointerEvent event) {
+    if (ignoreInput) return;
     for (CPointerHandler* handler : pointerHandlers_) {
         if (handler) (handler->*event)(pointerX, pointerY, 0);
     }

@@ -123,6 +123,8 @@ public:
     bool quit = false;
     bool modalExit = false;
     bool onePass = false;
+    // Keys and buttons are read and dropped; the cursor still follows the pointer.
+    bool ignoreInput = false;
     bool renderRequest = false;
     bool flushRequest = false;
     bool animationRequest = false;

@@ -8,6 +8,7 @@
 #include "gui/setup/theme.h"
 #include "gui/toolkit/controls/list_box.h"
 #include "gui/toolkit/event_manager.h"
+#include "gui/toolkit/update_queue.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
 #include "resources/string_ids.h"
@@ -81,9 +82,10 @@ void RunSinglePass() {
     // A pass ends by asking its loop to end; that must not end a popup whose handler is doing the work.
     const bool outerActive = MODAL_POPUP_ACTIVE;
     const bool outerExit = events.modalExit;
-    events.onePass = true;
+    CUpdateQueue::Instance().Process();
+    events.onePass = events.ignoreInput = true;
     RunModalPopup();
-    events.onePass = false;
+    events.onePass = events.ignoreInput = false;
     events.modalExit = outerExit;
     MODAL_POPUP_ACTIVE = outerActive;
 }

@@ -7,5 +7,6 @@
 EFI_STATUS GuiShowProgressBox(uint8_t action, const char16_t* title, const char16_t* text, const char16_t* legend,
                               size_t percent, void** box, POPUP_HOT_KEY* key);
 
-// Paints the shown page and returns, for work that keeps the main loop from running.
+// Paints the shown page and returns, for work that keeps the main loop from running. Input is dropped, so that
+// nothing else can start in the middle of that work.
 void RunSinglePass();
