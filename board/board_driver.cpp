@@ -7,6 +7,7 @@
 #include "board/forms/forms.h"
 #include "board/health/sensor_hub.h"
 #include "board/identity/platform_info.h"
+#include "board/network/ip4_config.h"
 #include "board/resources/image_set.h"
 #include "board/sensors/sensors.h"
 #include "platform/runtime/services.h"
@@ -18,6 +19,7 @@ EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     InstallBoardIdentity();
     InstallPlatformInfo();
     InstallFlashDriver();
+    InstallIp4Config();
     InstallDriveLocks();
     InstallSensorHubDriver();
     InstallSensors();

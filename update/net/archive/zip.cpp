@@ -1,0 +1,60 @@
+#include "update/net/archive/zip.h"
+
+#include "platform/runtime/byte_reader.h"
+#include "platform/runtime/print.h"
+#include "platform/runtime/services.h"
+#include "platform/runtime/text.h"
+#include "update/net/archive/inflate.h"
+
+namespace {
+
+constexpr size_t kLongestName = 127;
+
+#pragma pack(push, 1)
+struct LocalFileHeader {
+    uint32_t signature;
+    uint16_t versionNeeded, flags, method, time, date;
+    uint32_t crc, packedSize, size;
+    uint16_t nameLength, extraLength;
+};
+#pragma pack(pop)
+static_assert(sizeof(LocalFileHeader) == 30);
+
+void LogResult(std::span<const uint8_t> image) {
+    ByteReader in(image);
+    const uint64_t words[] = {in.U64(), in.U64(), in.U64()};
+    DebugWrite("Check CRC32 ok!!\nUnzip ROM2 \n");
+    DebugPrint("Unzip outputBuffer = %lx, 10h = %lx\n", words[0], words[2]);
+    DebugPrint("Unzip outputBufferSize = %x, HTTPptr->RomSize = %d\n", image.size(), image.size());
+}
+
+}  // namespace
+
+EFI_STATUS UnzipRom(std::span<const uint8_t> archive, ZipEntry& entry) {
+    DebugWrite("Unzip ROM \n");
+    ByteReader in(archive);
+    const auto header = in.Read<LocalFileHeader>();
+    const std::span<const uint8_t> nameField = in.Bytes(header.nameLength);
+    in.Skip(header.extraLength);
+    const std::span<const uint8_t> packed = in.Bytes(header.packedSize);
+    const std::string_view name = BoundedText(reinterpret_cast<const char*>(nameField.data()), nameField.size());
+    if (in.Overran() || name.empty() || name.size() > kLongestName || header.size == 0) return EFI_CRC_ERROR;
+    DebugPrint(" read Zip File C8outFileName = %a\n", name);
+
+    PoolBuffer data = PoolBuffer::Allocate(header.size);
+    if (!data) return EFI_OUT_OF_RESOURCES;
+    size_t size = data.size(), packedSize = packed.size();
+    DebugWrite("puff \n");
+    const InflateResult result = puff(data.data(), &size, packed.data(), &packedSize);
+    DebugWrite("puff2 \n");
+
+    const uint32_t expected = header.crc, computed = Crc32(data.data(), size);
+    if (result == InflateResult::InputEnded || size == 0 || computed != expected) {
+        DebugPrint("Check CRC32 error: %x != %x\n", expected, computed);
+        return EFI_CRC_ERROR;
+    }
+    if (size != data.size() && !data.Resize(size)) return EFI_OUT_OF_RESOURCES;
+    LogResult(data.Bytes());
+    entry = {Widen(name), std::move(data)};
+    return EFI_SUCCESS;
+}

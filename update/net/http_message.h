@@ -1,0 +1,39 @@
+// The GET request and the reading of its response.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/pool.h"
+#include "platform/uefi/status.h"
+
+// The HTTP client's own failures, as opposed to those of the network stack.
+inline constexpr EFI_STATUS kHttpFailure = ~EFI_STATUS{0};
+
+// Nothing when the path has more than 127 characters, the request more than 1023, or either text could end its line.
+std::optional<std::string> BuildGetRequest(std::string_view host, std::string_view path);
+
+// 0 when the text has no status line.
+uint64_t GetResponseCode(std::string_view text);
+
+// Takes a response segment by segment. The header must lie within the first.
+class HttpResponseReader {
+public:
+    // An error ends the transfer.
+    EFI_STATUS Add(std::string_view segment);
+    // Never true for a response that does not state its length.
+    bool IsComplete() const { return expected_ && received_ == *expected_; }
+    uint64_t Expected() const { return expected_.value_or(0); }
+    uint64_t Received() const { return received_; }
+    PoolBuffer TakeBody() { return std::move(body_); }
+
+private:
+    EFI_STATUS ReadHeader(std::string_view& segment);
+
+    bool headerSeen_ = false;
+    std::optional<uint64_t> expected_;
+    uint64_t received_ = 0;
+    uint64_t discarded_ = 0;
+    PoolBuffer body_;
+};
