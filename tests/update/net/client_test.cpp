@@ -1,0 +1,159 @@
+#include "platform/uefi/private/network_stack.h"
+#include "tests/update/net/client_fixture.h"
+
+namespace {
+
+using sim::Bytes;
+using sim::HttpServer;
+using sim::ToBytes;
+
+TEST_F(DownloadClientTest, NewestReleaseIsFoundDownloadedAndLeftOnEveryStick) {
+    const Bytes firmware = SampleData(300'000);
+    network.http.files["/b.idx"] =
+        ToBytes(sim::IndexEntry("4700", "/pub/new.zip") + sim::IndexEntry("4500", "/pub/old.zip"));
+    network.http.files["/pub/new.zip"] = sim::ZipOf("NEW.CAP", firmware);
+    machine.AddStick().files.Write(u"\\new.cap", Bytes(400'000, 0xEE));
+
+    config = {};
+    ASSERT_EQ(client.cable->Start(client.cable, Adapter().handle, &config), EFI_SUCCESS);
+    EXPECT_EQ(network.dhcpOptions, std::vector<Bytes>(1, {55, 3, 1, 3, 6}));
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    EXPECT_EQ(network.dns.queries.at(0).name, kHost);
+    ASSERT_EQ(client.http->GET_Idx(client.http, http, kHost, "/b.idx"), EFI_SUCCESS);
+    EXPECT_EQ(network.http.requests.at(0),
+              "GET /b.idx HTTP/1.1\r\nAccept: */*\r\nAccept-Encoding: gzip, deflate\r\nHost: update.example\r\n"
+              "Connection: Keep-Alive\r\n\r\n");
+    EXPECT_EQ(http->IdexDataptr->Version, 4700u);
+    EXPECT_EQ(sim::ToUtf8(http->IdexDataptr->ROMPath + u"/" + http->IdexDataptr->Name), "/pub/new.zip");
+
+    uint64_t expected = 0, received = 0;
+    machine.events.After(10ms, [&] { client.download->GetDownloadProgress(client.download, &expected, &received); });
+    ASSERT_EQ(Download("/pub/new.zip"), EFI_SUCCESS);
+    EXPECT_EQ(expected, network.http.files["/pub/new.zip"].size());
+    EXPECT_TRUE(received > 0 && received < expected);
+    EXPECT_TRUE(image == firmware);
+    for (const size_t stick : {0, 1}) {
+        EXPECT_TRUE(machine.Stick(stick).files.Read(u"\\NEW.CAP") == firmware);
+        EXPECT_EQ(machine.Stick(stick).files.OpenHandles(), 0u);
+    }
+    EXPECT_FALSE(machine.Disk().files.Read(u"\\NEW.CAP"));
+    EXPECT_EQ(client.http->HTTPDisconnect(client.http, http), EFI_SUCCESS);
+}
+
+TEST_F(DownloadClientTest, TheServerCannotChooseTheFolderOfTheCopy) {
+    const Bytes loader = ToBytes("the stick's own loader");
+    machine.Stick().files.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, loader);
+    network.http.files["/a.zip"] = sim::ZipOf("\\EFI\\BOOT\\BOOTX64.EFI", ToBytes("something else"));
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
+    EXPECT_EQ(machine.Stick().files.Read(EFI_REMOVABLE_MEDIA_FILE_NAME), loader);
+    EXPECT_EQ(machine.Stick().files.Read(u"\\BOOTX64.EFI"), image);
+
+    EXPECT_EQ(Download("/a.zip", false), EFI_SUCCESS);
+    EXPECT_EQ(machine.Stick().files.Read(u"\\Download.zip"), network.http.files["/a.zip"]);
+}
+
+TEST_F(DownloadClientTest, BadResponsesFailAndLeaveNothingBehind) {
+    using Response = HttpServer::Response;
+    constexpr size_t kInsideTheArchive = 500;
+    const struct {
+        const char* name;
+        void (*tamper)(Response&);
+        EFI_STATUS status;
+    } cases[] = {
+        {"not found", [](Response& r) { r.bytes[9] = '4'; }, kHttpFailure},
+        {"not HTTP", [](Response& r) { r.bytes = ToBytes("hello\r\n\r\n"); }, kHttpFailure},
+        {"no header end", [](Response& r) { r.bytes.resize(30); }, kHttpFailure},
+        {"no length",
+         [](Response& r) {
+             r = {ToBytes("HTTP/1.1 200 OK\r\n\r\nbody"), true};
+         },
+         EFI_CONNECTION_FIN},
+        {"absurd length",
+         [](Response& r) { r.bytes = ToBytes("HTTP/1.1 200 OK\r\ncontent-length: 99999999999999999999\r\n\r\n"); },
+         EFI_OUT_OF_RESOURCES},
+        {"silent", [](Response& r) { r.bytes.clear(); }, EFI_TIMEOUT},
+        {"silent halfway", [](Response& r) { r.bytes.resize(r.bytes.size() / 2); }, EFI_TIMEOUT},
+        {"closed halfway", [](Response& r) { r.bytes.resize(r.bytes.size() / 2), r.close = true; }, EFI_CONNECTION_FIN},
+        {"damaged", [](Response& r) { r.bytes[kInsideTheArchive] ^= 1; }, EFI_CRC_ERROR},
+    };
+    network.http.files["/a.zip"] = sim::ZipOf("A.CAP", SampleData(50'000));
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        network.http.tamper = [&](const std::string&, Response& response) { test.tamper(response); };
+        ASSERT_EQ(Connect(), EFI_SUCCESS);
+        EXPECT_EQ(Download("/a.zip"), test.status);
+        EXPECT_TRUE(image.empty() && machine.Stick().files.List().empty());
+        EXPECT_EQ(CurrentTransfer().expected, 0u);
+    }
+    EXPECT_EQ(Adapter().OpenChildren(), 2u) << "a new session ends the one before it";
+}
+
+TEST_F(DownloadClientTest, BodyIsAllocatedOnceAndUnsafeRequestsAreNotSent) {
+    network.http.segmentSize = 100'000;
+    network.http.files = {{"/big", SampleData(1 << 20)}, {"/empty", {}}};
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    machine.pool.ResetPeak();
+    EXPECT_EQ(Download("/big", false), EFI_SUCCESS);
+    EXPECT_LT(machine.pool.PeakBytes(), (1u << 20) + 20'000);
+    EXPECT_EQ(Download("/empty", false), EFI_SUCCESS);
+
+    EXPECT_EQ(Download(std::string(128, 'p').c_str()), kHttpFailure);
+    EXPECT_EQ(Download("/a\r\nHost: other"), kHttpFailure);
+    EXPECT_EQ(client.http->GET_Idx(client.http, http, std::string(1000, 'h').c_str(), "/"), kHttpFailure);
+    EXPECT_EQ(network.http.requests.size(), 2u);
+}
+
+TEST_F(DownloadClientTest, ConnectingAndClosingEndWhenTheServerDoesNotAnswer) {
+    network.http.door = HttpServer::Door::Refusing;
+    EXPECT_EQ(Connect(), EFI_CONNECTION_REFUSED);
+    network.http.door = HttpServer::Door::Silent;
+    EXPECT_EQ(Connect(), EFI_TIMEOUT);
+    network.http.door = HttpServer::Door::Open;
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    Adapter().cabled = false;
+    EXPECT_EQ(client.http->HTTPDisconnect(client.http, http), EFI_TIMEOUT);
+}
+
+TEST_F(DownloadClientTest, SilentNameServerTimesOutAndTheNextOneCanBeAsked) {
+    constexpr sim::Ip kLocal{{10, 0, 2, 3}}, kFallback{{9, 9, 9, 9}};
+    network.dns.silent = {kLocal};
+    EXPECT_EQ(SecondsFor([&] { EXPECT_EQ(Resolve(kLocal), EFI_TIMEOUT); }), 10);
+    EXPECT_EQ(Resolve(kFallback), EFI_SUCCESS);
+    EXPECT_EQ(gResolvedServerAddress, network.http.address);
+
+    network.dns.tamper = [](Bytes& reply) { reply[1] ^= 1; };
+    EXPECT_EQ(Resolve(kFallback), kDnsReplyRejected);
+    EXPECT_TRUE(machine.log.Contains("Transaction ID wrong!\n"));
+    route.GatewayAddress = {};
+    EXPECT_EQ(Resolve(kFallback), EFI_TIMEOUT) << "there is no route";
+}
+
+TEST_F(DownloadClientTest, DhcpFailuresAreErrorsAndALeaseIsReused) {
+    const auto start = [&] { return client.cable->Start(client.cable, Adapter().handle, &config); };
+    const size_t events = machine.events.OpenEvents();
+    config = {};
+    network.dhcp = sim::Network::Dhcp::Silent;
+    EXPECT_NEAR(SecondsFor([&] { EXPECT_EQ(start(), EFI_TIMEOUT); }), 10.5, 0.5);
+    network.dhcp = sim::Network::Dhcp::Refusing;
+    EXPECT_TRUE(EFI_ERROR(start()));
+    EXPECT_EQ(config.RouteTable, nullptr);
+
+    network.dhcp = sim::Network::Dhcp::Answering;
+    EXPECT_EQ(start(), EFI_SUCCESS);
+    EXPECT_EQ(start(), EFI_SUCCESS);
+    EXPECT_EQ(network.dhcpExchanges, 3);
+    EXPECT_EQ(config.RouteTable->GatewayAddress, network.router);
+    EXPECT_EQ(Adapter().OpenChildren(), 0u);
+    EXPECT_EQ(machine.events.OpenEvents(), events);
+}
+
+TEST_F(DownloadClientTest, BoardOffersIp4ConfigOnceTheNetworkStackIsOn) {
+    machine.PowerOn(Boot::BoardOnly);
+    EXPECT_FALSE(machine.handles.Find<EFI_IP4_CONFIG_PROTOCOL>());
+    machine.EditVariable<NETWORK_STACK_SETTINGS>(u"NetworkStackVar", [](auto& settings) { settings.enabled = 1; });
+    machine.PowerOn(Boot::BoardOnly);
+    EXPECT_TRUE(machine.handles.Find<EFI_IP4_CONFIG_PROTOCOL>(Adapter().handle));
+}
+
+}  // namespace

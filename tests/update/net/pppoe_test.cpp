@@ -1,0 +1,190 @@
+#include "tests/update/net/client_fixture.h"
+#include "update/net/addresses.h"
+#include "update/net/pppoe/ppp.h"
+
+namespace {
+
+using sim::Bytes;
+using sim::Concentrator;
+using Frame = Concentrator::Frame;
+using Frames = std::vector<Frame>;
+using Login = Concentrator::Login;
+
+class PppoeTest : public DownloadClientTest {
+protected:
+    EFI_STATUS Discover() {
+        PPPOE_CONFIG credentials{};
+        account.copy(credentials.Login_Name, kLongestPppCredential);
+        password.copy(credentials.Login_Password, kLongestPppCredential);
+        EXPECT_EQ(client.pppoe->PPPOEInit(client.pppoe, Adapter().handle, &service, &credentials), EFI_SUCCESS);
+        provider.received.clear();
+        machine.log.text.clear();
+        return client.pppoe->Discovery(client.pppoe, service);
+    }
+
+    EFI_STATUS Dial() {
+        EXPECT_EQ(Discover(), EFI_SUCCESS);
+        config = {.SubnetMask = {{255, 255, 255, 255}}};
+        return client.pppoe->Session(client.pppoe, service, &config.StationAddress, &nameServer);
+    }
+
+    EFI_STATUS Stop() { return client.pppoe->PPPOE_Stop(client.pppoe, service); }
+
+    Concentrator& provider = network.concentrator;
+    std::string account = provider.account, password = provider.password;
+    PPPOEService* service = nullptr;
+    sim::Ip nameServer{};
+};
+
+TEST_F(PppoeTest, EachKindOfLoginLeadsToADownloadAndKeepsThePasswordToItself) {
+    network.http.files["/a.zip"] = sim::ZipOf("A.CAP", SampleData(5000));
+    provider.account = account = "me";
+    provider.password = password = "a password of exactly forty characters!!";
+    machine.pool.WatchFor(BytesOfRange(password));
+    for (const Login login : {Login::Pap, Login::Chap, Login::None}) {
+        SCOPED_TRACE(static_cast<int>(login));
+        provider.login = login;
+        ASSERT_EQ(Dial(), EFI_SUCCESS);
+        EXPECT_EQ(sim::IpText(config.StationAddress), "10.1.2.3");
+        EXPECT_EQ(nameServer, provider.nameServer);
+        EXPECT_TRUE(machine.handles.Find<QuorPppoeData>()->active);
+        ASSERT_EQ(Connect(nameServer), EFI_SUCCESS);
+        EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
+
+        EXPECT_EQ(Stop(), EFI_SUCCESS);
+        EXPECT_FALSE(machine.handles.Find<QuorPppoeData>()->active);
+        EXPECT_EQ(provider.Count(Concentrator::kPadt), 1u);
+        EXPECT_FALSE(machine.log.Contains(password.substr(0, 6)));
+        EXPECT_FALSE(machine.log.Contains(FormatBytes("%02x ", BytesOfRange(password).first(4))));
+        EXPECT_FALSE(machine.pool.SecretIsHeld() || machine.pool.SecretWasFreed());
+    }
+}
+
+TEST_F(PppoeTest, RefusedLoginEndsWithATerminate) {
+    password = "wrong";
+    for (const auto& [login, message] : {std::pair{Login::Pap, "PAP_FAIL\n"}, {Login::Chap, "CHAP_FAIL\n"}}) {
+        provider.login = login;
+        EXPECT_EQ(Dial(), EFI_INVALID_PARAMETER);
+        EXPECT_TRUE(machine.log.Contains(message));
+        EXPECT_EQ(Stop(), EFI_SUCCESS);
+        EXPECT_EQ(Stop(), EFI_SUCCESS);
+        EXPECT_EQ(provider.Count(Concentrator::kPadt), 1u);
+    }
+    EXPECT_FALSE(machine.handles.Find<QuorPppoeData>());
+}
+
+TEST_F(PppoeTest, DiscoveryGivesUpAfterSixTriesWhateverItIsAnswered) {
+    constexpr uint8_t kPado = Concentrator::kPado, kPads = Concentrator::kPads;
+    constexpr size_t kHostUniqValue = 12;
+    const struct {
+        uint8_t code;
+        void (*tamper)(Frame&);
+        const char* message;
+    } cases[] = {
+        {kPado, nullptr, "PADI retries exceeded"},
+        {kPado, [](Frame& f) { f.destination.fill(0xFF); }, "PADO Destion is broadcast address"},
+        {kPado, [](Frame& f) { f.payload[kHostUniqValue] ^= 0x40; }, "PPPOEService->PPPOEHostUniq"},
+        {kPado, [](Frame& f) { f.payload.pop_back(); }, "Tags is Invalid"},
+        {kPado,
+         [](Frame& f) {
+             sim::Append(f.payload, Bytes{1, 4, 0, 200}), f.payload.resize(f.payload.size() + 200);
+         },
+         "AC Cookie is too long"},
+        {kPads, [](Frame& f) { f.source[5] ^= 1; }, "PADR retries exceeded"},
+        {kPads,
+         [](Frame& f) {
+             f.sessionId = 0, sim::Append(f.payload, Bytes{2, 3, 0, 0});
+         },
+         "ErrorType: Generic-Error"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.message);
+        provider.tamper = [&](Frames& answers) {
+            if (answers.empty() || answers[0].code != test.code) return;
+            test.tamper ? test.tamper(answers[0]) : answers.clear();
+        };
+        EXPECT_EQ(SecondsFor([&] { EXPECT_EQ(Discover(), EFI_UNSUPPORTED); }), 3);
+        EXPECT_EQ(provider.Count(test.code == kPado ? Concentrator::kPadi : Concentrator::kPadr), 6u);
+        EXPECT_TRUE(machine.log.Contains(test.message));
+    }
+    EXPECT_EQ(Adapter().OpenChildren(), 2u) << "a new service ends the one before it";
+}
+
+TEST_F(PppoeTest, OnlyTheConcentratorCanEndItsSession) {
+    Frame padt{Adapter().mac, provider.mac, Concentrator::kPadt, provider.sessionId};
+    provider.tamper = [&](Frames& answers) {
+        if (!answers.empty() && answers[0].code == Concentrator::kPads) answers.push_back(padt);
+    };
+    EXPECT_EQ(Discover(), EFI_UNSUPPORTED);
+    padt.sessionId ^= 1;
+    EXPECT_EQ(Dial(), EFI_SUCCESS);
+    padt.sessionId ^= 1;
+    padt.source[5] ^= 1;
+    EXPECT_EQ(Dial(), EFI_SUCCESS);
+}
+
+TEST_F(PppoeTest, PeerThatFallsSilentEndsEveryPhase) {
+    for (const auto& [protocol, message] : {std::pair{Concentrator::kLcp, "LCP_FAIL\n"},
+                                            {Concentrator::kPap, "PAP_FAIL\n"},
+                                            {Concentrator::kIpcp, "IPCP_FAIL\n"}}) {
+        provider.tamper = [silentIn = protocol](Frames& answers) {
+            std::erase_if(answers, [&](const Frame& frame) { return frame.Protocol() == silentIn; });
+        };
+        EXPECT_EQ(Dial(), EFI_TIMEOUT);
+        EXPECT_TRUE(machine.log.Contains(message)) << message;
+    }
+}
+
+TEST_F(PppoeTest, NameServersMayBeRejectedButNotTheAddress) {
+    provider.rejectedIpcpOptions = {129, 131};
+    EXPECT_EQ(Dial(), EFI_SUCCESS);
+    EXPECT_EQ(provider.received.back().payload.size(), 2u + 10);
+    provider.rejectedIpcpOptions = {3};
+    EXPECT_EQ(SecondsFor([&] { EXPECT_EQ(Dial(), EFI_UNSUPPORTED); }), 0);
+    EXPECT_TRUE(machine.log.Contains("IPCP_FAIL\n"));
+}
+
+struct Line final : PppCarrier {
+    void SendPpp(std::span<const uint8_t> payload) override { sent.assign(payload.begin(), payload.end()); }
+    Bytes sent;
+};
+
+Bytes WithMagicNumber(Bytes packet) {
+    sim::Append(packet, BytesOf(__builtin_bswap32(ClockValue())));
+    return packet;
+}
+
+TEST_F(PppoeTest, PppAnswersEachPacketOrDropsIt) {
+    const struct {
+        const char* name;
+        Bytes packet, answer;
+    } cases[] = {
+        {"unknown login", {0xC0, 0x21, 1, 7, 0, 8, 3, 4, 0xC2, 0x27}, {0xC0, 0x21, 3, 7, 0, 8, 3, 4, 0xC0, 0x23}},
+        {"unknown option", {0xC0, 0x21, 1, 7, 0, 9, 7, 2, 99, 3, 1}, {0xC0, 0x21, 4, 7, 0, 7, 99, 3, 1}},
+        {"looped line", WithMagicNumber({0xC0, 0x21, 1, 7, 0, 10, 5, 6}),
+         WithMagicNumber({0xC0, 0x21, 3, 7, 0, 10, 5, 6})},
+        {"echo", {0xC0, 0x21, 9, 7, 0, 8, 1, 2, 3, 4}, WithMagicNumber({0xC0, 0x21, 10, 7, 0, 8})},
+        {"unknown code", {0xC0, 0x21, 42, 7, 0, 4}, {0xC0, 0x21, 7, 7, 0, 8, 42, 7, 0, 4}},
+        {"unknown protocol", {0x80, 0x57, 1, 7, 0, 4}, {0xC0, 0x21, 8, 7, 0, 10, 0x80, 0x57, 1, 7, 0, 4}},
+        {"terminate", {0xC0, 0x21, 5, 7, 0, 4}, {0xC0, 0x21, 6, 7, 0, 4}},
+        {"peer's own address",
+         {0x80, 0x21, 1, 7, 0, 10, 3, 6, 10, 1, 2, 1},
+         {0x80, 0x21, 2, 7, 0, 10, 3, 6, 10, 1, 2, 1}},
+        {"packet too long", {0xC0, 0x21, 1, 7, 0, 99, 7, 2}, {}},
+        {"packet too short", {0xC0, 0x21, 1, 7, 0, 3}, {}},
+        {"option of no length", {0xC0, 0x21, 1, 7, 0, 6, 7, 0}, {}},
+        {"option too long", {0x80, 0x21, 3, 7, 0, 7, 3, 6, 10}, {}},
+        {"challenge too long", {0xC2, 0x23, 1, 7, 0, 6, 16, 1}, {}},
+    };
+    for (const auto& test : cases) {
+        Line line;
+        PppService ppp(line, {});
+        ppp.LinkUp();
+        ppp.lcp.SetState(PppState::Opened);
+        ppp.Dispatch(test.packet);
+        EXPECT_EQ(line.sent, test.answer) << test.name;
+        EXPECT_EQ(ppp.ipcp.Address(), sim::Ip{}) << test.name;
+    }
+}
+
+}  // namespace
