@@ -22,5 +22,5 @@ void UpdateCachesForNewVarStores(EFI_HII_HANDLE handle, uint32_t previousVariabl
 
 // A copy of all settings, kept in a variable of its own.
 EFI_STATUS SaveUserDefaults();
-// EFI_NOT_FOUND when none were saved.
+// Passwords stay as they are. EFI_NOT_FOUND when none were saved.
 EFI_STATUS RestoreUserDefaults();

@@ -51,7 +51,6 @@ std::span<const uint8_t> FindExtraDefault(const CONTROL_INFO& control, uint16_t 
 }  // namespace
 
 void WriteDefaultBytes(const CONTROL_INFO& control, std::span<const uint8_t> value, VariableCache& cache) {
-    constexpr size_t kPasswordBytes = offsetof(SETUP_PASSWORD_RECORD, quietBoot);
     const size_t offset = GetVarStoreOffset(control);
     const bool overPasswords = control.variableIndex == kPasswordVariable && offset < kPasswordBytes;
     const size_t skipped = overPasswords ? std::min(kPasswordBytes - offset, value.size()) : 0;

@@ -122,7 +122,6 @@ void LoadDefaultFromNvarStore(uint32_t variableIndex, std::span<const uint8_t> s
     const auto value = variable != nullptr ? GetNvarVariable(store, variable->name, variable->guid) : std::nullopt;
     if (!value) return;
 
-    constexpr size_t kPasswordBytes = offsetof(SETUP_PASSWORD_RECORD, quietBoot);
     const bool keepsPasswords =
         variableIndex == kPasswordVariable && std::min(value->size(), entry.Size()) > kPasswordBytes;
     const size_t first = keepsPasswords ? kPasswordBytes : 0;

@@ -7,6 +7,7 @@
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/text.h"
+#include "platform/uefi/private/password_record.h"
 
 namespace {
 
@@ -42,6 +43,14 @@ std::optional<uint32_t> FindVariableOf(const USER_DEFAULTS_RECORD& record) {
     return std::nullopt;
 }
 
+void RestoreValue(uint32_t variableIndex, std::span<const uint8_t> value) {
+    const std::span<uint8_t> working = gVariableCache[variableIndex].Bytes();
+    const size_t end = std::min(value.size(), working.size());
+    // Or defaults saved before the administrator's password was set would let the user remove it.
+    const size_t first = variableIndex == kPasswordVariable ? std::min(kPasswordBytes, end) : 0;
+    std::ranges::copy(value.first(end).subspan(first), working.subspan(first).begin());
+}
+
 }  // namespace
 
 EFI_STATUS SaveUserDefaults() {
@@ -74,10 +83,7 @@ EFI_STATUS RestoreUserDefaults() {
         const auto record = in.Read<USER_DEFAULTS_RECORD>();
         const std::span<const uint8_t> value = in.Bytes(record.size);
         if (in.Overran()) break;
-        if (const auto index = FindVariableOf(record)) {
-            const std::span<uint8_t> working = gVariableCache[*index].Bytes();
-            std::copy_n(value.begin(), std::min(value.size(), working.size()), working.begin());
-        }
+        if (const auto index = FindVariableOf(record)) RestoreValue(*index, value);
     }
     CallHook(HOOK_AFTER_RESTORE_USER_DEFAULTS);
     gResetRequired = true;

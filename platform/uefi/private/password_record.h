@@ -26,6 +26,9 @@ struct SETUP_PASSWORD_RECORD {
 };
 static_assert(sizeof(SETUP_PASSWORD_RECORD) == 81);
 
+// The start of the record, which no kind of defaults may replace.
+constexpr size_t kPasswordBytes = offsetof(SETUP_PASSWORD_RECORD, quietBoot);
+
 // "SystemAccess", one byte: 1 for the user, 0 for the administrator.
 inline constexpr EFI_GUID SystemAccessGuid = "E770BB69-BCB4-4D04-9E97-23FF9456FEAC"_guid;
 // "CheckUserPSW", one byte: when set, the power-on password is asked whatever the platform says.

@@ -3,9 +3,12 @@
 #include "engine/boot/options/boot_options.h"
 #include "engine/core/control_defaults.h"
 #include "engine/core/save.h"
+#include "engine/core/values/legacy_order.h"
 #include "engine/core/values/nvar_store.h"
 #include "platform/runtime/byte_writer.h"
+#include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/private/password_record.h"
+#include "platform/uefi/protocols/legacy_bios.h"
 #include "tests/engine/core/engine_test.h"
 
 namespace {
@@ -222,8 +225,48 @@ TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {
 
     EXPECT_EQ(LoadPageDefaults(Question(1), 7), EFI_SUCCESS);
     EXPECT_EQ(values(), (std::vector<uint64_t>{0, 4, 70, 42, 0}));
+    Set(6, 'x');
     LoadPageDefaults(Question(1), 0);
     EXPECT_EQ(TextValue(6), u"abc");
+}
+
+TEST_F(ValueTest, ACacheOfFormDefaultsLeavesPlainVariablesAsStored) {
+    StartWithForms(
+        {VarStore(EFI_GLOBAL_VARIABLE, "Timeout", 2, 2),
+         Form(1, 0,
+              {Numeric({.id = 1}, 0, Default(0, 0, 6)), Numeric({.id = 2, .varStore = 2}, 0, Default(0, 0, 99))})});
+    ASSERT_EQ(Question(2).variableIndex, kTimeoutVariable);
+    VariableCache cache;
+    ASSERT_EQ(BuildDefaultsCache(cache, DefaultKind::kStandard), EFI_SUCCESS);
+    EXPECT_EQ(cache[Question(1).variableIndex].Bytes()[0], 6);
+    EXPECT_TRUE(std::ranges::equal(cache[kTimeoutVariable].Bytes(), ReadSetupVariable(kTimeoutVariable)));
+}
+
+TEST_F(ValueTest, TheDefaultLegacyOrderTakesThePresentOrderOfGroups) {
+    static std::array<BBS_TABLE, 4> devices;
+    devices = {};
+    devices[2].DeviceHandle = devices[3].DeviceHandle = machine.handles.InstallPath(sim::Path({sim::UsbNode(9)}));
+    EFI_LEGACY_BIOS_PROTOCOL bios{};
+    bios.GetBbsInfo = [](EFI_LEGACY_BIOS_PROTOCOL*, uint16_t*, HDD_INFO**, uint16_t* count, BBS_TABLE** table) {
+        *count = devices.size();
+        *table = devices.data();
+        return EFI_SUCCESS;
+    };
+    machine.handles.Install(&bios);
+    const auto group = [](uint32_t type, uint16_t first, uint16_t second, uint16_t length = 6) {
+        return ByteWriter().U32(type).U16(length).U16(first).U16(second).Take();
+    };
+    const Bytes present = Join({group(BBS_HARDDISK, 3, 2), group(BBS_HARDDISK, 200, 0)});
+    machine.nvram.Set(u"LegacyDevOrder", LegacyDevOrderGuid, present);
+
+    const std::pair<Bytes, Bytes> cases[] = {
+        {Join({group(BBS_HARDDISK, 0, 1), group(BBS_HARDDISK, 2, 3)}),
+         Join({group(BBS_HARDDISK, 2, 3), group(BBS_HARDDISK, 0, 1)})},
+        {Join({group(BBS_HARDDISK, 0, 1), group(BBS_CDROM, 2, 3)}), present},
+        {Join({group(BBS_HARDDISK, 0, 1), group(BBS_HARDDISK, 2, 3, 16)}), {}},
+        {group(BBS_HARDDISK, 0, 1), {}},
+    };
+    for (const auto& [defaults, expected] : cases) EXPECT_EQ(ReorderDefaultLegacyDevOrder(defaults), expected);
 }
 
 TEST_F(ValueTest, UserDefaultsBringTheValuesBack) {
@@ -239,7 +282,9 @@ TEST_F(ValueTest, UserDefaultsBringTheValuesBack) {
     EXPECT_EQ(blob.size(), expectedSize);
 
     Set(1, 8);
+    gVariableCache[kPasswordVariable].Bytes()[kPasswordBytes - 1] = 0x77;
     ASSERT_EQ(RestoreUserDefaults(), EFI_SUCCESS);
+    EXPECT_EQ(GetCachedVariable(kPasswordVariable)[kPasswordBytes - 1], 0x77);
     EXPECT_EQ(Value(1), 7u);
     EXPECT_TRUE(gResetRequired);
 
