@@ -6,7 +6,7 @@
 #include "board/flash/flash_driver.h"
 #include "board/forms/forms.h"
 #include "board/health/sensor_hub.h"
-#include "board/identity/platform_info.h"
+#include "board/identity/version_info.h"
 #include "board/network/ip4_config.h"
 #include "board/resources/image_set.h"
 #include "board/sensors/sensors.h"
@@ -17,7 +17,7 @@ EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     InstallPointer();
     InstallImageResources();
     InstallBoardIdentity();
-    InstallPlatformInfo();
+    InstallVersionInfo();
     InstallFlashDriver();
     InstallIp4Config();
     InstallDriveLocks();

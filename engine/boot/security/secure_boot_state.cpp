@@ -21,12 +21,16 @@ struct KeyDatabase {
 
 // In the order of the bytes of "SecureVarPresent".
 constexpr KeyDatabase kKeyDatabases[] = {
-    {u"dbx", EFI_IMAGE_SECURITY_DATABASE_GUID}, {u"dbt", EFI_IMAGE_SECURITY_DATABASE_GUID},
-    {u"dbr", EFI_IMAGE_SECURITY_DATABASE_GUID}, {u"db", EFI_IMAGE_SECURITY_DATABASE_GUID},
-    {u"KEK", EFI_GLOBAL_VARIABLE},              {u"PK", EFI_GLOBAL_VARIABLE},
+    {u"dbx", EFI_IMAGE_SECURITY_DATABASE_GUID},
+    {u"dbt", EFI_IMAGE_SECURITY_DATABASE_GUID},
+    {u"dbr", EFI_IMAGE_SECURITY_DATABASE_GUID},
+    {u"db", EFI_IMAGE_SECURITY_DATABASE_GUID},
+    {u"KEK", EFI_GLOBAL_VARIABLE},
+    {u"PK", EFI_GLOBAL_VARIABLE},
 };
 
-constexpr const char16_t* kModeVariables[] = {u"SetupMode", u"SecureBoot", u"VendorKeys", u"AuditMode", u"DeployedMode"};
+constexpr const char16_t* kModeVariables[] = {u"SetupMode", u"SecureBoot", u"VendorKeys", u"AuditMode",
+                                              u"DeployedMode"};
 
 constexpr EFI_GUID kSignatureTypes[] = {
     EFI_CERT_X509_SHA256_GUID,    EFI_CERT_X509_SHA384_GUID,  EFI_CERT_X509_SHA512_GUID,
@@ -45,7 +49,7 @@ struct SignatureList {
 };
 
 // The whole lists of a database; nothing when one of them is of an unknown type or malformed.
-std::optional<std::vector<SignatureList>> ParseSignatureLists(std::span<const uint8_t> data) {
+std::optional<std::vector<SignatureList>> CheckSignatureListChain(std::span<const uint8_t> data) {
     if (data.size() > kLargestDatabase) return std::nullopt;
     std::vector<SignatureList> lists;
     ByteReader in(data);
@@ -53,8 +57,8 @@ std::optional<std::vector<SignatureList>> ParseSignatureLists(std::span<const ui
         const size_t offset = in.Position();
         const auto header = in.Read<EFI_SIGNATURE_LIST>();
         if (header.SignatureListSize > data.size() - offset) break;
-        if (std::ranges::count(kSignatureTypes, header.SignatureType) == 0 || header.SignatureListSize < kSmallestList ||
-            header.SignatureHeaderSize != 0 || header.SignatureSize == 0) {
+        if (std::ranges::count(kSignatureTypes, header.SignatureType) == 0 ||
+            header.SignatureListSize < kSmallestList || header.SignatureHeaderSize != 0 || header.SignatureSize == 0) {
             return std::nullopt;
         }
         lists.push_back({header, offset, in.Bytes(header.SignatureListSize - sizeof(header))});
@@ -71,8 +75,8 @@ bool StartsWithTestCertificate(const SignatureList& list) {
     const auto certificate = list.signatures.first(header.SignatureSize).subspan(sizeof(EFI_GUID));
     const auto* services = LocateProtocol<SignatureServicesProtocol>();
     std::array<uint8_t, 32> digest{};
-    if (!services ||
-        EFI_ERROR(services->Hash(&EFI_HASH_ALGORITHM_SHA256_GUID, certificate.data(), certificate.size(), digest.data()))) {
+    if (!services || EFI_ERROR(services->Hash(&EFI_HASH_ALGORITHM_SHA256_GUID, certificate.data(), certificate.size(),
+                                              digest.data()))) {
         return false;
     }
     std::string digits;
@@ -84,7 +88,7 @@ bool StartsWithTestCertificate(const SignatureList& list) {
 std::optional<uint8_t> PresenceOf(const KeyDatabase& database) {
     const PoolBuffer keys = ReadVariable(database.name, database.vendor);
     if (keys.empty()) return SECURE_KEY_ABSENT;
-    const std::optional<std::vector<SignatureList>> lists = ParseSignatureLists(keys.Bytes());
+    const std::optional<std::vector<SignatureList>> lists = CheckSignatureListChain(keys.Bytes());
     if (!lists) return std::nullopt;
     if (std::ranges::any_of(*lists, StartsWithTestCertificate)) return SECURE_KEY_TEST_CERTIFICATE;
 
@@ -110,14 +114,6 @@ void MirrorSecureBootModes() {
 }
 
 }  // namespace
-
-EFI_STATUS CheckSignatureListChain(std::span<const uint8_t> data, size_t* signatureCount) {
-    const std::optional<std::vector<SignatureList>> lists = ParseSignatureLists(data);
-    if (!lists) return EFI_SECURITY_VIOLATION;
-    *signatureCount = 0;
-    for (const SignatureList& list : *lists) *signatureCount += list.signatures.size() / list.header.SignatureSize;
-    return EFI_SUCCESS;
-}
 
 void MirrorSecureBootState() {
     std::vector<uint8_t> presence;

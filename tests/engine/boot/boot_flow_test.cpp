@@ -198,6 +198,27 @@ TEST_F(BootFlowTest, ThePlatformsOwnBootReadsOneOptionAndGetsControlBack) {
     EXPECT_EQ(WaitForBoot(), "System 2");
 }
 
+TEST_F(BootFlowTest, ANestedCallOnlyOpensSetupAndNotForTheUser) {
+    AddSystems({1});
+    machine.Disk().files.Write(LoaderName(1), machine.images.Define("Caller", [&](auto...) {
+        EXPECT_EQ(RunBootFlow(), EFI_UNSUPPORTED);
+        EXPECT_EQ(gBootFlowNesting, 1u);
+        return EFI_SUCCESS;
+    }));
+    AddSystem(2);
+    SetPasswords(u"user", u"admin");
+    machine.PowerOn();
+    machine.Type("user\n");
+    EXPECT_EQ(WaitForBoot(), "System 2");
+    EXPECT_EQ(machine.images.started, Names({"Caller", "System 2"}));
+
+    SetPasswords(u"admin", u"admin");
+    machine.PowerOn();
+    machine.Type("admin\n");
+    EXPECT_TRUE(WaitForSetup());
+    EXPECT_EQ(gBootFlowNesting, 2u);
+}
+
 TEST_F(BootFlowTest, APostErrorCanLeadToSetup) {
     sim::PostError error(machine);
     AddSystems({1});

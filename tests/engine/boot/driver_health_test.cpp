@@ -67,4 +67,26 @@ TEST_F(DriverHealthTest, AnUnknownStateCountsAsUnreadable) {
     EXPECT_EQ(GetDriverHealthItemText(2), std::nullopt);
 }
 
+TEST_F(DriverHealthTest, ABootDeviceThatFailsToLoadIsRepairedAndTriedAgain) {
+    EFI_HANDLE device = machine.Disk().partitionHandle;
+    static EFI_DRIVER_HEALTH_PROTOCOL health = {
+        [](auto, auto, auto, auto* status, auto, auto) {
+            *status = state;
+            return EFI_SUCCESS;
+        },
+        [](auto...) {
+            Machine::Get().images.StopRefusing();
+            state = EfiDriverHealthStatusHealthy;
+            return EFI_SUCCESS;
+        },
+    };
+    machine.handles.Install(&health, device);
+    void* path = nullptr;
+    gBS->OpenProtocol(device, &EFI_DEVICE_PATH_PROTOCOL::kGuid, &path, gImageHandle, device,
+                      EFI_OPEN_PROTOCOL_BY_DRIVER);
+    state = EfiDriverHealthStatusRepairRequired;
+    machine.images.Refuse("System 1", EFI_DEVICE_ERROR);
+    EXPECT_EQ(WaitForBoot(), "System 1");
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/boot/platform/platform_hooks.h"
 
 #include "engine/boot/options/order_save.h"
-#include "engine/boot/platform/platform_queries.h"
 #include "engine/boot/setup_services.h"
 #include "engine/core/driver_entry.h"
 #include "engine/core/save.h"
@@ -63,7 +62,8 @@ TEST_F(PlatformHooksTest, BothPostScreensAnnounceTheKeyboard) {
         announcements = 0;
         EFI_EVENT event;
         gBS->CreateEventEx(
-            EVT_NOTIFY_SIGNAL, TPL_CALLBACK, [](auto...) { ++announcements; }, nullptr, &ConInReadyEventGroupGuid, &event);
+            EVT_NOTIFY_SIGNAL, TPL_CALLBACK, [](auto...) { ++announcements; }, nullptr, &ConInReadyEventGroupGuid,
+            &event);
     });
     for (const uint8_t quietBoot : {QUIET_BOOT_OFF, QUIET_BOOT_ON}) {
         SetQuietBoot(quietBoot);
@@ -139,7 +139,8 @@ TEST_F(PlatformHooksTest, KeyDatabasesAreComparedWithTheFactoryKeys) {
         machine.nvram.Set(u"PK", EFI_GLOBAL_VARIABLE, platformKey);
         machine.Call([] { DiscardChanges(false); });
         const uint8_t stored = machine.VariableBytes(u"SecureVarPresent").back();
-        EXPECT_EQ((FindCachedSettings<std::array<uint8_t, 6>>(u"SecureVarPresent", SecureBootSetupGuid)->back()), stored);
+        EXPECT_EQ((FindCachedSettings<std::array<uint8_t, 6>>(u"SecureVarPresent", SecureBootSetupGuid)->back()),
+                  stored);
         return stored;
     };
     EXPECT_EQ(reloadWith(SignatureList("for development")), SECURE_KEY_TEST_CERTIFICATE);

@@ -139,6 +139,22 @@ TEST_F(PostScreenTest, A4KScreenGetsItsHintAsAPictureThatTheBoardCanHide) {
     EXPECT_EQ(brightestOfLettering(), kBlack);
 }
 
+TEST_F(PostScreenTest, AnOemLogoIsReadByItsOwnHeader) {
+    static const Bytes file = sim::PlainBmp(5, 3, kGreen);
+    static OemLogoProtocol provider = {
+        .Shown = sim::kSucceeds,
+        .GetPicture =
+            [](intptr_t* x, intptr_t* y, const uint8_t** picture) {
+                std::tie(*x, *y, *picture) = std::tuple(20, 30, file.data());
+                return EFI_SUCCESS;
+            },
+    };
+    machine.BeforeImages([&] { machine.handles.Install(&provider); });
+    RequestBootFlow(BOOT_FLOW_OEM_LOGO);
+    machine.PowerOn();
+    EXPECT_EQ(BoxOf(kGreen), (Box{20, 30, 5, 3}));
+}
+
 TEST_F(PostScreenTest, TheProgressBarGrowsInWholeSteps) {
     constexpr uint32_t kGrey = 0xC0C0C0;
     machine.Flash().Remove(DefaultLogoFileGuid);

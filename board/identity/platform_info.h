@@ -1,4 +1,0 @@
-// What the board says about its firmware and its chipset.
-#pragma once
-
-void InstallPlatformInfo();

@@ -1,0 +1,4 @@
+// The numbers for the version line of setup.
+#pragma once
+
+void InstallVersionInfo();
