@@ -113,10 +113,7 @@ Item Card(ItemHandler onActivate) {
     constexpr uint32_t kFocusedCardColor = 0xFF1F414B;
     constexpr uint32_t kHoveredCardColor = 0xFF2C353F;
     return Label(0, onActivate)
-        .With({Centered(),
-               {PROP_TEXT_X, 0},
-               Decoration(true),
-               TextColors(kTextColor, kTextColor, kTextColor),
+        .With({Centered(), Decoration(true), TextColors(kTextColor, kTextColor, kTextColor),
                FrameColors(kLineColor, kSoftTextColor, kLineColor),
                FillColors(kPanelColor, kFocusedCardColor, kHoveredCardColor, kTransparent)});
 }

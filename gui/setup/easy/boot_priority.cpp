@@ -48,19 +48,20 @@ void StoreBootPriorityOrder() {
     for (uint16_t& entry : order) {
         if (HasRow(entry)) entry = *row++;
     }
-    AccessVariableCache(CacheAccess::kWrite, gVariableCache, kBootOrderVariable, 0, order.size() * sizeof(uint16_t), order.data());
+    AccessVariableCache(CacheAccess::kWrite, gVariableCache, kBootOrderVariable, 0, order.size() * sizeof(uint16_t),
+                        order.data());
 }
 
 void OnSwitchAllLabel() {
-    GUI_ITEM& tuning = gEasyModePage[kTuningBlock];
+    CView* tuning = gEasyModePage[kTuningBlock].view;
+    CView* header = gEasyModePage[kBootHeader].view;
     GUI_ITEM& list = gEasyModePage[kBootList];
-    CView* block = gEasyModePage[kBootBlock].view;
 
-    const bool expand = block->GetY() != 0;
-    const int32_t growth = expand ? tuning.view->GetHeight() : -tuning.view->GetHeight();
-    tuning.view->SetVisible(!expand);
-    block->SetY(block->GetY() - growth);
-    block->SetHeight(block->GetHeight() + growth);
+    const bool expand = header->GetY() > tuning->GetY() + tuning->GetHeight() / 2;
+    const int32_t growth = expand ? tuning->GetHeight() : -tuning->GetHeight();
+    tuning->SetVisible(!expand);
+    header->SetY(header->GetY() - growth);
+    list.view->SetY(list.view->GetY() - growth);
     list.view->SetHeight(list.view->GetHeight() + growth);
     static_cast<CColumnScrollPanel*>(list.widget)->ResetScroll();
 }

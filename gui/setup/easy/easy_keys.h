@@ -7,7 +7,6 @@ namespace easy {
 
 enum : uint32_t {
     kRoot = 1,
-    kHeader,
     kBottomRow,
 
     kInformation,
@@ -31,12 +30,11 @@ enum : uint32_t {
     kChassisFanIndicator,
     kFanGraph,
 
-    kRightColumn,
     kTuningBlock,
     kTuningLevels,
     kTuningGauge,
     kTuningName,
-    kBootBlock,
+    kBootHeader,
     kBootList,
 };
 

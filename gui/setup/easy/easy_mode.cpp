@@ -62,6 +62,7 @@ void BuildConnectorLists() {
     }
 }
 
+// No group holds more than one control: the focus returns to where it left a group, and would skip the others.
 void BuildEasyModePage() {
     const Properties bottomLink = Size(170, 26);
     const Properties rule = Size(4, 24);
@@ -75,14 +76,13 @@ void BuildEasyModePage() {
         {kNoKey, kRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
         {kNoKey, kRoot, Line(STR_VERSION_LINE), {Box(0, 738, 1024, 26), TextColor(kCaptionColor), centered}},
 
-        {kHeader, kRoot, Group(), Box(0, 0, 1024, 75)},
-        {kNoKey, kHeader, Clock(OpenDateTimePopup), At(18, 41)},
-        {kNoKey, kHeader, Picture(PICTURE_VERTICAL_RULE), {At(196, 46), rule}},
-        {kNoKey, kHeader, LanguageLabel(), At(208, 46)},
+        {kNoKey, kRoot, Clock(OpenDateTimePopup), At(18, 41)},
+        {kNoKey, kRoot, Picture(PICTURE_VERTICAL_RULE), {At(196, 46), rule}},
+        {kNoKey, kRoot, LanguageLabel(), At(208, 46)},
 
         {kInformation, kRoot, Group(), Box(0, 79, 726, 138)},
         {kNoKey, kInformation, Heading(STR_INFORMATION), {At(18, 10), Width(264)}},
-        {kFacts, kInformation, Flow(), {Box(18, 36, 266, 100), {PROP_LAYOUT_SPACING, 0}}},
+        {kFacts, kInformation, Flow(), {Box(18, 37, 266, 100), {PROP_LAYOUT_SPACING, 0}}},
         {kNoKey, kFacts, Fact(INFO_MODEL_AND_VERSION)},
         {kNoKey, kFacts, Fact(INFO_CPU_NAME)},
         {kNoKey, kFacts, Fact(INFO_CPU_CLOCK, STR_SPEED_CAPTION)},
@@ -113,8 +113,7 @@ void BuildEasyModePage() {
         {kFanGraph, kFans, FanGraph(), Box(413, 44, 287, 145)},
         {kNoKey, kFans, Button(STR_FAN_CONTROL_BUTTON, OpenFanPage).Tooltip(STR_FAN_TIP), Box(413, 215, 287, 33)},
 
-        {kRightColumn, kRoot, Group(), Box(727, 79, 297, 622)},
-        {kTuningBlock, kRightColumn, Group(), Box(0, 0, 297, 228)},
+        {kTuningBlock, kRoot, Group(), Box(727, 79, 297, 228)},
         {kNoKey, kTuningBlock, Heading(STR_SYSTEM_TUNING), {At(13, 10), Width(271)}},
         {kNoKey, kTuningBlock, Hint(STR_SYSTEM_TUNING_HINT), Box(13, 36, 271, 48)},
         {kNoKey, kTuningBlock, Line(STR_QUIET), {At(13, 88), aspect}},
@@ -127,12 +126,12 @@ void BuildEasyModePage() {
         {kNoKey, kTuningBlock, Arrow(PICTURE_NEXT, PICTURE_NEXT_HOVERED, SelectNextTuningMode), At(254, 181)},
         {kNoKey, kTuningBlock, Picture(PICTURE_HORIZONTAL_RULE), Box(0, 227, 297, 1)},
 
-        {kBootBlock, kRightColumn, Group(), Box(0, 228, 297, 327)},
-        {kNoKey, kBootBlock, Heading(STR_BOOT_PRIORITY), {At(13, 12), Width(166)}},
-        {kNoKey, kBootBlock, Button(STR_SWITCH_ALL, OnSwitchAllLabel), {Box(182, 10, 102, 28), FontSize(12)}},
-        {kNoKey, kBootBlock, Hint(STR_BOOT_PRIORITY_HINT), Box(13, 42, 271, 30)},
-        {kBootList, kBootBlock, BootPriorityList(), Box(13, 72, 271, 250)},
-        {kNoKey, kRightColumn, Button(STR_BOOT_MENU_BUTTON, OpenBootMenuPage), Box(13, 569, 271, 38)},
+        {kBootHeader, kRoot, Group(), Box(727, 307, 297, 72)},
+        {kNoKey, kBootHeader, Heading(STR_BOOT_PRIORITY), {At(13, 12), Width(166)}},
+        {kNoKey, kBootHeader, Button(STR_SWITCH_ALL, OnSwitchAllLabel), {Box(182, 10, 102, 28), FontSize(12)}},
+        {kNoKey, kBootHeader, Hint(STR_BOOT_PRIORITY_HINT), Box(13, 42, 271, 30)},
+        {kBootList, kRoot, BootPriorityList(), Box(740, 379, 271, 250)},
+        {kNoKey, kRoot, Button(STR_BOOT_MENU_BUTTON, OpenBootMenuPage), Box(740, 650, 271, 38)},
 
         {kBottomRow, kRoot, Flow(), {Box(0, 708, 1024, 29), {PROP_ROW_MODE, ROW_MODE_RIGHT_ALIGNED}}},
         {kNoKey, kBottomRow, Link(STR_DEFAULTS_LINK, OptimizedDefaultsHotKey), bottomLink},

@@ -24,7 +24,8 @@ GUI_PAGE gBootMenuPopup;
 void CloseBootOrderPopup() { OpenMessageBox(kSaveAndExitTexts, MESSAGE_ACTION_WRITE_BOOT_ORDER); }
 void CloseBootMenuPopup() { OpenMessageBox(kSaveAndExitTexts, MESSAGE_ACTION_LEAVE_BOOT_MENU); }
 
-void BuildPopup(GUI_PAGE& page, EFI_STRING_ID title, EFI_STRING_ID subject, EFI_STRING_ID hint, Item list, void (*close)()) {
+void BuildPopup(GUI_PAGE& page, EFI_STRING_ID title, EFI_STRING_ID subject, EFI_STRING_ID hint, Item list,
+                void (*close)()) {
     const Properties closePictures = {{PROP_IMAGE_ID, PICTURE_CLOSE},
                                       {PROP_HOVER_IMAGE_ID, PICTURE_CLOSE_ACTIVE},
                                       {PROP_FOCUS_IMAGE_ID, PICTURE_CLOSE_ACTIVE},
@@ -48,16 +49,19 @@ void FillBootOrderList(GUI_ITEM& list) {
 }
 
 void BuildBootOrderPopup() {
-    BuildPopup(gBootOrderPopup, STR_BOOT_POPUP_TITLE, STR_BOOT_ORDER, STR_BOOT_PRIORITY_HINT, ReorderPanel(), CloseBootOrderPopup);
+    BuildPopup(gBootOrderPopup, STR_BOOT_POPUP_TITLE, STR_BOOT_ORDER, STR_BOOT_PRIORITY_HINT, ReorderPanel(),
+               CloseBootOrderPopup);
     FillBootOrderList(gBootOrderPopup[kList]);
 }
 
 void BuildBootMenuPopup() {
-    BuildPopup(gBootMenuPopup, STR_BBS_MENU, STR_BOOT_MENU_TITLE, STR_BBS_MENU_HINT, VerticalList(), CloseBootMenuPopup);
+    BuildPopup(gBootMenuPopup, STR_BBS_MENU, STR_BOOT_MENU_TITLE, STR_BBS_MENU_HINT, VerticalList(),
+               CloseBootMenuPopup);
     const auto boot = [](GUI_ITEM& row) { BootEntryFromSetup(row.own.tag); };
-    const Properties look = {Size(kRowWidth, kRowHeight), FontSize(kRowTextSize), {PROP_TEXT_ALIGN, ALIGN_NEAR}, {PROP_TEXT_X, 18}};
     for (size_t index = 0, count = CountBootMenuEntries(); index < count; ++index) {
-        AppendItem(gBootMenuPopup[kList], Card(boot).Tag(index), look).own.text = GetBootMenuEntryName(index, false);
+        GUI_ITEM& row = AppendItem(gBootMenuPopup[kList], Card(boot).Tag(index), Size(kRowWidth, kRowHeight));
+        GUI_ITEM& name = AppendItem(row, Line(), {Box(18, 2, kRowWidth - 36, kRowHeight - 4), FontSize(kRowTextSize)});
+        name.own.text = GetBootMenuEntryName(index, false);
     }
 }
 

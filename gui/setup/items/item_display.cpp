@@ -15,9 +15,12 @@ std::u16string OwnText(const OWN_ITEM_DATA& own) {
     return own.stringId == 0 ? u"" : BreakSpelledLines(SetupText(own.stringId));
 }
 
+// What is put on a label is part of its face: the label itself takes the pointer there.
+bool IsOnLabel(const GUI_ITEM& item) { return item.parent && item.parent->layoutType == LAYOUT_LABEL; }
+
 CView* HostView(const GUI_ITEM& item) {
     if (!item.parent) return CScreen::Instance().GetPageLayer();
-    return item.parent->widget ? item.parent->widget->GetChildHost() : item.parent->view;
+    return item.parent->widget && !IsOnLabel(item) ? item.parent->widget->GetChildHost() : item.parent->view;
 }
 
 // Containers report the keys that nobody took; those should reach only the root, and reach it once.
@@ -30,6 +33,7 @@ bool WantsEvents(const GUI_ITEM& item) {
 void BindItemController(GUI_ITEM& item) {
     item.widget->SetActionCode(reinterpret_cast<uintptr_t>(&item));
     item.widget->SetProperties(item.properties);
+    if (IsOnLabel(item)) item.view->SetHitTestable(false);
     if (WantsEvents(item)) item.widget->SetCallback(OnItemEvent);
 }
 

@@ -77,8 +77,18 @@ bool CColumnScrollPanel::TakesKey(uint32_t notification) const {
     return sideways == (layout_->Axis() == AXIS_HORIZONTAL);
 }
 
+// For a focus that arrives from outside. An item that shows in part stays put, as the pointer may be holding it.
+void CColumnScrollPanel::RevealIfOutOfSight(CView* item) {
+    if (!item || item->GetParent() != panel_) return;
+    const SCROLL_AXIS axis = layout_->Axis();
+    const int32_t start = PositionAlong(axis, panel_) + PositionAlong(axis, item);
+    if (start + LengthAlong(axis, item) <= 0) Reveal(item, axis, EDGE_START);
+    if (start >= LengthAlong(axis, innerView_)) Reveal(item, axis, EDGE_END);
+}
+
 void CColumnScrollPanel::OnNotify(uint32_t code) {
     if (code == NOTIFY_CHILD_FOCUSED) {
+        RevealIfOutOfSight(FocusChainView);
         PassFocusUp();
         view_->UpdateActiveLeaf();
     } else if (TakesKey(code)) {

@@ -23,6 +23,7 @@ public:
 
 private:
     void Arrange();
+    void RevealIfOutOfSight(CView* item);
     bool TakesKey(uint32_t notification) const;
 
     Ref<CColumnScrollLayout> layout_ = MakeRef<CColumnScrollLayout>();

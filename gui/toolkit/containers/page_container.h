@@ -45,6 +45,7 @@ private:
     bool MoveAlongFocusList(uint32_t action);
     bool FocusLast();
     bool CyclesWithTab() const;
+    bool IsWholePage() const;
     void OnVerticalKey(uint32_t code);
     void OnArrowKey(uint32_t code);
 

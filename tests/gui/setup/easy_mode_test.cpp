@@ -1,0 +1,288 @@
+#include <set>
+
+#include "board/forms/board_settings.h"
+#include "platform/uefi/private/oc_settings.h"
+#include "platform/uefi/private/tuning_settings.h"
+#include "tests/gui/setup/easy_test.h"
+
+namespace {
+
+using Order = std::vector<uint16_t>;
+using Texts = std::vector<std::string>;
+
+class EasyModeTest : public EasyTest {
+protected:
+    static constexpr sim::Point kLeftArrow = {755, 275}, kRightArrow = {996, 275}, kLevels = {883, 206},
+                                kGauge = {966, 206};
+    static constexpr sim::Point kProfileChoice = {60, 405};
+
+    // One letter: Power Saving, Normal, Optimal or Customized.
+    char Mode() {
+        const std::pair<const char*, char> names[] = {
+            {"Power Saving", 'P'}, {"Normal", 'N'}, {"QUOR Optimal", 'O'}, {"Customized", 'C'}};
+        for (const auto& [name, letter] : names) {
+            if (machine.Shows(name)) return letter;
+        }
+        return '?';
+    }
+
+    std::string ModesAfterThreeClicks(sim::Point point) {
+        std::string modes;
+        for (int i = 0; i < 3; ++i) {
+            machine.Click(point);
+            modes += Mode();
+        }
+        return modes;
+    }
+
+    sim::Bytes StoredSwitches() {
+        const sim::Bytes tuning = machine.VariableBytes(TUNING_SETTINGS::kName);
+        return {tuning.at(offsetof(TUNING_SETTINGS, performanceBoost)),
+                tuning.at(offsetof(TUNING_SETTINGS, powerSaving))};
+    }
+};
+
+TEST_F(EasyModeTest, ShowsTheMachineAndFollowsItsSensors) {
+    EnterEasyMode();
+    for (const char* text : {"VORNE J4Q7M-T    BIOS Ver. 4602", "Simulated Processor", "Speed: 3600 MHz",
+                             "Memory: 16384 MB (DDR4 3200MHz)", "DIMM_A1: Vorne 16384MB 3200MHz", "DIMM_B1: N/A"}) {
+        EXPECT_TRUE(machine.Shows(text));
+    }
+    const uint32_t emptyGraph = machine.display.Pixel(488, 180);
+
+    readings = {{Sensor::CpuFan, 1200},
+                {Sensor::CoreVoltage, 1352},
+                {Sensor::CpuTemperature, 715},
+                {Sensor::BoardTemperature, 330}};
+    machine.RunFor(4200ms);
+    for (const char* text : {"1200 RPM", "1.352 V", "71°C", "33°C"}) EXPECT_TRUE(machine.Shows(text));
+    machine.RunFor(8s);
+    EXPECT_NE(machine.display.Pixel(488, 180), emptyGraph);
+    EXPECT_EQ(machine.display.Pixel(484, 180), emptyGraph) << "one sample in four ticks";
+}
+
+TEST_F(EasyModeTest, OnlyAFanThatTurnsIsAnimated) {
+    readings = {{Sensor::CpuFan, 1200}};
+    EnterEasyMode();
+    const auto changes = [this](int top) {
+        std::set<std::vector<uint32_t>> looks;
+        for (int frame = 0; frame < 8; ++frame) {
+            machine.RunFor(50ms);
+            std::vector<uint32_t> line;
+            for (int x = 18; x < 70; ++x) line.push_back(machine.display.Pixel(x, top + 15));
+            looks.insert(line);
+        }
+        return looks.size() > 1;
+    };
+    EXPECT_TRUE(changes(482));
+    EXPECT_FALSE(changes(554));
+}
+
+TEST_F(EasyModeTest, WorksOnABoardThatTellsNothing) {
+    machine.BeforeBootManager([this] {
+        for (const EFI_GUID& guid :
+             {CpuInfoProtocol::kGuid, CpuBrandInfoProtocol::kGuid, MemoryInfoProtocol::kGuid,
+              SensorReadingProtocol::kGuid, OcSettingsProtocol::kGuid, PlatformRegisterProtocol::kGuid}) {
+            machine.handles.Remove(guid);
+        }
+    });
+    machine.nvram.Find(TUNING_SETTINGS::kName)->data.resize(4);
+    EnterEasyMode();
+    machine.RunFor(5s);
+    EXPECT_TRUE(machine.Shows("Speed: 0 MHz"));
+    machine.Click(kProfileChoice);
+    EXPECT_FALSE(machine.Shows("Profile#1"));
+    machine.Press(Key::Enter);
+    machine.Click(kRightArrow);
+    SaveAndReset();
+    EXPECT_EQ(StoredSetup().tuningMode, kTuningOptimal);
+}
+
+TEST_F(EasyModeTest, TuningModeSetsTheSwitchesAndTheClock) {
+    EnterEasyMode();
+    machine.Click(kRightArrow);
+    EXPECT_TRUE(machine.Shows("QUOR Optimal"));
+    machine.Press({Key::F7, Key::F10});
+    EXPECT_TRUE(machine.Shows("Performance Boost [Disabled]->[Enabled]"));
+    machine.Click("Ok");
+    EXPECT_EQ(StoredSetup().tuningMode, kTuningOptimal);
+    EXPECT_EQ(StoredSwitches(), (sim::Bytes{1, 0}));
+
+    EnterEasyMode();
+    EXPECT_EQ(Mode(), 'O');
+    EXPECT_TRUE(machine.Shows("Speed: 3950 MHz"));
+    machine.Click(kRightArrow);
+    SaveAndReset();
+    EXPECT_EQ(StoredSetup().tuningMode, kTuningPowerSaving);
+    EXPECT_EQ(StoredSwitches(), (sim::Bytes{0, 1}));
+}
+
+TEST_F(EasyModeTest, ArrowsOfferOnlyThePlatformsModes) {
+    const struct {
+        uint8_t kind;
+        uint32_t signature;
+        std::string next, previous;
+    } cases[] = {
+        {0, 0, "OPN", "PON"}, {1, 0, "OPN", "PON"}, {0x81, 0, "PNP", "NPN"},     {2, 0, "PNP", "NPN"},
+        {3, 0, "NNN", "NNN"}, {4, 0, "NNN", "NNN"}, {0, 0x800F82, "ONO", "NON"},
+    };
+    for (const auto& each : cases) {
+        chipset.kind = each.kind;
+        chipset.SetProcessor(each.signature, 0);
+        EnterEasyMode();
+        EXPECT_EQ(ModesAfterThreeClicks(kRightArrow), each.next) << int{each.kind};
+        EXPECT_EQ(ModesAfterThreeClicks(kLeftArrow), each.previous) << int{each.kind};
+    }
+}
+
+TEST_F(EasyModeTest, BothPicturesSelectTheNextMode) {
+    EnterEasyMode();
+    EXPECT_EQ(ModesAfterThreeClicks(kLevels), "OPN");
+    EXPECT_EQ(ModesAfterThreeClicks(kGauge), "OPN");
+}
+
+TEST_F(EasyModeTest, SwitchChangedByHandMakesTheModeCustomized) {
+    EnterSetup();
+    Open({"Tuning"});
+    Toggle("Power Saving Mode");
+    machine.Press(Key::F7);
+    EXPECT_EQ(Mode(), 'C');
+
+    machine.Press({Key::F7, Key::F2, Key::Enter, Key::F7});
+    EXPECT_EQ(Mode(), 'N') << "after the previous values were loaded";
+
+    machine.Press(Key::F7);
+    Toggle("Performance Boost");
+    SaveAndReset();
+    EXPECT_EQ(StoredSetup().tuningMode, kTuningCustomized);
+}
+
+TEST_F(EasyModeTest, MemoryProfileTakesEffectAfterTheReset) {
+    EnterEasyMode();
+    machine.Click(kProfileChoice);
+    machine.Click("Profile#2");
+    EXPECT_TRUE(machine.Shows("DDR4-3600 18-22-22-44 1.40V"));
+    SaveAndReset();
+
+    EnterEasyMode();
+    EXPECT_TRUE(machine.Shows("Profile#2"));
+    EXPECT_TRUE(machine.Shows("Memory: 16384 MB (DDR4 3600MHz)"));
+    machine.Click(kProfileChoice);
+    machine.Click("Disabled");
+    SaveAndReset();
+    EXPECT_EQ(machine.Variable<CLOCK_SETTINGS>(CLOCK_SETTINGS::kName).memoryMhz, kAuto);
+}
+
+TEST_F(EasyModeTest, DefaultsUndoEveryChoice) {
+    SetBootOptions({1, 2});
+    EnterEasyMode();
+    machine.Click(kRightArrow);
+    machine.Click(kProfileChoice);
+    machine.Click("Profile#1");
+    DragPast("Option B", "Option C");
+    machine.Click("Default(F5)");
+    machine.Click("Ok");
+    EXPECT_EQ(Mode(), 'N');
+    EXPECT_FALSE(machine.Shows("Profile#1"));
+    EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option C"}));
+
+    SaveAndReset();
+    EXPECT_EQ(StoredSetup().tuningMode, kTuningNormal);
+    EXPECT_EQ(StoredArray(u"BootOrder"), (Order{1, 2}));
+}
+
+TEST_F(EasyModeTest, DraggedRowChangesTheBootOrder) {
+    SetBootOptions({1, 2, 3});
+    EnterEasyMode();
+    DragPast("Option D", "Option B");
+    EXPECT_EQ(Column("Option"), (Texts{"Option D", "Option B", "Option C"}));
+    SaveAndReset();
+    EXPECT_EQ(StoredArray(u"BootOrder"), (Order{3, 1, 2}));
+}
+
+TEST_F(EasyModeTest, LongBootOrderKeepsAllItsEntries) {
+    SetBootOptions({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    EnterEasyMode();
+    DragPast("Option A", "Option B");
+    machine.Click("Option C");
+    machine.Press(Key::Down, 9);
+    machine.RunFor(1s);
+    EXPECT_TRUE(machine.Shows("Option L"));
+    DragPast("Option L", "Option K");
+    SaveAndReset();
+    EXPECT_EQ(StoredArray(u"BootOrder"), (Order{1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10}));
+}
+
+TEST_F(EasyModeTest, HiddenOptionHasNoRowAndIsNotLost) {
+    SetBootOptions({1, 2, 3}, {2});
+    EnterEasyMode();
+    EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option D"}));
+    DragPast("Option B", "Option D");
+    SaveAndReset();
+    Order stored = StoredArray(u"BootOrder");
+    EXPECT_EQ(std::erase(stored, 2), 1u);
+    EXPECT_EQ(stored, (Order{3, 1}));
+}
+
+TEST_F(EasyModeTest, RowsKeepTheirNumbersThroughAChangeOfLanguage) {
+    SetBootOptions({1, 2, 3});
+    EnterEasyMode();
+    DragPast("Option B", "Option C");
+    machine.Click("English");
+    machine.Press({Key::Down, Key::Enter});
+    DragPast("Option D", "Option B");
+    machine.Press({Key::F10, Key::Enter});
+    EXPECT_EQ(StoredArray(u"BootOrder"), (Order{2, 3, 1}));
+}
+
+TEST_F(EasyModeTest, LaterEditInTheAdvancedModeWinsOverADrag) {
+    SetBootOptions({1, 2, 3});
+    EnterEasyMode();
+    DragPast("Option D", "Option B");
+    machine.Click("Advanced Mode(F7)");
+    Open({"Boot"});
+    EXPECT_EQ(ValueOf("Boot Option #1"), "Option D");
+    Choose("Boot Option #1", "Option C");
+    SaveAndReset();
+    EXPECT_EQ(StoredArray(u"BootOrder").at(0), 2);
+}
+
+TEST_F(EasyModeTest, SwitchAllLendsTheListTheWholeColumn) {
+    SetBootOptions({0, 1, 2, 3, 4, 5, 6, 7, 8});
+    EnterEasyMode();
+    const int firstRow = machine.Locate("Option A").y;
+    machine.Click("Switch all");
+    EXPECT_TRUE(machine.Shows("Option I"));
+    EXPECT_FALSE(machine.Shows("YV System Tuning"));
+
+    machine.Click("Switch all");
+    EXPECT_FALSE(machine.Shows("Option I"));
+    EXPECT_EQ(machine.Locate("Option A").y, firstRow);
+    EXPECT_EQ(Mode(), 'N');
+}
+
+TEST_F(EasyModeTest, FocusThatEntersTheListFromBelowScrollsIt) {
+    SetBootOptions({0, 1, 2, 3, 4, 5, 6, 7, 8});
+    EnterEasyMode();
+    machine.Press(Key::Up, 3);
+    machine.RunFor(1s);
+    EXPECT_TRUE(machine.Shows("Option I"));
+}
+
+TEST_F(EasyModeTest, KeyboardReachesEveryControl) {
+    SetBootOptions({1, 2});
+    for (const Key key : {Key::Down, Key::Tab, Key::Right}) {
+        EnterEasyMode();
+        // Past the clock, the language, the profile and the fan button.
+        machine.Press(key, 4);
+        machine.Press(Key::Enter);
+        EXPECT_EQ(Mode(), 'O');
+    }
+    machine.Press(Key::Down, 4);
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Cancel")) << "the boot menu";
+    machine.Press({Key::Escape, Key::Down, Key::Right, Key::Right, Key::Enter});
+    EXPECT_TRUE(machine.Shows("Hardware Monitor"));
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <algorithm>
+
+#include "engine/boot/options/boot_options.h"
+#include "gui/setup/easy/boot_rows.h"
+#include "platform/uefi/private/boot_flow.h"
+#include "tests/gui/setup/easy_test.h"
+
+namespace {
+
+using Order = std::vector<uint16_t>;
+using Texts = std::vector<std::string>;
+
+const Texts kPanels = {"Setup", "Continue Booting", "Shell", "Boot Order", "BBS Menu"};
+
+class FrontPageTest : public EasyTest {
+protected:
+    // Esc leads there only from outside the form.
+    void LeaveAdvancedMode() {
+        machine.Press({Key::Tab, Key::Escape, Key::Enter});
+        ASSERT_TRUE(machine.Shows("Continue Booting"));
+    }
+
+    void EnterFrontPage() {
+        EnterSetup();
+        LeaveAdvancedMode();
+    }
+
+    Texts PanelsFromTheLeft() {
+        Texts panels = kPanels;
+        std::ranges::sort(panels, {}, [this](const std::string& panel) { return machine.Locate(panel).x; });
+        return panels;
+    }
+
+    void StoreLayout(const Order& order) {
+        const auto bytes = BytesOfRange(order);
+        machine.nvram.Set(u"FPLayoutOrder", "4DB88A62-6721-47A0-9082-280B00323594"_guid, {bytes.begin(), bytes.end()});
+    }
+};
+
+TEST_F(FrontPageTest, StoredLayoutCountsOnlyWhenItNamesEveryPanelOnce) {
+    StoreLayout({9, 8, 7, 6, 5});
+    EnterFrontPage();
+    EXPECT_EQ(PanelsFromTheLeft(), Texts(kPanels.rbegin(), kPanels.rend()));
+
+    for (const Order& broken : {Order{9, 8}, Order{9, 9, 7, 6, 5}, Order{9, 8, 7, 6, 400}, Order{9, 8, 7, 6, 5, 5}}) {
+        StoreLayout(broken);
+        EnterFrontPage();
+        EXPECT_EQ(PanelsFromTheLeft(), kPanels);
+    }
+}
+
+TEST_F(FrontPageTest, SaveStoresTheLayout) {
+    EnterSetup();
+    SaveAndReset();
+    EXPECT_EQ(StoredArray(u"FPLayoutOrder"), (Order{5, 6, 7, 8, 9}));
+
+    EnterFrontPage();
+    DragPast("Setup", "Continue Booting");
+    ASSERT_TRUE(machine.Shows("Continue Booting")) << "a drag opens nothing";
+    machine.Click("Setup");
+    LeaveAdvancedMode();
+    machine.Click("Setup");
+    SaveAndReset();
+    EXPECT_EQ(StoredArray(u"FPLayoutOrder"), (Order{6, 5, 7, 8, 9}));
+}
+
+TEST_F(FrontPageTest, KeyboardContinuesTheBoot) {
+    EnterFrontPage();
+    machine.Press({Key::Right, Key::Enter});
+    EXPECT_TRUE(machine.RunUntil([this] { return machine.Booted() == "Disk 1"; }));
+    EXPECT_EQ(machine.Resets(), 0);
+}
+
+TEST_F(FrontPageTest, ShellGivesTheScreenBack) {
+    machine.Stick().files.Write(u"shell.efi", machine.images.Returning("File shell"));
+    EnterFrontPage();
+    machine.Click("Shell");
+    EXPECT_EQ(machine.images.started, Texts{"File shell"});
+
+    const auto changeMode = [this](EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+        auto* graphics = machine.handles.Find<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+        return graphics->SetMode(graphics, 0);
+    };
+    machine.Flash().Put(ShellFileGuid, machine.images.Define("Built-in shell", changeMode), EFI_SECTION_PE32);
+    const uint32_t background = machine.display.Pixel(500, 600);
+    machine.Click("Shell");
+    EXPECT_EQ(machine.images.started, (Texts{"File shell", "Built-in shell"}));
+    EXPECT_EQ(machine.display.Width(), 1024);
+    EXPECT_EQ(machine.display.Pixel(500, 600), background);
+}
+
+TEST_F(FrontPageTest, BootOrderIsWrittenOnlyOnceConfirmed) {
+    SetBootOptions({1, 2, 3});
+    EnterFrontPage();
+    // A number without an option.
+    machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, {2, 0, 0x77, 0, 1, 0, 3, 0});
+    machine.Click("Boot Order");
+    DragPast("Option D", "Option C");
+    machine.Press(Key::Escape);
+    machine.Click("Cancel");
+    EXPECT_EQ(StoredArray(u"BootOrder"), (Order{2, 0x77, 1, 3}));
+    EXPECT_EQ(Column("Option"), (Texts{"Option D", "Option C", "Option B"}));
+
+    machine.Click(sim::Point{62, 39});
+    machine.Click("Ok");
+    EXPECT_EQ(StoredArray(u"BootOrder"), (Order{3, 2, 0x77, 1}));
+    EXPECT_TRUE(machine.Shows("Continue Booting"));
+}
+
+TEST_F(FrontPageTest, BootMenuBootsTheEntryThatItNames) {
+    machine.Disk(1).files.label = u"SECOND";
+    machine.PowerOn();
+    machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, {2, 0, 1, 0});
+    EnterFrontPage();
+    machine.Click("BBS Menu");
+    machine.Press({Key::Escape, Key::Enter});
+    machine.Click("BBS Menu");
+    machine.Click("SECOND");
+    EXPECT_EQ(machine.Booted(), "Disk 2");
+}
+
+TEST_F(FrontPageTest, IconFollowsTheFirstNodeOfThePath) {
+    machine.PowerOn(Boot::FirmwareOnly);
+    const auto legacy = [](uint8_t type) { return sim::PathNode(5, 1, sim::Bytes{type, 0, 0, 0, 0}); };
+    const std::pair<sim::Bytes, BOOT_ICON> cases[] = {
+        {legacy(1), BOOT_ICON_FLOPPY},
+        {legacy(3), BOOT_ICON_OPTICAL},
+        {legacy(5), BOOT_ICON_USB},
+        {legacy(6), BOOT_ICON_DISK},
+        {sim::PathNode(4, 2, sim::Bytes(20)), BOOT_ICON_OPTICAL},
+        {sim::UsbNode(1), BOOT_ICON_DISK},
+    };
+    for (const auto& [node, icon] : cases) {
+        gBootOptions.assign(1, {});
+        gBootOptions[0].filePathList = sim::Path({node});
+        EXPECT_EQ(BootOptionIconIndex(0), icon);
+    }
+    EXPECT_EQ(BootOptionIconIndex(1), BOOT_ICON_DISK);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+"""The easy mode and the front page on the real firmware. The fans spin, so the easy page never stands still."""
+
+from machine import MachineTest
+
+CORE_VOLTAGE = (516, 115, 200, 28)
+BOOT_ROWS = [(860, 401), (860, 449)]
+PANEL_ICONS = (92, 330, 840, 40)
+
+
+class EasyModeTest(MachineTest):
+    def setUp(self):
+        super().setUp()
+        self.machine.power_on()
+        self.machine.enter_setup()
+        self.machine.wait_until(self.shows_easy_page, "the easy page")
+
+    def area(self, rectangle):
+        return self.machine.screen().area(*rectangle)
+
+    def shows_easy_page(self):
+        """By the amber blades of a fan, where the advanced mode has none."""
+        return 0xF2B700 in self.machine.screen().colours(18, 482, 52, 52)
+
+    def test_readings_move_and_a_dragged_row_boots_first(self):
+        machine = self.machine
+        voltage = self.area(CORE_VOLTAGE)
+        machine.wait_until(lambda: self.area(CORE_VOLTAGE) != voltage, "another core voltage")
+        machine.screenshot("easy_mode")
+
+        machine.press("f7")
+        machine.wait_until(lambda: not self.shows_easy_page(), "the advanced mode")
+        machine.press("f7")
+        machine.wait_until(self.shows_easy_page, "the easy page again")
+
+        (x, first), (_, second) = BOOT_ROWS
+        machine.drag((x, second), (x, first - 6))
+        machine.press("f10", "ret", pause=1)
+        machine.wait_for_log("Booted from DISK 2")
+
+    def test_shell_returns_to_the_front_page(self):
+        machine = self.machine
+        machine.press("f7", "tab", "esc", "ret", pause=1)
+        machine.settle()
+        icons = self.area(PANEL_ICONS)
+        machine.screenshot("front_page")
+
+        machine.press("right", "right", "ret", pause=1)
+        machine.wait_for_log("Shell started")
+        machine.screenshot("shell")
+        machine.press("spc", pause=1)
+        machine.settle()
+        machine.press("left", "left", pause=1)
+        machine.wait_until(lambda: self.area(PANEL_ICONS) == icons, "the front page again")
