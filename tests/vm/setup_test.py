@@ -4,7 +4,6 @@ import struct
 
 from machine import MachineTest
 
-MONITOR_COLUMN = (1000, 690), 0x1A2028
 VALUE_COLUMN = 600
 TAB_Y = 98
 TUNING_TAB, ADVANCED_TAB, BOOT_TAB, TOOLS_TAB, EXIT_TAB = 200, 286, 447, 513, 575
@@ -19,11 +18,9 @@ def row_y(index, separators=0):
 class SetupTest(MachineTest):
     def open_advanced_mode(self):
         self.machine.enter_setup()
+        # Setup opens in the easy mode, whose turning fans never let the screen settle.
+        self.machine.press("f7")
         self.machine.settle()
-        place, colour = MONITOR_COLUMN
-        if self.machine.screen().pixel(*place) != colour:
-            self.machine.press("f7")
-            self.machine.settle()
 
     def press(self, *keys):
         for key in keys:
@@ -86,7 +83,8 @@ class SetupTest(MachineTest):
     def test_form_of_another_driver_shows_its_values(self):
         self.machine.power_on()
         self.open_advanced_mode()
-        self.press("right", "right", "end", "ret")  # The last driver under Advanced: network boot over HTTP.
+        # Under Advanced, network boot over HTTP. Only the health manager follows it, having rebuilt its form.
+        self.press("right", "right", "end", "up", "ret")
         self.machine.settle()
         self.machine.screenshot("driver_form")
         screen = self.machine.screen()
