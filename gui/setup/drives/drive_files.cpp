@@ -30,6 +30,11 @@ bool IsWanted(const DIRECTORY_ENTRY& entry, const NamePatterns& patterns) {
     return entry.name != u"." && (entry.isDirectory || std::ranges::any_of(patterns, matches));
 }
 
+bool Delete(File file) {
+    EFI_FILE_PROTOCOL* handle = file.Release();  // Deleting closes it.
+    return handle->Delete(handle) == EFI_SUCCESS;
+}
+
 }  // namespace
 
 uint64_t ParseDriveNumber(std::u16string_view path) {
@@ -72,6 +77,17 @@ size_t WriteWholeFile(const File& file, std::span<const uint8_t> bytes) {
     // Closing would flush as well, but cannot report a failure.
     const bool failed = EFI_ERROR(file->Write(file.Get(), &size, bytes.data())) || EFI_ERROR(file->Flush(file.Get()));
     return failed ? 0 : size;
+}
+
+WriteResult ReplaceFile(const USB_DRIVE_LIST& list, std::u16string_view path, std::span<const uint8_t> bytes) {
+    // Opening a file keeps its length, so the end of a longer one would stay.
+    File old = OpenDriveFile(list, path, EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE);
+    if (old && !Delete(std::move(old))) return WriteResult::kNotWritten;
+    File file = OpenDriveFile(list, path, kCreateFileMode);
+    if (!file) return WriteResult::kNotCreated;
+    if (WriteWholeFile(file, bytes) == bytes.size()) return WriteResult::kWritten;
+    Delete(std::move(file));
+    return WriteResult::kNotWritten;
 }
 
 std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::u16string_view path,

@@ -21,6 +21,11 @@ PoolBuffer ReadWholeFile(const File& file);
 // Writes from the file's start. The number of bytes that reached the drive: anything but bytes.size() is a failure.
 [[nodiscard]] size_t WriteWholeFile(const File& file, std::span<const uint8_t> bytes);
 
+enum class WriteResult { kWritten, kNotCreated, kNotWritten };
+
+// Makes a file with just these bytes in place of any of that name. What could not be written whole is not left behind.
+WriteResult ReplaceFile(const USB_DRIVE_LIST& list, std::u16string_view path, std::span<const uint8_t> bytes);
+
 struct DIRECTORY_ENTRY {
     std::u16string name;
     bool isDirectory;

@@ -6,14 +6,10 @@
 #include "engine/core/questions.h"
 #include "engine/core/setup_tables.h"
 #include "gui/setup/forms/form_pages.h"
-#include "gui/setup/popups/change_log.h"
-#include "platform/runtime/variables.h"
 #include "platform/uefi/private/form_ids.h"
 #include "platform/uefi/private/special_control.h"
 
 namespace {
-
-constexpr size_t kMostDefaults = 100;
 
 // Questions are known by the string id that their prompt has in the board's form package.
 struct DefaultFavourite {
@@ -40,15 +36,13 @@ bool IsDefaultFavourite(const CONTROL_INFO& control, uint16_t formId) {
 
 }  // namespace
 
-void SeedDefaultPinset(std::vector<PINSET_ENTRY>& list, bool force) {
-    if (!force && VariableExists(kPinsetName, GuiVariableGuid)) return;
-    list.clear();
+std::vector<const CONTROL_INFO*> FindDefaultFavourites() {
+    std::vector<const CONTROL_INFO*> found;
     for (const PAGE_INFO* page : Pages()) {
         if (!HasFormPage(*page)) continue;
         for (const CONTROL_INFO* control : PageControls(page->pageIndex)) {
-            if (list.size() == kMostDefaults) return;
-            if (IsDefaultFavourite(*control, page->formId))
-                list.push_back({control->opcodeKey, control->key, page->formId});
+            if (IsDefaultFavourite(*control, page->formId)) found.push_back(control);
         }
     }
+    return found;
 }

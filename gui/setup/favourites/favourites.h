@@ -1,4 +1,4 @@
-// The favourites: shortcuts to questions, collected from a tree of all settings.
+// The page on which the favourites are collected: a tree of all settings beside the list of shortcuts.
 #pragma once
 
 void OpenPinsetFromTopBar();

@@ -15,6 +15,7 @@
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/theme.h"
 #include "gui/toolkit/application.h"
+#include "gui/setup/favourites/pinset.h"
 #include "platform/uefi/private/form_ids.h"
 
 namespace {
@@ -40,8 +41,17 @@ void BuildBackLinkRow(GUI_ITEM& list, const PAGE_INFO& page) {
                {{PROP_HEIGHT, kCellHeight}, {PROP_TEXT_WIDTH, kPromptWidth + kValueWidth - kCellHeight}});
 }
 
+bool IsFavouritesForm(const PAGE_INFO& page) { return &page == FindPageByKey(kFormFavourites); }
+
+void BuildPinsetFormRows(GUI_ITEM& list) {
+    for (const PINSET_ENTRY& entry : PinsetEntries()) {
+        if (CONTROL_INFO* control = FindPinnedControl(entry)) BuildQuestionRow(list, *control);
+    }
+}
+
 void BuildRows(GUI_ITEM& list, const PAGE_INFO& page) {
     if (!IsTopLevelPage(page)) BuildBackLinkRow(list, page);
+    if (IsFavouritesForm(page)) return BuildPinsetFormRows(list);
     // A copy, because expanding a template may call its driver.
     const std::span<CONTROL_INFO* const> current = PageControls(page.pageIndex);
     for (CONTROL_INFO* control : std::vector(current.begin(), current.end())) {
@@ -128,7 +138,8 @@ void RebuildSpecialRows(GUI_ITEM& formPage) {
     const PAGE_INFO& page = *PageAt(formPage.own.tag);
     const auto isTemplate = [](const CONTROL_INFO* control) { return IsSpecialTemplate(*control); };
     // Another driver's form learns of its parent, and so of its back link, only after it was built.
-    if (!(page.flags & PAGE_FLAG_DYNAMIC) && std::ranges::none_of(PageControls(page.pageIndex), isTemplate)) return;
+    const bool isDynamic = (page.flags & PAGE_FLAG_DYNAMIC) != 0;
+    if (!isDynamic && !IsFavouritesForm(page) && std::ranges::none_of(PageControls(page.pageIndex), isTemplate)) return;
     RemoveChildNodes(FormRows(formPage));
     BuildRows(FormRows(formPage), page);
 }

@@ -162,6 +162,25 @@ void RunModalPopup() {
 
 void EndModalPopup() { CEventManager::Instance().modalExit = true; }
 
+PageInterruption::PageInterruption()
+    : currentPage_(gCurrentPage),
+      shownPage_(gShownPage),
+      popupActive_(std::exchange(MODAL_POPUP_ACTIVE, false)),
+      modalExit_(CEventManager::Instance().modalExit),
+      choiceMade_(POPUP_CHOICE_MADE),
+      choiceIndex_(POPUP_CHOICE_INDEX) {}
+
+PageInterruption::~PageInterruption() {
+    gCurrentPage = currentPage_;
+    // A popup needs its page beneath it again, if the interruption has hidden that.
+    if (std::ranges::find(gVisiblePages, shownPage_) == gVisiblePages.end()) ReturnToCurrentPage();
+    if (shownPage_) ShowPage(*shownPage_, shownPage_->currentItem);
+    MODAL_POPUP_ACTIVE = popupActive_;
+    CEventManager::Instance().modalExit = modalExit_;
+    POPUP_CHOICE_MADE = choiceMade_;
+    POPUP_CHOICE_INDEX = choiceIndex_;
+}
+
 void RefreshAllPageTexts() {
     // The others catch up when they are shown.
     for (GUI_PAGE* page : gBuiltPages) UpdateItemTexts(page->Root());

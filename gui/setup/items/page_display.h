@@ -54,6 +54,23 @@ bool HasFocusWithin(const GUI_ITEM& item);
 void RunModalPopup();
 void EndModalPopup();
 
+// For a page that may come up over any other, even over a popup that is waiting for its answer. At the end of the
+// scope that one is back on the screen, and its run goes on as if nothing had happened.
+class PageInterruption {
+public:
+    PageInterruption();
+    PageInterruption(const PageInterruption&) = delete;
+    ~PageInterruption();
+
+private:
+    GUI_PAGE* currentPage_;
+    GUI_PAGE* shownPage_;
+    bool popupActive_;
+    bool modalExit_;
+    bool choiceMade_;
+    uint16_t choiceIndex_;
+};
+
 // Every built page reads its texts and values again.
 void RefreshAllPageTexts();
 void FreeAllPages();

@@ -5,8 +5,8 @@
 #include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/theme.h"
-#include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
+#include "gui/setup/forms/setting_texts.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -38,8 +38,7 @@ std::vector<std::u16string> ReadChangeLog() {
 }  // namespace
 
 EFI_STATUS WriteChangeLog(const EFI_TIME& time, const std::vector<std::u16string>& lines) {
-    std::u16string log = Format(u"[%02d/%02d/%02d %02d:%02d:%02d]", time.Year, time.Month, time.Day, time.Hour,
-                                time.Minute, time.Second);
+    std::u16string log = TimeStampLine(time);
     for (const std::u16string& line : lines) log += u'\0' + line;
     return WriteVariable(kLogName, GuiVariableGuid, kLogAttributes, MakeTextValue(log));
 }

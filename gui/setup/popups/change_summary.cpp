@@ -9,6 +9,7 @@
 #include "gui/setup/theme.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/setup_services.h"
+#include "gui/setup/favourites/pinset.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -22,6 +23,7 @@ EFI_TIME gSummaryTime;
 
 void SaveAndExitFromSummary() {
     if (!SaveAndLeaveSetup(true)) return;
+    SavePinset();
     if (!gChanges.empty()) WriteChangeLog(gSummaryTime, gChanges);
 }
 

@@ -14,14 +14,15 @@ enum : uint32_t { kRoot = 1, kTitle, kMessage };
 constexpr uint8_t kButtonsMask = 0x0F;
 
 GUI_PAGE gMessageBox;
+GUI_PAGE gNotice;
 MESSAGE_ACTION gPendingAction;
 uint8_t gAnswer;
 
-void BuildMessageBoxPage(uint8_t type, ItemHandler onFirst, ItemHandler onSecond) {
+void BuildMessageBoxPage(GUI_PAGE& page, uint8_t type, ItemHandler onFirst, ItemHandler onSecond) {
     const bool isSingle = (type & kButtonsMask) == MSGBOX_TYPE_OK;
     const bool isQuestion = (type & kButtonsMask) == MSGBOX_TYPE_YES_NO;
-    gMessageBox.hidesHostedWindow = true;
-    gMessageBox.Build({
+    page.hidesHostedWindow = true;
+    page.Build({
         {kRoot, kNoKey, Popup()},
         {kNoKey, kRoot, Dimmer()},
         {kNoKey, kRoot, Band(229, 350)},
@@ -46,7 +47,7 @@ void OpenMessageBox(const MSGBOX_TEXTS& texts, MESSAGE_ACTION action) {
 
 void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION action) {
     gPendingAction = action;
-    BuildMessageBoxPage(
+    BuildMessageBoxPage(gMessageBox, 
         MSGBOX_TYPE_OK_CANCEL, [] { OnMessageBoxAction(gPendingAction); }, [] { OnMessageBoxCancel(gPendingAction); });
     SetItemString(gMessageBox[kTitle], title);
     SetItemString(gMessageBox[kMessage], message);
@@ -54,7 +55,7 @@ void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION a
 }
 
 uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, uint8_t type) {
-    BuildMessageBoxPage(type, Answer<kFirstButton>, Answer<kSecondButton>);
+    BuildMessageBoxPage(gMessageBox, type, Answer<kFirstButton>, Answer<kSecondButton>);
     SetItemText(gMessageBox[kTitle], title);
     SetItemText(gMessageBox[kMessage], BreakSpelledLines(message));
     ShowPage(gMessageBox);
@@ -63,6 +64,14 @@ uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, ui
     const uint8_t answer = gAnswer;
     ReturnToCurrentPage();
     return answer;
+}
+
+void RunNotice(EFI_STRING_ID title, std::u16string_view message) {
+    BuildMessageBoxPage(gNotice, MSGBOX_TYPE_OK, EndModalPopup, {});
+    SetItemString(gNotice[kTitle], title);
+    SetItemText(gNotice[kMessage], BreakSpelledLines(message));
+    ShowPage(gNotice);
+    RunModalPopup();
 }
 
 uint8_t MessageBoxText(EFI_STRING_ID title, std::u16string_view message, uint8_t type) {

@@ -39,3 +39,6 @@ uint8_t MessageBoxText(EFI_STRING_ID title, std::u16string_view message, uint8_t
 uint8_t MessageBoxIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t type);
 // In the form of the boot UI services' ShowMessageBox.
 EFI_STATUS MessageBoxStrings(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* selection);
+
+// A box with "Ok" that can stand over one of those without touching it or its answer. Use it in a PageInterruption.
+void RunNotice(EFI_STRING_ID title, std::u16string_view message);

@@ -19,6 +19,7 @@
 #include "gui/setup/session/setup_language.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/board_item_control.h"
+#include "gui/setup/favourites/pinset.h"
 #include "gui/setup/info/board_info.h"
 
 bool gHideLogo;
@@ -55,6 +56,7 @@ EFI_STATUS PrepareSetupPages() {
     ExtendSetupEntrySnapshot();
     InitBoardInfo();
     InitEasyMode();
+    LoadPinset();
     InitAdvancedMode();
     return EFI_SUCCESS;
 }

@@ -9,10 +9,12 @@
 
 namespace {
 
-constexpr int32_t kHeaderHeight = 23;
 constexpr int32_t kActionMargin = 5;
 constexpr uint32_t kFocusHighlight = 0x55FFFFFF;
 constexpr uint32_t kHoverHighlight = 0x33FFFFFF;
+
+// It grows with the screen, as the caption's font does.
+int32_t HeaderHeight() { return ScaleY(23); }
 
 void ShowItem(CView* item, bool shown) {
     item->SetHitTestable(shown);
@@ -28,10 +30,11 @@ CTreeNodeContainer::CTreeNodeContainer(CView* parent) : CContainer(parent), pane
     panel_->SetLayout(layout_.get());
     caption_ = CreateController<CTextView>(panel_);
     caption_->fontSize = ScaleY(kCaptionSize);
+    caption_->verticalAlign = TEXT_VALIGN_CENTER;
     caption_->multiLine = caption_->breakAtWords = false;
     caption_->GetView()->SetForeColor(0xFFFFFFFF);
     caption_->GetView()->SetAutoSizeWidth(true);
-    caption_->GetView()->SetHeight(kHeaderHeight);
+    caption_->GetView()->SetHeight(HeaderHeight());
 }
 
 void CTreeNodeContainer::SetProperties(PropertyList properties) {
@@ -99,7 +102,7 @@ void CTreeNodeContainer::Draw(SkCanvas& canvas) {
     if (focused_ || hovered_) {
         SkPaint highlight;
         highlight.setColor(focused_ ? kFocusHighlight : kHoverHighlight);
-        canvas.drawRect(SkRect::MakeWH(innerView_->GetWidth(), kHeaderHeight), highlight);
+        canvas.drawRect(SkRect::MakeWH(innerView_->GetWidth(), HeaderHeight()), highlight);
     }
     if (hovered_ && actionIcon_ != 0 && actionHoverIcon_ != 0) {
         DrawIcon(canvas, overAction_ ? actionHoverIcon_ : actionIcon_, true);
@@ -111,14 +114,14 @@ void CTreeNodeContainer::DrawIcon(SkCanvas& canvas, uint16_t id, bool atRightEnd
     const SkBitmap* icon = LoadPicture({id, pictures[LOOK_NORMAL].set});
     if (!icon) return;
     const int32_t left = atRightEnd ? innerView_->GetWidth() - kActionMargin - icon->width() : 0;
-    canvas.drawBitmap(*icon, static_cast<float>(left), static_cast<float>(kHeaderHeight / 2 - icon->height() / 2));
+    canvas.drawBitmap(*icon, static_cast<float>(left), static_cast<float>(HeaderHeight() / 2 - icon->height() / 2));
 }
 
 void CTreeNodeContainer::OnClick(int32_t x, int32_t y, uint32_t /*flags*/, CView* /*hit*/) {
     const int32_t width = innerView_->GetWidth();
     if (x <= CTreeLayout::kIndent) {
         if (expandable_) SetExpanded(!expanded_);
-    } else if (x > width - kHeaderHeight && x <= width && y >= 1 && y <= kHeaderHeight) {
+    } else if (x > width - HeaderHeight() && x <= width && y >= 1 && y <= HeaderHeight()) {
         ReportAction();
     }
 }
@@ -161,7 +164,7 @@ void CTreeNodeContainer::ScrollHeaderIntoSight() {
     if (!list) return;
     const CView* window = list->GetInnerView();
     const int32_t top = window->LocalYOf(view_);
-    const int32_t wanted = std::max(std::min(top, window->GetHeight() - kHeaderHeight), 0);
+    const int32_t wanted = std::max(std::min(top, window->GetHeight() - HeaderHeight()), 0);
     CView* listPanel = list->GetChildHost();
     UpdateY(listPanel, listPanel->GetY() + wanted - top);
 }

@@ -70,6 +70,12 @@ enum PICTURE_ID : uint16_t {
     PICTURE_STORAGE = 2582,
     PICTURE_DOWNLOAD = 2584,
 
+    // The favourites page.
+    PICTURE_PAGE_DOWN = 528,
+    PICTURE_PAGE_DOWN_LIT = 529,
+    PICTURE_PAGE_UP = 531,
+    PICTURE_PAGE_UP_LIT = 532,
+
     // The pointer.
     PICTURE_CURSOR_ARROW = 2560,
     PICTURE_CURSOR_HAND = 2561,

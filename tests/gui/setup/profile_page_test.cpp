@@ -1,0 +1,166 @@
+#include "engine/core/graphical_setup.h"
+#include "tests/gui/setup/setup_test.h"
+
+namespace {
+
+using Operation = sim::FileSystem::Operation;
+
+constexpr char kNotSaved[] = "O.C. Profile failed to save the profile.";
+
+// The driver that owns the profile format.
+struct {
+    sim::Bytes toSave;
+    std::vector<sim::Bytes> loaded;
+    int64_t result;
+} gOwner;
+
+int64_t ExchangeProfile(size_t mode, size_t* size, void** data) {
+    if (mode == OC_PROFILE_LOAD) {
+        gOwner.loaded.emplace_back(static_cast<uint8_t*>(*data), static_cast<uint8_t*>(*data) + *size);
+    } else {
+        *size = gOwner.toSave.size();
+        *data = gOwner.toSave.data();
+    }
+    return gOwner.result;
+}
+
+class ProfilePageTest : public SetupTest {
+protected:
+    ProfilePageTest() { gOwner = {{1, 2, 3}, {}, OC_PROFILE_OK}; }
+
+    void Launch() {
+        EnterSetup();
+        machine.Start([this] { status = LaunchOcProfilePage(ExchangeProfile); });
+    }
+
+    void Save(const std::string& name, Key key = Key::F2) {
+        machine.Press(key);
+        machine.Type(name + "\n");
+    }
+
+    void Load(std::string_view file) { Open({file, "Yes"}); }
+
+    void Acknowledge(std::string_view message) {
+        EXPECT_TRUE(machine.Shows(message));
+        machine.Click("Ok");
+    }
+
+    sim::FileSystem& Files() { return machine.Stick().files; }
+
+    EFI_STATUS status = EFI_NOT_STARTED;
+};
+
+TEST_F(ProfilePageTest, SavedBytesReplaceTheFileAndComeBackWhenItIsLoaded) {
+    Files().Write(u"\\a.CMO", sim::Bytes(100, 9));
+    Launch();
+    Save("a");
+    Acknowledge("BIOS settings saved: fs2:\\a.CMO");
+    EXPECT_EQ(Files().Read(u"\\a.CMO"), gOwner.toSave);
+    Open({"a.CMO", "No"});
+    Load("a.CMO");
+    Acknowledge("BIOS settings loaded successfully!");
+    EXPECT_EQ(gOwner.loaded, std::vector<sim::Bytes>{gOwner.toSave});
+
+    machine.Press(Key::Escape);
+    machine.Click("No");
+    EXPECT_FALSE(machine.Finished());
+    Open({"Exit", "Yes"});
+    EXPECT_EQ(status, EFI_SUCCESS);
+    EXPECT_TRUE(machine.Shows("Hardware Monitor"));
+}
+
+TEST_F(ProfilePageTest, EveryFailedLoadSaysWhy) {
+    Files().Write(u"\\old\\b.cmo", {7});
+    Launch();
+    machine.Click("old");
+    for (const auto& [result, message] : {std::pair{-1, "(File has been damaged)"},
+                                          {-2, "(File is not for this platform)"},
+                                          {-3, "(File is not for this CPU family)"},
+                                          {5, "O.C. Profile failed to load the profile."}}) {
+        gOwner.result = result;
+        Load("b.cmo");
+        Acknowledge(message);
+    }
+    gOwner.loaded.clear();
+    Files().Fail(Operation::Read);
+    Load("b.cmo");
+    Acknowledge("O.C. Profile failed to read the profile.");
+    EXPECT_TRUE(gOwner.loaded.empty());
+}
+
+TEST_F(ProfilePageTest, RefusedSavesLeaveTheDriveAsItWas) {
+    Files().Write(u"\\old\\a.CMO", {8});
+    Files().Write(u"\\a.CMO", {9});
+    Launch();
+    Save("");
+    Save("old\\a");
+    Acknowledge(kNotSaved);
+    Files().readOnly = true;
+    Save("a");
+    Acknowledge("USB flash drive with NTFS format is not supported.");
+    Files().readOnly = false;
+    gOwner.result = -1;
+    Save("a");
+    Acknowledge(kNotSaved);
+    Files().Fail(Operation::Write);
+    Save("a", Key::F2.WithControl());
+    Acknowledge(kNotSaved);
+
+    EXPECT_EQ(Files().List().size(), 2u);
+    EXPECT_EQ(Files().Read(u"\\old\\a.CMO"), sim::Bytes{8});
+    EXPECT_EQ(Files().Read(u"\\a.CMO"), sim::Bytes{9});
+    EXPECT_EQ(Files().OpenHandles(), 0u);
+}
+
+TEST_F(ProfilePageTest, SettingsFileListsEveryVisibleSetting) {
+    Files().Write(u"\\a_setting.txt", sim::Bytes(100'000, 'x'));
+    Launch();
+    machine.rtc.Set(2024, 5, 17, 10, 3, 0);
+    Save("a", Key::F2.WithControl());
+    Acknowledge("BIOS settings saved: fs2:\\a_setting.txt");
+
+    const sim::Bytes file = *Files().Read(u"\\a_setting.txt");
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(file.data()), file.size() / 2);
+    EXPECT_TRUE(text.starts_with(u"\uFEFF[2024/05/17 10:03:0"));
+    EXPECT_TRUE(text.ends_with(u"]\r\n"));
+    for (const char16_t* line : {u"\r\nVirtualization [Enabled]\r\n", u"\r\nMemory Frequency [Auto]\r\n",
+                                 u"\r\nSerial Port Address [3F8]\r\n", u"\r\nPOST Delay Time [10]\r\n"}) {
+        EXPECT_NE(text.find(line), text.npos) << sim::ToUtf8(line) << sim::ToUtf8(text);
+    }
+    EXPECT_EQ(text.find(u"Devices at Fast Boot"), text.npos);
+    EXPECT_EQ(text.find(u"Boot Option"), text.npos);
+}
+
+TEST_F(ProfilePageTest, ScreenshotLeavesThePageWorkingAndOtherHotKeysDoNothing) {
+    machine.AddStick();
+    Launch();
+    machine.Press({Key::F12, Key::Enter, Key::Enter, Key::F6, Key::F10});
+    machine.Click("fs1:\\ [USB");
+    Save("a");
+    EXPECT_EQ(machine.Stick(1).files.Read(u"\\a.CMO"), gOwner.toSave);
+}
+
+TEST_F(ProfilePageTest, NeedsAUsbDrive) {
+    machine.Stick().Unplug();
+    Launch();
+    Acknowledge("Unable to launch O.C. Profile");
+    EXPECT_EQ(status, EFI_INVALID_PARAMETER);
+}
+
+TEST_F(ProfilePageTest, BoardsProfileRestoresChangedSettings) {
+    EnterSetup();
+    Open({"Boot"});
+    Toggle("Fast Boot");
+    Open({"Tools", "O.C. Profile"});
+    Save("fast");
+
+    EnterSetup();
+    Open({"Tools", "O.C. Profile"});
+    Load("fast.CMO");
+    Open({"Ok", "Exit", "Yes"});
+    machine.Press(Key::F10);
+    Acknowledge("Fast Boot [Disabled]->[Enabled]");
+    EXPECT_EQ(StoredSetup().fastBoot, 1);
+}
+
+}  // namespace

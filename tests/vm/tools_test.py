@@ -1,0 +1,73 @@
+"""The screenshot and the settings profiles, with the real USB and FAT drivers."""
+
+import struct
+
+from machine import MachineTest
+
+BMP_HEADER_SIZE = 54
+# Without the clock and the hardware monitor, which move.
+FORM_AREA = 0, 80, 840, 688
+
+
+def bmp_area(bmp, x, y, width, height):
+    """In the form of Screen.area."""
+    whole_width, whole_height = struct.unpack_from("<ii", bmp, 18)
+    pixels = b"".join(bmp[start:start + 4 * width] for start in (
+        BMP_HEADER_SIZE + 4 * ((whole_height - 1 - row) * whole_width + x) for row in range(y, y + height)))
+    rgb = bytearray(3 * width * height)
+    rgb[0::3], rgb[1::3], rgb[2::3] = pixels[2::4], pixels[1::4], pixels[0::4]
+    return bytes(rgb)
+
+
+class ToolsTest(MachineTest):
+    def setUp(self):
+        super().setUp()
+        self.machine.power_on()
+        self.machine.enter_advanced_mode()
+
+    def press(self, *keys):
+        for key in keys:
+            self.machine.press(key)
+            self.machine.settle()
+
+    def wait_for_file(self, ending, size):
+        """The content of the file on the stick, once it has reached the size."""
+        stick = self.machine.state.stick
+
+        def content():
+            files = [stick.read(name) for name in stick.list() if name.endswith(ending)]
+            return next((file for file in files if len(file) >= size), None)
+
+        file = self.machine.wait_until(content, f"a file *{ending}")
+        self.machine.settle()
+        return file
+
+    def test_screenshot_equals_the_screen(self):
+        self.press("right")
+        screen = self.machine.screen()
+        self.press("f12", "ret")
+        bmp = self.wait_for_file(".BMP", BMP_HEADER_SIZE + 4 * screen.width * screen.height)
+        self.assertEqual(struct.unpack_from("<2sI", bmp), (b"BM", len(bmp)))
+        self.assertTrue(bmp_area(bmp, *FORM_AREA) == screen.area(*FORM_AREA))
+
+    def open_profile_page(self):
+        """From the Tuning tab."""
+        self.press("right", "right", "right", "right", "down", "ret")
+
+    def test_saved_profile_restores_changed_settings(self):
+        self.press("right", "down", "down", "down", "ret", "down", "ret")  # Memory Frequency
+        self.open_profile_page()
+        self.press("f2", "a", "ret")
+        self.wait_for_file("a.CMO", 1)
+
+        self.machine.execute("system_reset")
+        self.machine.enter_advanced_mode()
+        self.assertNotEqual(struct.unpack_from("<H", self.machine.variable("ClockSettings")), (2133,))
+        self.press("right")
+        self.open_profile_page()
+        self.press("end", "ret", "ret")
+        self.machine.screenshot("profile_loaded")
+        self.press("ret", "esc", "ret", "f10")
+        self.machine.press("ret")
+        self.machine.wait_for_log("Booted from DISK 1")
+        self.assertEqual(struct.unpack_from("<H", self.machine.variable("ClockSettings")), (2133,))
