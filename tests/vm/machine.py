@@ -159,6 +159,12 @@ class Machine:
         self.wait_until(has_opened, "setup to open")
         self.wait_until(lambda: len(self.screen().colours(0, 0, 1024, 100)) > 16, "the first page")
 
+    def enter_advanced_mode(self):
+        self.enter_setup()
+        # Setup opens in the easy mode, whose turning fans never let the screen settle.
+        self.press("f7")
+        self.settle()
+
     # Looking
 
     def log(self):

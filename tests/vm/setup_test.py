@@ -16,12 +16,6 @@ def row_y(index, separators=0):
 
 
 class SetupTest(MachineTest):
-    def open_advanced_mode(self):
-        self.machine.enter_setup()
-        # Setup opens in the easy mode, whose turning fans never let the screen settle.
-        self.machine.press("f7")
-        self.machine.settle()
-
     def press(self, *keys):
         for key in keys:
             self.machine.press(key)
@@ -42,7 +36,7 @@ class SetupTest(MachineTest):
 
     def test_by_keyboard(self):
         self.machine.power_on()
-        self.open_advanced_mode()
+        self.machine.enter_advanced_mode()
         self.press("right")
         before = self.value_picture(row_y(3, separators=1))
         self.press("down", "down", "down", "ret", "down", "ret", "home")
@@ -59,7 +53,7 @@ class SetupTest(MachineTest):
         self.assert_saved_and_boots_the_other_disk("Rack7")
 
         self.machine.execute("system_reset")
-        self.open_advanced_mode()
+        self.machine.enter_advanced_mode()
         self.press("right")
         self.assertEqual(self.value_picture(row_y(3, separators=1)), changed)
 
@@ -70,7 +64,7 @@ class SetupTest(MachineTest):
 
     def test_by_pointer(self):
         self.machine.power_on()
-        self.open_advanced_mode()
+        self.machine.enter_advanced_mode()
         frequency_y = row_y(3, separators=1)
         self.click((TUNING_TAB, TAB_Y), (VALUE_COLUMN, frequency_y), (VALUE_COLUMN, frequency_y + 52))
         first_boot_option_y = row_y(4, separators=1) + 30
@@ -82,7 +76,7 @@ class SetupTest(MachineTest):
 
     def test_form_of_another_driver_shows_its_values(self):
         self.machine.power_on()
-        self.open_advanced_mode()
+        self.machine.enter_advanced_mode()
         # Under Advanced, network boot over HTTP. Only the health manager follows it, having rebuilt its form.
         self.press("right", "right", "end", "up", "ret")
         self.machine.settle()

@@ -13,8 +13,8 @@
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/theme.h"
 #include "gui/toolkit/controls/icon_text.h"
-#include "gui/toolkit/update_queue.h"
 #include "gui/toolkit/notifications.h"
+#include "gui/toolkit/update_queue.h"
 #include "platform/uefi/private/form_ids.h"
 #include "resources/string_ids.h"
 
@@ -214,7 +214,7 @@ void LeaveFavouritesPage() {
 }
 
 void BuildFavouritesPage() {
-    const Item area = Group(NAV_MODE_TRANSPARENT).With(BackColor(kFieldColor));
+    const Item area = Group().With(BackColor(kFieldColor));
     gFavouritesPage.hidesHostedWindow = true;
     gFavouritesPage.Build({
         {kRoot, kNoKey, Popup().OnEscape(LeaveFavouritesPage)},

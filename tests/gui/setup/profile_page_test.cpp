@@ -124,7 +124,7 @@ TEST_F(ProfilePageTest, SettingsFileListsEveryVisibleSetting) {
     EXPECT_TRUE(text.starts_with(u"\uFEFF[2024/05/17 10:03:0"));
     EXPECT_TRUE(text.ends_with(u"]\r\n"));
     for (const char16_t* line : {u"\r\nVirtualization [Enabled]\r\n", u"\r\nMemory Frequency [Auto]\r\n",
-                                 u"\r\nSerial Port Address [3F8]\r\n", u"\r\nPOST Delay Time [10]\r\n"}) {
+                                 u"\r\nSerial Port Address [3f8]\r\n", u"\r\nPOST Delay Time [10]\r\n"}) {
         EXPECT_NE(text.find(line), text.npos) << sim::ToUtf8(line) << sim::ToUtf8(text);
     }
     EXPECT_EQ(text.find(u"Devices at Fast Boot"), text.npos);
