@@ -24,7 +24,8 @@ constexpr Profile kAutomatic = {kAuto, kAuto, kAuto, kAuto, kAuto, kAuto, kAuto}
 EFI_STATUS SelectProfile(size_t index);
 EFI_STATUS GetState(OC_STATE* state);
 
-OcSettingsProtocol gProtocol = {[]() -> uint8_t { return MEMORY_PROFILE_1 | MEMORY_PROFILE_2; }, SelectProfile, GetState, {}};
+OcSettingsProtocol gProtocol = {
+    []() -> uint8_t { return MEMORY_PROFILE_1 | MEMORY_PROFILE_2; }, SelectProfile, GetState, {}};
 
 Profile ProfileIn(const CLOCK_SETTINGS& clocks) {
     return {clocks.memoryMhz,     clocks.casLatency, clocks.readDelay,       clocks.writeDelay,
@@ -46,7 +47,8 @@ void Describe(size_t index) {
     if (index < std::size(kProfiles)) {
         const Profile& profile = kProfiles[index];
         text = Format(u"DDR4-%d %d-%d-%d-%d %d.%02dV", profile.mhz, profile.casLatency, profile.readDelay,
-                      profile.prechargeTime, profile.activeTime, profile.millivolts / 1000, profile.millivolts % 1000 / 10);
+                      profile.prechargeTime, profile.activeTime, profile.millivolts / 1000,
+                      profile.millivolts % 1000 / 10);
     }
     gProtocol.description[text.copy(gProtocol.description, std::size(gProtocol.description) - 1)] = u'\0';
 }
@@ -54,7 +56,11 @@ void Describe(size_t index) {
 EFI_STATUS SelectProfile(size_t index) {
     auto* clocks = EditedValueAs<CLOCK_SETTINGS>(forms::kClocks);
     if (!clocks) return EFI_NOT_READY;
-    Apply(index < std::size(kProfiles) ? kProfiles[index] : kAutomatic, *clocks);
+    if (index < std::size(kProfiles)) {
+        Apply(kProfiles[index], *clocks);
+    } else if (std::ranges::count(kProfiles, ProfileIn(*clocks)) != 0) {
+        Apply(kAutomatic, *clocks);  // Values that the user entered stay.
+    }
     Describe(index);
     return EFI_SUCCESS;
 }

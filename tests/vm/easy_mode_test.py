@@ -2,7 +2,7 @@
 
 from machine import MachineTest
 
-CORE_VOLTAGE = (516, 115, 200, 28)
+CORE_VOLTAGE = (502, 115, 200, 28)
 BOOT_ROWS = [(860, 401), (860, 449)]
 PANEL_ICONS = (92, 330, 840, 40)
 

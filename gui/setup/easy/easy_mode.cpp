@@ -42,7 +42,7 @@ Item Fact(INFO_ID id, EFI_STRING_ID caption = 0) {
         const std::u16string before = fact.own.stringId == 0 ? u"" : SetupText(fact.own.stringId);
         fact.own.text = before + GetInfoText(static_cast<INFO_ID>(fact.own.tag)).value_or(u"");
     };
-    return Text(caption).Tag(id).OnUpdate(read).With({Width(264), FontSize(kSmallTextSize)});
+    return Text(caption).Tag(id).OnUpdate(read).With({Width(260), FontSize(kSmallTextSize)});
 }
 
 void AppendConnector(GUI_ITEM& list, std::u16string text) {
@@ -64,7 +64,7 @@ void BuildConnectorLists() {
 
 // No group holds more than one control: the focus returns to where it left a group, and would skip the others.
 void BuildEasyModePage() {
-    const Properties bottomLink = Size(170, 26);
+    const Properties bottomLink = Size(200, 26);
     const Properties rule = Size(4, 24);
     const Properties aspect = {Size(112, 26), FontSize(12), TextColor(kSoftTextColor)};
     const Properties centered = {PROP_TEXT_ALIGN, ALIGN_CENTER};
@@ -81,20 +81,20 @@ void BuildEasyModePage() {
         {kNoKey, kRoot, LanguageLabel(), At(208, 46)},
 
         {kInformation, kRoot, Group(), Box(0, 79, 726, 138)},
-        {kNoKey, kInformation, Heading(STR_INFORMATION), {At(18, 10), Width(264)}},
-        {kFacts, kInformation, Flow(), {Box(18, 37, 266, 100), {PROP_LAYOUT_SPACING, 0}}},
+        {kNoKey, kInformation, Heading(STR_INFORMATION), {At(18, 10), Width(260)}},
+        {kFacts, kInformation, Flow(), {Box(18, 37, 262, 100), {PROP_LAYOUT_SPACING, 0}}},
         {kNoKey, kFacts, Fact(INFO_MODEL_AND_VERSION)},
         {kNoKey, kFacts, Fact(INFO_CPU_NAME)},
         {kNoKey, kFacts, Fact(INFO_CPU_CLOCK, STR_SPEED_CAPTION)},
         {kNoKey, kFacts, Fact(INFO_MEMORY_SUMMARY, STR_MEMORY_CAPTION)},
-        {kNoKey, kInformation, Heading(STR_CPU_TEMPERATURE), {At(290, 10), Width(210)}},
-        {kNoKey, kInformation, Picture(PICTURE_TEMPERATURE_GRID), Box(290, 42, 200, 80)},
-        {kTemperatureGraph, kInformation, TemperatureGraph(), Box(290, 42, 200, 80)},
-        {kCpuTemperature, kInformation, Reading(), {Box(298, 46, 100, 28), FontSize(20)}},
-        {kNoKey, kInformation, Heading(STR_CPU_VOLTAGE), {At(516, 10), Width(206)}},
-        {kCoreVoltage, kInformation, Reading(), {Box(516, 36, 200, 28), FontSize(20)}},
-        {kNoKey, kInformation, Heading(STR_BOARD_TEMPERATURE), {At(516, 72), Width(206)}},
-        {kBoardTemperature, kInformation, Reading(), {Box(516, 98, 200, 28), FontSize(20)}},
+        {kNoKey, kInformation, Heading(STR_CPU_TEMPERATURE), {At(284, 10), Width(210)}},
+        {kNoKey, kInformation, Picture(PICTURE_TEMPERATURE_GRID), Box(284, 42, 200, 80)},
+        {kTemperatureGraph, kInformation, TemperatureGraph(), Box(284, 42, 200, 80)},
+        {kCpuTemperature, kInformation, Reading(), {Box(292, 46, 100, 28), FontSize(20)}},
+        {kNoKey, kInformation, Heading(STR_CPU_VOLTAGE), {At(502, 10), Width(222)}},
+        {kCoreVoltage, kInformation, Reading(), {Box(502, 36, 200, 28), FontSize(20)}},
+        {kNoKey, kInformation, Heading(STR_BOARD_TEMPERATURE), {At(502, 72), Width(222)}},
+        {kBoardTemperature, kInformation, Reading(), {Box(502, 98, 200, 28), FontSize(20)}},
 
         {kDevices, kRoot, Group(), Box(0, 218, 726, 219)},
         {kNoKey, kDevices, Heading(STR_DRAM_STATUS), {At(18, 10), Width(337)}},

@@ -7,8 +7,11 @@
 #include "engine/core/hooks.h"
 #include "engine/core/save.h"
 #include "engine/core/variable_cache.h"
+#include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/easy/front_page.h"
+#include "gui/setup/easy/front_popups.h"
 #include "gui/setup/forms/form_pages.h"
+#include "gui/setup/info/tuning_mode.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/change_summary.h"
 #include "gui/setup/popups/password_popup.h"
@@ -16,9 +19,6 @@
 #include "gui/setup/update_pages.h"
 #include "gui/toolkit/event_manager.h"
 #include "resources/string_ids.h"
-#include "gui/setup/easy/easy_mode.h"
-#include "gui/setup/easy/front_popups.h"
-#include "gui/setup/info/tuning_mode.h"
 
 namespace {
 
@@ -118,9 +118,9 @@ void ConfirmLoadOptimizedDefaults() { OpenMessageBox(kOptimizedDefaultsTexts, ME
 void ConfirmLeaveAdvancedMode() { OpenMessageBox(kExitWithoutSavingTexts, MESSAGE_ACTION_LEAVE_ADVANCED_MODE); }
 
 bool SaveAndLeaveSetup(bool reset) {
-    SaveFrontPageLayout();
     StoreEasyModeChoices();
     if (!Save()) return false;
+    SaveFrontPageLayout();
     if (reset) gResetRequired = true;
     Quit();
     return true;

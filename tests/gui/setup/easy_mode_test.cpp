@@ -48,7 +48,7 @@ TEST_F(EasyModeTest, ShowsTheMachineAndFollowsItsSensors) {
                              "Memory: 16384 MB (DDR4 3200MHz)", "DIMM_A1: Vorne 16384MB 3200MHz", "DIMM_B1: N/A"}) {
         EXPECT_TRUE(machine.Shows(text));
     }
-    const uint32_t emptyGraph = machine.display.Pixel(488, 180);
+    const uint32_t emptyGraph = machine.display.Pixel(482, 180);
 
     readings = {{Sensor::CpuFan, 1200},
                 {Sensor::CoreVoltage, 1352},
@@ -57,8 +57,8 @@ TEST_F(EasyModeTest, ShowsTheMachineAndFollowsItsSensors) {
     machine.RunFor(4200ms);
     for (const char* text : {"1200 RPM", "1.352 V", "71°C", "33°C"}) EXPECT_TRUE(machine.Shows(text));
     machine.RunFor(8s);
-    EXPECT_NE(machine.display.Pixel(488, 180), emptyGraph);
-    EXPECT_EQ(machine.display.Pixel(484, 180), emptyGraph) << "one sample in four ticks";
+    EXPECT_NE(machine.display.Pixel(482, 180), emptyGraph);
+    EXPECT_EQ(machine.display.Pixel(478, 180), emptyGraph) << "one sample in four ticks";
 }
 
 TEST_F(EasyModeTest, OnlyAFanThatTurnsIsAnimated) {
