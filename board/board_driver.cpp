@@ -8,6 +8,7 @@
 #include "board/health/sensor_hub.h"
 #include "board/identity/version_info.h"
 #include "board/network/ip4_config.h"
+#include "board/keypad/keypad.h"
 #include "board/resources/image_set.h"
 #include "board/sensors/sensors.h"
 #include "platform/runtime/services.h"
@@ -15,6 +16,7 @@
 EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     InstallBootManager();
     InstallPointer();
+    InstallKeypad();
     InstallImageResources();
     InstallBoardIdentity();
     InstallVersionInfo();

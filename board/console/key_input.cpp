@@ -1,6 +1,7 @@
 #include "board/console/key_input.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/key_code_input.h"
@@ -9,6 +10,8 @@ namespace {
 
 // The firmware's own keyboard, from which all keys come.
 EFI_SIMPLE_TEXT_INPUT_EX_PROTOCOL* gKeyboard;
+
+char16_t gInjected;
 
 bool gLocked;
 std::u16string gPassword;
@@ -23,9 +26,16 @@ void OfferToLock(char16_t character) {
     }
 }
 
+EFI_STATUS TakeKey(EFI_KEY_DATA* key) {
+    if (gInjected == 0) return gKeyboard->ReadKeyStrokeEx(gKeyboard, key);
+    *key = {};
+    key->Key.UnicodeChar = std::exchange(gInjected, 0);
+    return EFI_SUCCESS;
+}
+
 EFI_STATUS NextKey(EFI_KEY_DATA* key) {
     for (;;) {
-        const EFI_STATUS status = gKeyboard->ReadKeyStrokeEx(gKeyboard, key);
+        const EFI_STATUS status = TakeKey(key);
         if (EFI_ERROR(status) || !gLocked) return status;
         OfferToLock(key->Key.UnicodeChar);
     }
@@ -81,6 +91,8 @@ void InstallKeyInput() {
     InstallProtocol(&gTextInputEx, &output);
     InstallProtocol(&gTextInput, &output);
 }
+
+void InjectKey(char16_t character) { gInjected = character; }
 
 void LockKeyInput(const char16_t* password) {
     gPassword = password;

@@ -60,8 +60,13 @@ void CHostedWindow::FetchFrame() {
 }
 
 void CHostedWindow::ShowPixels(std::span<const uint8_t> pixels) {
+    // The fourth byte of a client's pixel means nothing and is usually 0, which here would be transparent.
+    PoolBuffer opaque = PoolBuffer::Allocate(pixels.size());
+    if (!opaque) return;
+    auto* bytes = opaque.As<uint8_t>();
+    for (size_t i = 0; i < pixels.size(); ++i) bytes[i] = i % 4 == 3 ? UINT8_MAX : pixels[i];
     image_->SetShowImage(true);
-    image_->SetImagePixels(pixels.data(), pixels.size(), HostedWindowProtocol::kGuid);
+    image_->SetImagePixels(bytes, pixels.size(), HostedWindowProtocol::kGuid);
 }
 
 void CHostedWindow::OnPointerDown(int32_t x, int32_t y, uint32_t flags, CView* hit) {

@@ -17,9 +17,9 @@ int32_t Rescale(int32_t value, int32_t from, int32_t to) {
     return static_cast<int32_t>(static_cast<float>(value) * static_cast<float>(to) / static_cast<float>(from) + 0.5f);
 }
 
-int32_t TemperatureAt(int32_t x) { return Rescale(x, kFanChartWidth, 100); }
+int32_t TemperatureAt(int32_t x) { return Rescale(x, FanChartWidth(), 100); }
 int32_t TemperatureOf(const CView* point) { return TemperatureAt(point->GetX()); }
-int32_t DutyOf(const CView* point) { return Rescale(kFanChartHeight - point->GetY(), kFanChartHeight, 100); }
+int32_t DutyOf(const CView* point) { return Rescale(FanChartHeight() - point->GetY(), FanChartHeight(), 100); }
 
 bool Touch(const CView* left, const CView* right) {
     return TemperatureAt(left->GetX() + left->GetWidth()) + 1 > TemperatureOf(right);
@@ -84,7 +84,7 @@ void CFanCurvePoints::LimitTemperature(size_t index) {
     // With less room than that distance, the order of the temperatures still holds.
     temperature = std::max(std::min(temperature, TemperatureOf(right)), TemperatureOf(left));
     limitedPoint_ = point;
-    limitedX_ = Rescale(temperature, 100, kFanChartWidth);
+    limitedX_ = Rescale(temperature, 100, FanChartWidth());
     UpdateX(point, limitedX_);
 }
 

@@ -5,11 +5,14 @@
 #include <span>
 #include <vector>
 
+#include "gui/toolkit/application.h"
 #include "gui/toolkit/layout.h"
 
-// 100 degrees Celsius across, and 100 % of duty upwards.
+// 100 degrees Celsius across, and 100 % of duty upwards; as designed, and on the real screen.
 constexpr int32_t kFanChartWidth = 495;
 constexpr int32_t kFanChartHeight = 246;
+inline int32_t FanChartWidth() { return ScaleX(kFanChartWidth); }
+inline int32_t FanChartHeight() { return ScaleY(kFanChartHeight); }
 
 class CFanCurvePoints final : public CLayout {
 public:
