@@ -53,6 +53,16 @@ void FitPointToChart(GUI_ITEM& point) {
     UpdateSize(point.view, diameter, diameter);
 }
 
+// A plain picture would stay lit after the pointer has left. A button shows its focused picture while it is hovered.
+Item CurvePoint() {
+    return Item(LAYOUT_IMAGE_BUTTON)
+        .Focusable(false)
+        .OnUpdate(FitPointToChart)
+        .With({{PROP_IMAGE_ID, PICTURE_FAN_POINT},
+               {PROP_FOCUS_IMAGE_ID, PICTURE_FAN_POINT_HOVERED},
+               {PROP_HOVER_IMAGE_ID, PICTURE_FAN_POINT_FOCUSED}});
+}
+
 FAN_CURVE FromPixels(const FAN_CURVE& pixels) { return PixelsToCurve(pixels, FanChartWidth(), FanChartHeight()); }
 
 }  // namespace
@@ -63,10 +73,7 @@ GUI_ITEM& AppendFanChart(GUI_ITEM& area, ItemHandler onPointsMoved) {
     if (area.children.empty()) AppendGrid(area);
     GUI_ITEM& chart = AppendItem(area, Item(LAYOUT_FAN_CURVE_CHART).OnUpdate(FitChartToGrid).OnActivate(onPointsMoved),
                                  {{PROP_CHART_ORIGIN_X, kPointRadius}, {PROP_CHART_ORIGIN_Y, kPointRadius}});
-    for (size_t i = 0; i < FAN_CURVE::kPoints; ++i) {
-        AppendItem(chart, Picture(PICTURE_FAN_POINT).OnUpdate(FitPointToChart),
-                   {{PROP_HOVER_IMAGE_ID, PICTURE_FAN_POINT_HOVERED}, {PROP_FOCUS_IMAGE_ID, PICTURE_FAN_POINT_FOCUSED}});
-    }
+    for (size_t i = 0; i < FAN_CURVE::kPoints; ++i) AppendItem(chart, CurvePoint());
     return chart;
 }
 

@@ -49,10 +49,11 @@ CONTROL_STATE EnabledIf(bool enabled) { return enabled ? CONTROL_STATE_NORMAL : 
 // A profile label acts when it gets the focus, so this also stores and programs the profile.
 void FocusProfileLabel() { FocusItem(gFanPage[kFirstProfileLabel + Chart().mode]); }
 
-void UpdateFanButtons() {
-    const CONTROL_STATE state = EnabledIf(HasUnappliedEdits(Chart()));
-    for (const uint32_t key : {kUndo, kApply}) SetItemState(gFanPage[key], state);
+void EnableFanButtons(bool enabled) {
+    for (const uint32_t key : {kUndo, kApply}) SetItemState(gFanPage[key], EnabledIf(enabled));
 }
+
+void UpdateFanButtons() { EnableFanButtons(HasUnappliedEdits(Chart())); }
 
 void UpdateFanOffSwitch() {
     static_cast<CImageButton*>(gFanPage[kFanOffSwitch].widget)->on = Chart().fanOff;
@@ -74,11 +75,13 @@ void SetFanControlsDisabled(GUI_ITEM&, bool disabled) {
         item.widget->Refresh();
         item.view->SetHitTestable(!disabled);
     };
-    for (const uint32_t key : {kDriveSwitch, kFanOffSwitch, kFanOffText, kUndo, kApply}) dim(gFanPage[key]);
+    for (const uint32_t key : {kDriveSwitch, kFanOffSwitch}) dim(gFanPage[key]);
     for (const auto& label : gFanPage[kSlider].children) {
         if (label->focusable) dim(*label);
     }
     DimFanCharts(gFanPage[kChartArea], disabled);
+    if (Chart().curves.offersFanOff) SetItemState(gFanPage[kFanOffText], EnabledIf(IsManual() && !disabled));
+    disabled ? EnableFanButtons(false) : UpdateFanButtons();
 }
 
 void SaveCurrentFan() {
@@ -128,6 +131,7 @@ void OnFanApply() {
     FocusProfileLabel();
 }
 
+// Coming back to the manual profile shows its stored points.
 void OnFanUndo() {
     Chart().fanOff = Chart().curves.fanOff != 0;
     FocusProfileLabel();

@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr int32_t kTooltipWidth = 115;
 constexpr int32_t kCursorHeight = 32;
 constexpr int32_t kScreenMargin = 10;
 
@@ -18,6 +19,7 @@ void ShowTooltip(std::u16string_view text) {
     const CEventManager& events = CEventManager::Instance();
     CScreen& screen = CScreen::Instance();
     CView* view = screen.tooltip->GetView();
+    view->SetWidth(ScaleX(kTooltipWidth));
     screen.tooltip->SetText(text);
     view->SetX(std::min(events.pointerX, static_cast<int32_t>(gScreenWidth) - view->GetWidth() - kScreenMargin));
     view->SetY(std::min(events.pointerY + kCursorHeight, static_cast<int32_t>(gScreenHeight) - view->GetHeight()));

@@ -35,7 +35,8 @@ void ShowTooltip(const CView* point) {
 
     CView* tooltip = screen.tooltip->GetView();
     UpdatePosition(tooltip, x, y + kBelowCursor);
-    UpdateSize(tooltip, kWidth, kHeight);
+    // Like its font, it grows with the screen's height.
+    UpdateSize(tooltip, ScaleY(kWidth), ScaleY(kHeight));
     UpdateVisible(tooltip, true);
     tooltip->BringToFront();
     screen.tooltip->SetText(Format(u"Temperature: %d°C\nFan Power Duty: %d%%", TemperatureOf(point), DutyOf(point)));

@@ -2,9 +2,7 @@
 #include "engine/boot/boot_ui_services.h"
 #include "gui/setup/popups/boot_menu_popup.h"
 #include "gui/toolkit/application.h"
-#include "platform/uefi/private/hosted_window.h"
 #include "platform/uefi/private/pointer_device.h"
-#include "platform/uefi/protocols/graphics_output.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -99,55 +97,6 @@ TEST_F(PostBootMenuTest, EnterSetupBootsNothing) {
     machine.Call(OpenBootMenuPage);
     machine.Press({Key::Down, Key::Enter});
     EXPECT_EQ(machine.Booted(), "Disk 3");
-}
-
-// A green input pad of 300 x 100 at (200, 600).
-struct InputPad : HostedWindowProtocol {
-    InputPad() : HostedWindowProtocol{} {
-        Start = Stop = [](auto*) { return EFI_SUCCESS; };
-        Show = [](auto* self) { return self->Visible = true, EFI_SUCCESS; };
-        Hide = [](auto* self) { return self->Visible = false, EFI_SUCCESS; };
-        SetInputMode = [](auto* self, auto mode) { return Of(self).mode = mode, EFI_SUCCESS; };
-        GetSize = [](auto*, auto* width, auto* height) { return *width = 300, *height = 100, EFI_SUCCESS; };
-        GetPosition = [](auto*, auto, auto* y, auto* x) { return *x = 200, *y = 600, EFI_SUCCESS; };
-        SetPointerDevice = [](auto* self, auto* table) { return Of(self).pointer = table, EFI_SUCCESS; };
-        SetGraphicsOutput = [](auto* self, auto* table, auto) { return Of(self).graphics = table, EFI_SUCCESS; };
-        GetFrame = [](auto*, void* pixels) {
-            std::fill_n(static_cast<uint32_t*>(pixels), 300 * 100, 0xFF00FF00);
-            return EFI_SUCCESS;
-        };
-    }
-    static InputPad& Of(HostedWindowProtocol* self) { return *static_cast<InputPad*>(self); }
-
-    HOSTED_INPUT_MODE mode = HOSTED_INPUT_NONE;
-    PointerDeviceProtocol* pointer = nullptr;
-    EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics = nullptr;
-};
-
-TEST_F(SessionTest, InputPadOpensWithAFieldAndDrawsOnlyInsideItsWindow) {
-    static InputPad pad;
-    machine.BeforeDriver([&] { machine.handles.Install<HostedWindowProtocol>(&pad); });
-    EnterSetup();
-    Open({"Tools"});
-    machine.Click({600, machine.Locate("Asset Tag").y});
-    EXPECT_EQ(pad.mode, HOSTED_INPUT_TEXT);
-    EXPECT_EQ(machine.display.Pixel(250, 650), 0x00FF00u);
-
-    machine.MoveTo({200, 680});
-    EXPECT_EQ(pad.pointer, nullptr);
-    machine.MoveTo({201, 680});
-    EXPECT_NE(pad.pointer, nullptr);
-
-    std::vector<EFI_GRAPHICS_OUTPUT_BLT_PIXEL> red(20 * 20, {0, 0, 255, 255});
-    machine.Call([&] { pad.graphics->Blt(pad.graphics, red.data(), EfiBltBufferToVideo, 0, 0, 490, 690, 20, 20, 0); });
-    machine.Settle();
-    EXPECT_EQ(machine.display.Pixel(495, 695), 0xFF0000u);
-    EXPECT_EQ(machine.display.Pixel(485, 695), 0x00FF00u);
-    EXPECT_NE(machine.display.Pixel(505, 695), 0xFF0000u);
-
-    machine.Press(Key::Enter);
-    EXPECT_FALSE(pad.Visible);
-    EXPECT_NE(machine.display.Pixel(250, 650), 0x00FF00u);
 }
 
 }  // namespace

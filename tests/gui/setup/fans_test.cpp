@@ -1,0 +1,249 @@
+// The fan page, the settings that it stores and what it makes of the board's controller.
+#include "engine/boot/setup_services.h"
+#include "gui/setup/fans/fan_curves.h"
+#include "gui/setup/fans/fan_programming.h"
+#include "platform/uefi/private/board_readings.h"
+#include "platform/uefi/private/fan_settings.h"
+#include "tests/gui/setup/setup_test.h"
+
+namespace {
+
+using Values = std::vector<int>;
+
+class FansTest : public SetupTest {
+protected:
+    void EditSettings(std::function<void(FAN_SETTINGS&)> edit) { machine.EditVariable<FAN_SETTINGS>(u"Ventro", edit); }
+
+    void OpenPage() {
+        EnterSetup();
+        machine.Press(Key::F6);
+    }
+
+    // Where the chart has that point on a screen of 1024 x 768.
+    static sim::Point At(int degrees, int percent) { return {379 + degrees * 495 / 100, 500 - percent * 246 / 100}; }
+
+    void ClickFanOff() { machine.Click({337, machine.Locate("Fan off").y}); }
+
+    Values Registers(uint8_t bank, std::initializer_list<uint8_t> indexes) {
+        Values values;
+        for (const uint8_t index : indexes) {
+            uint8_t value;
+            LocateProtocol<FanCurveProtocol>()->ReadRegister(bank, index, &value);
+            values.push_back(value);
+        }
+        return values;
+    }
+
+    // The board has programmed the stored curve by itself.
+    void ClearRegisters() {
+        for (int index = 0; index < 256; ++index) {
+            for (const uint8_t bank : {0, 2}) LocateProtocol<FanCurveProtocol>()->WriteRegister(bank, index, 0);
+        }
+    }
+
+    int32_t Speed(Sensor fan) { return LocateProtocol<SensorReadingProtocol>()->ReadFanSpeed(fan); }
+    FAN_SETTINGS Cached() { return *FindCachedSettings<FAN_SETTINGS>(); }
+
+    Values SaveAndReadBytes(std::initializer_list<size_t> offsets) {
+        machine.Press(Key::Escape);
+        SaveAndReset();
+        const sim::Bytes stored = machine.VariableBytes(u"Ventro");
+        Values values;
+        for (const size_t offset : offsets) values.push_back(stored.at(offset));
+        return values;
+    }
+};
+
+TEST_F(FansTest, ProfilesAreProgrammedAtOnce) {
+    EnterSetup();
+    ClearRegisters();
+    machine.Press(Key::F6);
+    EXPECT_EQ(Registers(0, {0x60, 0x61, 0x62, 0x63, 0x64, 0x15}), (Values{0x80, 20, 70, 51, 0x1B, 0x80}));
+    EXPECT_EQ(Registers(2, {0x10, 0x11}), (Values{50, 0x8D}));
+    const int32_t standard = Speed(Sensor::CpuFan);
+
+    machine.Click("Silent");
+    EXPECT_EQ(Registers(0, {0x61, 0x62}), (Values{30, 75}));
+    EXPECT_LT(Speed(Sensor::CpuFan), standard - 50);
+    machine.Click("Turbo");
+    EXPECT_EQ(Registers(0, {0x61, 0x62}), (Values{15, 60}));
+    EXPECT_GT(Speed(Sensor::CpuFan), standard + 50);
+
+    machine.Click("Full Speed");
+    EXPECT_EQ(Registers(0, {0x63}), Values{0xFF});
+    EXPECT_EQ(SaveAndReadBytes({0, 18}), (Values{kFanDriveOff, kFanDrivePwm}));
+    EXPECT_GT(Speed(Sensor::CpuFan), 2100) << "after the reset";
+}
+
+TEST_F(FansTest, ManualCurveCountsOnlyOnceItIsApplied) {
+    OpenPage();
+    machine.Click("Manual");
+    machine.Drag(At(30, 20), At(10, 30));
+    machine.Click("Undo");
+    machine.Drag(At(50, 50), At(50, 40));
+    EXPECT_EQ(Cached().cpu.middleDuty[0], 50);
+
+    machine.Click("Apply");
+    EXPECT_EQ(Registers(0, {0x61, 0x62, 0x63, 0x64}), (Values{30, 70, 51, 0x14}));
+    EXPECT_EQ(Registers(2, {0x11}), Values{0xA9});
+    EXPECT_EQ(SaveAndReadBytes({1, 5, 6, 7, 9, 11, 13}), (Values{3, 70, 100, 50, 40, 30, 20}));
+}
+
+TEST_F(FansTest, PointStopsFiveDegreesFromItsNeighbour) {
+    EditSettings([](auto& fans) { fans.cpu.lowerTemperature[0] = 20; });
+    OpenPage();
+    Open({"CPU FAN", "PWM", "Manual"});
+    machine.MoveTo(At(50, 50));
+    machine.ButtonDown();
+    machine.MoveTo(At(30, 50));
+    machine.MoveTo(At(2, 50));
+    EXPECT_TRUE(machine.Shows("Temperature: 25°C"));
+    machine.ButtonUp();
+    EXPECT_EQ(machine.display.Pixel(379 + 124 + 7, At(25, 50).y - 2), 0xF2B700u) << "the ring of the point at x 124";
+    machine.Click("Apply");
+    EXPECT_EQ(SaveAndReadBytes({7}), Values{25});
+
+    // The drag's tooltip has left the others as they were.
+    OpenPage();
+    machine.Drag(At(25, 50), At(40, 50));
+    machine.Press(Key::Escape);
+    machine.MoveTo("Ventro Control(F6)");
+    EXPECT_TRUE(machine.Shows("Adjust your CPU & chassis fan"));
+}
+
+TEST_F(FansTest, ChartGrowsWithTheScreen) {
+    machine.display.modes = {{1920, 1080}};
+    machine.display.startMode = 0;
+    const auto scaled = [](sim::Point at) { return sim::Point{at.x * 1920 / 1024, at.y * 1080 / 768}; };
+    OpenPage();
+    machine.Click("Manual");
+    machine.Drag(scaled(At(50, 50)), scaled(At(60, 80)));
+    machine.Click("Apply");
+    EXPECT_EQ(Cached().cpu.middleTemperature[0], 60);
+    EXPECT_EQ(Cached().cpu.middleDuty[0], 80);
+}
+
+TEST_F(FansTest, OpeningThePageKeepsADcFanOnDc) {
+    EditSettings([](auto& fans) { fans.cpu.drive = kFanDriveDc, fans.chassis.drive = kFanDriveAuto; });
+    machine.SetVariable(u"SetupHWMFeatures", SetupVariableGuid, HARDWARE_MONITOR_FEATURES{{{0, 0}, {1, 0}}, {}});
+    OpenPage();
+    EXPECT_EQ(Registers(0, {0x61, 0x62, 0x63, 0x64}), (Values{20, 70, 153, 0x10}));
+    EXPECT_EQ(Registers(2, {0x11}), Values{0});
+
+    machine.Click("CHA FAN");
+    EXPECT_FALSE(machine.Shows("PWM")) << "the board decides how this fan is driven";
+    EXPECT_EQ(SaveAndReadBytes({0, 18}), (Values{kFanDriveDc, kFanDriveDc}));
+}
+
+TEST_F(FansTest, OnlyAChassisFanOnDcCanStop) {
+    EditSettings([](auto& fans) { fans.chassis.lowerTemperature[1] = 60, fans.chassis.middleTemperature[1] = 65; });
+    OpenPage();
+    machine.Click("DC");
+    EXPECT_FALSE(machine.Shows("Fan off"));
+    machine.Click("CHA FAN");
+    EXPECT_FALSE(machine.Shows("Fan off"));
+    Open({"DC", "Manual"});
+
+    ClickFanOff();
+    machine.Click("Undo");
+    EXPECT_EQ(Cached().chassis.allowStop, 0);
+    EXPECT_GT(Speed(Sensor::ChassisFan), 0);
+
+    ClickFanOff();
+    machine.Click("Apply");
+    EXPECT_EQ(Registers(0, {0x68}), Values{60});
+    EXPECT_EQ(Speed(Sensor::ChassisFan), 0);
+    EXPECT_EQ(SaveAndReadBytes({18, 19, 33}), (Values{kFanDriveDc, kFanProfileManual, 1}));
+    EXPECT_EQ(Speed(Sensor::ChassisFan), 0) << "after the reset";
+}
+
+TEST_F(FansTest, OptimizeAllLowersTheMinimumDuty) {
+    OpenPage();
+    machine.Click("Manual");
+    machine.Drag(At(30, 20), At(30, 2));
+    machine.Click("Apply");
+    EXPECT_EQ(Cached().cpu.lowerDuty[0], 20);
+
+    machine.Click("Optimize All");
+    machine.Drag(At(30, 20), At(30, 2));
+    machine.Click("Apply");
+    EXPECT_EQ(Cached().cpu.lowerDuty[0], 12);
+}
+
+TEST_F(FansTest, KeyboardChangesAProfileOnlyOnTheSlider) {
+    OpenPage();
+    machine.Press(Key::Right, 2);
+    machine.Press({Key::Down, Key::Up, Key::Tab, Key::Tab, Key::Tab});  // the buttons, the list, the switch, and back
+    EXPECT_EQ(Cached().cpu.profile, kFanProfileTurbo);
+
+    machine.Press({Key::Tab, Key::Down, Key::Enter, Key::Right});
+    EXPECT_EQ(Cached().cpu.profile, kFanProfileTurbo);
+    EXPECT_EQ(Cached().chassis.profile, kFanProfileSilent);
+}
+
+TEST_F(FansTest, FormBeneathShowsTheNewProfile) {
+    EnterSetup();
+    Open({"Monitor", "Fan Configuration", "Ventro Control(F6)", "Turbo", "Exit (ESC)"});
+    EXPECT_EQ(ValueOf("CPU Fan Profile"), "Turbo");
+}
+
+TEST_F(FansTest, WithoutAControllerTheSettingsAreStillStored) {
+    machine.BeforeDriver([&] { machine.handles.Remove(FanCurveProtocol::kGuid); });
+    OpenPage();
+    machine.Click("Silent");
+    EXPECT_EQ(SaveAndReadBytes({1}), Values{kFanProfileSilent});
+}
+
+TEST_F(FansTest, DamagedSettingsDoNoHarm) {
+    EditSettings([](auto& fans) { fans.cpu.profile = 200, fans.cpu.middleDuty[0] = 120; });
+    machine.BeforeDriver([&] { machine.SetVariable(u"VentroConfig", SetupVariableGuid, FAN_CONFIG{}); });
+    OpenPage();
+    EXPECT_EQ(Cached().cpu.profile, kFanProfileStandard);
+    EXPECT_EQ(Registers(0, {0x64}), Values{127}) << "all temperatures are equal";
+    EXPECT_EQ(CurrentFanCurveSet(FAN_GROUP_CPU).manual.y[2], 255);
+}
+
+TEST_F(FansTest, WithoutSettingsTheFansRunAtFullSpeed) {
+    machine.PowerOn(Boot::BoardOnly);
+    ASSERT_EQ(LoadFanCurveSets(), EFI_SUCCESS);
+    EXPECT_EQ(LocateProtocol<FanCalibrationProtocol>()->fans[1].profile, FAN_PROFILE_FULL_SPEED);
+    SaveFanCurve(FAN_GROUP_CHASSIS, FAN_PROFILE_FULL_SPEED, {}, FAN_VARIANT_AUTOMATIC, false);
+    EXPECT_EQ(Registers(0, {0x6B}), Values{0xFF});
+}
+
+TEST(FanCurves, ManualTemperaturesAreLimited) {
+    FAN_CURVE curve{.x = {20, 20, 20, 90, 80}, .y = {}};
+    LimitManualCurve(curve, 20);
+    EXPECT_EQ(curve.x, (std::array{20, 20, 25, 75, 75}));
+}
+
+// Each write as 0xBBRRVV: bank, register, value. Every register reads as 0x81.
+Values WritesOf(std::function<void(const FanProgrammer&)> program) {
+    static Values writes;
+    writes.clear();
+    const FanCurveProtocol recorder = {
+        .reserved = {},
+        .ReadRegister = [](uint8_t, uint8_t, uint8_t* value) { return *value = 0x81, EFI_SUCCESS; },
+        .WriteRegister = [](uint8_t bank, uint8_t index,
+                            uint8_t value) { return writes.push_back(bank << 16 | index << 8 | value), EFI_SUCCESS; },
+    };
+    program(FanProgrammer(recorder, kChassisFanOutput));
+    return writes;
+}
+
+TEST(FanProgramming, WritesInTheControllersOrder) {
+    EXPECT_EQ(WritesOf([](auto& fan) { fan.ProgramFanFullSpeed(); }),
+              (Values{0x006880, 0x006BFF, 0x022100, 0x022500, 0x022900}));
+    EXPECT_EQ(WritesOf([](auto& fan) { fan.ProgramFanCurve2({0x10, 155}, 0x2E); }),
+              (Values{0x006880, 0x006910, 0x006A2E, 0x006B9B, 0x006C1A, 0x006D00, 0x022100, 0x022500, 0x022900,
+                      0x001681, 0x000A81, 0x000A01}));
+    EXPECT_EQ(WritesOf([](auto& fan) { fan.ProgramFanCurve3({0x14, 51}, {0x32, 153}, 0x46); }),
+              (Values{0x022100, 0x006880, 0x006914, 0x006A46, 0x006B33, 0x006C1B, 0x006D00, 0x022032, 0x022300,
+                      0x02218D, 0x022500, 0x022900, 0x001681, 0x000A81, 0x000A01}));
+    // Steep and then flat: one line with the slope 4, and bit 7 of its register kept.
+    EXPECT_EQ(WritesOf([](auto& fan) { fan.ProgramFanCurve4({0x10, 0x20}, {0x20, 0x90}, {0x30, 0xA0}); }),
+              (Values{0x022100, 0x006910, 0x006A30, 0x006B20, 0x006CA0, 0x022020, 0x022300, 0x022180, 0x022500,
+                      0x022900, 0x001681, 0x000A81, 0x000A01}));
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The hosted window, with a client that only records and with the board's keypad.
+#include "platform/uefi/private/hosted_window.h"
+
+#include "platform/uefi/private/pointer_device.h"
+#include "platform/uefi/protocols/graphics_output.h"
+#include "tests/gui/setup/setup_test.h"
+
+namespace {
+
+constexpr uint32_t kGreen = 0x00FF00;
+constexpr uint32_t kFrameColor = 0xF08040;
+
+// Its pixels have 0 in the fourth byte, like those of most drivers.
+struct Client : HostedWindowProtocol {
+    Client() : HostedWindowProtocol{} {
+        Start = [](auto* self) { return Of(self).running = true, EFI_SUCCESS; };
+        Stop = [](auto* self) { return Of(self).running = false, EFI_SUCCESS; };
+        Show = [](auto* self) { return self->Visible = true, EFI_SUCCESS; };
+        Hide = [](auto* self) { return self->Visible = false, EFI_SUCCESS; };
+        SetInputMode = [](auto* self, auto mode) { return Of(self).mode = mode, EFI_SUCCESS; };
+        GetSize = [](auto* self, auto* w, auto* h) { return *w = Of(self).width, *h = kHeight, EFI_SUCCESS; };
+        GetPosition = [](auto* self, auto, auto* y, auto* x) { return *x = Of(self).x, *y = Of(self).y, EFI_SUCCESS; };
+        SetPosition = [](auto* self, auto, auto y, auto x) { return Of(self).x = x, Of(self).y = y, EFI_SUCCESS; };
+        SetPointerDevice = [](auto* self, auto* table) { return Of(self).pointer = table, EFI_SUCCESS; };
+        SetGraphicsOutput = [](auto* self, auto* table, auto) { return Of(self).graphics = table, EFI_SUCCESS; };
+        GetFrame = [](auto* self, void* pixels) {
+            std::fill_n(static_cast<uint32_t*>(pixels), Of(self).width * kHeight, kGreen);
+            return EFI_SUCCESS;
+        };
+    }
+    static Client& Of(HostedWindowProtocol* self) { return *static_cast<Client*>(self); }
+
+    static constexpr uint32_t kHeight = 100;
+    uint32_t x = 200, y = 500, width = 300;
+    bool running = false;
+    HOSTED_INPUT_MODE mode = HOSTED_INPUT_NONE;
+    PointerDeviceProtocol* pointer = nullptr;
+    EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics = nullptr;
+};
+
+class FieldTest : public SetupTest {
+protected:
+    void ClickField(std::string_view prompt) { machine.Click({600, machine.Locate(prompt).y}); }
+    void ClickDecimalField() {
+        EnterSetup();
+        Open({"Boot", "Boot Configuration"});
+        ClickField("POST Delay Time");
+    }
+    uint32_t Pixel(int x, int y) { return machine.display.Pixel(x, y); }
+};
+
+class HostedWindowTest : public FieldTest {
+protected:
+    HostedWindowTest() {
+        machine.BeforeDriver([this] {
+            machine.handles.Remove(HostedWindowProtocol::kGuid);
+            machine.handles.Install<HostedWindowProtocol>(&client);
+        });
+    }
+
+    void Blt(std::vector<uint32_t>& pixels, EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, size_t x, size_t y,
+             size_t width) {
+        auto* buffer = reinterpret_cast<EFI_GRAPHICS_OUTPUT_BLT_PIXEL*>(pixels.data());
+        machine.Call([&] {
+            client.graphics->Blt(client.graphics, buffer, operation, x, y, x, y, width, pixels.size() / width, 0);
+        });
+        machine.Settle();
+    }
+
+    Client client;
+};
+
+TEST_F(HostedWindowTest, OpensInAFrameThatCannotBeDraggedOffTheScreen) {
+    ClickDecimalField();
+    EXPECT_EQ(client.mode, HOSTED_INPUT_DIGITS);
+    EXPECT_TRUE(client.Visible);
+    EXPECT_EQ(Pixel(200, 500), kGreen);
+    EXPECT_EQ(Pixel(198, 480), kFrameColor);
+    EXPECT_EQ(Pixel(501, 601), kFrameColor);
+    EXPECT_NE(Pixel(197, 479), kFrameColor);
+    EXPECT_NE(Pixel(502, 602), kFrameColor);
+
+    machine.Drag({300, 550}, {400, 550});
+    EXPECT_EQ(client.x, 200u) << "only the frame drags";
+    machine.Drag({210, 490}, {1000, 490});
+    EXPECT_EQ(client.x, 722u);
+    EXPECT_EQ(client.y, 500u);
+    EXPECT_EQ(Pixel(720, 550), kFrameColor);
+    EXPECT_EQ(Pixel(722, 550), kGreen);
+
+    machine.Press(Key::Enter);
+    EXPECT_FALSE(client.Visible);
+    EXPECT_EQ(client.mode, HOSTED_INPUT_NONE);
+    EXPECT_NE(Pixel(722, 550), kGreen);
+}
+
+TEST_F(HostedWindowTest, ClientSeesThePointerOnlyInsideItsEdges) {
+    client.x = 300, client.y = 400, client.width = 200;
+    ClickDecimalField();
+    machine.MoveTo({301, 450});
+    PointerDeviceProtocol* pointer = client.pointer;
+    ASSERT_NE(pointer, nullptr);
+    uint32_t x, y, z;
+    const auto read = [&] { return pointer->GetPosition(pointer, &x, &y, &z); };
+    EXPECT_EQ(machine.Call(read), EFI_SUCCESS);
+    EXPECT_EQ(std::pair(x, y), std::pair(301u, 450u));
+
+    machine.MoveTo({300, 450});
+    EXPECT_EQ(client.pointer, nullptr);
+    EXPECT_EQ(machine.Call(read), EFI_NOT_READY);
+    EXPECT_EQ(std::pair(x, y), std::pair(0u, 0u));
+
+    machine.Press(Key::Enter);
+    EXPECT_EQ(machine.Call(read), EFI_UNSUPPORTED);
+}
+
+TEST_F(HostedWindowTest, BlitsStayInsideTheWindow) {
+    ClickDecimalField();
+    std::vector<uint32_t> red(20 * 20, 0xFF0000);
+    Blt(red, EfiBltBufferToVideo, 490, 590, 20);
+    EXPECT_EQ(Pixel(495, 595), 0xFF0000u);
+    EXPECT_EQ(Pixel(485, 595), kGreen);
+    EXPECT_NE(Pixel(505, 595), 0xFF0000u);
+
+    std::vector<uint32_t> read(2);
+    Blt(read, EfiBltVideoToBltBuffer, 489, 595, 2);
+    EXPECT_EQ(read[0] & 0xFFFFFF, kGreen);
+    EXPECT_EQ(read[1] & 0xFFFFFF, 0xFF0000u);
+}
+
+TEST_F(HostedWindowTest, ClientIsStoppedWhenSetupEnds) {
+    ClickDecimalField();
+    EXPECT_TRUE(client.running);
+    Open({"Exit", "Discard Changes & Exit", "Ok"});
+    ASSERT_TRUE(machine.RunUntil([&] { return !machine.Booted().empty(); }));
+    EXPECT_FALSE(client.running);
+    EXPECT_FALSE(client.Visible);
+    EXPECT_EQ(client.graphics, nullptr);
+}
+
+class KeypadTest : public FieldTest {
+protected:
+    // "789AB" is the top row.
+    void Tap(int column, int row) { machine.Click({868 + 33 * column, 585 + 31 * row}); }
+    bool IsOpen() { return Pixel(930, 550) == kFrameColor; }
+};
+
+TEST_F(KeypadTest, TypesIntoTheClickedField) {
+    ClickDecimalField();
+    Tap(0, 2);
+    Tap(3, 0);  // no letters in a decimal number
+    Tap(2, 0);
+    Tap(2, 3);
+    Tap(1, 1);
+    Tap(4, 3);
+    EXPECT_EQ(ValueOf("POST Delay Time"), "15");
+    EXPECT_FALSE(IsOpen());
+
+    Open({"Tools"});
+    ClickField("Asset Tag");
+    Tap(3, 0);
+    machine.Type("x");
+    Tap(0, 0);
+    EXPECT_EQ(ValueOf("Asset Tag"), "Ax7");
+}
+
+TEST_F(KeypadTest, KeysNeverOpenItAndLeavingTheFieldClosesIt) {
+    EnterSetup();
+    Open({"Tools"});
+    machine.Press(Key::End);
+    machine.Type("1");
+    EXPECT_EQ(ValueOf("Asset Tag"), "1");
+    EXPECT_FALSE(IsOpen());
+
+    ClickField("Asset Tag");
+    EXPECT_TRUE(IsOpen());
+    machine.Press(Key::Up);
+    EXPECT_FALSE(IsOpen());
+}
+
+}  // namespace
