@@ -234,7 +234,7 @@ void BuildFanPage() {
         {kButtons, kBottom, Group(NAV_MODE_ROW_EXIT_UP), Box(0, 98, 586, 35)},
         {kUndo, kButtons, Button(STR_FAN_UNDO, OnFanUndo), {At(0, 0), button}},
         {kApply, kButtons, Button(STR_FAN_APPLY, OnFanApply), {At(274, 0), button}},
-        {kNoKey, kButtons, Button(STR_EXIT_ESC, OnFanExit), {At(436, 0), button}},
+        {kNoKey, kButtons, Button(STR_EXIT_WITH_ESC, OnFanExit), {At(436, 0), button}},
     });
     for (size_t fan = 0; fan < kFanCount; ++fan) {
         AppendFanChart(gFanPage[kChartArea], UpdateFanButtons).key = kFirstChart + fan;
