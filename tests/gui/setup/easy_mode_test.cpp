@@ -173,6 +173,15 @@ TEST_F(EasyModeTest, MemoryProfileTakesEffectAfterTheReset) {
     EXPECT_EQ(machine.Variable<CLOCK_SETTINGS>(CLOCK_SETTINGS::kName).memoryMhz, kAuto);
 }
 
+TEST_F(EasyModeTest, NoProfileLeavesTheUsersOwnMemoryValues) {
+    machine.EditVariable<CLOCK_SETTINGS>(CLOCK_SETTINGS::kName, [](auto& clocks) { clocks.memoryMhz = 2666; });
+    EnterEasyMode();
+    machine.Click(kProfileChoice);
+    machine.Press(Key::Enter);
+    SaveAndReset();
+    EXPECT_EQ(machine.Variable<CLOCK_SETTINGS>(CLOCK_SETTINGS::kName).memoryMhz, 2666);
+}
+
 TEST_F(EasyModeTest, DefaultsUndoEveryChoice) {
     SetBootOptions({1, 2});
     EnterEasyMode();

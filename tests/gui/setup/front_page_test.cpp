@@ -64,10 +64,13 @@ TEST_F(FrontPageTest, SaveStoresTheLayout) {
     EXPECT_EQ(StoredArray(u"FPLayoutOrder"), (Order{6, 5, 7, 8, 9}));
 }
 
-TEST_F(FrontPageTest, KeyboardContinuesTheBoot) {
+TEST_F(FrontPageTest, BootContinuesInTheOrderJustStored) {
     EnterFrontPage();
+    machine.Click("Boot Order");
+    DragPast("SATA6G_2", "SATA6G_1");
+    machine.Press({Key::Escape, Key::Enter});
     machine.Press({Key::Right, Key::Enter});
-    EXPECT_TRUE(machine.RunUntil([this] { return machine.Booted() == "Disk 1"; }));
+    EXPECT_TRUE(machine.RunUntil([this] { return machine.Booted() == "Disk 2"; }));
     EXPECT_EQ(machine.Resets(), 0);
 }
 
