@@ -4,6 +4,8 @@
 #include "board/boot_manager/drive_options.h"
 #include "board/console/console_control.h"
 #include "board/console/key_input.h"
+#include "platform/runtime/hob.h"
+#include "platform/uefi/private/boot_flow.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_ui_services.h"
@@ -22,6 +24,12 @@ void PublishLanguages() {
     }
 }
 
+// Such a boot has come for the flash utility, with which setup then opens.
+void AskForSetupInFlashBoot() {
+    if (GetBootMode() != BOOT_ON_FLASH_UPDATE && GetBootMode() != BOOT_IN_RECOVERY_MODE) return;
+    WriteVariableAs<uint32_t>(u"BootFlow", BootFlowGuid, kVariableBs, BOOT_FLOW_FIRMWARE_UPDATE);
+}
+
 EFI_STATUS Run() {
     BootUiServicesProtocol* bootUi;
     const EFI_STATUS status = LocateProtocol(&bootUi);
@@ -30,6 +38,7 @@ EFI_STATUS Run() {
     // The user may stay in setup for as long as they like.
     gBS->SetWatchdogTimer(0, 0, 0, nullptr);
     RefreshDriveOptions();
+    AskForSetupInFlashBoot();
     DebugPrint("Boot manager: POST\n");
     // Last, because its arrival completes the consoles and starts the POST screen.
     InstallConsoleControl();

@@ -28,7 +28,13 @@ void FillInfoPanel(GUI_ITEM& panel, EFI_STRING_ID heading) {
     AppendItem(panel, Line(STR_DATE_PREFIX), Box(714, 33, 250, 24)).key = kDate;
 }
 
-Item List(ItemHandler onChosen, bool isWanted) { return ListBox().OnActivate(onChosen).Unless(!isWanted); }
+// A click on a line leaves the focus where it was, but the keys should go on from that line.
+bool FocusWhenChosen(GUI_ITEM& list, uint32_t code, void*) {
+    if (code == CONTROL_EVENT_ACTIVATED) FocusItem(list);
+    return false;
+}
+
+Item List(ItemHandler onChosen, bool isWanted) { return ListBox().OnEvent(FocusWhenChosen).OnActivate(onChosen).Unless(!isWanted); }
 
 }  // namespace
 

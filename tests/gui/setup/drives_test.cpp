@@ -1,0 +1,64 @@
+#include "gui/setup/drives/folder_browser.h"
+#include "tests/sim/machine.h"
+
+namespace {
+
+using namespace sim;
+using Names = std::vector<std::u16string>;
+
+class DrivesTest : public MachineTest {
+protected:
+    DrivesTest() {
+        machine.PowerOn(Boot::FirmwareOnly);
+        drives = ScanUsbDrives();
+    }
+
+    FileSystem& Files() { return machine.Stick().files; }
+    USB_DRIVE_LIST drives;
+};
+
+TEST_F(DrivesTest, LabelsCountUsbDrivesWhilePathsCountFileSystems) {
+    EXPECT_EQ(drives.fsSizeNames.at(2), u"fs2:\\ [1024 MB]");
+    EXPECT_EQ(drives.usbNames, Names{u"fs2:\\"});
+    EXPECT_EQ(drives.usbLabels, Names{u"fs0:\\ [USB 1024 MB]"});
+
+    Files().Fail(FileSystem::Operation::GetInfo);
+    EXPECT_EQ(ScanUsbDrives().usbLabels, Names{u"fs2:\\"});
+    Files().Fail(FileSystem::Operation::OpenVolume);
+    EXPECT_EQ(ScanUsbDrives().fsNames.size(), 3u);
+    EXPECT_TRUE(ScanUsbDrives().usbNames.empty());
+}
+
+TEST_F(DrivesTest, FilesAreWrittenAndReadWholeOrReportedAsFailed) {
+    const Bytes content(5000, 7);
+    EXPECT_EQ(WriteWholeFile(OpenDriveFile(drives, u"fs2:\\a.bin", kCreateFileMode), content), content.size());
+    EXPECT_EQ(Files().Read(u"\\a.bin"), content);
+    EXPECT_TRUE(std::ranges::equal(ReadWholeFile(OpenDriveFile(drives, u"fs2:\\a.bin")), content));
+    // The last number is 2 more than 64 bits hold.
+    for (const char16_t* path : {u"fs1:\\a.bin", u"fs3:\\a.bin", u"fs2:", u"fs18446744073709551618:\\a.bin"}) {
+        EXPECT_FALSE(OpenDriveFile(drives, path));
+    }
+    for (const auto operation : {FileSystem::Operation::Write, FileSystem::Operation::Flush}) {
+        Files().Fail(operation);
+        EXPECT_EQ(WriteWholeFile(OpenDriveFile(drives, u"fs2:\\b.bin", kCreateFileMode), content), 0u);
+    }
+    EXPECT_EQ(Files().OpenHandles(), 0u);
+}
+
+TEST_F(DrivesTest, TheBrowserListsLongNamesButRefusesAPathThatIsTooLong) {
+    const std::u16string outer = std::u16string(200, u'o') + u"\\";
+    const std::u16string fitting = std::u16string(142, u'f') + u"\\";
+    Files().MakeFolder(u"\\" + outer + std::u16string(143, u'x'));
+    Files().Write(u"\\" + outer + fitting + u"a.cap", {1});
+    FolderBrowser browser({u".cap", u".CAP"});
+    browser.drives = drives;
+    browser.Open(u"fs2:\\");
+    browser.Choose(0);
+    ASSERT_EQ(browser.Lines().size(), 3u);
+    browser.Choose(1);
+    EXPECT_EQ(browser.Path(), u"fs2:\\" + outer);
+    browser.Choose(2);
+    EXPECT_EQ(browser.Choose(1), u"fs2:\\" + outer + fitting + u"a.cap");
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+#include "platform/uefi/protocols/console_control.h"
+#include "tests/update/update_test.h"
+
+namespace {
+
+using namespace sim;
+
+class FlashUtilityTest : public UpdateTest {
+protected:
+    FlashUtilityTest() { Files().Write(u"\\NEW.CAP", update); }
+
+    FileSystem& Files() { return machine.Stick().files; }
+
+    void OpenBrowser() {
+        OpenUtility();
+        machine.Click("Next");
+    }
+
+    void ReadFile(std::string_view name) {
+        machine.Click(name);
+        EXPECT_TRUE(machine.Shows("Do you want to read this file?"));
+        machine.Click("Yes");
+    }
+
+    void BootInMode(EFI_BOOT_MODE mode) {
+        machine.PowerOff();
+        machine.AddDisk("Disk").files.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, machine.images.OperatingSystem("System"));
+        machine.tables.bootMode = mode;
+        machine.PowerOn();
+        ASSERT_TRUE(machine.WaitFor("QUOR YV Flash 3 Utility", 20s)) << machine.ScreenText();
+        machine.Settle();
+    }
+};
+
+TEST_F(FlashUtilityTest, BrowsesFoldersAndListsOnlyUpdateFiles) {
+    Files().Write(u"\\A\\B\\old.cap", Bytes(1234));
+    Files().Write(u"\\x.txt", {1});
+    OpenUtility();
+    Screenshot("flash_method");
+    machine.Press(Key::Enter);
+    for (const char* text : {"Model:  VORNE-J4Q7M-T", "Version:  4602", "Date: 03/07/2019", "File Path: fs0:\\"}) {
+        EXPECT_TRUE(ShowsExactly(text)) << text << machine.ScreenText();
+    }
+    EXPECT_TRUE(machine.Shows("<DIR>        A"));
+    EXPECT_FALSE(machine.Shows("x.txt"));
+    Screenshot("flash_page");
+
+    machine.Press({Key::Enter, Key::Down, Key::Enter});
+    EXPECT_TRUE(ShowsExactly("File Path: fs0:\\A\\")) << machine.ScreenText();
+    machine.Click("<DIR>        B");
+    EXPECT_TRUE(machine.Shows("           1234        old.cap"));
+    machine.Click("<DIR>        ..");
+    EXPECT_TRUE(ShowsExactly("File Path: fs0:\\A\\"));
+    machine.Click("<DIR>        ..");
+    EXPECT_TRUE(ShowsExactly("File Path: fs0:\\"));
+    EXPECT_EQ(Files().OpenHandles(), 0u);
+}
+
+TEST_F(FlashUtilityTest, LeavingAsksAndReturnsToTheForm) {
+    OpenBrowser();
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("Do you want to leave YV Flash 3?"));
+    machine.Click("No");
+    machine.Click("Exit");
+    machine.Click("Yes");
+    EXPECT_TRUE(machine.Shows("O.C. Profile"));
+    EXPECT_FALSE(machine.Shows("File Path"));
+}
+
+TEST_F(FlashUtilityTest, FlashesTheChosenFileAndResetsAfterFiveSeconds) {
+    Files().Remove(u"\\NEW.CAP");
+    for (int i = 0; i < 300; ++i) Files().Write(ToUtf16("\\OTHER" + std::to_string(i) + ".CAP"), Bytes(i * i + 1));
+    Files().Write(u"\\NEW.CAP", update);
+    OpenBrowser();
+    machine.Press({Key::Enter, Key::End});
+    Screenshot("flash_long_folder");
+    machine.Press({Key::Enter, Key::Enter});
+    EXPECT_TRUE(machine.Shows("BIOS information:\n  Model: NEW-MODEL\n  Ver. 4700\n  Date: 06/18/2019"));
+    EXPECT_TRUE(ShowsExactly("Version: 4700"));
+    EXPECT_TRUE(flashed.empty());
+    Screenshot("flash_question");
+
+    std::vector<size_t> barWidths;
+    duringFlash = [&] {
+        EXPECT_TRUE(machine.Shows("Processing..."));
+        EXPECT_TRUE(machine.Shows("File Path: fs0:\\NEW-MODEL-QUOR-4700.CAP"));
+        EXPECT_FALSE(machine.Shows("Select or Load"));
+        size_t width = 0;
+        for (int x = 0; x < 1024; ++x) width += (machine.display.Pixel(x, 654) & 0xFFFFFF) == 0xF08040;
+        barWidths.push_back(width);
+        if (barWidths.size() == 2) Screenshot("flash_progress");
+    };
+    options = 0;
+    machine.Press(Key::Enter);
+    ASSERT_TRUE(machine.WaitFor("Update successfully! System will be reset!", 2s));
+    EXPECT_EQ(barWidths, (std::vector<size_t>{221, 443, 664, 886}));
+    EXPECT_EQ(flashed, std::vector<Bytes>{update});
+    EXPECT_EQ(options, 0x40101u);
+    machine.Press(Key::Enter);  // The keyboard is locked.
+    machine.RunFor(3s);
+    EXPECT_EQ(machine.Resets(), 0);
+    machine.RunFor(2s);
+    EXPECT_EQ(machine.resetTypes, std::vector{EfiResetCold});
+}
+
+TEST_F(FlashUtilityTest, RefusedFilesAreNeverFlashed) {
+    Files().Write(u"\\NOISE.CAP", Bytes(9000, 0x5A));
+    Files().Write(u"\\CUT.CAP", Bytes(update.begin(), update.end() - 2048));
+    Bytes emptyFile = FirmwareFile({1}, EFI_FV_FILETYPE_RAW, {});
+    emptyFile[20] = 0;  // Its size.
+    Files().Write(u"\\ZERO.CAP", UpdateFile(FirmwareVolume({emptyFile}), "NEW-MODEL"));
+    const auto expectRefusal = [&](const char* file, const char* message) {
+        ReadFile(file);
+        EXPECT_TRUE(machine.Shows(message)) << file;
+        machine.Press(Key::Enter);
+    };
+    OpenBrowser();
+    for (const char* file : {"NOISE.CAP", "CUT.CAP", "ZERO.CAP"}) expectRefusal(file, "Selected file is not a UEFI BIOS!");
+
+    machine.images.Refuse("flash driver");
+    expectRefusal("NEW.CAP", "Selected file is not a UEFI BIOS!");
+    EXPECT_TRUE(machine.images.started.empty());
+    machine.images.StopRefusing();
+
+    checkResult = EFI_UNSUPPORTED;
+    expectRefusal("NEW.CAP", "Selected file is not a proper BIOS!");
+    machine.Press({Key::Escape, Key::Enter, Key::Enter, Key::Enter});
+    EXPECT_TRUE(machine.Shows("Model:  VORNE-J4Q7M-T")) << "The refused image's driver does not speak for the board.";
+
+    checkResult = EFI_SUCCESS;
+    ReadFile("NEW.CAP");
+    machine.Click("No");
+    Files().Fail(FileSystem::Operation::Read);
+    expectRefusal("NEW.CAP", "Reading failed!");
+    EXPECT_TRUE(flashed.empty());
+    EXPECT_EQ(machine.Resets(), 0);
+    EXPECT_EQ(Files().OpenHandles(), 0u);
+}
+
+TEST_F(FlashUtilityTest, AFailedFlashCanBeTriedAgainFromTheKeyboard) {
+    flashResult = EFI_DEVICE_ERROR;
+    OpenBrowser();
+    machine.Press(Key::Enter, 4);
+    EXPECT_TRUE(machine.Shows("BIOS update failed!"));
+    EXPECT_TRUE(machine.Shows("The chip is write-protected."));
+    machine.RunFor(10s);
+    EXPECT_EQ(machine.Resets(), 0);
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Select or Load"));
+    EXPECT_FALSE(machine.Shows("Processing..."));
+
+    flashResult = EFI_SUCCESS;
+    machine.Press(Key::Enter, 3);
+    EXPECT_TRUE(machine.WaitFor("Update successfully!", 2s));
+}
+
+TEST_F(FlashUtilityTest, InputDuringTheFlashDoesNothing) {
+    OpenBrowser();
+    machine.Call([&] { machine.handles.Remove(EFI_CONSOLE_CONTROL_PROTOCOL::kGuid); });
+    const Point exit = machine.Locate("Exit");
+    ReadFile("NEW.CAP");
+    int step = 0;
+    duringFlash = [&] {
+        if (++step == kSteps) return;
+        machine.keyboard.Queue(Key::Escape);
+        machine.tablet.MoveTo(exit);
+        machine.tablet.SetButton(Button::Left, step == 1);
+    };
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.WaitFor("Update successfully!", 2s)) << machine.ScreenText();
+}
+
+TEST_F(FlashUtilityTest, WarnsWhenTheFirmwareTpmHoldsKeys) {
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.firmwareTpm = 1; });
+    OpenBrowser();
+    machine.Click("NEW.CAP");
+    EXPECT_TRUE(machine.Shows("Please back up your Bitlocker recovery key"));
+    machine.Click("No");
+    EXPECT_FALSE(machine.Shows("read this file"));
+    machine.Press(Key::Enter, 2);
+    EXPECT_TRUE(machine.Shows("read this file"));
+}
+
+TEST_F(FlashUtilityTest, WorksWithoutDrivesAndWithoutTheInternetUpdate) {
+    machine.PowerOff();
+    machine.drives.clear();
+    machine.BeforeDriver([&] { machine.EditVariable<BOARD_ITEM_CONTROL>(u"SIBoardItemControl", [](auto& board) { board.internetUpdate = 0; }); });
+    OpenUtility();
+    EXPECT_TRUE(machine.Shows("Storage Device(s)"));
+    EXPECT_FALSE(machine.Shows("Internet"));
+    machine.Press({Key::Enter, Key::Enter});
+    EXPECT_TRUE(machine.Shows("O.C. Profile"));
+}
+
+TEST_F(FlashUtilityTest, AFlashUpdateBootFlashesItsCapsuleUnasked) {
+    machine.tables.AddCapsule(update);
+    machine.stopAtReset = true;
+    BootInMode(BOOT_ON_FLASH_UPDATE);
+    machine.RunFor(7s);
+    EXPECT_EQ(flashed, std::vector<Bytes>{update});
+    EXPECT_EQ(machine.resetTypes, std::vector{EfiResetCold});
+}
+
+TEST_F(FlashUtilityTest, AFlashUpdateBootWithoutACapsuleStaysUsableAndCanBeLeft) {
+    BootInMode(BOOT_ON_FLASH_UPDATE);
+    EXPECT_TRUE(machine.Shows("Update failed!"));
+    machine.Press(Key::Enter);
+    EXPECT_FALSE(machine.Shows("via Internet"));
+    machine.Press({Key::Escape, Key::Enter});
+    EXPECT_TRUE(machine.RunUntil([&] { return machine.Booted() == "System"; }, 20s)) << machine.ScreenText();
+    EXPECT_EQ(machine.Resets(), 0);
+}
+
+TEST_F(FlashUtilityTest, LeavingARecoveryBootResets) {
+    BootInMode(BOOT_IN_RECOVERY_MODE);
+    machine.Press({Key::Escape, Key::Enter});
+    EXPECT_EQ(machine.resetTypes, std::vector{EfiResetCold});
+}
+
+}  // namespace

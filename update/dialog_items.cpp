@@ -1,0 +1,59 @@
+#include "update/dialog_items.h"
+
+namespace {
+
+constexpr int32_t kChoiceWidth = 200;
+constexpr int32_t kChoiceIconSize = 85;
+
+Item DialogButton(EFI_STRING_ID text, ItemHandler onActivate, int32_t x) {
+    return Button(text, onActivate).With(At(x, 534));
+}
+
+// A choice reports the arrival of the focus and Enter alike, so its `own.number` remembers that it has the focus.
+void OnChoicePressed(GUI_ITEM& choice) {
+    GUI_ITEM& row = *choice.parent;
+    row.own.number = static_cast<int64_t>(choice.own.tag);
+    if (std::exchange(choice.own.number, true)) row.on.activate(row);
+}
+
+void OnChoiceFocus(GUI_ITEM& choice, bool gained) { choice.own.number = gained; }
+
+}  // namespace
+
+Item DialogBand() { return Band(229, 350); }
+
+Item DialogTitle(EFI_STRING_ID text) {
+    return Line(text).With({Box(kDialogLeft, 237, kDialogWidth, 30), FontSize(kTitleSize), TextColor(kAccentColor)});
+}
+
+Item DialogQuestion(EFI_STRING_ID text) { return Text(text).With({At(kDialogLeft, 272), Width(kDialogWidth), FontSize(16)}); }
+
+Item DialogRule() { return Item(LAYOUT_IMAGE).With({Box(kDialogLeft, 316, kDialogWidth, 1), BackColor(kPopupLineColor)}); }
+
+Item LeftButton(EFI_STRING_ID text, ItemHandler onActivate) { return DialogButton(text, onActivate, 542); }
+
+Item RightButton(EFI_STRING_ID text, ItemHandler onActivate) { return DialogButton(text, onActivate, 682); }
+
+Item ChoiceRow(ItemHandler onConfirm) {
+    return Group(NAV_MODE_ROW_EXIT_DOWN)
+        .OnActivate(onConfirm)
+        .With({Box(kDialogLeft, 350, kDialogWidth, 150), {PROP_TRACK_ACTIVE_LEAF, true}});
+}
+
+Item Choice(EFI_STRING_ID text, const ChoicePictures& pictures, uint64_t value) {
+    return Link(text, OnChoicePressed)
+        .OnFocus(OnChoiceFocus)
+        .Tag(value)
+        .With({Size(kChoiceWidth, kChoiceIconSize),
+               {PROP_TEXT_WIDTH, kChoiceWidth},
+               {PROP_ICON_LAYOUT, ICON_LAYOUT_ABOVE},
+               {PROP_ICON_SIZE, kChoiceIconSize},
+               {PROP_ACTIVATE_ON_FOCUS, true},
+               {PROP_ICON_ID, pictures.normal},
+               {PROP_HOVER_ICON_ID, pictures.hovered},
+               {PROP_FOCUS_ICON_ID, pictures.focused},
+               {PROP_FOCUS_HOVER_ICON_ID, pictures.focused},
+               TextColor(kSoftTextColor),
+               {PROP_TEXT_COLOR_HOVER, kTextColor},
+               {PROP_SELECTED_TEXT_COLOR, kFocusColor}});
+}

@@ -1,0 +1,4 @@
+// The question with which the flash utility opens: from a drive, or from the internet?
+#pragma once
+
+void ShowUpdateMethodPage();

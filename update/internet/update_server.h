@@ -1,0 +1,21 @@
+// What is asked of the update server once it is connected: its newest release, and that release's image.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+// "FTMActiveFlag" chooses between two.
+const char* UpdateServerHost();
+
+struct Release {
+    std::u16string fileName;
+    std::string path;  // On the server.
+    bool isNewer;      // Than the running firmware.
+};
+
+// Nothing when the index cannot be had or names no file that can be asked for.
+std::optional<Release> FetchNewestRelease();
+
+// Shows a progress box meanwhile, and leaves a copy on the USB drives. The image is valid until the next connection.
+std::optional<std::span<const uint8_t>> DownloadRelease(const Release& release);
