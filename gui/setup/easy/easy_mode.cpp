@@ -19,6 +19,7 @@
 #include "gui/setup/session/hot_keys.h"
 #include "gui/setup/session/setup_pages.h"
 #include "gui/setup/theme.h"
+#include "gui/toolkit/containers/page_container.h"
 #include "resources/string_ids.h"
 
 GUI_PAGE gEasyModePage;
@@ -161,6 +162,7 @@ void InitEasyMode() {
 
 void EnterEasyMode() {
     CreateItemWidgets(gEasyModePage.Root());
+    static_cast<CPageContainer*>(gEasyModePage.Root().widget)->keepsTab = true;
     LoadChoices(false);
     StartLiveReadings();
     UpdateItemTexts(gEasyModePage.Root());

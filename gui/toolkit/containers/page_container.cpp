@@ -96,10 +96,6 @@ bool CPageContainer::MoveFocus(Direction direction, bool wrap) {
 
 bool CPageContainer::CyclesWithTab() const { return navMode_ == NAV_MODE_TAB_CYCLE || navMode_ > NAV_MODE_TRANSPARENT; }
 
-bool CPageContainer::IsWholePage() const {
-    return view_->GetControlledAncestor() == CScreen::Instance().GetPageLayer();
-}
-
 void CPageContainer::OnNotify(uint32_t code) {
     if (!view_->GetParent()) return;
     if (navMode_ == NAV_MODE_TRANSPARENT) return view_->NotifyParent(code);
@@ -109,7 +105,7 @@ void CPageContainer::OnNotify(uint32_t code) {
     case NOTIFY_KEY_LEFT:
     case NOTIFY_KEY_RIGHT: return OnArrowKey(code);
     case NOTIFY_KEY_TAB:
-        if (!CyclesWithTab() && !IsWholePage()) return view_->NotifyParent(code);
+        if (!CyclesWithTab() && !keepsTab) return view_->NotifyParent(code);
         MoveFocus(kForward, true);
         return;
     case NOTIFY_CHILD_FOCUSED:
@@ -127,8 +123,9 @@ void CPageContainer::OnVerticalKey(uint32_t code) {
 }
 
 void CPageContainer::OnArrowKey(uint32_t code) {
+    const bool isWholePage = view_->GetControlledAncestor() == CScreen::Instance().GetPageLayer();
     const bool stopsAtEnds = navMode_ == NAV_MODE_PASS_AT_ENDS || navMode_ == NAV_MODE_ROW_CLOSED;
-    const bool wrap = !CyclesWithTab() && (IsWholePage() || !stopsAtEnds);
+    const bool wrap = !CyclesWithTab() && (isWholePage || !stopsAtEnds);
     if (MoveFocus(*DirectionOf(KeyActionOf(code)), wrap) || wrap || navMode_ == NAV_MODE_ROW_CLOSED) return;
     view_->NotifyParent(code);
 }

@@ -26,6 +26,8 @@ public:
     CView* GetChildHost() override { return view_; }
 
     bool fadeOut = false;  // for the next transition only
+    // Tab cycles even in a mode that would pass it on.
+    bool keepsTab = false;
 
 protected:
     ~CPageContainer() override;
@@ -45,7 +47,6 @@ private:
     bool MoveAlongFocusList(uint32_t action);
     bool FocusLast();
     bool CyclesWithTab() const;
-    bool IsWholePage() const;
     void OnVerticalKey(uint32_t code);
     void OnArrowKey(uint32_t code);
 

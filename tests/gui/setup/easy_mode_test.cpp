@@ -78,6 +78,19 @@ TEST_F(EasyModeTest, OnlyAFanThatTurnsIsAnimated) {
     EXPECT_FALSE(changes(554));
 }
 
+TEST_F(EasyModeTest, FanPageChangesTheCurveAndLeavesThePendingChoices) {
+    EnterEasyMode();
+    // The top edge of the graph, at 20 degrees.
+    const auto topEdge = [this] { return machine.display.Pixel(470, 482); };
+    const uint32_t withoutCurve = topEdge();
+    machine.Click(kRightArrow);
+    machine.Click("Ventro Control");
+    machine.Click("Full Speed");
+    machine.Click("Exit (ESC)");
+    EXPECT_NE(topEdge(), withoutCurve);
+    EXPECT_EQ(Mode(), 'O');
+}
+
 TEST_F(EasyModeTest, WorksOnABoardThatTellsNothing) {
     machine.BeforeBootManager([this] {
         for (const EFI_GUID& guid :
