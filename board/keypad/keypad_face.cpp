@@ -110,7 +110,9 @@ float DistanceToSymbol(const Key& key, Point at) {
 // A shape's edge is blended over one pixel.
 uint32_t Cover(uint32_t below, uint32_t color, float pixelsOutside) {
     const auto weight = static_cast<uint32_t>(std::clamp(0.5f - pixelsOutside, 0.0f, 1.0f) * 256);
-    const auto mix = [&](uint32_t mask) { return ((color & mask) * weight + (below & mask) * (256 - weight)) >> 8 & mask; };
+    const auto mix = [&](uint32_t mask) {
+        return ((color & mask) * weight + (below & mask) * (256 - weight)) >> 8 & mask;
+    };
     return mix(0xFF00FF) | mix(0x00FF00);
 }
 
@@ -118,7 +120,8 @@ uint32_t Cover(uint32_t below, uint32_t color, float pixelsOutside) {
 const Key& NearestKey(Point at) {
     const int column = std::clamp(static_cast<int>((at.x - kGap / 2) / kColumnPitch), 0, kColumns - 1);
     const int row = std::clamp(static_cast<int>((at.y - kGap / 2) / kRowPitch), 0, kRows - 1);
-    return *std::ranges::find_if(kKeys, [=](const Key& key) { return key.row == row && column < key.column + key.columns; });
+    return *std::ranges::find_if(kKeys,
+                                 [=](const Key& key) { return key.row == row && column < key.column + key.columns; });
 }
 
 Point CentreOfPixel(const KeypadFace& face, uint32_t x, uint32_t y) {

@@ -234,14 +234,20 @@ Values WritesOf(std::function<void(const FanProgrammer&)> program) {
 TEST(FanProgramming, WritesInTheControllersOrder) {
     EXPECT_EQ(WritesOf([](auto& fan) { fan.ProgramFanFullSpeed(); }),
               (Values{0x006880, 0x006BFF, 0x022100, 0x022500, 0x022900}));
-    EXPECT_EQ(WritesOf([](auto& fan) { fan.ProgramFanCurve2({0x10, 155}, 0x2E); }),
+    EXPECT_EQ(WritesOf([](auto& fan) {
+                  fan.ProgramFanCurve2({0x10, 155}, 0x2E);
+              }),
               (Values{0x006880, 0x006910, 0x006A2E, 0x006B9B, 0x006C1A, 0x006D00, 0x022100, 0x022500, 0x022900,
                       0x001681, 0x000A81, 0x000A01}));
-    EXPECT_EQ(WritesOf([](auto& fan) { fan.ProgramFanCurve3({0x14, 51}, {0x32, 153}, 0x46); }),
+    EXPECT_EQ(WritesOf([](auto& fan) {
+                  fan.ProgramFanCurve3({0x14, 51}, {0x32, 153}, 0x46);
+              }),
               (Values{0x022100, 0x006880, 0x006914, 0x006A46, 0x006B33, 0x006C1B, 0x006D00, 0x022032, 0x022300,
                       0x02218D, 0x022500, 0x022900, 0x001681, 0x000A81, 0x000A01}));
     // Steep and then flat: one line with the slope 4, and bit 7 of its register kept.
-    EXPECT_EQ(WritesOf([](auto& fan) { fan.ProgramFanCurve4({0x10, 0x20}, {0x20, 0x90}, {0x30, 0xA0}); }),
+    EXPECT_EQ(WritesOf([](auto& fan) {
+                  fan.ProgramFanCurve4({0x10, 0x20}, {0x20, 0x90}, {0x30, 0xA0});
+              }),
               (Values{0x022100, 0x006910, 0x006A30, 0x006B20, 0x006CA0, 0x022020, 0x022300, 0x022180, 0x022500,
                       0x022900, 0x001681, 0x000A81, 0x000A01}));
 }
