@@ -13,6 +13,7 @@
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/theme.h"
 #include "gui/toolkit/controls/icon_text.h"
+#include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/notifications.h"
 #include "gui/toolkit/update_queue.h"
 #include "platform/uefi/private/form_ids.h"
@@ -47,8 +48,11 @@ GUI_ITEM& ReplaceListIn(uint32_t area, int32_t width, int32_t height) {
                       Box(kListInset, kListInset, width - 2 * kListInset, height - 2 * kListInset));
 }
 
+// Unlike FocusItem this scrolls only the entry's own line into sight, not all that is unfolded under it.
+void FocusTreeEntry(const GUI_ITEM& entry) { CEventManager::Instance().SetFocus(entry.view); }
+
 void FocusTree() {
-    if (!ListIn(kTreeArea).children.empty()) FocusItem(*ListIn(kTreeArea).children.front());
+    if (!ListIn(kTreeArea).children.empty()) FocusTreeEntry(*ListIn(kTreeArea).children.front());
 }
 
 PINSET_ENTRY EntryOfRow(const GUI_ITEM& row) { return ValueAs<PINSET_ENTRY>(MakeValue(row.own.tag)); }
@@ -125,6 +129,7 @@ bool OnTreeEntryEvent(GUI_ITEM& entry, uint32_t code, void* value) {
         SetItemText(gFavouritesPage[kHelp], HiiText(control->hiiHandle, control->help));
     } else {
         AddShortcut(*control);
+        FocusTreeEntry(entry);  // Showing the new row has made its list the place that Tab moves on from.
     }
     return true;
 }

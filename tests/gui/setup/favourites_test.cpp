@@ -106,7 +106,7 @@ TEST_F(FavouritesTest, KeysAloneReachANestedQuestionAndF4GoesToIt) {
     ASSERT_EQ(Pinned(), Prompts{"RAS to CAS Write Delay (tRCDWR)"});
     machine.Press({Key::Tab, Key::F4});
     EXPECT_TRUE(machine.Shows("Tuning\\Memory Timings"));
-    machine.Type("21\n");
+    machine.Press({Key::Enter, Key::Down, Key::Enter});
     machine.Press(Key::F10);
     EXPECT_TRUE(machine.Shows("(tRCDWR) ["));
 }
