@@ -15,6 +15,12 @@ def row_y(index, separators=0):
     return 134 + 36 * index + 14 * separators
 
 
+def keypad_key(character):
+    """The middle of a key of the board's keypad, which opens when a field is clicked."""
+    row, column = divmod("789AB456CD123EF0-\b\n".index(character), 5)
+    return 868 + 33 * column, 585 + 31 * row
+
+
 class SetupTest(MachineTest):
     def press(self, *keys):
         for key in keys:
@@ -42,7 +48,7 @@ class SetupTest(MachineTest):
         self.press("down", "down", "down", "ret", "down", "ret", "home")
         self.machine.settle()
         changed = self.value_picture(row_y(3, separators=1))
-        self.assertNotEqual(changed, before)
+        self.assertTrue(changed != before, "the row still shows the old value")
 
         self.press("right", "down", "down", "ret", "end")  # Advanced, Onboard Devices
         self.machine.type("2f8\n")
@@ -55,7 +61,7 @@ class SetupTest(MachineTest):
         self.machine.execute("system_reset")
         self.machine.enter_advanced_mode()
         self.press("right")
-        self.assertEqual(self.value_picture(row_y(3, separators=1)), changed)
+        self.assertTrue(self.value_picture(row_y(3, separators=1)) == changed, "the row lost the saved value")
 
     def click(self, *points):
         for x, y in points:
@@ -69,10 +75,11 @@ class SetupTest(MachineTest):
         self.click((TUNING_TAB, TAB_Y), (VALUE_COLUMN, frequency_y), (VALUE_COLUMN, frequency_y + 52))
         first_boot_option_y = row_y(4, separators=1) + 30
         self.click((BOOT_TAB, TAB_Y), (VALUE_COLUMN, first_boot_option_y), (VALUE_COLUMN, first_boot_option_y + 52))
+        self.click((ADVANCED_TAB, TAB_Y), (100, row_y(2)), (VALUE_COLUMN, row_y(4)), *map(keypad_key, "2F8\n"))
+        self.click((TOOLS_TAB, TAB_Y), (VALUE_COLUMN, row_y(3, separators=1)), *map(keypad_key, "A-7\n"))
         self.click((EXIT_TAB, TAB_Y), (100, row_y(0)))
         self.machine.click(*SUMMARY_OK)
-        self.machine.wait_for_log("Booted from DISK 2")
-        self.assertEqual(struct.unpack_from("<H", self.machine.variable("ClockSettings")), (2133,))
+        self.assert_saved_and_boots_the_other_disk("A-7")
 
     def test_form_of_another_driver_shows_its_values(self):
         self.machine.power_on()
