@@ -15,7 +15,7 @@ DEPENDS_ON_NOTHING = bytes([0x06, 0x08])  # TRUE, END
 
 BLOCK_SIZE = 4096
 ERASED = b"\xff"
-_HEADER_SIZE = 72
+HEADER_SIZE = 72
 _FILE_HEADER_SIZE = 24
 _ATTRIBUTES = 0x00030C06  # Readable, memory-mapped, erased bits are ones, aligned to 8.
 _NO_DATA_CHECKSUM = 0xAA
@@ -59,11 +59,11 @@ def firmware_file(kind, name, sections):
 def volume(files):
     body = _join(files, 8, ERASED)
     # An erased file header ends the list of files.
-    blocks = -(-(_HEADER_SIZE + len(body) + 8 + _FILE_HEADER_SIZE) // BLOCK_SIZE)
+    blocks = -(-(HEADER_SIZE + len(body) + 8 + _FILE_HEADER_SIZE) // BLOCK_SIZE)
 
     def header(checksum):
         return struct.pack("<16s16sQ4sIHHHBBIIII", b"", FILE_SYSTEM_2.bytes_le, blocks * BLOCK_SIZE, b"_FVH",
-                           _ATTRIBUTES, _HEADER_SIZE, checksum, 0, 0, 2, blocks, BLOCK_SIZE, 0, 0)
+                           _ATTRIBUTES, HEADER_SIZE, checksum, 0, 0, 2, blocks, BLOCK_SIZE, 0, 0)
 
     checksum = -sum(word for word, in struct.iter_unpack("<H", header(0))) & 0xFFFF
     return (header(checksum) + body).ljust(blocks * BLOCK_SIZE, ERASED)
