@@ -6,6 +6,8 @@
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/dxe_services.h"
+#include "platform/uefi/protocols/file_system.h"
+#include "platform/uefi/protocols/loaded_image.h"
 
 namespace {
 
@@ -17,6 +19,14 @@ namespace {
 
 void ConnectControllers() {
     for (const EFI_HANDLE handle : EveryHandle()) gBS->ConnectController(handle, nullptr, nullptr, true);
+}
+
+// QEMU serves this program from a file system of its own, which would be the first drive that the user is shown.
+void RemoveOwnDrive() {
+    const EFI_HANDLE drive = HandleProtocol<EFI_LOADED_IMAGE_PROTOCOL>(gImageHandle)->DeviceHandle;
+    if (auto* files = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(drive)) {
+        gBS->UninstallProtocolInterface(drive, &EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid, files);
+    }
 }
 
 void StartFirmware() {
@@ -42,6 +52,7 @@ EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     InstallDebugLog();
     ShadowGlobalVariables();
     RemoveHostBootOptions();
+    RemoveOwnDrive();
     PrepareScreen();
     StartFirmware();
 

@@ -14,9 +14,9 @@ enum : uint32_t { kRunningPanel = 0x100, kListPanel, kModel, kVersion, kDate };
 constexpr int32_t kMargin = 24;
 constexpr int32_t kPanelWidth = 976;
 constexpr int32_t kInfoPanelHeight = 64;
-constexpr size_t kLongestShownPath = 90;
+constexpr size_t kLongestShownPath = 64;
 
-Item Panel() { return Group().With(BackColor(kPanelColor)); }
+Item Panel() { return Group().With({BackColor(kPanelColor), {PROP_CLIP_CHILDREN, true}}); }
 
 Item Heading(EFI_STRING_ID text) { return Line(text).With({TextColor(kAccentColor), FontSize(15)}); }
 
@@ -34,7 +34,9 @@ bool FocusWhenChosen(GUI_ITEM& list, uint32_t code, void*) {
     return false;
 }
 
-Item List(ItemHandler onChosen, bool isWanted) { return ListBox().OnEvent(FocusWhenChosen).OnActivate(onChosen).Unless(!isWanted); }
+Item List(ItemHandler onChosen, bool isWanted) {
+    return ListBox().OnEvent(FocusWhenChosen).OnActivate(onChosen).Unless(!isWanted);
+}
 
 }  // namespace
 
@@ -52,7 +54,7 @@ void BuildBrowserPage(GUI_PAGE& page, const BrowserPageDescription& description)
         {kNoKey, kBrowserRoot, Line(description.title), {Box(19, 37, 986, 40), FontSize(16)}},
 
         {kRunningPanel, kBrowserRoot, Panel(), Box(kMargin, 92, kPanelWidth, kInfoPanelHeight)},
-        {kBrowserPath, kBrowserRoot, Line(), {Box(kMargin + 16, 163, 950, 26), {PROP_CLIP_CHILDREN, true}}},
+        {kBrowserPath, kBrowserRoot, Line(), Box(kMargin + 16, 163, 950, 26)},
 
         {kListPanel, kBrowserRoot, Panel(), Box(kMargin, 196, kPanelWidth, listsHeight)},
         {kNoKey, kListPanel, Heading(STR_DRIVE), Box(16, 6, 240, 24)},

@@ -4,12 +4,19 @@
 
 namespace {
 
+// A name that wrapped would make the list outgrow its place. Its two ends tell the most.
+std::u16string ShownName(const std::u16string& name) {
+    constexpr size_t kKeptAtEachEnd = 28;
+    if (name.size() <= 2 * kKeptAtEachEnd + 3) return name;
+    return name.substr(0, kKeptAtEachEnd) + u"..." + name.substr(name.size() - kKeptAtEachEnd);
+}
+
 std::u16string LineOf(const DIRECTORY_ENTRY& entry) {
     const EFI_TIME& time = entry.time;
     const std::u16string changed =
         Format(u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
-    if (entry.isDirectory) return Format(u"%s          <DIR>        %s", changed, entry.name);
-    return Format(u"%s     %10d        %s", changed, entry.size, entry.name);
+    if (entry.isDirectory) return Format(u"%s          <DIR>        %s", changed, ShownName(entry.name));
+    return Format(u"%s     %10d        %s", changed, entry.size, ShownName(entry.name));
 }
 
 // A drive's root is its own parent.

@@ -1,0 +1,77 @@
+"""Updating the real firmware through OVMF's network stack, from servers that the test runs."""
+
+import subprocess
+
+from network_peer import NetworkPeer
+from update_steps import DIALOG_BAND, MESSAGE_PANEL, QUESTION, RELEASE_PANEL, UpdateTest, sample_update
+
+INDEX, ARCHIVE = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx", "/pub/releases/4700.zip"
+HOST = "update.vorne.example"
+
+
+class InternetUpdateTest(UpdateTest):
+    def setUp(self):
+        super().setUp()
+        machine = self.machine
+        image, archive = machine.state.folder / "NEW.CAP", machine.state.folder / "update.zip"
+        image.write_bytes(sample_update().read_bytes())
+        subprocess.run(["zip", "-q", "-j", archive, image], check=True)
+        self.peer = NetworkPeer(machine.state.folder)
+        self.addCleanup(self.peer.close)
+        self.peer.files[ARCHIVE] = archive.read_bytes()
+        self.peer.files[INDEX] = b"<version> 4700\r\n<release-date> 18/06/2019\r\n<path> \\pub\\releases\\4700.zip\r\n"
+
+        # The network is off at first. Switching it on resets the machine, which comes back to the same question.
+        machine.power_on(network=self.peer.netdev)
+        machine.enter_advanced_mode()
+        self.open_flash_utility()
+        self.press("right", "ret")
+        self.wait_for_dialog(QUESTION)
+        machine.press("ret")
+        machine.wait_until(lambda: machine.variable("EnterYvUpdate") == b"\1", "the request for the flash utility")
+        machine.wait_until(lambda: machine.variable("EnterYvUpdate") == b"\0", "the flash utility")
+        machine.wait_until(lambda: machine.screen().pixel(1000, 400) == DIALOG_BAND, "its first question")
+        machine.settle()
+        self.press("right", "ret")
+
+    def download_and_flash(self):
+        self.wait_for_dialog(RELEASE_PANEL)
+        self.machine.screenshot("internet_release")
+        self.machine.press("ret")
+        self.confirm_and_flash()
+        self.assertTrue(self.machine.state.stick.read("NEW.CAP") == sample_update().read_bytes(), "the stick's copy")
+        self.machine.enter_advanced_mode()
+
+    def test_by_dhcp_after_which_the_firmware_is_up_to_date(self):
+        self.machine.press("ret")
+        self.download_and_flash()
+        self.assertEqual(self.peer.queries, [("9.9.9.9", HOST)])
+
+        self.open_flash_utility()
+        self.press("right", "ret", "ret")
+        self.wait_for_dialog(MESSAGE_PANEL)
+        self.machine.screenshot("internet_up_to_date")
+        self.assertEqual(self.peer.requests, [("10.0.2.15", path) for path in (INDEX, ARCHIVE, INDEX)])
+
+    def test_by_fixed_addresses(self):
+        self.press("right", "right", "ret")
+        for octet in "10.0.2.77.255.255.255.0.10.0.2.2.10.0.2.3".split("."):
+            self.press(*octet.lstrip("0"), "tab")
+        self.machine.screenshot("internet_fixed_addresses")
+        self.press("tab", "ret")
+        self.download_and_flash()
+        self.assertEqual(self.peer.queries, [("10.0.2.3", HOST)])
+        self.assertEqual(self.peer.requests, [("10.0.2.77", INDEX), ("10.0.2.77", ARCHIVE)])
+
+    def test_a_server_that_stops_halfway_gives_a_message(self):
+        machine = self.machine
+        chip = machine.state.flash.read_bytes()
+        self.peer.stalling.add(ARCHIVE)
+        machine.press("ret")
+        self.wait_for_dialog(RELEASE_PANEL)
+        machine.press("ret")
+        self.wait_for_dialog(MESSAGE_PANEL)
+        self.assertEqual([path for _, path in self.peer.requests], [INDEX, ARCHIVE])
+        machine.power_off()
+        self.assertNotIn("NEW.CAP", machine.state.stick.list())
+        self.assertTrue(machine.state.flash.read_bytes() == chip, "the flash chip was written")
