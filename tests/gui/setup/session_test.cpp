@@ -1,8 +1,13 @@
 // Entering and leaving the graphical setup, its screen modes, its language and its boot menus.
 #include "engine/boot/boot_ui_services.h"
+#include "engine/core/hii_strings.h"
+#include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/boot_menu_popup.h"
+#include "gui/setup/string_printf.h"
 #include "gui/toolkit/application.h"
+#include "gui/toolkit/view.h"
 #include "platform/uefi/private/pointer_device.h"
+#include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -34,6 +39,17 @@ TEST_F(SessionTest, PagesAreScaledToTheOnlyMode) {
     EXPECT_EQ(title.left, 480);
     EXPECT_EQ(title.top, 336);
     EXPECT_EQ(title.right - title.left, 960);
+    const GUI_ITEM* list = FindItem(gShownPage->Root(), [](const GUI_ITEM& item) { return item.focusable; });
+    EXPECT_EQ(list->parent->view->GetHeight(), 478);
+}
+
+TEST_F(SessionTest, ComputedStringIsStoredOrItsFailureReported) {
+    EnterSetup();
+    machine.Call([] {
+        EXPECT_EQ(SetStringPrintf(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"%d drives", 3), EFI_SUCCESS);
+        EXPECT_EQ(SetupText(STR_BOOT_MENU_TITLE), u"3 drives");
+        EXPECT_TRUE(EFI_ERROR(SetStringPrintf(gSetupHiiHandle, 0xFFF0, u"%d drives", 3)));
+    });
 }
 
 TEST_F(SessionTest, SecondEntryBuildsThePagesAgainAndAsksForNoPassword) {
