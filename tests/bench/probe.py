@@ -59,7 +59,8 @@ class ProbedMachine(Machine):
         path.unlink(missing_ok=True)
         with socket.create_server(str(path), family=socket.AF_UNIX) as listener:
             listener.settimeout(TIMEOUT)
-            self.power_on("-chardev", f"socket,id=probe,path={path}",
+            # Or the first touch of each page of memory would cost the host more than the firmware spends on it.
+            self.power_on("-mem-prealloc", "-chardev", f"socket,id=probe,path={path}",
                           "-device", f"isa-serial,chardev=probe,iobase={_PORT},irq=5", network=network)
             self._link, _ = listener.accept()
         self._link.settimeout(TIMEOUT)
