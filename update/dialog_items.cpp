@@ -26,9 +26,13 @@ Item DialogTitle(EFI_STRING_ID text) {
     return Line(text).With({Box(kDialogLeft, 237, kDialogWidth, 30), FontSize(kTitleSize), TextColor(kAccentColor)});
 }
 
-Item DialogQuestion(EFI_STRING_ID text) { return Text(text).With({At(kDialogLeft, 272), Width(kDialogWidth), FontSize(16)}); }
+Item DialogQuestion(EFI_STRING_ID text) {
+    return Text(text).With({At(kDialogLeft, 272), Width(kDialogWidth), FontSize(16)});
+}
 
-Item DialogRule() { return Item(LAYOUT_IMAGE).With({Box(kDialogLeft, 316, kDialogWidth, 1), BackColor(kPopupLineColor)}); }
+Item DialogRule() {
+    return Item(LAYOUT_IMAGE).With({Box(kDialogLeft, 316, kDialogWidth, 1), BackColor(kPopupLineColor)});
+}
 
 Item LeftButton(EFI_STRING_ID text, ItemHandler onActivate) { return DialogButton(text, onActivate, 542); }
 

@@ -5,9 +5,9 @@
 #include "board/console/console_control.h"
 #include "board/console/key_input.h"
 #include "platform/runtime/hob.h"
-#include "platform/uefi/private/boot_flow.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
+#include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/boot_ui_services.h"
 
 namespace {

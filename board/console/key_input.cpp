@@ -36,7 +36,12 @@ EFI_STATUS TakeKey(EFI_KEY_DATA* key) {
 EFI_STATUS NextKey(EFI_KEY_DATA* key) {
     for (;;) {
         const EFI_STATUS status = TakeKey(key);
-        if (EFI_ERROR(status) || !gLocked) return status;
+        if (EFI_ERROR(status)) {
+            // A key swallowed by the lock must not show through a failed read.
+            *key = {};
+            return status;
+        }
+        if (!gLocked) return status;
         OfferToLock(key->Key.UnicodeChar);
     }
 }

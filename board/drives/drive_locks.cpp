@@ -154,7 +154,8 @@ void AddLock(EFI_HANDLE disk) {
     if (!blockIo || blockIo->Media->RemovableMedia) return;
     Identity identity{};
     uint32_t size = sizeof(identity);
-    if (!FindDevicePathNode<SATA_DEVICE_PATH>(DevicePathFromHandle(disk)) || EFI_ERROR(info->Identify(info, &identity, &size))) {
+    if (!FindDevicePathNode<SATA_DEVICE_PATH>(DevicePathFromHandle(disk)) ||
+        EFI_ERROR(info->Identify(info, &identity, &size))) {
         return;
     }
 

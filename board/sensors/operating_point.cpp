@@ -30,7 +30,8 @@ void ApplyClockSettings() {
     if (clocks.memoryMillivolts != kAuto) gPoint.memoryMillivolts = clocks.memoryMillivolts;
     if (clocks.coreVoltageMode == kVoltageManual) gPoint.coreMillivolts = clocks.coreMillivolts;
     if (clocks.coreVoltageMode == kVoltageOffset) {
-        gPoint.coreMillivolts += clocks.coreOffsetIsNegative ? -clocks.coreOffsetMillivolts : clocks.coreOffsetMillivolts;
+        gPoint.coreMillivolts +=
+            clocks.coreOffsetIsNegative ? -clocks.coreOffsetMillivolts : clocks.coreOffsetMillivolts;
     }
 }
 

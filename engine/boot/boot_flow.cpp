@@ -16,12 +16,12 @@
 #include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/core/variable_cache.h"
-#include "platform/uefi/private/variable_indexes.h"
 #include "engine/textui/timer.h"
 #include "engine/textui/title_strings.h"
 #include "platform/runtime/hardware.h"
 #include "platform/runtime/scoped_event.h"
 #include "platform/runtime/variables.h"
+#include "platform/uefi/private/variable_indexes.h"
 #include "resources/string_ids.h"
 
 POST_STATE gPostState = POST_STATE_DRIVER_LOADED;

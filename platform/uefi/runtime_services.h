@@ -51,10 +51,10 @@ struct EFI_RUNTIME_SERVICES {
     void* SetVirtualAddressMap;
     void* ConvertPointer;
 
-    EFI_STATUS (*GetVariable)
+    EFI_STATUS(*GetVariable)
     (const char16_t* name, const EFI_GUID* vendor, uint32_t* attributes, size_t* size, void* data);
     EFI_STATUS (*GetNextVariableName)(size_t* nameSize, char16_t* name, EFI_GUID* vendor);
-    EFI_STATUS (*SetVariable)
+    EFI_STATUS(*SetVariable)
     (const char16_t* name, const EFI_GUID* vendor, uint32_t attributes, size_t size, const void* data);
 
     void* GetNextHighMonotonicCount;

@@ -115,7 +115,8 @@ TEST_F(FlashUtilityTest, RefusedFilesAreNeverFlashed) {
         machine.Press(Key::Enter);
     };
     OpenBrowser();
-    for (const char* file : {"NOISE.CAP", "CUT.CAP", "ZERO.CAP"}) expectRefusal(file, "Selected file is not a UEFI BIOS!");
+    for (const char* file : {"NOISE.CAP", "CUT.CAP", "ZERO.CAP"})
+        expectRefusal(file, "Selected file is not a UEFI BIOS!");
 
     machine.images.Refuse("flash driver");
     expectRefusal("NEW.CAP", "Selected file is not a UEFI BIOS!");
@@ -184,7 +185,9 @@ TEST_F(FlashUtilityTest, WarnsWhenTheFirmwareTpmHoldsKeys) {
 TEST_F(FlashUtilityTest, WorksWithoutDrivesAndWithoutTheInternetUpdate) {
     machine.PowerOff();
     machine.drives.clear();
-    machine.BeforeDriver([&] { machine.EditVariable<BOARD_ITEM_CONTROL>(u"SIBoardItemControl", [](auto& board) { board.internetUpdate = 0; }); });
+    machine.BeforeDriver([&] {
+        machine.EditVariable<BOARD_ITEM_CONTROL>(u"SIBoardItemControl", [](auto& board) { board.internetUpdate = 0; });
+    });
     OpenUtility();
     EXPECT_TRUE(machine.Shows("Storage Device(s)"));
     EXPECT_FALSE(machine.Shows("Internet"));

@@ -137,8 +137,8 @@ TEST_F(InternetUpdateTest, TheConnectionStaysUpWhenTheFirmwareIsUpToDate) {
 }
 
 TEST_F(InternetUpdateTest, AnIndexWithoutAUsableFileIsNotFound) {
-    for (const std::string& index : {std::string("<version> 4700\r\n"), IndexEntry("4700", "/" + std::string(94, 'a') + "/b.zip"),
-                                     std::string()}) {
+    for (const std::string& index : {std::string("<version> 4700\r\n"),
+                                     IndexEntry("4700", "/" + std::string(94, 'a') + "/b.zip"), std::string()}) {
         Publish(index);
         if (index.empty()) network.http.files.erase(kIndex);
         ConnectByDhcp();

@@ -90,7 +90,8 @@ void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
                                  });
     AddDriveHeader(gFlashPage[kBrowserDriveHeader], board.internetUpdate);
     AppendItem(gFlashPage.Root(), Line(STR_PROCESSING).Hidden(), {Box(68, 612, 888, 26), FontSize(16)}).key = kStatus;
-    AppendItem(gFlashPage.Root(), Item(LAYOUT_PROGRESS_BAR, VALUE_TYPE_INT64).Hidden(), Box(68, 644, 888, 20)).key = kBar;
+    AppendItem(gFlashPage.Root(), Item(LAYOUT_PROGRESS_BAR, VALUE_TYPE_INT64).Hidden(), Box(68, 644, 888, 20)).key =
+        kBar;
     if (hasDrives) SetItemLines(gFlashPage[kBrowserDriveList], gBrowser.drives.fsSizeNames);
     ShowFolder(gFlashPage, gBrowser);
     ShowInternetStatus(IsConnectedForUpdate());
@@ -133,8 +134,7 @@ void ShowFlashImageInfo(const ImageIdentity& image) {
 }
 
 void ShowFlashImagePath(const ImageIdentity& image) {
-    ShowBrowserPath(gFlashPage,
-                    Format(u"%s%a-QUOR-%a.CAP", gBrowser.Path(), image.model, image.version));
+    ShowBrowserPath(gFlashPage, Format(u"%s%a-QUOR-%a.CAP", gBrowser.Path(), image.model, image.version));
 }
 
 void EnterFlashingState() {

@@ -100,7 +100,8 @@ std::optional<ImageIdentity> OfferImage(Image image, std::u16string_view introdu
     const ImageIdentity identity = IdentityOf(*LocateProtocol<FlashProtocol>()->info);
     ShowFlashImageInfo(identity);
     const std::u16string description = Format(u"%sBIOS information:\n  Model: %a\n  Ver. %a\n  Date: %a", introduction,
-                                              identity.model, identity.version, identity.date).substr(0, kLongestImageDescription);
+                                              identity.model, identity.version, identity.date)
+                                           .substr(0, kLongestImageDescription);
     if (MessageBoxText(STR_REALLY_UPDATE, description, MSGBOX_TYPE_YES_NO) != kFirstButton) return std::nullopt;
     return identity;
 }

@@ -98,7 +98,8 @@ bool BringUpDhcp(const char* host) {
     QuorCableProtocol* cable = gDownloadClient.cable;
     const Cards cards(cable, cable->DeviceHandle);
     EFI_IP4_IPCONFIG_DATA lease{};
-    const auto card = TryCards(cards.Count(), [&](size_t i) { return !EFI_ERROR(cable->Start(cable, cards[i], &lease)); });
+    const auto card =
+        TryCards(cards.Count(), [&](size_t i) { return !EFI_ERROR(cable->Start(cable, cards[i], &lease)); });
     if (!card) return false;
     const PoolPtr<EFI_IP4_ROUTE_TABLE> routes(lease.RouteTable);
     return ReachServer({*card, lease.StationAddress, lease.SubnetMask, kFallbackDnsServer, &lease}, host);

@@ -117,7 +117,8 @@ bool TakeCredential(GUI_ITEM& field, uint32_t code, void* value) {
     if (!gLogin) return true;
     const auto* text = static_cast<const char16_t*>(value);
     char* credential = field.key == kAccount ? gLogin->Login_Name : gLogin->Login_Password;
-    std::transform(text, text + kLongestPppCredential, credential, [](char16_t unit) { return static_cast<char>(unit); });
+    std::transform(text, text + kLongestPppCredential, credential,
+                   [](char16_t unit) { return static_cast<char>(unit); });
     return true;
 }
 
@@ -169,7 +170,8 @@ void AppendAddressRow(GUI_ITEM& parent, size_t row) {
     AppendItem(parent, FieldCaption(kAddressRows[row].caption), At(kDialogLeft, y));
     for (size_t octet = 0; octet < kOctets; ++octet) {
         const int32_t x = 540 + static_cast<int32_t>(octet) * 72;
-        if (octet > 0) AppendItem(parent, Line(STR_OCTET_MARK), {Box(x - 16, y, 16, 30), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
+        if (octet > 0)
+            AppendItem(parent, Line(STR_OCTET_MARK), {Box(x - 16, y, 16, 30), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
         AppendItem(parent, OctetField(row * kOctets + octet), Box(x, y, 56, 30));
     }
 }

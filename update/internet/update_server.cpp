@@ -46,7 +46,8 @@ private:
     }
 
     void Show(uint8_t action) {
-        if (services_) services_->ShowProgressBox(action, title_.c_str(), text_.c_str(), nullptr, percent_, &box_, &key_);
+        if (services_)
+            services_->ShowProgressBox(action, title_.c_str(), text_.c_str(), nullptr, percent_, &box_, &key_);
     }
 
     BootUiServicesProtocol* services_ = LocateProtocol<BootUiServicesProtocol>();
@@ -64,7 +65,8 @@ const char* UpdateServerHost() { return UsesFirstServer() ? kUpdateHost : kAlter
 
 std::optional<Release> FetchNewestRelease() {
     QuorHttpProtocol* http = gDownloadClient.http;
-    const std::string index = FormatAscii("/pub/QUOR/mb/idx%a%a.idx", UsesFirstServer() ? "/AM4/private/" : "/Z2/", kBoardModel);
+    const std::string index =
+        FormatAscii("/pub/QUOR/mb/idx%a%a.idx", UsesFirstServer() ? "/AM4/private/" : "/Z2/", kBoardModel);
     if (http->GET_Idx(http, http->HTTPptr, UpdateServerHost(), index.c_str()) != EFI_SUCCESS) return std::nullopt;
 
     const IdexData& newest = *http->HTTPptr->IdexDataptr;

@@ -24,7 +24,7 @@ struct QuorDnsProtocol {
     EFI_STATUS (*DNSDeviceHandle)(QuorDnsProtocol* self, size_t* count, EFI_HANDLE** handles);
     EFI_STATUS (*DNSInit)(QuorDnsProtocol* self, DNS_SESSION** DNSptr, const EFI_IPv4_ADDRESS* subnetMask);
     // `routes` may be null.
-    EFI_STATUS (*DNSConnect)
+    EFI_STATUS(*DNSConnect)
     (QuorDnsProtocol* self, EFI_HANDLE device, const EFI_IP4_IPCONFIG_DATA* routes, DNS_SESSION* DNSptr);
     // Only EFI_SUCCESS means that an address was found. A silent server gives EFI_TIMEOUT after ten seconds.
     EFI_STATUS (*GetIPbyName)(QuorDnsProtocol* self, DNS_SESSION* DNSptr, const char* host);

@@ -10,7 +10,7 @@ struct QuorDownloadProtocol {
 
     HTTP_SESSION* HTTPptr;  // Stored by the user once it is connected.
     // The image is handed out only with `unzip`. It belongs to the session and is valid until the next download.
-    EFI_STATUS (*Download_File)
+    EFI_STATUS(*Download_File)
     (QuorDownloadProtocol* self, const char* host, const char* path, bool unzip, bool copy, uint8_t** image,
      size_t* imageSize);
     // May be called from a timer while the download runs. Both numbers are 0 at other times.

@@ -27,11 +27,11 @@ struct QuorHttpProtocol {
     EFI_STATUS (*DeviceHandle)(QuorHttpProtocol* self, size_t* count, EFI_HANDLE** handles);
     // Always succeeds, but writes the address only when the text is one.
     EFI_STATUS (*AsciiToIPv4)(const char16_t* text, EFI_IPv4_ADDRESS* address);
-    EFI_STATUS (*HTTPInit)
+    EFI_STATUS(*HTTPInit)
     (QuorHttpProtocol* self, HTTP_SESSION** HTTPptr, const EFI_IPv4_ADDRESS* station,
      const EFI_IPv4_ADDRESS* subnetMask);
     // Connects to the address that the resolver found last. `routes` may be null.
-    EFI_STATUS (*HTTPConnect)
+    EFI_STATUS(*HTTPConnect)
     (QuorHttpProtocol* self, EFI_HANDLE device, const EFI_IP4_IPCONFIG_DATA* routes, HTTP_SESSION* HTTPptr);
     EFI_STATUS (*GET_Idx)(QuorHttpProtocol* self, HTTP_SESSION* HTTPptr, const char* host, const char* path);
     void* reserved;

@@ -25,7 +25,8 @@ EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     gBS->SetWatchdogTimer(0, 0, 0, nullptr);
     gST->ConOut->SetAttribute(gST->ConOut, EFI_WHITE | EFI_BACKGROUND_BLACK);
     gST->ConOut->ClearScreen(gST->ConOut);
-    Print(Format(u"%a, firmware %a%a of %a\r\n\r\nFile systems:", kBoardName, kVersionMajor, kVersionMinor, kBuildDate));
+    Print(
+        Format(u"%a, firmware %a%a of %a\r\n\r\nFile systems:", kBoardName, kVersionMajor, kVersionMinor, kBuildDate));
     ListFileSystems();
     Print(u"\r\nPress any key to return.");
     DebugPrint("Shell started\n");

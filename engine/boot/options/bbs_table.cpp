@@ -59,7 +59,8 @@ std::optional<BbsTable> GetBbsTable() {
     HDD_INFO* channels = nullptr;
     uint16_t entryCount = 0;
     BBS_TABLE* entries = nullptr;
-    if (!bios || EFI_ERROR(bios->GetBbsInfo(bios, &channelCount, &channels, &entryCount, &entries))) return std::nullopt;
+    if (!bios || EFI_ERROR(bios->GetBbsInfo(bios, &channelCount, &channels, &entryCount, &entries)))
+        return std::nullopt;
     return BbsTable{{entries, entryCount}, {channels, channelCount}};
 }
 

@@ -129,13 +129,15 @@ void BootPopupMenu() {
 
     std::vector<POPUP_MENU_ITEM> items(gBootNowList.size() + 1);
     for (const auto& [name, index] : gBootNowList) {
-        items[index].text = IsDisabledAsStored(index) ? POPUP_ITEM_ID_HIDDEN : NewStringAllLanguages(gSetupHiiHandle, name);
+        items[index].text =
+            IsDisabledAsStored(index) ? POPUP_ITEM_ID_HIDDEN : NewStringAllLanguages(gSetupHiiHandle, name);
     }
     items.back().text = STR_ENTER_SETUP;
 
     uint16_t selection = 0;
-    const EFI_STATUS status = gBootUiServices.ShowPopupMenu(gSetupHiiHandle, STR_SELECT_BOOT_DEVICE, STR_BOOT_POPUP_LEGEND,
-                                                            items.data(), static_cast<uint16_t>(items.size()), &selection);
+    const EFI_STATUS status =
+        gBootUiServices.ShowPopupMenu(gSetupHiiHandle, STR_SELECT_BOOT_DEVICE, STR_BOOT_POPUP_LEGEND, items.data(),
+                                      static_cast<uint16_t>(items.size()), &selection);
     if (status == EFI_ABORTED) CallHook(HOOK_PROCEED_TO_BOOT);
     if (EFI_ERROR(status)) {
         gBootNowChoice = 0;

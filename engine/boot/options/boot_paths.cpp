@@ -65,9 +65,9 @@ std::u16string PartitionText(const HARDDRIVE_DEVICE_PATH& node) {
     const uint32_t number = node.PartitionNumber;
     ByteReader signature(node.Signature);
     switch (node.SignatureType) {
-        case SIGNATURE_TYPE_MBR: return Format(u"HD(Part%d,Sig%08X)", number, signature.U32());
-        case SIGNATURE_TYPE_GUID: return Format(u"HD(Part%d,Sig%g)", number, signature.Guid());
-        default: return Format(u"HD(Part%d,MBRType=%02x,SigType=%02x)", number, node.MBRType, node.SignatureType);
+    case SIGNATURE_TYPE_MBR: return Format(u"HD(Part%d,Sig%08X)", number, signature.U32());
+    case SIGNATURE_TYPE_GUID: return Format(u"HD(Part%d,Sig%g)", number, signature.Guid());
+    default: return Format(u"HD(Part%d,MBRType=%02x,SigType=%02x)", number, node.MBRType, node.SignatureType);
     }
 }
 
@@ -77,7 +77,8 @@ std::u16string NodeText(const EFI_DEVICE_PATH_PROTOCOL* node) {
     constexpr uint8_t kSeparatorType = 0xFF;
     if (node->Type == ACPI_DEVICE_PATH || node->Type == END_DEVICE_PATH_TYPE) return {};
     if (node->Type == kSeparatorType) return u"|";
-    if (const auto pci = DevicePathNodeAs<PCI_DEVICE_PATH>(node)) return Format(u"PCI(%X|%X)\\", pci->Device, pci->Function);
+    if (const auto pci = DevicePathNodeAs<PCI_DEVICE_PATH>(node))
+        return Format(u"PCI(%X|%X)\\", pci->Device, pci->Function);
     if (const auto partition = DevicePathNodeAs<HARDDRIVE_DEVICE_PATH>(node)) return PartitionText(*partition);
     if (const auto usb = DevicePathNodeAs<USB_DEVICE_PATH>(node)) {
         return Format(u"USB(%x,%x)\\", usb->ParentPortNumber, usb->InterfaceNumber);
@@ -89,17 +90,17 @@ std::u16string NodeText(const EFI_DEVICE_PATH_PROTOCOL* node) {
     ByteReader in(node, node->Length);
     in.Skip(sizeof(*node));
     switch (NodeKind(node->Type, node->SubType)) {
-        case NodeKind(HARDWARE_DEVICE_PATH, HW_PCCARD_DP): return Format(u"Pccard(Socket %x)\\", in.U8());
-        case NodeKind(HARDWARE_DEVICE_PATH, HW_VENDOR_DP): return Format(u"VenHw(%g)\\", in.Guid());
-        case NodeKind(MESSAGING_DEVICE_PATH, MSG_SCSI_DP): {
-            const uint16_t target = in.U16();
-            return Format(u"SCSI(%x,%x)\\", target, in.U16());
-        }
-        case NodeKind(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP): return Format(u"VenMsg(%g)\\", in.Guid());
-        case NodeKind(MEDIA_DEVICE_PATH, MEDIA_CDROM_DP): return Format(u"CDROM(Entry%x)\\", in.U32());
-        case NodeKind(MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP): return Format(u"VenMedia(%g)\\", in.Guid());
-        case NodeKind(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP): return TextOfNode(node, sizeof(*node));
-        default: return Format(u"DevicePath(Type %x, SubType %x)", node->Type, node->SubType);
+    case NodeKind(HARDWARE_DEVICE_PATH, HW_PCCARD_DP): return Format(u"Pccard(Socket %x)\\", in.U8());
+    case NodeKind(HARDWARE_DEVICE_PATH, HW_VENDOR_DP): return Format(u"VenHw(%g)\\", in.Guid());
+    case NodeKind(MESSAGING_DEVICE_PATH, MSG_SCSI_DP): {
+        const uint16_t target = in.U16();
+        return Format(u"SCSI(%x,%x)\\", target, in.U16());
+    }
+    case NodeKind(MESSAGING_DEVICE_PATH, MSG_VENDOR_DP): return Format(u"VenMsg(%g)\\", in.Guid());
+    case NodeKind(MEDIA_DEVICE_PATH, MEDIA_CDROM_DP): return Format(u"CDROM(Entry%x)\\", in.U32());
+    case NodeKind(MEDIA_DEVICE_PATH, MEDIA_VENDOR_DP): return Format(u"VenMedia(%g)\\", in.Guid());
+    case NodeKind(MEDIA_DEVICE_PATH, MEDIA_FILEPATH_DP): return TextOfNode(node, sizeof(*node));
+    default: return Format(u"DevicePath(Type %x, SubType %x)", node->Type, node->SubType);
     }
 }
 

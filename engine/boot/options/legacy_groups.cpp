@@ -231,7 +231,8 @@ void SyncLegacyDevOrder(VARIABLE_CACHE_ENTRY& working, std::span<const uint8_t> 
                    std::ranges::count(candidate.devices, option->members.front().bbsIndex, BbsIndexOf) != 0;
         });
         if (!group) return;
-        std::ranges::replace_if(group->devices, [](uint16_t device) { return !Group::IsEnabled(device); }, gDisabledOrderMarker);
+        std::ranges::replace_if(
+            group->devices, [](uint16_t device) { return !Group::IsEnabled(device); }, gDisabledOrderMarker);
         if (!layout.Append(*option, *group)) return;
     }
     if (!working.Assign(layout.UsedPart())) return;

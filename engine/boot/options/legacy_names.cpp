@@ -107,13 +107,13 @@ std::u16string BbsDeviceKindText(const BbsTable& table, size_t index) {
 
 std::u16string BbsTypeText(uint16_t type) {
     switch (type) {
-        case BBS_FLOPPY: return SetupText(STR_BBS_FLOPPY);
-        case BBS_HARDDISK: return SetupText(STR_BBS_HARD_DISK);
-        case BBS_CDROM: return SetupText(STR_BBS_CDROM);
-        case BBS_USB: return SetupText(STR_BBS_USB);
-        case BBS_EMBED_NETWORK: return SetupText(STR_BBS_NETWORK);
-        case BBS_BEV_DEVICE: return SetupText(STR_BBS_BEV);
-        default: return u"Unknown";
+    case BBS_FLOPPY: return SetupText(STR_BBS_FLOPPY);
+    case BBS_HARDDISK: return SetupText(STR_BBS_HARD_DISK);
+    case BBS_CDROM: return SetupText(STR_BBS_CDROM);
+    case BBS_USB: return SetupText(STR_BBS_USB);
+    case BBS_EMBED_NETWORK: return SetupText(STR_BBS_NETWORK);
+    case BBS_BEV_DEVICE: return SetupText(STR_BBS_BEV);
+    default: return u"Unknown";
     }
 }
 

@@ -73,7 +73,8 @@ EFI_IFR_QUESTION_HEADER* WriteOptions(CONTROL_INFO& control, std::span<const Opt
         out.Write(EFI_IFR_ONE_OF_OPTION{
             .Header = {EFI_IFR_ONE_OF_OPTION_OP, sizeof(EFI_IFR_ONE_OF_OPTION) + sizeof(uint16_t), 0},
             .Option = options[index].text,
-            .Flags = static_cast<uint8_t>(EFI_IFR_TYPE_NUM_SIZE_16 | (index == defaultIndex ? EFI_IFR_OPTION_DEFAULT : 0)),
+            .Flags =
+                static_cast<uint8_t>(EFI_IFR_TYPE_NUM_SIZE_16 | (index == defaultIndex ? EFI_IFR_OPTION_DEFAULT : 0)),
             .Type = EFI_IFR_TYPE_NUM_SIZE_16,
         });
         out.U16(options[index].value);

@@ -47,7 +47,8 @@ void Launch(const SPECIAL_CONTROL& record, uint16_t value) {
     if (gApplication) gApplication->bootOptionStarted = true;
     if (gST->ConOut) gST->ConOut->Reset(gST->ConOut, false);
     ClearConsole(kHighlightAttribute);
-    const EFI_STATUS status = record.Is(SpecialType::BootOption) ? LaunchBootMenuEntry(value) : LaunchListedFile(record);
+    const EFI_STATUS status =
+        record.Is(SpecialType::BootOption) ? LaunchBootMenuEntry(value) : LaunchListedFile(record);
     SetTextLayout();
     if (!EFI_ERROR(status)) return;
     RestoreScreen(std::move(screen));
@@ -80,13 +81,13 @@ bool ProcessSpecialControl(CONTROL_INFO* control) {
 
     // Most kinds only prepare the page that the control then opens.
     switch (record->type) {
-        case SpecialType::ExitAction: RunExitAction(static_cast<ExitAction>(value)); return true;
-        case SpecialType::AddInForm: SendQuestionChanged(control->hiiHandle, control->questionId, value); return false;
-        case SpecialType::LegacyGroup: OpenLegacyGroup(value); return false;
-        case SpecialType::HddSecurity: OpenDrive(value); return false;
-        case SpecialType::DriverHealth: RefreshDriverHealthCount(value); return false;
-        case SpecialType::DriverHealthController: ProcessDriverHealthItem(control, value); return false;
-        case SpecialType::DriverFormSet: return false;
-        default: return true;
+    case SpecialType::ExitAction: RunExitAction(static_cast<ExitAction>(value)); return true;
+    case SpecialType::AddInForm: SendQuestionChanged(control->hiiHandle, control->questionId, value); return false;
+    case SpecialType::LegacyGroup: OpenLegacyGroup(value); return false;
+    case SpecialType::HddSecurity: OpenDrive(value); return false;
+    case SpecialType::DriverHealth: RefreshDriverHealthCount(value); return false;
+    case SpecialType::DriverHealthController: ProcessDriverHealthItem(control, value); return false;
+    case SpecialType::DriverFormSet: return false;
+    default: return true;
     }
 }

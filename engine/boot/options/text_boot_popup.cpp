@@ -22,7 +22,8 @@ constexpr size_t kMarkColumn = kTextColumn + kNameWidth + 1;
 
 void DrawMenu(size_t first, size_t selected) {
     const size_t shown = std::min(gBootNowList.size(), kVisibleEntries);
-    DrawWindow(kFrameColumn, kTitleRow - 1, kFrameWidth, shown + 4, kPlainAttribute, /*framed=*/true, /*shadowed=*/false);
+    DrawWindow(kFrameColumn, kTitleRow - 1, kFrameWidth, shown + 4, kPlainAttribute, /*framed=*/true,
+               /*shadowed=*/false);
     DrawString(kTextColumn, kTitleRow, u"BBS MENU", kHighlightAttribute);
     DrawString(kFrameColumn, kRuleRow, u"├" + std::u16string(kFrameWidth - 2, u'─') + u"┤", kPlainAttribute);
     for (size_t line = 0; line < shown; ++line) {
@@ -40,7 +41,8 @@ void DrawMenu(size_t first, size_t selected) {
 EFI_INPUT_KEY WaitForKey() {
     EFI_INPUT_KEY key{};
     size_t index = 0;
-    while (EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &key))) gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, &index);
+    while (EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &key)))
+        gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, &index);
     return key;
 }
 

@@ -99,7 +99,8 @@ void RetryLegacyBoot() {
 void LaunchOsLoaderPath() {
     const auto* provider = LocateProtocol<OsLoaderPathProtocol>();
     OS_LOADER_PATH_RECORD record{};
-    if (!provider || EFI_ERROR(provider->GetRecord(&record)) || record.enabled != 1 || !provider->ShouldLaunch()) return;
+    if (!provider || EFI_ERROR(provider->GetRecord(&record)) || record.enabled != 1 || !provider->ShouldLaunch())
+        return;
 
     const std::u16string loader =
         Format(u"EFI\\%s\\Boot\\bootmgfw.efi", BoundedText(record.directory, std::size(record.directory)));
@@ -131,7 +132,8 @@ void DisableSataSettingsPreservation() {
     for (EFI_HANDLE handle : HandlesWith(AhciBusProtocol::kGuid)) {
         const auto* bus = HandleProtocol<AhciBusProtocol>(handle);
         for (AHCI_LINK* link = bus ? bus->firstDevice : nullptr; link; link = link->next) {
-            auto* device = reinterpret_cast<AHCI_DEVICE*>(reinterpret_cast<uint8_t*>(link) - offsetof(AHCI_DEVICE, link));
+            auto* device =
+                reinterpret_cast<AHCI_DEVICE*>(reinterpret_cast<uint8_t*>(link) - offsetof(AHCI_DEVICE, link));
             if (KeepsUnlockedState(*device)) bus->ExecuteNonDataCommand(device, &kCommand);
         }
     }

@@ -136,7 +136,8 @@ BltImage CaptureScreen(size_t x, size_t y, size_t width, size_t height) {
     if (!gPostGop) return {};
     BltImage image = BltImage::Allocate(width, height);
     if (image.Empty()) return {};
-    if (EFI_ERROR(gPostGop->Blt(gPostGop, image.Row(0), EfiBltVideoToBltBuffer, x, y, 0, 0, width, height, 0))) return {};
+    if (EFI_ERROR(gPostGop->Blt(gPostGop, image.Row(0), EfiBltVideoToBltBuffer, x, y, 0, 0, width, height, 0)))
+        return {};
     return image;
 }
 

@@ -59,15 +59,15 @@ std::pair<intptr_t, intptr_t> TopLeftCorner(const Placement& at, Size size, Size
     const intptr_t bottom = screen.height - size.height - at.y;
     const bool isSmall = size.width <= screen.width * 40 / 100 && size.height <= screen.height * 40 / 100;
     switch (at.attribute) {
-        case EfiBadgingDisplayAttributeCenterTop: return {center, at.y};
-        case EfiBadgingDisplayAttributeRightTop: return {right, at.y};
-        case EfiBadgingDisplayAttributeCenterRight: return {right, middle};
-        case EfiBadgingDisplayAttributeRightBottom: return {right, bottom};
-        case EfiBadgingDisplayAttributeCenterBottom: return {center, bottom};
-        case EfiBadgingDisplayAttributeLeftBottom: return {at.x, bottom};
-        case EfiBadgingDisplayAttributeCenterLeft: return {at.x, middle};
-        case EfiBadgingDisplayAttributeCenter: return {center, isSmall ? GoldenTop(screen.height, size.height) : middle};
-        default: return {at.x, at.y};
+    case EfiBadgingDisplayAttributeCenterTop: return {center, at.y};
+    case EfiBadgingDisplayAttributeRightTop: return {right, at.y};
+    case EfiBadgingDisplayAttributeCenterRight: return {right, middle};
+    case EfiBadgingDisplayAttributeRightBottom: return {right, bottom};
+    case EfiBadgingDisplayAttributeCenterBottom: return {center, bottom};
+    case EfiBadgingDisplayAttributeLeftBottom: return {at.x, bottom};
+    case EfiBadgingDisplayAttributeCenterLeft: return {at.x, middle};
+    case EfiBadgingDisplayAttributeCenter: return {center, isSmall ? GoldenTop(screen.height, size.height) : middle};
+    default: return {at.x, at.y};
     }
 }
 

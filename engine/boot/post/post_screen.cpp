@@ -130,7 +130,8 @@ EFI_STATUS RegisterPostNotifications() {
 
     // Each event is signalled once for the protocols that are there already.
     for (POST_NOTIFY_RECORD& record : gNotifyRecords) {
-        if (EFI_ERROR(gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, ConsoleArrivalNotify, &record, &record.event))) {
+        if (EFI_ERROR(
+                gBS->CreateEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, ConsoleArrivalNotify, &record, &record.event))) {
             continue;
         }
         if (!EFI_ERROR(gBS->RegisterProtocolNotify(&record.protocol, record.event, &record.registration))) {

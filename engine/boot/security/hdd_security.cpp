@@ -195,7 +195,8 @@ uint16_t EnumerateHddSecurityDrives() {
     std::vector<HDD_SECURITY_DRIVE> drives;
     drives.reserve(providers.size());
     for (EFI_HANDLE device : providers) {
-        if (const auto known = std::ranges::find(gDrives, device, &HDD_SECURITY_DRIVE::device); known != gDrives.end()) {
+        if (const auto known = std::ranges::find(gDrives, device, &HDD_SECURITY_DRIVE::device);
+            known != gDrives.end()) {
             drives.push_back(*known);
         } else if (const std::optional<HDD_SECURITY_DRIVE> drive = DescribeDrive(device, drives.size())) {
             drives.push_back(*drive);
@@ -294,5 +295,6 @@ EFI_STATUS HddPasswordValidate(const CONTROL_INFO* question, const char16_t* tex
 
 EFI_STATUS HddPasswordSet(const CONTROL_INFO* question, const char16_t* text) {
     if (question->variableIndex != kHddSecurityVariable) return EFI_UNSUPPORTED;
-    return SetHddPassword(gCurrentDrive, text ? text : u"", IsUserQuestion(*question)) ? EFI_SUCCESS : EFI_ACCESS_DENIED;
+    return SetHddPassword(gCurrentDrive, text ? text : u"", IsUserQuestion(*question)) ? EFI_SUCCESS
+                                                                                       : EFI_ACCESS_DENIED;
 }

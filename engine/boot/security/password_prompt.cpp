@@ -119,7 +119,9 @@ void ShowPasswordMessage(size_t width, EFI_STRING_ID messageId, TextPosition at,
     DrawString(at.column, at.row, std::u16string(DisplayWidth(message), u' '), kKeepAttribute);
 }
 
-size_t WidthForMessage(EFI_STRING_ID message, size_t least) { return std::max(least, DisplayWidth(SetupText(message))); }
+size_t WidthForMessage(EFI_STRING_ID message, size_t least) {
+    return std::max(least, DisplayWidth(SetupText(message)));
+}
 
 void SettleKeysBeforePrompt() {
     PollPostKeyHook();

@@ -32,7 +32,9 @@ constexpr uint32_t kAllTriesFailedCode = 0x03051001;
 
 bool IsSet(const StoredPassword& password) { return password != StoredPassword{}; }
 
-void EncodeInPlace(void* text, size_t size) { CallHookWithArgs(HOOK_ENCODE_PASSWORD, EncodePasswordInPlace, text, size); }
+void EncodeInPlace(void* text, size_t size) {
+    CallHookWithArgs(HOOK_ENCODE_PASSWORD, EncodePasswordInPlace, text, size);
+}
 
 // Factory tools store a password in capitals without encoding it, so both forms count.
 bool Matches(const TypedPassword& typed, const StoredPassword& stored) {
@@ -79,7 +81,8 @@ ACCESS_LEVEL TextPasswordPrompt(size_t tries) {
         ClearTextScreen();
         FlushScreen();
         SetSystemAccess(level);
-        SignalProtocolEvent(level == ACCESS_LEVEL_ADMIN ? AdminPasswordAcceptedEventGuid : UserPasswordAcceptedEventGuid);
+        SignalProtocolEvent(level == ACCESS_LEVEL_ADMIN ? AdminPasswordAcceptedEventGuid
+                                                        : UserPasswordAcceptedEventGuid);
     }
     SignalProtocolEvent(PasswordPromptEndEventGuid);
     if (screen) {
@@ -104,7 +107,8 @@ ACCESS_LEVEL TextPasswordPrompt(size_t tries) {
 void DemandPassword(uint32_t occasion) {
     size_t tries = kTries;
     const SetupUiOverrideProtocol* provider = LocateSetupUiOverride();
-    gAccessLevel = provider ? ACCESS_LEVEL{provider->PromptPassword(occasion, &tries, nullptr)} : TextPasswordPrompt(tries);
+    gAccessLevel =
+        provider ? ACCESS_LEVEL{provider->PromptPassword(occasion, &tries, nullptr)} : TextPasswordPrompt(tries);
     if (gAccessLevel == ACCESS_LEVEL_UNDECIDED) HaltUntilReset();
 }
 
@@ -175,7 +179,8 @@ EFI_STATUS SetSystemAccess(ACCESS_LEVEL level) {
 }
 
 bool PromptPasswordAtPost() {
-    if (gAccessLevel != ACCESS_LEVEL_UNDECIDED || (GetPasswordsInstalled() & PASSWORD_INSTALLED_USER) == 0) return false;
+    if (gAccessLevel != ACCESS_LEVEL_UNDECIDED || (GetPasswordsInstalled() & PASSWORD_INSTALLED_USER) == 0)
+        return false;
     DemandPassword(PASSWORD_PROMPT_AT_POST);
     return true;
 }

@@ -86,7 +86,10 @@ void BuildAdvancedFrame() {
         {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
         {kNoKey, kBottomRow, FaqLabel(), bottomLink},
 
-        {kMonitor, kRoot, Group().OnTick(HardwareMonitorTick), {Box(844, 80, 180, 608), {PROP_TIMER_PERIOD, kMonitorTicks}}},
+        {kMonitor,
+         kRoot,
+         Group().OnTick(HardwareMonitorTick),
+         {Box(844, 80, 180, 608), {PROP_TIMER_PERIOD, kMonitorTicks}}},
     });
     gAdvancedFrame.remembersFocus = false;
 }

@@ -61,7 +61,8 @@ std::vector<uint16_t> StoredLayout() {
 void AppendPanel(GUI_ITEM& strip, const Panel& panel) {
     GUI_ITEM& card = AppendItem(strip, Card(panel.open).Tag(panel.id), Size(kPanelWidth, kPanelHeight));
     AppendItem(card, Picture(panel.picture), IconBox((kPanelWidth - kPictureSize) / 2, 34, kPictureSize, kPictureSize));
-    AppendItem(card, Line(panel.caption), {Box(8, 124, kPanelWidth - 16, 48), FontSize(17), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
+    AppendItem(card, Line(panel.caption),
+               {Box(8, 124, kPanelWidth - 16, 48), FontSize(17), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
 }
 
 void BuildFrontPage() {
@@ -72,7 +73,10 @@ void BuildFrontPage() {
         {kNoKey, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(92, 32, 67, 14)},
         {kNoKey, kRoot, Picture(PICTURE_TITLE_STRIP), Box(178, 31, 360, 19)},
         {kNoKey, kRoot, Line(STR_FRONT_PAGE_TITLE), {Box(90, 200, 840, 70), FontSize(50)}},
-        {kStrip, kRoot, ReorderPanel(), {Box(92, 300, 844, kPanelHeight), {PROP_LIST_ORIENTATION, 1}, {PROP_LIST_SPACING, kPanelSpacing}}},
+        {kStrip,
+         kRoot,
+         ReorderPanel(),
+         {Box(92, 300, 844, kPanelHeight), {PROP_LIST_ORIENTATION, 1}, {PROP_LIST_SPACING, kPanelSpacing}}},
         {kNoKey, kRoot, Line(STR_FRONT_PAGE_NOTICE), {Box(92, 705, 840, 60), TextColor(kSoftTextColor)}},
     });
     GUI_ITEM& strip = gFrontPage[kStrip];

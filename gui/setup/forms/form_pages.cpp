@@ -9,13 +9,13 @@
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
 #include "gui/setup/advanced/frame.h"
+#include "gui/setup/favourites/pinset.h"
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/question_rows.h"
 #include "gui/setup/forms/special_rows.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/theme.h"
 #include "gui/toolkit/application.h"
-#include "gui/setup/favourites/pinset.h"
 #include "platform/uefi/private/form_ids.h"
 
 namespace {

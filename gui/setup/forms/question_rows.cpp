@@ -6,11 +6,11 @@
 #include "engine/core/opcodes.h"
 #include "engine/core/setup_tables.h"
 #include "gui/setup/forms/form_navigation.h"
+#include "gui/setup/forms/live_value_boxes.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/forms/timed_refresh.h"
 #include "gui/setup/theme.h"
 #include "platform/uefi/private/form_ids.h"
-#include "gui/setup/forms/live_value_boxes.h"
 
 namespace {
 

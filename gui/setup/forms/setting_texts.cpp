@@ -46,5 +46,6 @@ std::u16string SettingValueText(const CONTROL_INFO& control, const ValueBytes& v
 }
 
 std::u16string TimeStampLine(const EFI_TIME& time) {
-    return Format(u"[%02d/%02d/%02d %02d:%02d:%02d]", time.Year, time.Month, time.Day, time.Hour, time.Minute, time.Second);
+    return Format(u"[%02d/%02d/%02d %02d:%02d:%02d]", time.Year, time.Month, time.Day, time.Hour, time.Minute,
+                  time.Second);
 }

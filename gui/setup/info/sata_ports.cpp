@@ -162,7 +162,8 @@ void BuildSataPortRecords() {
             const std::optional<uint8_t> rootPort = ChipsetRootPortIndex();
             if (!rootPort) return;
             if (*rootPort >= std::size(kRootPorts)) continue;
-            RecordDrive(drive, ReadSubClassBehind(*pci, kRootPorts[*rootPort], kChipsetSataFunction), first.function, true);
+            RecordDrive(drive, ReadSubClassBehind(*pci, kRootPorts[*rootPort], kChipsetSataFunction), first.function,
+                        true);
         }
     }
 }

@@ -7,9 +7,9 @@
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
 #include "gui/setup/forms/question_values.h"
+#include "gui/setup/forms/setting_texts.h"
 #include "platform/runtime/print.h"
 #include "platform/uefi/private/form_ids.h"
-#include "gui/setup/forms/setting_texts.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/core/hii_strings.h"
+#include "gui/setup/forms/setting_texts.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/theme.h"
 #include "platform/runtime/variables.h"
-#include "gui/setup/forms/setting_texts.h"
 #include "resources/string_ids.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/core/hii_strings.h"
 #include "engine/core/save.h"
+#include "gui/setup/favourites/pinset.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/popups/change_log.h"
@@ -9,7 +10,6 @@
 #include "gui/setup/theme.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/setup_services.h"
-#include "gui/setup/favourites/pinset.h"
 #include "resources/string_ids.h"
 
 namespace {

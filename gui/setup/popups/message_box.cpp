@@ -47,8 +47,9 @@ void OpenMessageBox(const MSGBOX_TEXTS& texts, MESSAGE_ACTION action) {
 
 void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION action) {
     gPendingAction = action;
-    BuildMessageBoxPage(gMessageBox, 
-        MSGBOX_TYPE_OK_CANCEL, [] { OnMessageBoxAction(gPendingAction); }, [] { OnMessageBoxCancel(gPendingAction); });
+    BuildMessageBoxPage(
+        gMessageBox, MSGBOX_TYPE_OK_CANCEL, [] { OnMessageBoxAction(gPendingAction); },
+        [] { OnMessageBoxCancel(gPendingAction); });
     SetItemString(gMessageBox[kTitle], title);
     SetItemString(gMessageBox[kMessage], message);
     ShowPage(gMessageBox);

@@ -2,6 +2,7 @@
 
 #include "engine/textui/hot_keys.h"
 #include "gui/setup/advanced/frame.h"
+#include "gui/setup/easy/boot_priority.h"
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/fans/fan_page.h"
 #include "gui/setup/favourites/favourites.h"
@@ -12,7 +13,6 @@
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/board_item_control.h"
 #include "resources/string_ids.h"
-#include "gui/setup/easy/boot_priority.h"
 
 namespace {
 

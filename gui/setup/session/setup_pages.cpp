@@ -14,13 +14,13 @@
 #include "engine/core/variable_cache.h"
 #include "gui/setup/advanced/frame.h"
 #include "gui/setup/easy/easy_mode.h"
+#include "gui/setup/favourites/pinset.h"
 #include "gui/setup/forms/form_navigation.h"
+#include "gui/setup/info/board_info.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/session/setup_language.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/board_item_control.h"
-#include "gui/setup/favourites/pinset.h"
-#include "gui/setup/info/board_info.h"
 
 bool gHideLogo;
 

@@ -60,7 +60,9 @@ std::optional<std::u16string> AskForPath(EFI_STRING_ID prompt, std::u16string_vi
 
 void SaveFile(const std::u16string& path, std::span<const uint8_t> bytes) {
     switch (ReplaceFile(gBrowser.drives, path, bytes)) {
-    case WriteResult::kNotCreated: MessageBoxIds(STR_PROFILE_SHORT_TITLE, STR_NTFS_NOT_SUPPORTED, MSGBOX_TYPE_OK); break;
+    case WriteResult::kNotCreated:
+        MessageBoxIds(STR_PROFILE_SHORT_TITLE, STR_NTFS_NOT_SUPPORTED, MSGBOX_TYPE_OK);
+        break;
     case WriteResult::kNotWritten: Tell(STR_PROFILE_NOT_SAVED); break;
     case WriteResult::kWritten:
         MessageBoxText(STR_PROFILE_SAVED, Format(u"%s %s", SetupText(STR_PROFILE_SAVED_AS), path), MSGBOX_TYPE_OK);

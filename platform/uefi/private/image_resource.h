@@ -14,7 +14,7 @@ struct ImageResourceProtocol {
     EFI_STATUS (*GetImage)(const EFI_GUID* set, uint16_t id, const void** data, size_t* size);
     EFI_STATUS (*CloseSet)(const EFI_GUID* set);
     // For the frames of an animation: `id` names the frame, `index` is its place in its sequence.
-    EFI_STATUS (*GetIndexedImage)
+    EFI_STATUS(*GetIndexedImage)
     (const EFI_GUID* set, uint16_t id, uint32_t count, uint32_t index, const void** data, size_t* size);
 };
 static_assert(offsetof(ImageResourceProtocol, OpenSet) == 16 * 8);

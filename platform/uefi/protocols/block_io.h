@@ -23,7 +23,7 @@ struct EFI_BLOCK_IO_PROTOCOL {
     EFI_BLOCK_IO_MEDIA* Media;
     EFI_STATUS (*Reset)(EFI_BLOCK_IO_PROTOCOL* self, bool extendedVerification);
     EFI_STATUS (*ReadBlocks)(EFI_BLOCK_IO_PROTOCOL* self, uint32_t mediaId, EFI_LBA lba, size_t size, void* buffer);
-    EFI_STATUS (*WriteBlocks)
+    EFI_STATUS(*WriteBlocks)
     (EFI_BLOCK_IO_PROTOCOL* self, uint32_t mediaId, EFI_LBA lba, size_t size, const void* buffer);
     EFI_STATUS (*FlushBlocks)(EFI_BLOCK_IO_PROTOCOL* self);
 };
@@ -33,6 +33,6 @@ struct EFI_DISK_IO_PROTOCOL {
 
     uint64_t Revision;
     EFI_STATUS (*ReadDisk)(EFI_DISK_IO_PROTOCOL* self, uint32_t mediaId, uint64_t offset, size_t size, void* buffer);
-    EFI_STATUS (*WriteDisk)
+    EFI_STATUS(*WriteDisk)
     (EFI_DISK_IO_PROTOCOL* self, uint32_t mediaId, uint64_t offset, size_t size, const void* buffer);
 };

@@ -8,7 +8,7 @@ struct EFI_COMPONENT_NAME2_PROTOCOL {
     static constexpr EFI_GUID kGuid = "6A7A5CFF-E8D9-4F70-BADA-75AB3025CE14"_guid;
 
     EFI_STATUS (*GetDriverName)(EFI_COMPONENT_NAME2_PROTOCOL* self, const char* language, const char16_t** name);
-    EFI_STATUS (*GetControllerName)
+    EFI_STATUS(*GetControllerName)
     (EFI_COMPONENT_NAME2_PROTOCOL* self, EFI_HANDLE controller, EFI_HANDLE child, const char* language,
      const char16_t** name);
     const char* SupportedLanguages;

@@ -43,7 +43,7 @@ static_assert(offsetof(EFI_FILE_SYSTEM_INFO, VolumeLabel) == 36);
 
 struct EFI_FILE_PROTOCOL {
     uint64_t Revision;
-    EFI_STATUS (*Open)
+    EFI_STATUS(*Open)
     (EFI_FILE_PROTOCOL* self, EFI_FILE_PROTOCOL** file, const char16_t* name, uint64_t mode, uint64_t attributes);
     EFI_STATUS (*Close)(EFI_FILE_PROTOCOL* self);
     EFI_STATUS (*Delete)(EFI_FILE_PROTOCOL* self);

@@ -9,14 +9,14 @@ struct EFI_FIRMWARE_VOLUME2_PROTOCOL {
     void* GetVolumeAttributes;
     void* SetVolumeAttributes;
     // Both readers allocate from the pool when *buffer is null.
-    EFI_STATUS (*ReadFile)
+    EFI_STATUS(*ReadFile)
     (const EFI_FIRMWARE_VOLUME2_PROTOCOL* self, const EFI_GUID* name, void** buffer, size_t* size,
      EFI_FV_FILETYPE* type, uint32_t* attributes, uint32_t* authenticationStatus);
-    EFI_STATUS (*ReadSection)
+    EFI_STATUS(*ReadSection)
     (const EFI_FIRMWARE_VOLUME2_PROTOCOL* self, const EFI_GUID* name, EFI_SECTION_TYPE type, size_t instance,
      void** buffer, size_t* size, uint32_t* authenticationStatus);
     void* WriteFile;
-    EFI_STATUS (*GetNextFile)
+    EFI_STATUS(*GetNextFile)
     (const EFI_FIRMWARE_VOLUME2_PROTOCOL* self, void* key, EFI_FV_FILETYPE* type, EFI_GUID* name, uint32_t* attributes,
      size_t* size);
     uint32_t KeySize;

@@ -10,10 +10,10 @@ struct EFI_HII_CONFIG_ROUTING_PROTOCOL {
     EFI_STATUS (*ExtractConfig)(Self* self, const char16_t* request, const char16_t** progress, char16_t** results);
     EFI_STATUS (*ExportConfig)(Self* self, char16_t** results);
     EFI_STATUS (*RouteConfig)(Self* self, const char16_t* configuration, const char16_t** progress);
-    EFI_STATUS (*BlockToConfig)
+    EFI_STATUS(*BlockToConfig)
     (Self* self, const char16_t* request, const uint8_t* block, size_t blockSize, char16_t** configuration,
      const char16_t** progress);
-    EFI_STATUS (*ConfigToBlock)
+    EFI_STATUS(*ConfigToBlock)
     (Self* self, const char16_t* configuration, uint8_t* block, size_t* blockSize, const char16_t** progress);
     void* GetAltConfig;
 };
@@ -45,7 +45,7 @@ struct EFI_HII_CONFIG_ACCESS_PROTOCOL {
 
     EFI_STATUS (*ExtractConfig)(Self* self, const char16_t* request, const char16_t** progress, char16_t** results);
     EFI_STATUS (*RouteConfig)(Self* self, const char16_t* configuration, const char16_t** progress);
-    EFI_STATUS (*Callback)
+    EFI_STATUS(*Callback)
     (Self* self, EFI_BROWSER_ACTION action, EFI_QUESTION_ID question, uint8_t type, EFI_IFR_TYPE_VALUE* value,
      EFI_BROWSER_ACTION_REQUEST* request);
 };

@@ -56,12 +56,12 @@ struct EFI_HII_FONT_PROTOCOL {
     static constexpr EFI_GUID kGuid = "E9CA4775-8657-47FC-97E7-7ED65A084324"_guid;
     using Self = const EFI_HII_FONT_PROTOCOL;
 
-    EFI_STATUS (*StringToImage)
+    EFI_STATUS(*StringToImage)
     (Self* self, uint32_t flags, const char16_t* text, const EFI_FONT_DISPLAY_INFO* font, EFI_IMAGE_OUTPUT** image,
      size_t x, size_t y, EFI_HII_ROW_INFO** rows, size_t* rowCount, size_t* columns);
     void* StringIdToImage;
     // *image must be null; the image and its bitmap are pool memory that the caller frees.
-    EFI_STATUS (*GetGlyph)
+    EFI_STATUS(*GetGlyph)
     (Self* self, char16_t character, const EFI_FONT_DISPLAY_INFO* font, EFI_IMAGE_OUTPUT** image, size_t* baseline);
     void* GetFontInfo;
 };

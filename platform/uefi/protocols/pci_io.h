@@ -11,21 +11,21 @@ struct EFI_PCI_IO_PROTOCOL {
     void* PollMem;
     void* PollIo;
     struct {
-        EFI_STATUS (*Read)
+        EFI_STATUS(*Read)
         (EFI_PCI_IO_PROTOCOL* self, EFI_PCI_IO_PROTOCOL_WIDTH width, uint8_t bar, uint64_t offset, size_t count,
          void* buffer);
-        EFI_STATUS (*Write)
+        EFI_STATUS(*Write)
         (EFI_PCI_IO_PROTOCOL* self, EFI_PCI_IO_PROTOCOL_WIDTH width, uint8_t bar, uint64_t offset, size_t count,
          const void* buffer);
     } Mem, Io;
     struct {
-        EFI_STATUS (*Read)
+        EFI_STATUS(*Read)
         (EFI_PCI_IO_PROTOCOL* self, EFI_PCI_IO_PROTOCOL_WIDTH width, uint32_t offset, size_t count, void* buffer);
-        EFI_STATUS (*Write)
+        EFI_STATUS(*Write)
         (EFI_PCI_IO_PROTOCOL* self, EFI_PCI_IO_PROTOCOL_WIDTH width, uint32_t offset, size_t count, const void* buffer);
     } Pci;
     void* DmaServices[6];
-    EFI_STATUS (*GetLocation)
+    EFI_STATUS(*GetLocation)
     (EFI_PCI_IO_PROTOCOL* self, size_t* segment, size_t* bus, size_t* device, size_t* function);
 };
 
@@ -42,10 +42,10 @@ struct EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL {
     void* PollMem;
     void* PollIo;
     struct {
-        EFI_STATUS (*Read)
+        EFI_STATUS(*Read)
         (EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* self, EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL_WIDTH width, uint64_t address,
          size_t count, void* buffer);
-        EFI_STATUS (*Write)
+        EFI_STATUS(*Write)
         (EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL* self, EFI_PCI_ROOT_BRIDGE_IO_PROTOCOL_WIDTH width, uint64_t address,
          size_t count, const void* buffer);
     } Mem, Io, Pci;

@@ -85,7 +85,7 @@ struct EFI_TCP4_PROTOCOL {
     void* GetModeData;
     // Null resets the connection and aborts every pending token.
     EFI_STATUS (*Configure)(Self* self, const EFI_TCP4_CONFIG_DATA* config);
-    EFI_STATUS (*Routes)
+    EFI_STATUS(*Routes)
     (Self* self, bool remove, const EFI_IPv4_ADDRESS* subnet, const EFI_IPv4_ADDRESS* mask,
      const EFI_IPv4_ADDRESS* gateway);
     EFI_STATUS (*Connect)(Self* self, EFI_TCP4_CONNECTION_TOKEN* token);

@@ -64,7 +64,7 @@ struct EFI_UDP4_PROTOCOL {
     EFI_STATUS (*GetModeData)(Self* self, EFI_UDP4_CONFIG_DATA* config, void* ip4Mode, void* mnpConfig, void* snpMode);
     EFI_STATUS (*Configure)(Self* self, const EFI_UDP4_CONFIG_DATA* config);
     void* Groups;
-    EFI_STATUS (*Routes)
+    EFI_STATUS(*Routes)
     (Self* self, bool remove, const EFI_IPv4_ADDRESS* subnet, const EFI_IPv4_ADDRESS* mask,
      const EFI_IPv4_ADDRESS* gateway);
     EFI_STATUS (*Transmit)(Self* self, EFI_UDP4_COMPLETION_TOKEN* token);

@@ -57,7 +57,7 @@ struct EFI_USB_IO_PROTOCOL {
 
     void* UsbControlTransfer;
     void* UsbBulkTransfer;
-    EFI_STATUS (*UsbAsyncInterruptTransfer)
+    EFI_STATUS(*UsbAsyncInterruptTransfer)
     (EFI_USB_IO_PROTOCOL* self, uint8_t endpoint, bool isNewTransfer, size_t pollingInterval, size_t size,
      EFI_ASYNC_USB_TRANSFER_CALLBACK callback, void* context);
     void* UsbSyncInterruptTransfer;
@@ -66,7 +66,7 @@ struct EFI_USB_IO_PROTOCOL {
     EFI_STATUS (*UsbGetDeviceDescriptor)(EFI_USB_IO_PROTOCOL* self, EFI_USB_DEVICE_DESCRIPTOR* descriptor);
     void* UsbGetConfigDescriptor;
     EFI_STATUS (*UsbGetInterfaceDescriptor)(EFI_USB_IO_PROTOCOL* self, EFI_USB_INTERFACE_DESCRIPTOR* descriptor);
-    EFI_STATUS (*UsbGetEndpointDescriptor)
+    EFI_STATUS(*UsbGetEndpointDescriptor)
     (EFI_USB_IO_PROTOCOL* self, uint8_t index, EFI_USB_ENDPOINT_DESCRIPTOR* descriptor);
     EFI_STATUS (*UsbGetStringDescriptor)(EFI_USB_IO_PROTOCOL* self, uint16_t language, uint8_t id, char16_t** text);
     EFI_STATUS (*UsbGetSupportedLanguages)(EFI_USB_IO_PROTOCOL* self, uint16_t** languages, uint16_t* size);

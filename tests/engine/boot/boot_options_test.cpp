@@ -35,9 +35,12 @@ TEST(OrderValueTest, EveryEnabledOptionStaysListedOnceAheadOfTheDisabledPosition
         uint16_t entry;
         Order after;
     } cases[] = {
-        {{1, 2, 3, kOff}, 0, kOff, {2, 3, kOff, kOff}}, {{1, 2, kOff, kOff}, 2, 1, {2, 1, kOff, kOff}},
-        {{1, kOff, kOff}, 2, 3, {1, 3, kOff}},          {{1, 2, 3}, 0, 3, {3, 2, 1}},
-        {{1, 2, kOff}, 0, 3, {3, 2, kOff}},             {{1, 2}, 2, kOff, {1, 2}},
+        {{1, 2, 3, kOff}, 0, kOff, {2, 3, kOff, kOff}},
+        {{1, 2, kOff, kOff}, 2, 1, {2, 1, kOff, kOff}},
+        {{1, kOff, kOff}, 2, 3, {1, 3, kOff}},
+        {{1, 2, 3}, 0, 3, {3, 2, 1}},
+        {{1, 2, kOff}, 0, 3, {3, 2, kOff}},
+        {{1, 2}, 2, kOff, {1, 2}},
     };
     for (auto [order, position, entry, after] : cases) {
         ChangeOrderEntry(order, position, entry, kOff);
@@ -178,7 +181,8 @@ TEST_F(LegacyBootTest, ADisabledDeviceGoesLastAndIsBarred) {
     machine.PowerOn();
     EXPECT_EQ(StoredGroups(), Disks({1, 3, 0xFF02}));
     EXPECT_EQ(CountBootMenuEntries(), 4u);
-    EXPECT_EQ(sim::ToUtf8(*GetBootMenuEntryName(1, false)), sim::Printf("USB %d HDD  (7680MB)  ", machine.Stick().port));
+    EXPECT_EQ(sim::ToUtf8(*GetBootMenuEntryName(1, false)),
+              sim::Printf("USB %d HDD  (7680MB)  ", machine.Stick().port));
     EXPECT_EQ(PrioritiesAtBoot(), Order({BBS_IGNORE_ENTRY, 0, BBS_DO_NOT_BOOT_FROM, 1}));
     EXPECT_EQ(machine.tables.FindAcpi("BGRT"), nullptr);
 

@@ -38,7 +38,8 @@ protected:
     // An option for "System <number>" on the first disk.
     void AddSystem(uint16_t number, uint32_t attributes = LOAD_OPTION_ACTIVE, const Bytes& data = {}) {
         machine.Disk().files.Write(LoaderName(number), machine.images.OperatingSystem(SystemName(number)));
-        SetOption(number, sim::ToUtf16(SystemName(number)), machine.Disk().FilePath(LoaderName(number)), attributes, data);
+        SetOption(number, sim::ToUtf16(SystemName(number)), machine.Disk().FilePath(LoaderName(number)), attributes,
+                  data);
     }
 
     void AddSystems(const Order& order) {
@@ -64,7 +65,8 @@ protected:
     }
 
     void SetQuietBoot(uint8_t value) {
-        machine.EditVariable<SETUP_PASSWORD_RECORD>(kPasswordRecordName, [=](auto& record) { record.quietBoot = value; });
+        machine.EditVariable<SETUP_PASSWORD_RECORD>(kPasswordRecordName,
+                                                    [=](auto& record) { record.quietBoot = value; });
     }
 
     void SetPasswords(std::u16string user, std::u16string admin) {

@@ -58,7 +58,8 @@ TEST_F(PasswordTest, ALonePasswordGrantsEverythingWhereItIsAskedFor) {
 
     // As a factory tool stores it: in capitals, not encoded.
     SETUP_PASSWORD_RECORD record{.userPassword = {'P', 0, 'W'}};
-    machine.SetVariable(kPasswordRecordName, ZELVKTSetupGuid, record, machine.nvram.Find(kPasswordRecordName)->attributes);
+    machine.SetVariable(kPasswordRecordName, ZELVKTSetupGuid, record,
+                        machine.nvram.Find(kPasswordRecordName)->attributes);
     machine.PowerOn();
     machine.Type("pw\n");
     EXPECT_EQ(gAccessLevel, ACCESS_LEVEL_ADMIN);

@@ -17,8 +17,8 @@ constexpr size_t kDefaultCount = 16;
 class FavouritesTest : public SetupTest {
 protected:
     void EnterWithoutFavourites() {
-        machine.SetVariable<uint8_t>(u"CheckFavDelAll", GuiVariableGuid, 1, 
- EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS);
+        machine.SetVariable<uint8_t>(u"CheckFavDelAll", GuiVariableGuid, 1,
+                                     EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS);
         EnterSetup();
     }
 

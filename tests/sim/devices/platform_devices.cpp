@@ -41,7 +41,8 @@ LegacyRegion::LegacyRegion(Machine& machine) {
     protocol_.Copy = kService<&LegacyRegion::Copy>;
     machine.tables.AddConfigurationTable(EFI_ACPI_20_TABLE_GUID, rsdp);
     machine.tables.AddConfigurationTable(EFI_SMBIOS_TABLE_GUID, smbios);
-    for (const uint32_t msr : {kSystemConfigurationMsr, 0x26Cu, 0x26Du, 0x26Eu, 0x26Fu}) machine.hardware.msrs[msr] = msr;
+    for (const uint32_t msr : {kSystemConfigurationMsr, 0x26Cu, 0x26Du, 0x26Eu, 0x26Fu})
+        machine.hardware.msrs[msr] = msr;
     machine.BeforeImages([this] { copies.clear(); });
     InstallAtEveryBoot(machine, &protocol_);
 }
@@ -55,7 +56,8 @@ EFI_STATUS LegacyRegion::Copy(const void* data, size_t alignment, size_t length,
 }
 
 AhciBus::AhciBus(Machine& machine) {
-    protocol_.firstDevice = reinterpret_cast<AHCI_LINK*>(reinterpret_cast<uint8_t*>(&drive) + offsetof(AHCI_DEVICE, link));
+    protocol_.firstDevice =
+        reinterpret_cast<AHCI_LINK*>(reinterpret_cast<uint8_t*>(&drive) + offsetof(AHCI_DEVICE, link));
     protocol_.ExecuteNonDataCommand = [](AHCI_DEVICE* device, const AHCI_COMMAND* command) {
         if (device != &Get().drive) Violation("a command went to a drive that is not on the bus");
         Get().commands.push_back(*command);

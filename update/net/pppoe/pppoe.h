@@ -22,12 +22,12 @@ struct QuorPppoeProtocol {
     // The caller frees the handles.
     EFI_STATUS (*DeviceHandle)(QuorPppoeProtocol* self, size_t* count, EFI_HANDLE** handles);
     // *service is null after a failure.
-    EFI_STATUS (*PPPOEInit)
+    EFI_STATUS(*PPPOEInit)
     (QuorPppoeProtocol* self, EFI_HANDLE device, PPPOEService** service, const PPPOE_CONFIG* ConfigPtr);
     // EFI_UNSUPPORTED when no access concentrator has granted a session after about three seconds.
     EFI_STATUS (*Discovery)(QuorPppoeProtocol* self, PPPOEService* service);
     // Brings up the link, logs in and obtains the addresses. EFI_INVALID_PARAMETER when the login is refused.
-    EFI_STATUS (*Session)
+    EFI_STATUS(*Session)
     (QuorPppoeProtocol* self, PPPOEService* service, EFI_IPv4_ADDRESS* address, EFI_IPv4_ADDRESS* dnsServer);
     // Harmless in any state, and with a null service.
     EFI_STATUS (*PPPOE_Stop)(QuorPppoeProtocol* self, PPPOEService* service);
