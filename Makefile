@@ -1,9 +1,10 @@
 # make run    build the firmware and start it in a virtual machine
 # make test   check the format, build for both machines, run every test
+# make bench  measure the setup's speed and memory in the virtual machine
 
 SOURCES = $(shell find board engine gui platform tests update -name '*.cpp' -o -name '*.h')
 
-.PHONY: run test uefi sim packages format check-format clean
+.PHONY: run test bench uefi sim packages format check-format clean
 .NOTPARALLEL:
 
 run: uefi
@@ -11,6 +12,9 @@ run: uefi
 
 test: check-format uefi sim
 	ctest --test-dir build/sim --parallel $$(nproc) --output-on-failure --no-tests=error
+
+bench: uefi
+	tests/bench/bench.py
 
 uefi sim: packages
 	@test -f build/$@/build.ninja || cmake --preset $@
