@@ -8,7 +8,8 @@ from nvram import write_variable
 
 BOARD_SETTINGS = uuid.UUID("3E7C51A9-0D64-4B8F-9A27-C6F1845BD03E")
 ASSET_TAG_AT, ASSET_TAG_LENGTH = 14, 20
-TOOLS_TAB, TAB_Y = 513, 98
+ADVANCED_TAB, TOOLS_TAB, TAB_Y = 286, 513, 98
+ONBOARD_DEVICES_Y = 134 + 36 * 2
 ASSET_TAG_Y = 134 + 36 * 3 + 14  # the fourth row of the tools form, under one separator
 VALUE_AREA = (540, ASSET_TAG_Y - 10, 260, 20)
 # Latin, Cyrillic, Chinese, Japanese and Korean: the last three come from the fallback font.
@@ -85,3 +86,11 @@ class ToolkitTest(MachineTest):
         machine.move(1000, 740)
         machine.settle()
         self.assertEqual(machine.screen().area(*spot), before)
+
+        # The controls' pictures, for a person to look at: switches, drop-downs and fields on a form.
+        machine.click(ADVANCED_TAB, TAB_Y)
+        machine.settle()
+        machine.click(100, ONBOARD_DEVICES_Y)
+        machine.move(1000, 740)
+        machine.settle()
+        machine.screenshot("controls")
