@@ -287,7 +287,8 @@ private:
     void Compose(Composition& composition, SkRect area);
     void ComposeLayers(Composition& composition, const SkRect& area);
     void ComposeContent(const Composition& composition, const SkRect& area) const;
-    void ComposeCache(const Composition& composition, const SkRect& area);
+    // False when there is no memory for the cache.
+    bool ComposeCache(const Composition& composition, const SkRect& area);
     void BuildCache();
 
     CView* parent_ = nullptr;

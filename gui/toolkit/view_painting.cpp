@@ -221,7 +221,8 @@ void CView::Compose(Composition& composition, SkRect area) {
 }
 
 void CView::ComposeLayers(Composition& composition, const SkRect& area) {
-    if (cacheChildren_) return ComposeCache(composition, area);
+    // Without memory for its cache the subtree is drawn as if it had none.
+    if (cacheChildren_ && ComposeCache(composition, area)) return;
     if (!composition.cover) ComposeContent(composition, area);
     for (CView* child = firstChild_; child; child = child->nextSibling_) child->Compose(composition, area);
 }
@@ -245,13 +246,15 @@ void CView::ComposeContent(const Composition& composition, const SkRect& area) c
     }
 }
 
-void CView::ComposeCache(const Composition& composition, const SkRect& area) {
+bool CView::ComposeCache(const Composition& composition, const SkRect& area) {
     if (!cacheValid_) BuildCache();
+    if (!cache_) return false;
     const SkRect bounds = GetBounds();
     SkRect part = area;
-    if (!cache_ || !part.intersect(bounds)) return;
+    if (!part.intersect(bounds)) return true;
     const SkPaint paint = PaintOf(Fade(kAlphaMask, GetEffectiveAlpha()));
     composition.DrawPart(cache_->bitmap, bounds, part, &paint);
+    return true;
 }
 
 void CView::BuildCache() {

@@ -1,13 +1,15 @@
 #include "gui/toolkit/controls/check_box.h"
 
+#include "engine/core/hii_strings.h"
 #include "gui/toolkit/view_updates.h"
+#include "resources/string_ids.h"
 
 namespace {
 
 constexpr int32_t kLegendSize = 14;
 constexpr uint32_t kLegendColor = 0xFFF2B700;
-constexpr std::array<std::u16string_view, 2> kOnOffLegends = {u"On", u"Off"};
-constexpr std::array<std::u16string_view, 2> kFanDriveLegends = {u"PWM", u"DC"};
+constexpr std::array<uint16_t, 2> kOnOffLegends = {STR_SWITCH_ON, STR_SWITCH_OFF};
+constexpr std::array<uint16_t, 2> kFanDriveLegends = {STR_SWITCH_PWM, STR_SWITCH_DC};
 
 struct PictureSlot {
     DISPLAY_STATE look;
@@ -73,7 +75,7 @@ void CCheckBox::Arrange() {
     for (size_t side = 0; side < legends_.size(); ++side) {
         CView* legend = legends_[side]->GetView();
         UpdateVisible(legend, legendMode_ != LEGEND_NONE);
-        legends_[side]->SetText(texts[side]);
+        legends_[side]->SetText(SetupText(texts[side]));
         const int32_t centre = (side == 0 ? 1 : 3) * picture_->GetWidth() / 4;
         UpdatePosition(legend, centre - legend->GetWidth() / 2, picture_->GetHeight() / 2 - legend->GetHeight() / 2);
     }

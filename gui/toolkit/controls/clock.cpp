@@ -1,8 +1,10 @@
 #include "gui/toolkit/controls/clock.h"
 
+#include "engine/core/hii_strings.h"
 #include "engine/textui/text_conversion.h"
 #include "gui/toolkit/view_updates.h"
 #include "platform/runtime/services.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -10,8 +12,7 @@ constexpr int32_t kIconX = 152, kIconSize = 18;
 constexpr int32_t kSmallFont = 12, kSmallWidth = 70, kSmallHeight = 15;
 constexpr int32_t kLargeFont = 32, kLargeWidth = 82, kLargeHeight = 36;
 constexpr std::u16string_view kDateBeforeFirstTick = u"20130101";
-constexpr std::u16string_view kWeekdays[] = {u"Sunday",   u"Monday", u"Tuesday", u"Wednesday",
-                                             u"Thursday", u"Friday", u"Saturday"};
+constexpr uint16_t kDaysInWeek = 7;
 
 void UpdateText(CTextView* element, std::u16string_view text) {
     if (element->GetText() != text) element->SetText(text);
@@ -80,7 +81,7 @@ void CClock::OnTimerTick() {
     if (EFI_ERROR(gRT->GetTime(&now, nullptr))) return;
     ShowAs(date_, now, VALUE_TYPE_DATE);
     ShowAs(time_, now, VALUE_TYPE_SHORT_TIME);
-    UpdateText(weekday_, kWeekdays[GetDayOfWeek(now) % std::size(kWeekdays)]);
+    UpdateText(weekday_, SetupText(static_cast<uint16_t>(STR_SUNDAY + GetDayOfWeek(now) % kDaysInWeek)));
 }
 
 void CClock::OnLabelEvent(uint64_t actionCode, CONTROL_EVENT* event, void* /*value*/) {

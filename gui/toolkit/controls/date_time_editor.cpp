@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/boot/key_actions.h"
+#include "engine/core/hii_strings.h"
 #include "gui/toolkit/view_updates.h"
 #include "platform/runtime/print.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -139,8 +141,8 @@ void CDateTimeEditor::StyleButtons() {
         button->backColors[LOOK_NORMAL] = backColors[LOOK_NORMAL];
         ApplyFont(button->GetTextView());
     }
-    ShowButtonText(setButton_.label, u"Set", kSetTextX);
-    ShowButtonText(cancelButton_.label, u"Cancel", kCancelTextX);
+    ShowButtonText(setButton_.label, SetupText(STR_EDITOR_SET), kSetTextX);
+    ShowButtonText(cancelButton_.label, SetupText(STR_CANCEL), kCancelTextX);
 }
 
 void CDateTimeEditor::BindValue(ValueBytes value, uint32_t option) {

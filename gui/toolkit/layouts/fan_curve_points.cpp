@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/hii_strings.h"
 #include "gui/toolkit/compositor.h"
 #include "gui/toolkit/layouts/draggable.h"
 #include "gui/toolkit/screen.h"
 #include "gui/toolkit/view_updates.h"
 #include "platform/runtime/print.h"
 #include "platform/uefi/private/fan_curve_set.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ void ShowTooltip(const CView* point) {
     UpdateSize(tooltip, ScaleY(kWidth), ScaleY(kHeight));
     UpdateVisible(tooltip, true);
     tooltip->BringToFront();
-    screen.tooltip->SetText(Format(u"Temperature: %d°C\nFan Power Duty: %d%%", TemperatureOf(point), DutyOf(point)));
+    screen.tooltip->SetText(Format(SetupText(STR_FAN_POINT_TOOLTIP), TemperatureOf(point), DutyOf(point)));
 }
 
 }  // namespace

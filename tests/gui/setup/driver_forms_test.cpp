@@ -103,6 +103,20 @@ TEST_F(DriverFormsTest, QuestionWithARefreshIntervalFollowsItsStore) {
     EXPECT_EQ(ValueOf("Count"), "7");
 }
 
+TEST_F(DriverFormsTest, NumberOutsideItsRangeIsRefusedWithABoxAndTheOldOneStays) {
+    driver.store[0] = 7;
+    OpenFormWith(Numeric(Named(u"Count", 1)));
+    Enter("Count", "256");
+    EXPECT_TRUE(machine.Shows("ERROR"));
+    EXPECT_TRUE(machine.Shows("Invalid Input Range"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(ValueOf("Count"), "7");
+
+    Enter("Count", "200");
+    Open({"Exit", "Save Changes", "Ok"});
+    EXPECT_EQ(driver.store[0], 0xC8);
+}
+
 TEST_F(DriverFormsTest, DriverIsSentItsValuesOnlyWhenOneWasEdited) {
     OpenFormWith(CheckBox(Named(u"Wanted", 1)));
     const auto save = [&] {

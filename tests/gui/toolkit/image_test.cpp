@@ -171,6 +171,14 @@ TEST_F(ImageTest, DeviceNamesReachLabelsFirmwareFilesAndSectors) {
     Bytes sector(512);
     std::ranges::copy(content, sector.begin() + 0x10);
     machine.drives.front().blocks[1] = sector;
+    // A name longer than any the firmware takes opens nothing, though the file is there.
+    const std::string prefix = "MY_KEY:\\";
+    for (const size_t length : {kMaxFileNameLength - prefix.size(), kMaxFileNameLength - prefix.size() + 1}) {
+        const std::string fileName(length, 'a');
+        machine.Stick().files.Write(u"\\" + std::u16string(fileName.begin(), fileName.end()), content);
+        EXPECT_EQ(OpenDeviceFile(prefix + fileName, EFI_FILE_MODE_READ) != nullptr,
+                  prefix.size() + length <= kMaxFileNameLength);
+    }
     for (const char* name : {"MY_KEY:\\data", "FV0:5d0c7e421B7A-4C59-9E31-7A2F6B8D0C14:19", "b0:210:4"}) {
         const auto file = OpenDeviceFile(name, EFI_FILE_MODE_READ);
         ASSERT_NE(file, nullptr) << name;

@@ -1,5 +1,6 @@
 #include "tests/gui/toolkit/toolkit_test.h"
 
+#include "engine/core/hii_strings.h"
 #include "gui/toolkit/fonts.h"
 #include "gui/toolkit/screen_buffer.h"
 #include "gui/toolkit/time_base.h"
@@ -15,9 +16,25 @@ testing::AssertionResult IsAbout(uint32_t color, uint32_t expected, int toleranc
     return testing::AssertionSuccess();
 }
 
+namespace {
+
+// The controls show some of the driver's own strings, which the driver's entry would have registered.
+void RegisterDriverStrings() {
+    void* list = nullptr;
+    ASSERT_EQ(gBS->HandleProtocol(gImageHandle, &EFI_HII_PACKAGE_LIST_PROTOCOL_GUID, &list), EFI_SUCCESS);
+    auto* database = LocateProtocol<EFI_HII_DATABASE_PROTOCOL>();
+    ASSERT_NE(database, nullptr);
+    ASSERT_EQ(database->NewPackageList(database, static_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(list), nullptr,
+                                       &gSetupHiiHandle),
+              EFI_SUCCESS);
+}
+
+}  // namespace
+
 void ToolkitTest::SetUp() {
     machine.PowerOn(Boot::BoardOnly);
     machine.handles.Remove(KeyCodeInputProtocol::kGuid);
+    RegisterDriverStrings();
     keys_.ReadKey = ScriptedKeys::Read;
     if (withKeyCodeInput) InstallProtocol<KeyCodeInputProtocol>(&keys_, &gST->ConsoleInHandle);
     ASSERT_EQ(LocateProtocol<ImageResourceProtocol>()->OpenSet(&DEFAULT_IMAGE_SET_GUID), EFI_SUCCESS);

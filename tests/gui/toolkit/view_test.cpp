@@ -142,6 +142,28 @@ TEST_F(ViewTest, SurfacesExistOnlyForShownContent) {
     EXPECT_EQ(Pixel(100, 100), 0u);
 }
 
+TEST_F(ViewTest, WithoutMemoryForItsSurfaceAViewIsLeftOutUntilThereIsSome) {
+    CView* picture = AddView(page, 0, 0, 400, 300);
+    picture->SetShowImage(true);
+    picture->SetImageFromSet(DEFAULT_IMAGE_SET_GUID, PICTURE_CURSOR_ARROW);
+    CView* cached = AddView(page, 500, 0, 400, 300, kRed);
+    cached->SetCacheChildren(true);
+    AddView(cached, 0, 0, 10, 10, kWhite);
+    AddView(page, 0, 400, 10, 10, kWhite);
+    machine.pool.FailLargerThan(400 * 300 * 4 - 1);
+    Pass();
+    EXPECT_GT(machine.pool.Failures(), 0u);
+    EXPECT_EQ(CountPixels({0, 0, 400, 300}, 0), 400 * 300);
+    EXPECT_EQ(Pixel(505, 5), 0xFFFFFFu) << "a cache is only a shortcut";
+    EXPECT_EQ(Pixel(600, 100), 0xFF0000u);
+    EXPECT_EQ(Pixel(5, 405), 0xFFFFFFu);
+
+    machine.pool.StopFailing();
+    picture->Invalidate();
+    Pass();
+    EXPECT_GT(CountPixels({0, 0, 400, 300}, 0xFFFFFF), 100);
+}
+
 TEST_F(ViewTest, AutoSizeAlignmentAndKeepInside) {
     CView* box = AddView(page, 100, 100, 0, 0);
     box->SetAutoSize(true);
