@@ -24,7 +24,7 @@ class InternetUpdateTest(UpdateTest):
         # The network is off at first. Switching it on resets the machine, which comes back to the same question.
         machine.power_on(network=self.peer.netdev)
         machine.enter_advanced_mode()
-        self.open_flash_utility()
+        self.old_version = self.open_flash_utility()
         self.press("right", "ret")
         self.wait_for_dialog(QUESTION)
         machine.press("ret")
@@ -35,19 +35,20 @@ class InternetUpdateTest(UpdateTest):
         self.press("right", "ret")
 
     def download_and_flash(self):
+        """Ends in the flash utility of the new firmware."""
         self.wait_for_dialog(RELEASE_PANEL)
         self.machine.screenshot("internet_release")
         self.machine.press("ret")
         self.confirm_and_flash()
         self.assertTrue(self.machine.state.stick.read("NEW.CAP") == sample_update().read_bytes(), "the stick's copy")
         self.machine.enter_advanced_mode()
+        self.assertNotEqual(self.open_flash_utility(), self.old_version, "the new firmware runs")
 
     def test_by_dhcp_after_which_the_firmware_is_up_to_date(self):
         self.machine.press("ret")
         self.download_and_flash()
         self.assertEqual(self.peer.queries, [("9.9.9.9", HOST)])
 
-        self.open_flash_utility()
         self.press("right", "ret", "ret")
         self.wait_for_dialog(MESSAGE_PANEL)
         self.machine.screenshot("internet_up_to_date")

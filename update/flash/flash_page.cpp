@@ -46,12 +46,12 @@ void LeaveFlashUtility() {
     if (IsFlashBoot()) CEventManager::Instance().quit = true;
 }
 
-void OnDriveChosen(GUI_ITEM& list) {
+void OnDriveListEvent(GUI_ITEM& list) {
     gBrowser.Open(gBrowser.drives.fsNames[list.own.number]);
     ShowFolder(gFlashPage, gBrowser);
 }
 
-void OnEntryChosen(GUI_ITEM& list) {
+void OnFileListEvent(GUI_ITEM& list) {
     if (const std::optional<std::u16string> file = gBrowser.Choose(list.own.number)) {
         UpdateFromFile(gBrowser.drives, *file);
         ShowBrowserPath(gFlashPage, gBrowser.Path());
@@ -80,8 +80,8 @@ void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
                                      .title = STR_FLASH_UTILITY_TITLE,
                                      .help = STR_FLASH_UTILITY_HELP,
                                      .model = RunningModel(),
-                                     .onDriveChosen = OnDriveChosen,
-                                     .onEntryChosen = OnEntryChosen,
+                                     .onDriveChosen = OnDriveListEvent,
+                                     .onEntryChosen = OnFileListEvent,
                                      .onLeave = LeaveFlashUtility,
                                      .driveHeaderHeight = (board.internetUpdate ? 2 : 1) * kHeaderRowHeight,
                                      .hasLists = hasDrives,

@@ -15,7 +15,7 @@ constexpr ChoicePictures kStoragePictures = {PICTURE_CHOICE_STORAGE, PICTURE_CHO
 
 GUI_PAGE gMethodPage;
 
-void ConfirmMethod() {
+void OnMethodNextButton() {
     switch (gMethodPage[kMethods].own.number) {
     case kViaStorage: return FocusDriveList();
     case kViaInternet: return StartInternetUpdate();
@@ -32,11 +32,11 @@ void ShowUpdateMethodPage() {
         {kNoKey, kRoot, DialogTitle(STR_UPDATE_TITLE)},
         {kNoKey, kRoot, DialogQuestion(STR_SELECT_UPDATE_METHOD)},
         {kNoKey, kRoot, DialogRule()},
-        {kMethods, kRoot, ChoiceRow(ConfirmMethod)},
+        {kMethods, kRoot, ChoiceRow(OnMethodNextButton)},
         {kNoKey, kMethods, Choice(STR_VIA_STORAGE, kStoragePictures, kViaStorage), At(50, 10)},
         {kNoKey, kMethods, Picture(PICTURE_VERTICAL_RULE), Box(298, 8, 4, 115)},
         {kNoKey, kMethods, Choice(STR_VIA_INTERNET, kInternetPictures, kViaInternet), At(350, 10)},
-        {kNoKey, kRoot, RightButton(STR_UPDATE_NEXT, ConfirmMethod)},
+        {kNoKey, kRoot, RightButton(STR_UPDATE_NEXT, OnMethodNextButton)},
     });
     ShowPage(gMethodPage);
 }

@@ -198,7 +198,7 @@ void ShowFixedAddressPanel() {
     ShowPage(gInternetPage);
 }
 
-void ConfirmLink() {
+void OnConnectionNext() {
     switch (gInternetPage[kLinks].own.number) {
     case kDhcp: ShowStatus(); return AfterConnecting(ConnectByDhcp(UpdateServerHost()));
     case kPppoe: return ShowPppoePanel();
@@ -214,12 +214,12 @@ void ShowLinkPanel() {
         {kNoKey, kRoot, DialogTitle(STR_NETWORK_CONNECTION)},
         {kNoKey, kRoot, DialogQuestion(STR_SELECT_CONNECTION)},
         {kNoKey, kRoot, DialogRule()},
-        {kLinks, kRoot, ChoiceRow(ConfirmLink)},
+        {kLinks, kRoot, ChoiceRow(OnConnectionNext)},
         {kNoKey, kLinks, Choice(STR_DHCP, kInternetPictures, kDhcp), At(0, 10)},
         {kNoKey, kLinks, Choice(STR_PPPOE, kPppoePictures, kPppoe), At(200, 10)},
         {kNoKey, kLinks, Choice(STR_FIXED_IP, kFixedIpPictures, kFixedIp), At(400, 10)},
         {kStatus, kRoot, Status(STR_PROCESSING)},
-        {kNoKey, kRoot, LeftButton(STR_UPDATE_NEXT, ConfirmLink)},
+        {kNoKey, kRoot, LeftButton(STR_UPDATE_NEXT, OnConnectionNext)},
         {kNoKey, kRoot, RightButton(STR_CANCEL, ReturnToCurrentPage)},
     });
     ShowPage(gInternetPage);

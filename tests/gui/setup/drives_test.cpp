@@ -29,6 +29,15 @@ TEST_F(DrivesTest, LabelsCountUsbDrivesWhilePathsCountFileSystems) {
     EXPECT_TRUE(ScanUsbDrives().usbNames.empty());
 }
 
+TEST_F(DrivesTest, AUsbDiscIsNoUsbDrive) {
+    machine.PowerOff();
+    machine.AddStick("Optical Drive").isDisc = true;
+    machine.PowerOn(Boot::FirmwareOnly);
+    drives = ScanUsbDrives();
+    EXPECT_EQ(drives.fsNames.size(), 4u);
+    EXPECT_EQ(drives.usbNames, Names{u"fs2:\\"});
+}
+
 TEST_F(DrivesTest, FilesAreWrittenAndReadWholeOrReportedAsFailed) {
     const Bytes content(5000, 7);
     EXPECT_EQ(WriteWholeFile(OpenDriveFile(drives, u"fs2:\\a.bin", kCreateFileMode), content), content.size());

@@ -54,7 +54,9 @@ Bytes Drive::PartitionPath() const {
     EFI_GUID signature = "00000000-0000-4C21-8B55-7E90C4D2A613"_guid;
     signature.Data1 = port + 1;
     signature.Data2 = static_cast<uint16_t>(bus);
-    return Extend(DevicePath(), PartitionNode(1, kPartitionStart, sectors - kPartitionStart, signature));
+    const uint64_t size = sectors - kPartitionStart;
+    return Extend(DevicePath(),
+                  isDisc ? CdRomNode(kPartitionStart, size) : PartitionNode(1, kPartitionStart, size, signature));
 }
 
 Bytes Drive::FilePath(const std::u16string& name) const { return Extend(PartitionPath(), FileNode(name)); }

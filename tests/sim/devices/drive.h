@@ -25,6 +25,7 @@ public:
     uint64_t sectors;
     Bytes controllerPath;  // Of a SATA disk.
     bool formatted = true;
+    bool isDisc = false;  // Its file system is then on a CD-ROM image, not a partition.
 
     FileSystem files;
     // The sectors that Block I/O has written; they are not where `files` lives.

@@ -18,6 +18,7 @@ enum NodeKind : uint16_t {
     kUsb = 0x0305,
     kSata = 0x0312,
     kPartition = 0x0401,
+    kCdRom = 0x0402,
     kFile = 0x0404,
     kVolumeFile = 0x0406,
     kVolume = 0x0407,
@@ -66,6 +67,9 @@ std::string NodeText(ByteSpan node) {
     case kPartition:
         return Printf("HD(%u,GPT,%s,0x%lX,0x%lX)", Field<uint32_t>(node, 0), guid(20).c_str(), Field<uint64_t>(node, 4),
                       Field<uint64_t>(node, 12));
+    case kCdRom:
+        return Printf("CDROM(0x%X,0x%lX,0x%lX)", Field<uint32_t>(node, 0), Field<uint64_t>(node, 4),
+                      Field<uint64_t>(node, 12));
     case kFile: return ToUtf8(NameIn(node));
     case kVolumeFile: return "FvFile(" + guid(0) + ")";
     case kVolume: return "Fv(" + guid(0) + ")";
@@ -95,6 +99,10 @@ Bytes SataNode(uint16_t port) {
 Bytes PartitionNode(uint32_t number, uint64_t start, uint64_t size, const EFI_GUID& signature) {
     constexpr uint8_t kGpt = 2, kGuidSignature = 2;
     return Node(kPartition, number, start, size, signature, kGpt, kGuidSignature);
+}
+Bytes CdRomNode(uint64_t start, uint64_t size) {
+    constexpr uint32_t kFirstBootEntry = 0;
+    return Node(kCdRom, kFirstBootEntry, start, size);
 }
 Bytes VendorNode(const EFI_GUID& vendor) { return Node(kVendor, vendor); }
 Bytes FileNode(const std::u16string& name) { return PathNode(kFile >> 8, kFile & 0xFF, BytesOfText(name)); }

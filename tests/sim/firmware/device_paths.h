@@ -12,6 +12,8 @@ Bytes PciNode(uint8_t device, uint8_t function);
 Bytes UsbNode(uint8_t port);
 Bytes SataNode(uint16_t port);
 Bytes PartitionNode(uint32_t number, uint64_t start, uint64_t size, const EFI_GUID& signature);
+// The El Torito image of a disc.
+Bytes CdRomNode(uint64_t start, uint64_t size);
 Bytes VendorNode(const EFI_GUID& vendor);
 Bytes FileNode(const std::u16string& name);
 Bytes VolumeNode(const EFI_GUID& name);

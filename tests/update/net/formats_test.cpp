@@ -3,6 +3,7 @@
 #include "update/net/archive/inflate.h"
 #include "update/net/archive/zip.h"
 #include "update/net/dns_message.h"
+#include "update/net/pppoe/frames.h"
 #include "update/net/pppoe/md5.h"
 
 namespace {
@@ -121,6 +122,28 @@ TEST_F(NetworkFormats, OnlyADottedQuadIsAnAddress) {
          {u"", u"  ", u"10.0.0", u"10.0.0.", u"192.168.1.256", u"1.2.3.4x", u"1.2.3.18446744073709551617"}) {
         EXPECT_FALSE(ParseIpv4(text)) << sim::ToUtf8(text);
     }
+}
+
+TEST_F(NetworkFormats, PppoeFramesAndTagsMustFitWhatWasReceived) {
+    const Bytes header = {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 2, 0x88, 0x63, 0x11, PPPOE_PADO, 0, 0};
+    const auto frame = [&](std::initializer_list<uint8_t> rest) {
+        Bytes bytes = header;
+        bytes.insert(bytes.end(), rest);
+        return ParsePppoeFrame(bytes);
+    };
+    ASSERT_TRUE(frame({0, 2, 0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(frame({0, 2, 0xAA, 0xBB, 0xCC})->payload.size(), 2u);
+    EXPECT_FALSE(frame({0, 4, 0xAA, 0xBB})) << "a length past the frame";
+    EXPECT_FALSE(frame({0})) << "a header cut short";
+
+    const std::pair<Bytes, bool> tags[] = {
+        {{0x01, 0x02, 0, 2, 'A', 'C', 0, 0, 0, 0}, true},
+        {{0x01, 0x02, 0, 3, 'A', 'C'}, false},         // a value past the payload
+        {{0x01, 0x02, 0}, false},                      // a tag header cut short
+        {{0x01, 0x04, 0, 0, 0, 0, 0, 1, 'x'}, false},  // an end of list with a value
+    };
+    for (const auto& [payload, fits] : tags) EXPECT_EQ(ParsePppoeTags(payload).has_value(), fits);
+    EXPECT_EQ(TagText(*ParsePppoeTags(tags[0].first)->acName), "AC");
 }
 
 }  // namespace
