@@ -48,6 +48,9 @@ class ToolsTest(MachineTest):
         self.press("f12", "ret")
         bmp = self.wait_for_file(".BMP", BMP_HEADER_SIZE + 4 * screen.width * screen.height)
         self.assertEqual(struct.unpack_from("<2sI", bmp), (b"BM", len(bmp)))
+        # The plain header that every picture tool reads: 32 bits a pixel, uncompressed, the bottom row first.
+        self.assertEqual(struct.unpack_from("<IIiiHHII", bmp, 10),
+                         (BMP_HEADER_SIZE, 40, screen.width, screen.height, 1, 32, 0, 4 * screen.width * screen.height))
         self.assertTrue(bmp_area(bmp, *FORM_AREA) == screen.area(*FORM_AREA))
 
     def open_profile_page(self):

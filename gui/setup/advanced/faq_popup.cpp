@@ -13,7 +13,7 @@ GUI_PAGE gFaqPopup;
 // The card takes no input, so it lies over the page without being shown as a page itself.
 void ShowFaqPopup() {
     gFaqPopup.Build({
-        {kRoot, kNoKey, Popup(), {Box(700, 609, 300, 100), BackColor(0xF0FFFFFF)}},
+        {kRoot, kNoKey, Popup(), {Box(700, 609, 300, 100), BackColor(0xFFFFFFFF)}},
         {kNoKey, kRoot, Picture(PICTURE_FAQ), Box(10, 10, 81, 81)},
         {kNoKey, kRoot, Line(STR_FAQ_HINT), {Box(101, 10, 190, 81), FontSize(12), TextColor(kBlack)}},
     });

@@ -1,4 +1,9 @@
 #include "engine/core/graphical_setup.h"
+#include "engine/core/hii_strings.h"
+#include "engine/core/setup_tables.h"
+#include "gui/setup/forms/form_pages.h"
+#include "gui/setup/forms/question_values.h"
+#include "platform/uefi/private/form_ids.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -88,6 +93,21 @@ TEST_F(ProfilePageTest, EveryFailedLoadSaysWhy) {
     EXPECT_TRUE(gOwner.loaded.empty());
 }
 
+TEST_F(ProfilePageTest, PathsLongerThanThePageHoldsAreRefused) {
+    // "fs2:\" and the folder take 176 characters of the 349.
+    const std::u16string folder(170, u'a'), file = std::u16string(176, u'c') + u".cmo";
+    Files().Write(u"\\" + folder + u"\\" + file, {7});
+    Files().Write(u"\\" + folder + u"\\" + std::u16string(175, u'b') + u"\\d.cmo", {8});
+    Launch();
+    // The rows show the long names cut in the middle.
+    machine.Click("aaaaaaaaaa");
+    machine.Click("bbbbbbbbbb");
+    EXPECT_TRUE(machine.Shows("cccccccccc")) << "the folder too deep stays closed";
+    Load("cccccccccc");
+    Acknowledge("O.C. Profile failed to read the profile.");
+    EXPECT_TRUE(gOwner.loaded.empty());
+}
+
 TEST_F(ProfilePageTest, RefusedSavesLeaveTheDriveAsItWas) {
     Files().Write(u"\\old\\a.CMO", {8});
     Files().Write(u"\\a.CMO", {9});
@@ -129,6 +149,22 @@ TEST_F(ProfilePageTest, SettingsFileListsEveryVisibleSetting) {
     }
     EXPECT_EQ(text.find(u"Devices at Fast Boot"), text.npos);
     EXPECT_EQ(text.find(u"Boot Option"), text.npos);
+}
+
+TEST_F(ProfilePageTest, LongSettingIsCutLikeTheChangeSummary) {
+    constexpr size_t kLongestLine = 99;
+    const std::u16string prompt(120, u'p');
+    Launch();
+    machine.Call([&] {
+        for (const CONTROL_INFO* control : PageControls(FindPageByKey(kFormTools)->pageIndex)) {
+            if (GetPromptText(*control) != u"Asset Tag") continue;
+            SetHiiStringAllLanguages(control->hiiHandle, control->prompt, prompt);
+        }
+    });
+    Save("a", Key::F2.WithControl());
+    const sim::Bytes file = *Files().Read(u"\\a_setting.txt");
+    const std::u16string text(reinterpret_cast<const char16_t*>(file.data()), file.size() / 2);
+    EXPECT_NE(text.find(u"\r\n" + prompt.substr(0, kLongestLine) + u"\r\n"), text.npos) << sim::ToUtf8(text);
 }
 
 TEST_F(ProfilePageTest, ScreenshotLeavesThePageWorkingAndOtherHotKeysDoNothing) {
