@@ -76,19 +76,21 @@ std::u16string ItemName(const DRIVER_HEALTH_ITEM& item) {
     return Format(u"Controller %x Child %x", item.controller, item.child);
 }
 
+// Only what the driver answers for is listed.
+void AddDriverHealthItem(EFI_DRIVER_HEALTH_PROTOCOL* health, EFI_HANDLE controller, EFI_HANDLE child) {
+    if (const auto state = ReadState(health, controller, child)) gItems.push_back({controller, child, *state});
+}
+
 void BuildDriverHealthList(size_t driverIndex) {
     gItems.clear();
     gSelectedDriver = NthDriver(driverIndex);
     EFI_DRIVER_HEALTH_PROTOCOL* health = HealthOf(gSelectedDriver);
     if (!health) return;
 
-    const auto add = [health](EFI_HANDLE controller, EFI_HANDLE child) {
-        if (const auto state = ReadState(health, controller, child)) gItems.push_back({controller, child, *state});
-    };
     const std::vector<EFI_HANDLE> handles = EveryHandle();
     for (EFI_HANDLE controller : handles) {
-        add(controller, nullptr);
-        for (EFI_HANDLE child : handles) add(controller, child);
+        AddDriverHealthItem(health, controller, nullptr);
+        for (EFI_HANDLE child : handles) AddDriverHealthItem(health, controller, child);
     }
 }
 

@@ -69,7 +69,9 @@ void UninstallProtocols() {
 EFI_STATUS StartEngine() {
     EFI_STATUS status = LocateHiiProtocols();
     if (EFI_ERROR(status)) return status;
-    AllocScreenBuffers();
+    // Every popup and POST message draws into these, so the driver is of no use without them.
+    status = AllocScreenBuffers();
+    if (EFI_ERROR(status)) return status;
 
     status = LoadSetupDataImage(gImageHandle);
     if (!EFI_ERROR(status)) status = IndexSetupData();

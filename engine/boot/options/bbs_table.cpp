@@ -44,6 +44,15 @@ const BOOT_OPTION_ENTRY* FindLegacyOption(uint16_t number) {
     return option && !option->members.empty() ? option : nullptr;
 }
 
+// Numbers the devices that no rank was given yet, group by group in the order of "BootOrder".
+void PrioritizeBootOrderGroups(const BbsTable& table, uint16_t rank) {
+    const auto takesRank = [](uint16_t priority) { return priority == BBS_UNPRIORITIZED_ENTRY; };
+    for (const uint16_t number : ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE)) {
+        const BOOT_OPTION_ENTRY* next = FindLegacyOption(number);
+        if (next && !PrioritizeLegacyGroup(table, *next, rank, takesRank)) break;
+    }
+}
+
 }  // namespace
 
 const EFI_DEVICE_PATH_PROTOCOL* BbsTable::PathOf(size_t index) const {
@@ -86,12 +95,6 @@ EFI_STATUS BootLegacyMemberFirst(const BOOT_OPTION_ENTRY& option, size_t member)
     if (!chosen) return EFI_NOT_FOUND;
     ResetPriorities(*table);
     chosen->BootPriority = 0;
-
-    const auto takesRank = [](uint16_t priority) { return priority == BBS_UNPRIORITIZED_ENTRY; };
-    uint16_t rank = 1;
-    for (const uint16_t number : ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE)) {
-        const BOOT_OPTION_ENTRY* next = FindLegacyOption(number);
-        if (next && !PrioritizeLegacyGroup(*table, *next, rank, takesRank)) break;
-    }
+    PrioritizeBootOrderGroups(*table, 1);
     return EFI_SUCCESS;
 }

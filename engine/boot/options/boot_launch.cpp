@@ -65,9 +65,10 @@ void RegisterShellNotify() {
     }
 }
 
-void ShowSecureBootViolation() {
+void ShowSecureBootViolation(EFI_STATUS status) {
     constexpr uint32_t kAlertColors = 5;
     constexpr EFI_STRING_ID kOnlyButton = STR_OK;
+    if (status != EFI_SECURITY_VIOLATION) return;
     SwitchConsoleToText();
     SetTextMode();
     ClearTextScreen();
@@ -77,15 +78,19 @@ void ShowSecureBootViolation() {
                                      MSGBOX_TYPE_OPTIONS, &kOnlyButton, 1, nullptr, 0, &selection, nullptr);
 }
 
+// A loader may also be refused for want of rights, and the box then comes over the POST screen.
+void ShowSecureBootViolationEx(EFI_STATUS status) {
+    if (status != EFI_SECURITY_VIOLATION && status != EFI_ACCESS_DENIED) return;
+    // Only in this state does a message box clear up after itself.
+    const POST_STATE state = std::exchange(gPostState, POST_STATE_SETUP_RUNNING);
+    ShowSecureBootViolation(EFI_SECURITY_VIOLATION);
+    UpdateBgrtStatus();
+    gPostState = state;
+}
+
 EFI_STATUS LoadAndExplain(const EFI_DEVICE_PATH_PROTOCOL* path, EFI_HANDLE* image) {
     const EFI_STATUS status = LoadBootImage(path, image);
-    if (status == EFI_SECURITY_VIOLATION || status == EFI_ACCESS_DENIED) {
-        // Only in this state does a message box clear up after itself.
-        const POST_STATE state = std::exchange(gPostState, POST_STATE_SETUP_RUNNING);
-        ShowSecureBootViolation();
-        UpdateBgrtStatus();
-        gPostState = state;
-    }
+    ShowSecureBootViolationEx(status);
     return status;
 }
 
@@ -191,7 +196,7 @@ EFI_STATUS BootLegacy(const EFI_DEVICE_PATH_PROTOCOL* path) {
     PrepareLegacyBoot();
     EFI_LEGACY_BIOS_PROTOCOL* bios = LocateLegacyBios();
     const EFI_STATUS status = bios ? bios->LegacyBoot(bios, path, 0, nullptr) : EFI_NOT_FOUND;
-    if (status == EFI_SECURITY_VIOLATION) ShowSecureBootViolation();
+    ShowSecureBootViolation(status);
     CallHook(HOOK_AFTER_LEGACY_BOOT);
     SignalProtocolEvent(AfterBootAttemptEventGuid);
     return status;

@@ -66,6 +66,9 @@ void MergeConsoleHandles() {
     SealTable(gST->Hdr);
 }
 
+// The boot options' hot keys are read once the consoles that deliver them are there.
+void FinishPostScreen() { BuildHotKeyTable(); }
+
 void ConsoleArrivalNotify(EFI_EVENT, void* context) {
     if (gPostState >= POST_STATE_SETUP_ENTERED) return;
     const auto& record = *static_cast<const POST_NOTIFY_RECORD*>(context);
@@ -82,7 +85,7 @@ void ConsoleArrivalNotify(EFI_EVENT, void* context) {
     gConsoleMask |= record.bit;
     if ((gConsoleMask & kNeededForPostScreen) == kNeededForPostScreen && gST->ConIn && !gPostScreenDone) {
         InitPostScreen();
-        BuildHotKeyTable();
+        FinishPostScreen();
     }
 }
 

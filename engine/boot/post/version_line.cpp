@@ -25,26 +25,33 @@ uint32_t Nibbles(std::string_view digits) {
     return value;
 }
 
-FirmwareVersion ReadFirmwareVersion() {
-    constexpr std::string_view kShape = "0.00.0000.0000";
-    const auto* provider = LocateProtocol<FirmwareVersionInfoProtocol>();
-    const char* record = nullptr;
-    if (!provider || EFI_ERROR(provider->GetRecord(FIRMWARE_INFO_SETUP_VERSION, &record)) || !record) {
-        return kBuiltInVersion;
-    }
-    const std::string_view text = record;
-    if (text.size() < kShape.size()) return kBuiltInVersion;
-    return {Nibbles(text.substr(0, 1)), Nibbles(text.substr(2, 2)), Nibbles(text.substr(5, 4)),
-            Nibbles(text.substr(10, 4))};
+std::u16string FormatVersion(const std::u16string& format, const FirmwareVersion& version) {
+    return Format(format, version.major, version.minor, version.build, version.year);
 }
 
 }  // namespace
 
+EFI_STATUS FormatFirmwareVersion(std::u16string& text) {
+    constexpr std::string_view kShape = "0.00.0000.0000";
+    const auto* provider = LocateProtocol<FirmwareVersionInfoProtocol>();
+    if (!provider) return EFI_NOT_FOUND;
+    const char* record = nullptr;
+    if (const EFI_STATUS status = provider->GetRecord(FIRMWARE_INFO_SETUP_VERSION, &record); EFI_ERROR(status)) {
+        return status;
+    }
+    const std::string_view digits = record != nullptr ? record : "";
+    if (digits.size() < kShape.size()) return EFI_UNSUPPORTED;
+    text = FormatVersion(text, {Nibbles(digits.substr(0, 1)), Nibbles(digits.substr(2, 2)),
+                                Nibbles(digits.substr(5, 4)), Nibbles(digits.substr(10, 4))});
+    return EFI_SUCCESS;
+}
+
 void UpdateVersionStrings() {
-    const auto [major, minor, build, year] = ReadFirmwareVersion();
     for (const LANGUAGE_ENTRY& language : gLanguages) {
         const std::optional<std::u16string> format = HiiGetString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode);
         if (!format) return;
-        SetHiiString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode, Format(*format, major, minor, build, year));
+        std::u16string line = *format;
+        if (EFI_ERROR(FormatFirmwareVersion(line))) line = FormatVersion(*format, kBuiltInVersion);
+        SetHiiString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode, line);
     }
 }

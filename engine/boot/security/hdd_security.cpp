@@ -25,6 +25,12 @@ namespace {
 constexpr char16_t kPageVariable[] = u"IDESecDev";
 
 std::vector<HDD_SECURITY_DRIVE> gDrives;
+
+// In every language of the package, so that a language that setup does not offer yet still names the drive.
+EFI_STRING_ID AddHddNameString(std::u16string_view text) {
+    const EFI_STRING_ID id = SetPackageString(gSetupHiiHandle, 0, text);
+    return id != kNoString ? id : NewStringAllLanguages(gSetupHiiHandle, text);
+}
 std::vector<EFI_HANDLE> gKnownProviders;
 // The providers are given the addresses of these two.
 uint16_t gDriveCount = 0;
@@ -108,8 +114,8 @@ std::optional<HDD_SECURITY_DRIVE> DescribeDrive(EFI_HANDLE device, size_t number
     return HDD_SECURITY_DRIVE{
         .provider = provider,
         .hiiHandle = gSetupHiiHandle,
-        .modelName = NewStringAllLanguages(gSetupHiiHandle, model),
-        .displayName = NewStringAllLanguages(gSetupHiiHandle, DisplayNameOf(*provider, model, number)),
+        .modelName = AddHddNameString(model),
+        .displayName = AddHddNameString(DisplayNameOf(*provider, model, number)),
         .locked = (*status & HDD_STATUS_LOCKED) != 0,
         .device = device,
     };

@@ -84,13 +84,16 @@ TEST_F(BootFlowTest, FailedOptionsArePassedOverAndInactiveOnesLeftOutUntilSetupO
 
 TEST_F(BootFlowTest, ARefusedLoaderIsExplainedAndTheNextOptionRuns) {
     AddSystems({1, 2});
-    machine.images.Refuse("System 1");
-    machine.PowerOn();
-    ASSERT_TRUE(machine.WaitFor("Secure Boot Violation"));
-    EXPECT_TRUE(machine.Shows("Ok"));
-    machine.Press(Key::Enter);
-    EXPECT_EQ(WaitForBoot(), "System 2");
-    EXPECT_EQ(machine.log.Count(kMajorError, 0x03051002), 1u);
+    size_t refusals = 0;
+    for (const EFI_STATUS refusal : {EFI_SECURITY_VIOLATION, EFI_ACCESS_DENIED}) {
+        machine.images.Refuse("System 1", refusal);
+        machine.PowerOn();
+        ASSERT_TRUE(machine.WaitFor("Secure Boot Violation"));
+        EXPECT_TRUE(machine.Shows("Ok"));
+        machine.Press(Key::Enter);
+        EXPECT_EQ(WaitForBoot(), "System 2");
+        EXPECT_EQ(machine.log.Count(kMajorError, 0x03051002), ++refusals);
+    }
 }
 
 TEST_F(BootFlowTest, TheSetupKeysCountOnlyWithoutAModifier) {

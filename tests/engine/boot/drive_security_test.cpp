@@ -34,6 +34,7 @@ protected:
 
 TEST_F(DriveSecurityTest, ALockedDriveIsAskedForUnlockedAndFrozenBeforeTheBoot) {
     Protect(HDD_CONTROL_USER, "ABC");
+    machine.pool.WatchFor(u"abc");
     machine.PowerOn();
     EXPECT_TRUE(machine.Shows("HDD1:M"));
     EXPECT_TRUE(machine.Shows("Enter User password:"));
@@ -43,6 +44,7 @@ TEST_F(DriveSecurityTest, ALockedDriveIsAskedForUnlockedAndFrozenBeforeTheBoot) 
     EXPECT_EQ(WaitForBoot(), "System 1");
     EXPECT_TRUE(Status() & HDD_STATUS_FROZEN);
     EXPECT_EQ(ReadFirstSector(), EFI_SUCCESS);
+    EXPECT_FALSE(machine.pool.SecretWasFreed());
 }
 
 TEST_F(DriveSecurityTest, AfterFiveFailuresTheDriveStaysLocked) {

@@ -6,6 +6,7 @@
 #include "engine/core/form_browser.h"
 #include "engine/core/hooks.h"
 #include "engine/core/setup_image.h"
+#include "engine/textui/screen_buffer.h"
 #include "platform/build_settings.h"
 #include "tests/engine/core/engine_test.h"
 
@@ -59,6 +60,13 @@ TEST_F(DriverEntryTest, FailsWithoutConfigurationRouting) {
     machine.BeforeDriver([&] { machine.handles.Remove(EFI_HII_CONFIG_ROUTING_PROTOCOL::kGuid); });
     machine.PowerOn(Boot::DriverOnly);
     EXPECT_EQ(machine.DriverStatus(), EFI_NOT_FOUND);
+    ExpectNothingLeftBehind();
+}
+
+TEST_F(DriverEntryTest, FailsWithoutMemoryForTheTextScreen) {
+    machine.BeforeDriver([&] { machine.pool.FailSize(sizeof(SCREEN_BUFFER)); });
+    machine.PowerOn(Boot::DriverOnly);
+    EXPECT_EQ(machine.DriverStatus(), EFI_OUT_OF_RESOURCES);
     ExpectNothingLeftBehind();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/boot/boot_flow.h"
 #include "engine/boot/languages.h"
 #include "engine/textui/drawing.h"
+#include "engine/textui/popups/message_box.h"
 #include "engine/textui/text_popups.h"
 #include "engine/textui/title_strings.h"
 #include "platform/runtime/scoped_event.h"
@@ -123,6 +124,15 @@ TEST_F(PopupTest, OptionBoxTakesOneToFourOptions) {
     ShowBox(MSGBOX_TYPE_OPTIONS);
     EXPECT_EQ(Result(), EFI_INVALID_PARAMETER);
     EXPECT_EQ(TextShowMessageBox(u"T", u"M", MSGBOX_TYPE_OPTIONS, &button), EFI_INVALID_PARAMETER);
+}
+
+TEST_F(PopupTest, ABoxWithoutMemoryIsAnError) {
+    machine.pool.FailSize(sizeof(UI_MESSAGE_BOX));
+    ShowBox(MSGBOX_TYPE_OK);
+    EXPECT_EQ(Result(), EFI_OUT_OF_RESOURCES);
+    EFI_EVENT timer = nullptr;
+    EXPECT_EQ(TextShowInfoBox(u"T", u"Hello", 3, &timer), EFI_OUT_OF_RESOURCES);
+    EXPECT_EQ(console.Text(), screenBefore);
 }
 
 TEST_F(PopupTest, OnlyHotKeysEndABoxThatHasThem) {

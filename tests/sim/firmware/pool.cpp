@@ -61,10 +61,12 @@ void Pool::ReleaseAbandonedBlocks() {
 void Pool::StopFailing() {
     successesLeft_.reset();
     largest_ = kMemorySize;
+    refusedSize_.reset();
 }
 
 bool Pool::Refuses(size_t size) {
-    const bool refused = size > largest_ || bytesInUse_ + size > kMemorySize || successesLeft_ == 0u;
+    const bool refused =
+        size > largest_ || size == refusedSize_ || bytesInUse_ + size > kMemorySize || successesLeft_ == 0u;
     if (refused) {
         ++failures_;
     } else if (successesLeft_) {

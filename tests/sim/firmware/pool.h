@@ -19,6 +19,8 @@ public:
     // Failures reach AllocatePool, AllocatePages, `malloc` and `new (std::nothrow)`; plain `new` cannot fail.
     void FailAfter(size_t successes) { successesLeft_ = successes; }
     void FailLargerThan(size_t size) { largest_ = size; }
+    // Refuses blocks of just this size, to reach one allocation among many.
+    void FailSize(size_t size) { refusedSize_ = size; }
     void StopFailing();
     size_t Failures() const { return failures_; }
 
@@ -55,6 +57,7 @@ private:
     size_t bytesInUse_ = 0, blocksInUse_ = 0, peakBytes_ = 0, allocations_ = 0, failures_ = 0;
     std::optional<size_t> successesLeft_;
     size_t largest_ = kMemorySize;
+    std::optional<size_t> refusedSize_;
     Bytes secret_;
     bool secretWasFreed_ = false;
 };
