@@ -165,6 +165,25 @@ TEST_F(FormPagesTest, BootOverrideBootsAtOnceUnlessAResetIsDue) {
     EXPECT_EQ(machine.Booted(), "");
 }
 
+TEST_F(FormPagesTest, BootSettingsTakeEffectAtTheNextStart) {
+    EXPECT_NE(machine.tables.FindAcpi("BGRT"), nullptr) << "the logo was not shown at first";
+    Open({"Boot", "Boot Configuration"});
+    Choose("Boot Logo Display", "Disabled");
+    Enter("POST Delay Time", "5");
+    Choose("Setup Mode", "YV Mode");
+    SaveAndReset();
+
+    const auto start = machine.Now();
+    machine.PowerOn();
+    EXPECT_EQ(machine.tables.FindAcpi("BGRT"), nullptr);
+    ASSERT_TRUE(machine.RunUntil([&] { return !machine.Booted().empty(); }));
+    EXPECT_NEAR((machine.Now() - start) / 1ms, 5'000, 500);
+
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Advanced Mode(F7)", 10s)) << machine.ScreenText();
+}
+
 TEST_F(FormPagesTest, LaunchThatFailsSaysSoOverTheSamePage) {
     machine.images.Refuse({}, EFI_LOAD_ERROR);
     Open({"Exit", "Launch EFI Shell"});
