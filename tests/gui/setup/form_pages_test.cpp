@@ -16,6 +16,19 @@ protected:
 TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
     EXPECT_TRUE(machine.Shows("BIOS Information"));
     EXPECT_FALSE(machine.Shows(":--:"));
+    // That text stands for a line across the form, here between the two groups.
+    const auto isLine = [&](int y) {
+        const uint32_t colour = machine.display.Pixel(100, y);
+        for (int x = 30; x < 800; ++x) {
+            if (machine.display.Pixel(x, y) != colour) return false;
+        }
+        return colour != machine.display.Pixel(100, y - 4);
+    };
+    bool hasLine = false;
+    for (int y = machine.Locate("Build Date").y + 10; y < machine.Locate("System Information").y - 8; ++y) {
+        hasLine = hasLine || isLine(y);
+    }
+    EXPECT_TRUE(hasLine);
     int previous = 0;
     for (const char* tab : {"Pinset", "Main", "Tuning", "Advanced", "Monitor", "Boot", "Tools", "Exit"}) {
         EXPECT_GT(machine.Locate(tab).x, std::exchange(previous, machine.Locate(tab).x)) << tab;
