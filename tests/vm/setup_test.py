@@ -15,6 +15,7 @@ VALUE_COLUMN = 600
 TAB_Y = 98
 TUNING_TAB, ADVANCED_TAB, BOOT_TAB, TOOLS_TAB, EXIT_TAB = 200, 286, 447, 513, 575
 SUMMARY_OK = 563, 611
+ADVANCED_MODE_LINK = 680, 724
 # Where the open form's rows are: the clock and the readings beside them change by themselves.
 FORM_AREA = 0, 112, 838, 470
 
@@ -77,18 +78,37 @@ class SetupTest(MachineTest):
             self.machine.click(x, y)
             self.machine.settle()
 
+    def enter_advanced_mode_by_pointer(self):
+        self.machine.enter_setup()  # Nothing but Delete reaches the firmware during POST.
+        self.click(ADVANCED_MODE_LINK)
+
+    def pictures_of_the_values(self, rows):
+        """Of each (tab, y), as shown right after the tab's click."""
+        pictures = []
+        for tab_x, y in rows:
+            self.click((tab_x, TAB_Y))
+            pictures.append(self.value_picture(y))
+        return pictures
+
     def test_by_pointer(self):
         self.machine.power_on()
-        self.machine.enter_advanced_mode()
-        frequency_y = row_y(3, separators=1)
+        self.enter_advanced_mode_by_pointer()
+        frequency_y, first_boot_option_y, asset_tag_y = row_y(3, separators=1), row_y(4, separators=1) + 30, \
+            row_y(3, separators=1)
+        rows = (TUNING_TAB, frequency_y), (BOOT_TAB, first_boot_option_y), (TOOLS_TAB, asset_tag_y)
+        before = self.pictures_of_the_values(rows)
         self.click((TUNING_TAB, TAB_Y), (VALUE_COLUMN, frequency_y), (VALUE_COLUMN, frequency_y + 52))
-        first_boot_option_y = row_y(4, separators=1) + 30
         self.click((BOOT_TAB, TAB_Y), (VALUE_COLUMN, first_boot_option_y), (VALUE_COLUMN, first_boot_option_y + 52))
         self.click((ADVANCED_TAB, TAB_Y), (100, row_y(2)), (VALUE_COLUMN, row_y(4)), *map(keypad_key, "2F8\n"))
-        self.click((TOOLS_TAB, TAB_Y), (VALUE_COLUMN, row_y(3, separators=1)), *map(keypad_key, "A-7\n"))
+        self.click((TOOLS_TAB, TAB_Y), (VALUE_COLUMN, asset_tag_y), *map(keypad_key, "A-7\n"))
         self.click((EXIT_TAB, TAB_Y), (100, row_y(0)))
         self.machine.click(*SUMMARY_OK)
         self.assert_saved_and_boots_the_other_disk("A-7")
+
+        self.machine.execute("system_reset")
+        self.enter_advanced_mode_by_pointer()
+        for tab, (old, new) in zip(("Tuning", "Boot", "Tools"), zip(before, self.pictures_of_the_values(rows))):
+            self.assertTrue(old != new, f"the {tab} tab shows the old value")
 
     def test_form_of_another_driver_shows_its_values(self):
         self.machine.power_on()
