@@ -1,5 +1,6 @@
 // Entering and leaving the graphical setup, its screen modes, its language and its boot menus.
 #include "engine/boot/boot_ui_services.h"
+#include "engine/core/graphical_setup.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/boot_menu_popup.h"
@@ -25,6 +26,7 @@ TEST_F(SessionTest, WithoutAPointerTheBootGoesOn) {
     machine.PowerOn();
     machine.Press(Key::Delete);
     EXPECT_EQ(WaitForBoot(), "Disk 1");
+    machine.Call([] { EXPECT_EQ(SendFormGui(), EFI_NOT_FOUND); });
 }
 
 TEST_F(SessionTest, PagesAreScaledToTheOnlyMode) {
