@@ -1,13 +1,23 @@
 """The main road on the real firmware: enter setup, change settings, save, reset and boot."""
 
 import struct
+import time
+import uuid
 
-from machine import MachineTest
+from machine import POST_STARTED, MachineTest
+from nvram import NV_BS_RT, write_variable
+
+BOARD_SETTINGS = uuid.UUID("3E7C51A9-0D64-4B8F-9A27-C6F1845BD03E")
+# A variable with this attribute takes only signed writes, so every plain write of it fails.
+SIGNED_WRITES_ONLY = 0x20
 
 VALUE_COLUMN = 600
 TAB_Y = 98
 TUNING_TAB, ADVANCED_TAB, BOOT_TAB, TOOLS_TAB, EXIT_TAB = 200, 286, 447, 513, 575
 SUMMARY_OK = 563, 611
+ADVANCED_MODE_LINK = 680, 724
+# Where the open form's rows are: the clock and the readings beside them change by themselves.
+FORM_AREA = 0, 112, 838, 470
 
 
 def row_y(index, separators=0):
@@ -68,18 +78,37 @@ class SetupTest(MachineTest):
             self.machine.click(x, y)
             self.machine.settle()
 
+    def enter_advanced_mode_by_pointer(self):
+        self.machine.enter_setup()  # Nothing but Delete reaches the firmware during POST.
+        self.click(ADVANCED_MODE_LINK)
+
+    def pictures_of_the_values(self, rows):
+        """Of each (tab, y), as shown right after the tab's click."""
+        pictures = []
+        for tab_x, y in rows:
+            self.click((tab_x, TAB_Y))
+            pictures.append(self.value_picture(y))
+        return pictures
+
     def test_by_pointer(self):
         self.machine.power_on()
-        self.machine.enter_advanced_mode()
-        frequency_y = row_y(3, separators=1)
+        self.enter_advanced_mode_by_pointer()
+        frequency_y, first_boot_option_y, asset_tag_y = row_y(3, separators=1), row_y(4, separators=1) + 30, \
+            row_y(3, separators=1)
+        rows = (TUNING_TAB, frequency_y), (BOOT_TAB, first_boot_option_y), (TOOLS_TAB, asset_tag_y)
+        before = self.pictures_of_the_values(rows)
         self.click((TUNING_TAB, TAB_Y), (VALUE_COLUMN, frequency_y), (VALUE_COLUMN, frequency_y + 52))
-        first_boot_option_y = row_y(4, separators=1) + 30
         self.click((BOOT_TAB, TAB_Y), (VALUE_COLUMN, first_boot_option_y), (VALUE_COLUMN, first_boot_option_y + 52))
         self.click((ADVANCED_TAB, TAB_Y), (100, row_y(2)), (VALUE_COLUMN, row_y(4)), *map(keypad_key, "2F8\n"))
-        self.click((TOOLS_TAB, TAB_Y), (VALUE_COLUMN, row_y(3, separators=1)), *map(keypad_key, "A-7\n"))
+        self.click((TOOLS_TAB, TAB_Y), (VALUE_COLUMN, asset_tag_y), *map(keypad_key, "A-7\n"))
         self.click((EXIT_TAB, TAB_Y), (100, row_y(0)))
         self.machine.click(*SUMMARY_OK)
         self.assert_saved_and_boots_the_other_disk("A-7")
+
+        self.machine.execute("system_reset")
+        self.enter_advanced_mode_by_pointer()
+        for tab, (old, new) in zip(("Tuning", "Boot", "Tools"), zip(before, self.pictures_of_the_values(rows))):
+            self.assertTrue(old != new, f"the {tab} tab shows the old value")
 
     def test_form_of_another_driver_shows_its_values(self):
         self.machine.power_on()
@@ -92,3 +121,32 @@ class SetupTest(MachineTest):
         description, empty_address = (screen.colours(540, row_y(row) - 8, 200, 16) for row in (1, 3))
         self.assertIn(0xFFFFFF, description)
         self.assertEqual(len(empty_address), 1)
+
+    def test_failed_write_is_shown_and_not_taken_for_saved(self):
+        machine = self.machine
+        machine.power_on()
+        machine.wait_for_log("Booted from DISK 1")
+        machine.power_off()
+        devices = machine.variable("DeviceSettings")
+        write_variable(machine.state.variables, "DeviceSettings", BOARD_SETTINGS, devices,
+                       NV_BS_RT | SIGNED_WRITES_ONLY)
+
+        machine.power_on()
+        machine.enter_advanced_mode()
+        self.press("right", "right", "down", "down", "ret", "end")  # Advanced, Onboard Devices
+        machine.type("2f8\n")
+        machine.settle()
+        page = machine.screen().area(*FORM_AREA)
+        self.press("f10", "ret")
+        machine.settle()
+        machine.screenshot("save_failed")
+        self.assertTrue(machine.screen().area(*FORM_AREA) != page, "nothing says that the save failed")
+
+        self.press("ret")
+        machine.settle()
+        time.sleep(5)
+        self.assertEqual(machine.log().count(POST_STARTED), 2, "the machine was reset")
+        self.assertNotIn("Booted from", machine.log()[machine.log().rindex(POST_STARTED):])
+        self.assertEqual(machine.variable("DeviceSettings"), devices)
+        self.assertIsNone(machine.variable("BiosEventLog"))
+        self.assertTrue(machine.screen().area(*FORM_AREA) == page, "the error did not return to the page")

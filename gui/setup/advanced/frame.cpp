@@ -80,7 +80,7 @@ void BuildAdvancedFrame() {
          {Box(50, 522, 777, 94), FontSize(13), TextColor(kSoftTextColor), {PROP_TEXT_VALIGN, ALIGN_NEAR}}},
 
         {kBottomRow, kRoot, Flow(), {Box(0, 708, 1024, 29), {PROP_ROW_MODE, ROW_MODE_RIGHT_ALIGNED}}},
-        {kNoKey, kBottomRow, Link(STR_LAST_MODIFIED_LINK, ShowChangeLog), bottomLink},
+        {kNoKey, kBottomRow, Link(STR_LAST_MODIFIED_LINK, OnLastModifiedLabel), bottomLink},
         {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
         {kNoKey, kBottomRow, Link(STR_EASY_MODE_LINK, EnterEasyMode), bottomLink},
         {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},

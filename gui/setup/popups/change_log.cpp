@@ -23,7 +23,7 @@ constexpr size_t kLongestLine = 200;
 
 GUI_PAGE gChangeLogPopup;
 
-std::vector<std::u16string> ReadChangeLog() {
+std::vector<std::u16string> FillChangeLogList() {
     const std::vector<char16_t> stored = ReadVariableAsArray<char16_t>(kLogName, GuiVariableGuid);
     std::vector<std::u16string> lines;
     for (std::u16string_view rest(stored.data(), stored.size()); !rest.empty() && lines.size() < kMostLines;) {
@@ -35,15 +35,7 @@ std::vector<std::u16string> ReadChangeLog() {
     return lines;
 }
 
-}  // namespace
-
-EFI_STATUS WriteChangeLog(const EFI_TIME& time, const std::vector<std::u16string>& lines) {
-    std::u16string log = TimeStampLine(time);
-    for (const std::u16string& line : lines) log += u'\0' + line;
-    return WriteVariable(kLogName, GuiVariableGuid, kLogAttributes, MakeTextValue(log));
-}
-
-void ShowChangeLog() {
+void BuildChangeLogPage() {
     gChangeLogPopup.Build({
         {kRoot, kNoKey, Popup()},
         {kNoKey, kRoot, Dimmer()},
@@ -55,6 +47,19 @@ void ShowChangeLog() {
         {kList, kColumn, ListBox(), Size(512, 240)},
         {kNoKey, kRoot, Button(STR_CANCEL, ReturnToCurrentPage), At(638, 594)},
     });
-    SetItemLines(gChangeLogPopup[kList], ReadChangeLog());
+    SetItemLines(gChangeLogPopup[kList], FillChangeLogList());
+}
+
+}  // namespace
+
+EFI_STATUS WriteChangeLog(const EFI_TIME& time, const std::vector<std::u16string>& lines) {
+    std::u16string log = TimeStampLine(time);
+    for (const std::u16string& line : lines) log += u'\0' + line;
+    return WriteVariable(kLogName, GuiVariableGuid, kLogAttributes, MakeTextValue(log));
+}
+
+// Built anew at every opening: the log may have been written since.
+void OnLastModifiedLabel() {
+    BuildChangeLogPage();
     ShowPage(gChangeLogPopup);
 }

@@ -12,4 +12,5 @@ inline constexpr EFI_GUID GuiVariableGuid = "4034591C-48EA-4CDC-864F-E7CB61CFD0F
 // Replaces the log with a time stamp and the lines.
 EFI_STATUS WriteChangeLog(const EFI_TIME& time, const std::vector<std::u16string>& lines);
 
-void ShowChangeLog();
+// Opens the popup of the log.
+void OnLastModifiedLabel();

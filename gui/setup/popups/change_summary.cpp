@@ -42,12 +42,17 @@ void BuildChangeSummaryPage() {
     });
 }
 
+// The lines of the summary's list.
+std::vector<std::u16string> FillChangeSummaryList() {
+    return gChanges.empty() ? std::vector{SetupText(STR_NO_CHANGES)} : gChanges;
+}
+
 }  // namespace
 
 void ShowChangeSummary() {
     gChanges = BuildChangeList();
     gRT->GetTime(&gSummaryTime, nullptr);
     BuildChangeSummaryPage();
-    SetItemLines(gChangeSummary[kList], gChanges.empty() ? std::vector{SetupText(STR_NO_CHANGES)} : gChanges);
+    SetItemLines(gChangeSummary[kList], FillChangeSummaryList());
     ShowPage(gChangeSummary, &gChangeSummary[kOk]);
 }

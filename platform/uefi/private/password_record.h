@@ -24,7 +24,7 @@ struct SETUP_PASSWORD_RECORD {
     Password adminPassword;
     uint8_t quietBoot;
 };
-static_assert(sizeof(SETUP_PASSWORD_RECORD) == 81);
+static_assert(offsetof(SETUP_PASSWORD_RECORD, adminPassword) == 40 && sizeof(SETUP_PASSWORD_RECORD) == 81);
 
 // The start of the record, which no kind of defaults may replace.
 constexpr size_t kPasswordBytes = offsetof(SETUP_PASSWORD_RECORD, quietBoot);

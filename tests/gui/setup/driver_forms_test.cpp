@@ -96,6 +96,21 @@ TEST_F(DriverFormsTest, FormSetThatGoesAwayTakesItsPageAndItsLinkAndComesBack) {
     EXPECT_TRUE(machine.Shows("Again"));
 }
 
+// The summary lists the processor vendor's settings, whose form set may come after setup has been entered.
+TEST_F(DriverFormsTest, StoreAddedAfterEntryIsComparedWithItsFirstValues) {
+    EnterSetup();
+    driver.guid = "B04535E3-3004-4946-9EB7-149428983053"_guid;
+    driver.store[0] = 1;
+    const Opcodes formSet =
+        driver.FormSet(u"Processor", {Form(0x7000, driver.Text(u"First"), CheckBox(Named(u"Boost", 1)))});
+    machine.Call([&] { driver.Publish(formSet); });
+    machine.Settle();
+    Open({"Advanced", "Processor"});
+    Toggle("Boost");
+    machine.Press(Key::F10);
+    EXPECT_TRUE(machine.Shows("Boost [Enabled]->[Disabled]"));
+}
+
 TEST_F(DriverFormsTest, QuestionWithARefreshIntervalFollowsItsStore) {
     OpenFormWith(Numeric(Named(u"Count", 1), 0, Op(EFI_IFR_REFRESH_OP, {1})));
     driver.store[0] = 7;

@@ -16,6 +16,19 @@ protected:
 TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
     EXPECT_TRUE(machine.Shows("BIOS Information"));
     EXPECT_FALSE(machine.Shows(":--:"));
+    // That text stands for a line across the form, here between the two groups.
+    const auto isLine = [&](int y) {
+        const uint32_t colour = machine.display.Pixel(100, y);
+        for (int x = 30; x < 800; ++x) {
+            if (machine.display.Pixel(x, y) != colour) return false;
+        }
+        return colour != machine.display.Pixel(100, y - 4);
+    };
+    bool hasLine = false;
+    for (int y = machine.Locate("Build Date").y + 10; y < machine.Locate("System Information").y - 8; ++y) {
+        hasLine = hasLine || isLine(y);
+    }
+    EXPECT_TRUE(hasLine);
     int previous = 0;
     for (const char* tab : {"Pinset", "Main", "Tuning", "Advanced", "Monitor", "Boot", "Tools", "Exit"}) {
         EXPECT_GT(machine.Locate(tab).x, std::exchange(previous, machine.Locate(tab).x)) << tab;
@@ -163,6 +176,25 @@ TEST_F(FormPagesTest, BootOverrideBootsAtOnceUnlessAResetIsDue) {
     machine.Press({Key::End, Key::Enter});
     EXPECT_TRUE(machine.Shows("Save configuration and reset?"));
     EXPECT_EQ(machine.Booted(), "");
+}
+
+TEST_F(FormPagesTest, BootSettingsTakeEffectAtTheNextStart) {
+    EXPECT_NE(machine.tables.FindAcpi("BGRT"), nullptr) << "the logo was not shown at first";
+    Open({"Boot", "Boot Configuration"});
+    Choose("Boot Logo Display", "Disabled");
+    Enter("POST Delay Time", "5");
+    Choose("Setup Mode", "YV Mode");
+    SaveAndReset();
+
+    const auto start = machine.Now();
+    machine.PowerOn();
+    EXPECT_EQ(machine.tables.FindAcpi("BGRT"), nullptr);
+    ASSERT_TRUE(machine.RunUntil([&] { return !machine.Booted().empty(); }));
+    EXPECT_NEAR((machine.Now() - start) / 1ms, 5'000, 500);
+
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Advanced Mode(F7)", 10s)) << machine.ScreenText();
 }
 
 TEST_F(FormPagesTest, LaunchThatFailsSaysSoOverTheSamePage) {

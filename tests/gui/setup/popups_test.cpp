@@ -1,5 +1,6 @@
 // The popups that other drivers can ask for, and those of the frame.
 #include "engine/boot/boot_ui_services.h"
+#include "engine/core/hii_strings.h"
 #include "gui/setup/popups/edit_box_popup.h"
 #include "platform/uefi/private/password_record.h"
 #include "resources/string_ids.h"
@@ -104,6 +105,15 @@ TEST_F(PopupsTest, TextEntryStaysInsideTheBufferAndCancelKeepsIt) {
     machine.Click("Cancel");
     EXPECT_TRUE(machine.Finished());
     EXPECT_EQ(std::u16string_view(buffer.data()), u"abc");
+
+    // A caller's own texts do not stay for the next one.
+    machine.Start([&] { RunEditBoxPopup(gSetupHiiHandle, STR_WARNING, STR_YEAR, buffer.data(), buffer.size()); });
+    EXPECT_TRUE(machine.Shows("WARNING"));
+    machine.Click("Cancel");
+    ask();
+    EXPECT_TRUE(machine.Shows("Edit Box"));
+    EXPECT_FALSE(machine.Shows("WARNING"));
+    machine.Click("Cancel");
 }
 
 class ClockPopupTest : public PopupsTest {

@@ -1,5 +1,6 @@
 // Entering and leaving the graphical setup, its screen modes, its language and its boot menus.
 #include "engine/boot/boot_ui_services.h"
+#include "engine/core/graphical_setup.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/boot_menu_popup.h"
@@ -25,6 +26,7 @@ TEST_F(SessionTest, WithoutAPointerTheBootGoesOn) {
     machine.PowerOn();
     machine.Press(Key::Delete);
     EXPECT_EQ(WaitForBoot(), "Disk 1");
+    machine.Call([] { EXPECT_EQ(SendFormGui(), EFI_NOT_FOUND); });
 }
 
 TEST_F(SessionTest, PagesAreScaledToTheOnlyMode) {
@@ -83,11 +85,14 @@ TEST_F(SessionTest, SecondEntryBuildsThePagesAgainAndAsksForNoPassword) {
 
 class PostBootMenuTest : public SessionTest {
 protected:
-    // Three disks, of which the first is disabled.
+    // Five disks, of which the second and the fourth are disabled.
     PostBootMenuTest() {
-        machine.AddDisk("Third").files.Write(u"\\EFI\\BOOT\\BOOTX64.EFI", machine.images.OperatingSystem("Disk 3"));
+        for (const int disk : {3, 4, 5}) {
+            const std::string name = "Disk " + std::to_string(disk);
+            machine.AddDisk(name).files.Write(u"\\EFI\\BOOT\\BOOTX64.EFI", machine.images.OperatingSystem(name));
+        }
         machine.PowerOn();
-        machine.nvram.Find(u"Boot0001")->data[0] = 0;
+        for (const char16_t* option : {u"Boot0002", u"Boot0004"}) machine.nvram.Find(option)->data[0] = 0;
         machine.PowerOn();
         machine.Press(Key::F8);
         EXPECT_TRUE(machine.WaitFor("Please select boot device:"));
@@ -100,9 +105,9 @@ TEST_F(PostBootMenuTest, LinesSkipTheDisabledEntries) {
     EXPECT_EQ(WaitForBoot(), "Disk 3");
 }
 
-TEST_F(PostBootMenuTest, EscapeBootsTheFirstEnabledEntry) {
+TEST_F(PostBootMenuTest, EscapeBootsTheFirstEntry) {
     machine.Press({Key::Down, Key::Escape});
-    EXPECT_EQ(WaitForBoot(), "Disk 2");
+    EXPECT_EQ(WaitForBoot(), "Disk 1");
 }
 
 TEST_F(PostBootMenuTest, EnterSetupBootsNothing) {

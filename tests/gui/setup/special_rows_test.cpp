@@ -1,6 +1,9 @@
 // Rows that stand for the entries of a list: legacy devices, drives, drivers and languages.
+#include "engine/core/hii_protocols.h"
+#include "gui/setup/forms/form_pages.h"
 #include "platform/runtime/load_option.h"
 #include "platform/uefi/private/boot_variables.h"
+#include "platform/uefi/private/form_ids.h"
 #include "platform/uefi/private/hdd_security.h"
 #include "tests/gui/setup/setup_test.h"
 #include "tests/sim/devices/legacy_bios.h"
@@ -61,9 +64,19 @@ TEST_F(SpecialRowsTest, RepairedControllerShowsItsNewState) {
 
 TEST_F(SpecialRowsTest, LanguageIsStoredAtOnceAndPutBackByLeavingUnsaved) {
     EnterSetup();
+    // The board's forms, as a translation would give them.
+    machine.Call([] {
+        const PAGE_INFO& tuning = *FindPageByKey(kFormTuning);
+        uint16_t unused;
+        ASSERT_EQ(gHiiString->NewString(gHiiString, tuning.hiiHandle, &unused, "fr-FR", nullptr, u"", nullptr),
+                  EFI_SUCCESS);
+        ASSERT_EQ(gHiiString->SetString(gHiiString, tuning.hiiHandle, tuning.title, "fr-FR", u"Réglages", nullptr),
+                  EFI_SUCCESS);
+    });
     machine.Click({250, 58});
     machine.Press({Key::Down, Key::Enter});
     EXPECT_EQ(StoredLanguage(), "fr-FR");
+    EXPECT_TRUE(machine.Shows("Réglages")) << "the tabs kept their language";
     machine.Press(u'+');  // The main form's language row has followed.
     EXPECT_EQ(StoredLanguage(), "zh-cht");
     machine.Press({Key::Escape, Key::Enter});

@@ -41,6 +41,7 @@ TEST_F(DateTimeEditorTest, DateFieldsWrapByTheCalendar) {
         {2100, 2, 28, {Key::Up}, u"02/01/2100"},
         {2000, 2, 1, {Key::Down}, u"02/29/2000"},
         {2023, 1, 31, {Key::Right, Key::Up}, u"02/28/2023"},
+        {2024, 2, 29, {Key::Left, Key::Up}, u"02/28/2025"},
         {2023, 1, 31, {Key::Right, Key::Up, Key::Up}, u"03/31/2023"},
         {2100, 1, 5, {Key::Left, Key::Up, Key::Left, Key::Down}, u"12/05/1990"},
     };
