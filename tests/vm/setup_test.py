@@ -14,6 +14,10 @@ SIGNED_WRITES_ONLY = 0x20
 VALUE_COLUMN = 600
 TAB_Y = 98
 TUNING_TAB, ADVANCED_TAB, BOOT_TAB, TOOLS_TAB, EXIT_TAB = 200, 286, 447, 513, 575
+# The platform-setup form sets that the firmware's own drivers publish, listed last under Advanced.
+FIRMWARE_FORM_SETS = 10
+SUBTITLE_COLOUR = 0xF2B700
+LAST_ROW_Y, ROW_HEIGHT = 553, 36
 SUMMARY_OK = 563, 611
 ADVANCED_MODE_LINK = 680, 724
 # Where the open form's rows are: the clock and the readings beside them change by themselves.
@@ -150,3 +154,25 @@ class SetupTest(MachineTest):
         self.assertEqual(machine.variable("DeviceSettings"), devices)
         self.assertIsNone(machine.variable("BiosEventLog"))
         self.assertTrue(machine.screen().area(*FORM_AREA) == page, "the error did not return to the page")
+
+    def test_every_form_set_of_the_firmware_opens_as_a_page(self):
+        self.machine.power_on()
+        self.machine.enter_advanced_mode()
+        self.press("right", "right", "end")
+        self.machine.settle()
+        screen = self.machine.screen()
+        # Their list starts under the subtitle, so that the count is seen.
+        subtitle_y = LAST_ROW_Y - FIRMWARE_FORM_SETS * ROW_HEIGHT
+        self.assertIn(SUBTITLE_COLOUR, screen.colours(20, subtitle_y - 7, 90, 15), "not as many form sets")
+        first_row = screen.area(10, 120, 816, 28)
+        titles = []
+        for _ in range(FIRMWARE_FORM_SETS):
+            self.press("ret")
+            self.machine.settle()
+            screen = self.machine.screen()
+            titles.append(screen.area(10, 120, 816, 28))
+            self.assertGreater(len(screen.colours(10, 152, 480, 420)), 2, "the form shows no questions")
+            self.press("esc", "up")
+            self.machine.settle()
+        self.assertNotIn(first_row, titles, "a link did not open its form")
+        self.assertEqual(len(set(titles)), FIRMWARE_FORM_SETS, "two links opened the same form")

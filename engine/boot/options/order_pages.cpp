@@ -94,12 +94,6 @@ EFI_IFR_QUESTION_HEADER* WriteOrderOptions(CONTROL_INFO& control, std::vector<Op
 
 }  // namespace
 
-const SPECIAL_CONTROL* FindSpecialControl(const CONTROL_INFO* control, uint32_t* variableIndex) {
-    *variableIndex = GetConditionVariable(*control);
-    const SPECIAL_CONTROL* record = nullptr;
-    return FindSpecialControlRecord(*control, *variableIndex, record) ? record : nullptr;
-}
-
 EFI_STRING_ID GetBootOrderOptionToken(EFI_HII_HANDLE package, size_t optionIndex) {
     if (optionIndex >= gBootOptions.size()) return kNoString;
     return gBootOptionTokens.Get(package, optionIndex, GetBootOptionName(gBootOptions[optionIndex]));

@@ -6,10 +6,6 @@
 #include "platform/uefi/uefi.h"
 
 struct CONTROL_INFO;
-struct SPECIAL_CONTROL;
-
-// The control's special record, or null, and the variable that its condition tests.
-const SPECIAL_CONTROL* FindSpecialControl(const CONTROL_INFO* control, uint32_t* variableIndex);
 
 // Each points the control at a new copy of its opcodes, so give them a copy of the control.
 void FillLanguageOptions(CONTROL_INFO* control);

@@ -224,6 +224,20 @@ TEST_F(LegacyBootTest, AnEditedGroupIsSavedWithItsDisabledDevices) {
     EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({3, 2, 1}));
 }
 
+// A boot order that could not be written may still name an option that is gone; the groups after it are kept.
+TEST_F(LegacyBootTest, GroupsAreSavedPastAnOrderNumberWithoutAnOption) {
+    SetGroups(Disks({1, 2, 3}));
+    EnterSetup();
+    SelectLegacyGroup(0);
+    Choose(kLegacyOrderVariable, LEGACY_DEV_ORDER_GROUP::kHeaderSize, kOff);
+    Bytes order = machine.VariableBytes(u"BootOrder");
+    order.insert(order.begin(), {0x77, 0});
+    machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, order);
+    machine.nvram.FailWrites(u"BootOrder");
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(StoredGroups(), Disks({2, 3, 0xFF01}));
+}
+
 TEST_F(LegacyBootTest, DamagedGroupsAreNotFollowed) {
     Bytes tooLong = Disks({1, 2, 3});
     tooLong[4] += 2;

@@ -150,12 +150,16 @@ TEST_F(FormSetTest, EachNameOfANameValueStoreIsAVariable) {
     StartWithForms({NameValueStore(driver.guid, 2),
                     Form(1, 0,
                          {Numeric({.id = 1, .offset = speed, .varStore = 2}, EFI_IFR_TYPE_NUM_SIZE_32),
-                          String({.id = 2, .offset = label, .varStore = 2}, 20), CheckBox({.id = 3})})});
+                          String({.id = 2, .offset = label, .varStore = 2}, 20),
+                          SuppressIf({Op(EFI_IFR_QUESTION_REF1_OP, {1, 0}), Number(0x004F004B), Op(EFI_IFR_EQUAL_OP)},
+                                     CheckBox({.id = 3}))})});
     EXPECT_EQ(Value(1), 0x004F004Bu);
     EXPECT_EQ(TextValue(2), u"OK");
     EXPECT_EQ(std::u16string(VariableAt(Question(3).variableIndex)->name), u"Store");
+    EXPECT_EQ(GetControlConditionState(Question(3)), COND_SUPPRESS);
 
     Set(1, 0xAB);
+    EXPECT_EQ(GetControlConditionState(Question(3)), COND_NONE);
     NoteValueChanged(Question(2).variableIndex);
     ASSERT_TRUE(SaveChanges());
     for (const char* ending : {"&Speed=000000AB&", "&Label=004F004B&"}) {

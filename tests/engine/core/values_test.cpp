@@ -5,7 +5,9 @@
 #include "engine/core/save.h"
 #include "engine/core/values/legacy_order.h"
 #include "engine/core/values/nvar_store.h"
+#include "engine/core/values/variable_config_access.h"
 #include "platform/runtime/byte_writer.h"
+#include "platform/runtime/pool.h"
 #include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/private/password_record.h"
 #include "platform/uefi/protocols/legacy_bios.h"
@@ -295,6 +297,66 @@ TEST_F(ValueTest, UserDefaultsBringTheValuesBack) {
     gVariableCache[kUserDefaultsVariable].Assign(blob);
     RestoreUserDefaults();
     EXPECT_EQ(Value(1), 8u);
+}
+
+TEST_F(ValueTest, PlainVariablesAreServedAsVarStores) {
+    constexpr EFI_GUID kVendor = "3E1F0A6B-52C4-4D8E-9B17-6A0C2F58D941"_guid;
+    const auto hex = [](std::span<const uint8_t> bytes) {
+        std::string text;
+        for (const uint8_t byte : bytes) text += sim::Printf("%02x", byte);
+        return text;
+    };
+    const Bytes path = sim::Path({sim::VendorNode(kVendor)});
+    machine.handles.InstallPath(path);
+    const auto named = [&](const char* name) {
+        std::string digits;
+        for (const char* character = name; *character != 0; ++character) digits += sim::Printf("%04x", *character);
+        return "GUID=" + hex(BytesOf(kVendor)) + "&NAME=" + digits + "&PATH=" + hex(path);
+    };
+    const auto extract = [&](const std::string& request) -> std::optional<std::string> {
+        const std::u16string text = sim::ToUtf16(request);
+        const char16_t* progress = nullptr;
+        char16_t* results = nullptr;
+        if (EFI_ERROR(VariableExtractConfig(&gVariableConfigAccess, text.c_str(), &progress, &results)))
+            return std::nullopt;
+        EXPECT_EQ(progress, text.c_str() + text.size());
+        const std::string answer = sim::ToUtf8(results);
+        PoolFree(results);
+        return answer;
+    };
+    const auto route = [&](const std::string& configuration, size_t* stop = nullptr) {
+        const std::u16string text = sim::ToUtf16(configuration);
+        const char16_t* progress = nullptr;
+        const EFI_STATUS status = VariableRouteConfig(&gVariableConfigAccess, text.c_str(), &progress);
+        if (stop != nullptr) *stop = static_cast<size_t>(progress - text.c_str());
+        return status;
+    };
+    machine.nvram.Set(u"Plain", kVendor, {1, 2, 3, 4}, kVariableBs);
+
+    EXPECT_EQ(extract(named("Plain")), named("Plain") + "&OFFSET=0&WIDTH=4&VALUE=04030201");
+    EXPECT_EQ(extract(named("Plain") + "&OFFSET=1&WIDTH=2"), named("Plain") + "&OFFSET=1&WIDTH=2&VALUE=0302");
+    EXPECT_EQ(extract(named("Absent")), std::nullopt);
+
+    EXPECT_EQ(route(named("Plain") + "&OFFSET=2&WIDTH=4&VALUE=aabbccdd"), EFI_SUCCESS);
+    EXPECT_EQ(machine.nvram.Find(u"Plain")->data, (Bytes{1, 2, 0xDD, 0xCC, 0xBB, 0xAA}));
+    EXPECT_EQ(machine.nvram.Find(u"Plain")->attributes, kVariableBs);
+    EXPECT_EQ(route(named("New") + "&OFFSET=1&WIDTH=1&VALUE=07"), EFI_SUCCESS);
+    EXPECT_EQ(*machine.nvram.Find(u"New"), (sim::Variable{u"New", kVendor, kVariableNvBs, {0, 7}}));
+
+    const std::string elsewhere = hex(sim::Path({sim::VendorNode("9D2C4E70-1B3A-4F85-A6E9-0C7B5D8F2A14"_guid)}));
+    EXPECT_EQ(
+        route(named("Plain").substr(0, named("Plain").find("PATH=") + 5) + elsewhere + "&OFFSET=0&WIDTH=1&VALUE=00"),
+        EFI_NOT_FOUND);
+    size_t stop = 0;
+    for (const auto& [malformed, failsAt] : {std::pair<std::string, size_t>{"GUID=12&NAME=0041&PATH=00", 5},
+                                             {named("Plain").replace(37, 6, "&NAMX="), 37},
+                                             {named("Plain").replace(43, 1, "x"), 43}}) {
+        EXPECT_EQ(route(malformed, &stop), EFI_INVALID_PARAMETER) << malformed;
+        EXPECT_EQ(stop, failsAt) << malformed;
+    }
+    EXPECT_EQ(
+        gVariableConfigAccess.Callback(&gVariableConfigAccess, EFI_BROWSER_ACTION_CHANGING, 1, 0, nullptr, nullptr),
+        EFI_UNSUPPORTED);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ TEST_F(BrowserTest, NumericTakesOnlyWhatIsInItsRange) {
     Open();
     machine.Type("11\n");
     EXPECT_TRUE(machine.Shows("Invalid Input Range"));
+    EXPECT_EQ(Value<uint8_t>(), 8);
     machine.Type("\n+");
     EXPECT_EQ(Value<uint8_t>(), 8);
     EXPECT_EQ(console.At(40, 3).character, u'8');

@@ -57,14 +57,22 @@ TEST_F(BrowserTest, EscapeRetracesTheLinksThatWereFollowed) {
 TEST_F(BrowserTest, LinkThatIsRefusedOrLeadsNowhereStays) {
     forms.Link("Guarded", 2, EFI_IFR_FLAG_CALLBACK);
     forms.Link("Nowhere", 77);
+    const uint16_t unresolved = forms.Link("Without destination", 2);
     forms.NextForm(2);
+    beforePages = [&] {
+        FindQuestion(*FindPageOfForm(TestForms::kGuid, 1), unresolved)->destinationPageIndex = kNoPage;
+    };
     Open();
     callbackAnswer = EFI_ACCESS_DENIED;
-    machine.Press({Key::Enter, Key::Down, Key::Enter});
+    machine.Press({Key::Enter, Key::Down, Key::Enter, Key::Down, Key::Enter});
     EXPECT_EQ(PageTitle(), "Form 1");
+    EXPECT_EQ(SelectedPrompt(), "Without destination");
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("Exit Without Saving"));
+    machine.Press(Key::Escape);
 
     callbackAnswer = EFI_SUCCESS;
-    machine.Press({Key::Up, Key::Enter});
+    machine.Press({Key::Home, Key::Enter});
     EXPECT_EQ(PageTitle(), "Form 2");
 }
 
