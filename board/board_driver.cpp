@@ -1,5 +1,6 @@
 // The board driver: supplies what the setup driver expects of a platform.
 #include "board/boot_manager/boot_manager.h"
+#include "board/console/console_font.h"
 #include "board/console/pointer.h"
 #include "board/drives/drive_locks.h"
 #include "board/fans/fan_controller.h"
@@ -16,6 +17,7 @@
 EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     InstallBootManager();
     InstallPointer();
+    InstallConsoleFont();
     InstallKeypad();
     InstallImageResources();
     InstallBoardIdentity();

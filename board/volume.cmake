@@ -13,6 +13,17 @@ add_custom_command(OUTPUT "${image_set}"
     DEPENDS "${tools_dir}/make-image-set" ${tool_modules} "${picture_ids}" ${pictures} VERBATIM)
 add_volume_file(DEFAULT_IMAGE_SET_GUID "${image_set}")
 
+# The text console's glyphs for every language that setup and the board's forms speak.
+set(console_font "${generated_dir}/board/console_font.bin")
+set(string_folders "${PROJECT_SOURCE_DIR}/resources/strings" "${CMAKE_CURRENT_SOURCE_DIR}/forms/strings")
+file(GLOB string_files CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/resources/strings/*.strings" forms/strings/*.strings)
+set(unifont /usr/share/unifont/unifont.hex)
+add_custom_command(OUTPUT "${console_font}"
+    COMMAND "${tools_dir}/make-console-font" "${console_font}" --unifont "${unifont}"
+        --guid 7E3D52A1-0C9B-4F18-B6E4-93A0D5C27F86 --strings ${string_folders}
+    DEPENDS "${tools_dir}/make-console-font" ${tool_modules} ${string_files} "${unifont}" VERBATIM)
+add_volume_file(ConsoleFontFileGuid "${console_font}")
+
 # add_logo(<name of the file> <source in logos/> <bmp or jpg>)
 function(add_logo name stem format)
     set(source "${CMAKE_CURRENT_SOURCE_DIR}/logos/${stem}.svg")

@@ -16,6 +16,7 @@
 #include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/core/variable_cache.h"
+#include "engine/textui/drawing.h"
 #include "engine/textui/timer.h"
 #include "engine/textui/title_strings.h"
 #include "platform/runtime/hardware.h"
@@ -181,7 +182,7 @@ EFI_STATUS RunSetupIfAsked() {
 void ShowAndWaitForKey(EFI_STRING_ID message) {
     if (gST->ConOut) {
         SwitchConsoleToText();
-        gST->ConOut->OutputString(gST->ConOut, SetupText(message).c_str());
+        gST->ConOut->OutputString(gST->ConOut, MarkGlyphWidths(SetupText(message)).c_str());
     }
     size_t index = 0;
     if (gST->ConIn) gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, &index);

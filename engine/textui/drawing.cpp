@@ -6,14 +6,13 @@
 #include "engine/textui/glyphs.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/text_conversion.h"
+#include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/text_output.h"
 
 namespace {
 
 constexpr std::u16string_view kEscapeStart = u"\x1B[";
 constexpr size_t kMaxEscapeBody = 8;
-constexpr char16_t kNarrowGlyphsFollow = 0xFFF0;
-constexpr char16_t kWideGlyphsFollow = 0xFFF1;
 constexpr std::u16string_view kEllipsis = u"...";
 
 // An escape or one character, and the cells that it takes.
@@ -24,7 +23,7 @@ struct Piece {
 
 Piece FirstPiece(std::u16string_view text) {
     if (const auto escape = ParseAttributeSequence(text)) return {escape->length, 0};
-    if (text[0] == kNarrowGlyphsFollow || text[0] == kWideGlyphsFollow) return {1, 0};
+    if (text[0] == NARROW_CHAR || text[0] == WIDE_CHAR) return {1, 0};
     return {1, IsWideGlyph(text[0]) ? 2u : 1u};
 }
 
@@ -94,6 +93,19 @@ std::optional<ATTRIBUTE_SEQUENCE> ParseAttributeSequence(std::u16string_view tex
 bool IsWideGlyph(char16_t character) {
     constexpr char16_t kFirstBeyondAscii = 0x80;
     return character >= kFirstBeyondAscii && GetStringWidth({&character, 1}) == 2 * kGlyphWidthUnit;
+}
+
+std::u16string MarkGlyphWidths(std::u16string_view text) {
+    std::u16string marked;
+    bool wide = false;
+    for (const char16_t character : text) {
+        const bool isWide = IsWideGlyph(character);
+        if (isWide != wide) marked += isWide ? WIDE_CHAR : NARROW_CHAR;
+        wide = isWide;
+        marked += character;
+    }
+    if (wide) marked += NARROW_CHAR;
+    return marked;
 }
 
 size_t DisplayWidth(std::u16string_view text) {

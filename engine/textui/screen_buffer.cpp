@@ -86,15 +86,14 @@ public:
 
 private:
     void Write(const Run& run) {
-        std::array<char16_t, kMaxScreenColumns + 1> text{};
-        size_t length = 0;
+        std::u16string text;
         size_t cell = run.begin;
-        for (; cell < run.end; cell = NextGlyph(cell)) text[length++] = gActive->characters[cell];
+        for (; cell < run.end; cell = NextGlyph(cell)) text += gActive->characters[cell];
 
         const uint8_t attribute = gActive->attributes[run.begin];
         if (attribute_ != attribute) console_->SetAttribute(console_, attribute);
         if (cursor_ != run.begin) console_->SetCursorPosition(console_, run.begin % gColumns, run.begin / gColumns);
-        console_->OutputString(console_, text.data());
+        console_->OutputString(console_, MarkGlyphWidths(text).c_str());
         attribute_ = attribute;
         cursor_ = cell == run.end ? cell : kUnknown;
     }

@@ -4,6 +4,8 @@ import struct
 import uuid
 
 GLOBAL_VARIABLE = uuid.UUID("8BE4DF61-93CA-11D2-AA0D-00E098032B8C")
+# The board keeps there the global variables that the platform's store refuses, such as PlatformLang.
+SHADOW_VENDOR = uuid.UUID("7E2C58B1-D346-4A9F-8C07-B15F6E93A24D")
 NV_BS, NV_BS_RT = 3, 7
 
 _VOLUME_HEADER_LENGTH = 48

@@ -61,6 +61,10 @@ class StringTable:
             self._literals[text] = self._store(dict.fromkeys(self.languages, text), place, self._next_id)
         return self._literals[text]
 
+    def texts(self):
+        """Every text in every language."""
+        return [text for language in self.languages for text in self._texts[language].values()]
+
     def packages(self):
         return [hii.string_package(language, self._texts[language]) for language in self.languages]
 

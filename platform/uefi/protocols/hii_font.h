@@ -11,6 +11,33 @@ inline constexpr size_t EFI_GLYPH_HEIGHT = 19;
 inline constexpr char16_t NARROW_CHAR = 0xFFF0;
 inline constexpr char16_t WIDE_CHAR = 0xFFF1;
 
+// A simple font package: its header, the narrow glyphs, then the wide ones. Rows run top to bottom, bit 7 leftmost.
+inline constexpr uint8_t EFI_GLYPH_WIDE = 0x02;
+
+#pragma pack(push, 1)
+struct EFI_HII_SIMPLE_FONT_PACKAGE_HDR {
+    EFI_HII_PACKAGE_HEADER Header;
+    uint16_t NumberOfNarrowGlyphs;
+    uint16_t NumberOfWideGlyphs;
+};
+
+struct EFI_NARROW_GLYPH {
+    char16_t UnicodeWeight;
+    uint8_t Attributes;
+    uint8_t GlyphCol1[EFI_GLYPH_HEIGHT];
+};
+
+struct EFI_WIDE_GLYPH {
+    char16_t UnicodeWeight;
+    uint8_t Attributes;
+    uint8_t GlyphCol1[EFI_GLYPH_HEIGHT];  // The left half.
+    uint8_t GlyphCol2[EFI_GLYPH_HEIGHT];
+    uint8_t Pad[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(EFI_HII_SIMPLE_FONT_PACKAGE_HDR) == 8);
+static_assert(sizeof(EFI_NARROW_GLYPH) == 22 && sizeof(EFI_WIDE_GLYPH) == 44);
+
 inline constexpr uint32_t EFI_HII_OUT_FLAG_CLIP = 0x01;
 inline constexpr uint32_t EFI_HII_OUT_FLAG_WRAP = 0x02;
 inline constexpr uint32_t EFI_HII_OUT_FLAG_TRANSPARENT = 0x10;

@@ -274,6 +274,8 @@ TEST_F(PopupTest, EntryFieldsFilterMaskAndLimitWhatIsTyped) {
 
 TEST_F(PopupTest, NewAndTitleStringsReachEveryLanguage) {
     InitLanguages();
+    // One that the package lacks must not keep the text from those after it.
+    gLanguages.insert(gLanguages.begin() + 1, LANGUAGE_ENTRY{"xx-XX", u"xx-XX", u"Nowhere", 0});
     const EFI_STRING_ID id = NewStringAllLanguages(gSetupHiiHandle, u"New");
     UpdateSetupTitleStrings();
     ASSERT_FALSE(gLanguages.empty());

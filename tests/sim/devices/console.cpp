@@ -18,6 +18,7 @@ constexpr size_t kHighestAttribute = 0x7F;
 void Console::PowerOn(EFI_SYSTEM_TABLE& system) {
     calls.clear();
     state_ = {};
+    wide_ = false;
     state_.MaxMode = static_cast<int32_t>(modes.size());
     state_.Mode = std::min(startMode, state_.MaxMode - 1);
     state_.Attribute = kDefaultAttribute;
@@ -101,11 +102,11 @@ EFI_STATUS Console::OutputString(const char16_t* text) {
         case u'\r': state_.CursorColumn = 0; break;
         case u'\n': LineFeed(); break;
         case u'\b': state_.CursorColumn = std::max(state_.CursorColumn - 1, 0); break;
-        case NARROW_CHAR:
-        case WIDE_CHAR: break;
+        case NARROW_CHAR: wide_ = false; break;
+        case WIDE_CHAR: wide_ = true; break;
         default:
             Put(character);
-            if (IsWide(character)) Put(0);
+            if (wide_) Put(0);
         }
     }
     return EFI_SUCCESS;
@@ -115,6 +116,7 @@ EFI_STATUS Console::Reset(bool) {
     calls.push_back("Reset");
     state_.Mode = 0;
     state_.Attribute = kDefaultAttribute;
+    wide_ = false;
     Clear();
     return EFI_SUCCESS;
 }
@@ -138,6 +140,7 @@ EFI_STATUS Console::SetAttribute(size_t attribute) {
     calls.push_back(Printf("SetAttribute %02zX", attribute));
     if (attribute > kHighestAttribute) return EFI_UNSUPPORTED;
     state_.Attribute = static_cast<int32_t>(attribute);
+    wide_ = false;
     return EFI_SUCCESS;
 }
 

@@ -59,6 +59,8 @@ private:
 
     EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL protocol_{};
     EFI_SIMPLE_TEXT_OUTPUT_MODE state_{};
+    // As on the platform, a character takes two cells only after WIDE_CHAR, whatever its glyph.
+    bool wide_ = false;
     std::vector<Cell> cells_;
 };
 
