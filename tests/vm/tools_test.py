@@ -7,6 +7,7 @@ from machine import MachineTest
 BMP_HEADER_SIZE = 54
 # Without the clock and the hardware monitor, which move.
 FORM_AREA = 0, 80, 840, 688
+KEY_EFFECT_SECONDS = 5
 
 
 def bmp_area(bmp, x, y, width, height):
@@ -26,8 +27,16 @@ class ToolsTest(MachineTest):
         self.machine.enter_advanced_mode()
 
     def press(self, *keys):
+        """Setup drops a key that comes before the last one was dealt with, so each waits for the screen to change;
+        a busy computer can keep the machine still for longer than a settle takes."""
         for key in keys:
+            before = self.machine.screen().area(*FORM_AREA)
             self.machine.press(key)
+            try:
+                self.machine.wait_until(lambda: self.machine.screen().area(*FORM_AREA) != before, key,
+                                        timeout=KEY_EFFECT_SECONDS)
+            except AssertionError:
+                pass  # A key that changes nothing on the screen.
             self.machine.settle()
 
     def wait_for_file(self, ending, size):
