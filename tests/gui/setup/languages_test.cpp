@@ -1,0 +1,68 @@
+// Each language of the driver's and the board's strings, on the pages that show the most of them.
+#include "tests/gui/setup/setup_test.h"
+
+namespace {
+
+struct Language {
+    const char* code;
+    const char* hardwareMonitor;
+    const char* defaultsQuestion;
+    const char* systemTuning;
+};
+
+void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
+
+class LanguagesTest : public SetupTest, public testing::WithParamInterface<Language> {
+protected:
+    void EnterSetupIn(const Language& language) {
+        const std::string_view code = language.code;
+        machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
+        machine.PowerOn();
+        machine.Press(Key::Delete);
+        ASSERT_TRUE(machine.WaitFor(language.hardwareMonitor, 10s)) << machine.ScreenText();
+        machine.Settle();
+    }
+
+    // Saves a picture for a person to look at when SCREENSHOTS names a folder.
+    void Look(const std::string& page) {
+        if (const char* folder = std::getenv("SCREENSHOTS")) {
+            machine.Screenshot(std::string(folder) + "/" + GetParam().code + "-" + page + ".png");
+        }
+        for (const sim::ShownText& cut : sim::CutTexts()) {
+            ADD_FAILURE() << page << ": \"" << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
+        }
+    }
+};
+
+TEST_P(LanguagesTest, PagesShowTheirWholeTexts) {
+    const Language& language = GetParam();
+    EnterSetupIn(language);
+    Look("main");
+    for (const char* tab : {"tuning", "advanced", "monitor", "boot", "tools", "exit"}) {
+        machine.Press(Key::Right);
+        machine.Settle();
+        Look(tab);
+    }
+    machine.Press(Key::F5);
+    EXPECT_TRUE(machine.Shows(language.defaultsQuestion));
+    Look("message");
+    machine.Press(Key::Escape);
+    machine.Press(Key::F7);
+    EXPECT_TRUE(machine.Shows(language.systemTuning));
+    Look("easy");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, LanguagesTest,
+    testing::Values(Language{"en-US", "Hardware Monitor", "Load Optimized Defaults?", "YV System Tuning"},
+                    Language{"fr-FR", "Moniteur matériel", "Charger les valeurs optimisées ?", "YV System Tuning"},
+                    Language{"de-DE", "Hardware-Monitor", "Optimierte Standardwerte laden?", "YV System Tuning"},
+                    Language{"es-ES", "Monitor de hardware", "¿Cargar los valores optimizados?", "YV System Tuning"},
+                    Language{"ru-RU", "Мониторинг", "Загрузить оптимальные настройки?", "YV System Tuning"}),
+    [](const testing::TestParamInfo<Language>& info) {
+        std::string name = info.param.code;
+        std::erase(name, '-');
+        return name;
+    });
+
+}  // namespace
