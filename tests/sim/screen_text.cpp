@@ -17,14 +17,14 @@ ShownText Clipped(ShownText area, const CView& view) {
     return area;
 }
 
-using TextFilter = bool (*)(const CTextView&);
+using TextFilter = bool (*)(const CTextView&, const ShownText&);
 
 void Collect(const CView& view, const ShownText& clip, TextFilter filter, std::vector<ShownText>& texts) {
     if (!view.IsVisible() || view.GetAlpha() == 0) return;
     ShownText own = Clipped(clip, view);
     if (const CTextView* text = view.GetTextView(); text && own.left < own.right && own.top < own.bottom) {
         own.text = ToUtf8(text->GetPlainText());
-        if (!own.text.empty() && filter(*text)) texts.push_back(own);
+        if (!own.text.empty() && filter(*text, own)) texts.push_back(own);
     }
     for (const CView* child = view.GetFirstChild(); child; child = child->GetNextSibling()) {
         Collect(*child, view.GetClipChildren() ? own : clip, filter, texts);
@@ -53,14 +53,28 @@ TextLayout LayoutOf(const CTextView& text) {
     };
 }
 
-bool IsCut(const CTextView& text) {
+// Where a line of that width starts, in screen pixels.
+int LineLeft(const CTextView& text, const TextLayout& layout, int width) {
+    const int left = text.GetView()->GetAbsX() + text.horizontalInset + text.horizontalOffset;
+    const int room = static_cast<int>(layout.rect.width());
+    if (text.horizontalAlign == TEXT_ALIGN_RIGHT) return left + std::max(0, room - width);
+    if (text.horizontalAlign == TEXT_ALIGN_CENTER) return left + std::max(0, room - width) / 2;
+    return left;
+}
+
+bool IsCut(const CTextView& text, const ShownText& shown) {
     const TextLayout layout = LayoutOf(text);
     const SkPaint paint = text.MakePaint();
-    std::u16string shown = text.GetPlainText();
-    shown.erase(shown.find_last_not_of(u" \r\n") + 1);
-    if (!layout.multiLine) return static_cast<float>(MeasureText(shown, paint)) > layout.rect.width();
+    std::u16string plain = text.GetPlainText();
+    plain.erase(plain.find_last_not_of(u" \r\n") + 1);
+    if (!layout.multiLine) {
+        const int width = MeasureText(plain, paint);
+        const int left = LineLeft(text, layout, width);
+        // Beyond its own view, or beyond the part of it that the views around it leave visible.
+        return static_cast<float>(width) > layout.rect.width() || left < shown.left || left + width > shown.right;
+    }
     const float lineHeight = paint.getTextSize() * layout.lineFactor + layout.lineExtra;
-    const float height = LayoutHeight(layout, shown, paint);
+    const float height = LayoutHeight(layout, plain, paint);
     return height > lineHeight && height > layout.rect.height();
 }
 
@@ -72,7 +86,7 @@ std::string_view Trimmed(std::string_view text) {
 }  // namespace
 
 std::vector<ShownText> GraphicalTexts() {
-    return CollectShown([](const CTextView&) { return true; });
+    return CollectShown([](const CTextView&, const ShownText&) { return true; });
 }
 
 std::vector<ShownText> CutTexts() { return CollectShown(IsCut); }

@@ -52,12 +52,36 @@ TEST_P(LanguagesTest, PagesShowTheirWholeTexts) {
     Look("easy");
 }
 
+TEST_P(LanguagesTest, FormsBelowTheTabsShowTheirWholeTexts) {
+    EnterSetupIn(GetParam());
+    machine.Press(Key::Right, 2);
+    constexpr int kAdvancedForms = 8;
+    for (int form = 0; form < kAdvancedForms; ++form) {
+        machine.Press(Key::Enter);
+        machine.Settle();
+        Look("advanced-" + std::to_string(form));
+        machine.Press({Key::Escape, Key::Down});
+    }
+}
+
+TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
+    EnterSetupIn(GetParam());
+    for (const auto& [page, key] : {std::pair{"help", Key::F1}, {"pinset", Key::F3}, {"fans", Key::F6},
+                                    {"summary", Key::F10}, {"leave", Key::Escape}}) {
+        machine.Press(key);
+        machine.Settle();
+        Look(page);
+        machine.Press(Key::Escape);
+        machine.Settle();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Each, LanguagesTest,
     testing::Values(Language{"en-US", "Hardware Monitor", "Load Optimized Defaults?", "YV System Tuning"},
                     Language{"fr-FR", "Moniteur matériel", "Charger les valeurs optimisées ?", "YV System Tuning"},
                     Language{"de-DE", "Hardware-Monitor", "Optimierte Standardwerte laden?", "YV System Tuning"},
-                    Language{"es-ES", "Monitor de hardware", "¿Cargar los valores optimizados?", "YV System Tuning"},
+                    Language{"es-ES", "Monitorización", "¿Cargar los valores optimizados?", "YV System Tuning"},
                     Language{"ru-RU", "Мониторинг", "Загрузить оптимальные настройки?", "YV System Tuning"}),
     [](const testing::TestParamInfo<Language>& info) {
         std::string name = info.param.code;
