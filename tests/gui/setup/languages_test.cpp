@@ -66,8 +66,11 @@ TEST_P(LanguagesTest, FormsBelowTheTabsShowTheirWholeTexts) {
 
 TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
     EnterSetupIn(GetParam());
-    for (const auto& [page, key] : {std::pair{"help", Key::F1}, {"pinset", Key::F3}, {"fans", Key::F6},
-                                    {"summary", Key::F10}, {"leave", Key::Escape}}) {
+    for (const auto& [page, key] : {std::pair{"help", Key::F1},
+                                    {"pinset", Key::F3},
+                                    {"fans", Key::F6},
+                                    {"summary", Key::F10},
+                                    {"leave", Key::Escape}}) {
         machine.Press(key);
         machine.Settle();
         Look(page);
