@@ -1,4 +1,6 @@
 // Each language of the driver's and the board's strings, on the pages that show the most of them.
+#include "engine/core/hii_strings.h"
+#include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -64,8 +66,28 @@ TEST_P(LanguagesTest, FormsBelowTheTabsShowTheirWholeTexts) {
     }
 }
 
+TEST_P(LanguagesTest, ToolsShowTheirWholeTexts) {
+    EnterSetupIn(GetParam());
+    machine.Press(Key::Right, 5);
+    // Each opens with a question, goes on to its own page, and asks again when it is left.
+    for (const std::string tool : {"flash", "profiles"}) {
+        for (const auto& [step, key] :
+             {std::pair{"question", Key::Enter}, {"page", Key::Escape}, {"leave", Key::Escape}}) {
+            machine.Press(key);
+            machine.Settle();
+            Look(tool + "-" + step);
+        }
+        machine.Press({Key::Enter, Key::Down});
+        machine.Settle();
+    }
+}
+
 TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
     EnterSetupIn(GetParam());
+    const auto close = [&] {
+        machine.Press(Key::Escape);
+        machine.Settle();
+    };
     for (const auto& [page, key] : {std::pair{"help", Key::F1},
                                     {"pinset", Key::F3},
                                     {"fans", Key::F6},
@@ -74,8 +96,18 @@ TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
         machine.Press(key);
         machine.Settle();
         Look(page);
-        machine.Press(Key::Escape);
-        machine.Settle();
+        close();
+    }
+    constexpr sim::Point kClock{128, 58}, kLanguageLink{250, 58};
+    for (const auto& [page, point] : {std::pair{"date-time", kClock}, {"languages", kLanguageLink}}) {
+        machine.Click(point);
+        Look(page);
+        close();
+    }
+    for (const auto& [page, label] : {std::pair{"change-log", STR_LAST_MODIFIED_LINK}, {"faq", STR_FAQ_LINK}}) {
+        machine.Click(machine.Call([label] { return sim::ToUtf8(SetupText(label)); }));
+        Look(page);
+        close();
     }
 }
 
