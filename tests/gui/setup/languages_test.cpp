@@ -1,4 +1,5 @@
 // Each language of the driver's and the board's strings, on the pages that show the most of them.
+#include "engine/boot/languages.h"
 #include "engine/core/hii_strings.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
@@ -99,6 +100,12 @@ TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
         close();
     }
     constexpr sim::Point kClock{128, 58}, kLanguageLink{250, 58};
+    const auto offered = [] {
+        std::string codes;
+        for (const LANGUAGE_ENTRY& language : gLanguages) codes += language.code + ";";
+        return codes;
+    };
+    EXPECT_EQ(machine.Call(offered), "en-US;fr-FR;zh-cht;chs;ja-JP;de-DE;es-ES;ru-RU;ko-KR;");
     for (const auto& [page, point] : {std::pair{"date-time", kClock}, {"languages", kLanguageLink}}) {
         machine.Click(point);
         Look(page);
