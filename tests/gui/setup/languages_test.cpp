@@ -10,7 +10,7 @@ struct Language {
     const char* code;
     const char* hardwareMonitor;
     const char* defaultsQuestion;
-    const char* systemTuning;
+    const char* bootPriority;
 };
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
@@ -51,7 +51,7 @@ TEST_P(LanguagesTest, PagesShowTheirWholeTexts) {
     Look("message");
     machine.Press(Key::Escape);
     machine.Press(Key::F7);
-    EXPECT_TRUE(machine.Shows(language.systemTuning));
+    EXPECT_TRUE(machine.Shows(language.bootPriority));
     Look("easy");
 }
 
@@ -120,11 +120,11 @@ TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Each, LanguagesTest,
-    testing::Values(Language{"en-US", "Hardware Monitor", "Load Optimized Defaults?", "YV System Tuning"},
-                    Language{"fr-FR", "Moniteur matériel", "Charger les valeurs optimisées ?", "YV System Tuning"},
-                    Language{"de-DE", "Hardware-Monitor", "Optimierte Standardwerte laden?", "YV System Tuning"},
-                    Language{"es-ES", "Monitorización", "¿Cargar los valores optimizados?", "YV System Tuning"},
-                    Language{"ru-RU", "Мониторинг", "Загрузить оптимальные настройки?", "YV System Tuning"}),
+    testing::Values(Language{"en-US", "Hardware Monitor", "Load Optimized Defaults?", "Boot Priority"},
+                    Language{"fr-FR", "Moniteur matériel", "Charger les valeurs optimisées ?", "Priorité de démarrage"},
+                    Language{"de-DE", "Hardware-Monitor", "Optimierte Standardwerte laden?", "Startreihenfolge"},
+                    Language{"es-ES", "Monitorización", "¿Cargar los valores optimizados?", "Prioridad de arranque"},
+                    Language{"ru-RU", "Мониторинг", "Загрузить оптимальные настройки?", "Порядок загрузки"}),
     [](const testing::TestParamInfo<Language>& info) {
         std::string name = info.param.code;
         std::erase(name, '-');
