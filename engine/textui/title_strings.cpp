@@ -14,20 +14,25 @@ EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view t
     if (firstId == kNoString) return kNoString;
 
     // A language may refuse an id that another one made. It then makes one itself, and all the others try that.
-    // A language that the package has no strings for cannot take the text at all, and must not stop the others.
-    const std::string supported = GetSupportedLanguages(handle);
-    const auto refuses = [&](const LANGUAGE_ENTRY& language, EFI_STRING_ID id) {
-        return !MatchBestLanguage(supported, {language.code}).empty() &&
-               SetHiiString(handle, id, language.wideCode, text) == kNoString;
-    };
+    // One that the package lacks can make none either: it is left out, so that the languages after it get the text.
+    std::vector<bool> lacking(gLanguages.size());
     EFI_STRING_ID id = firstId;
-    auto maker = gLanguages.begin();
-    for (size_t round = 0; round < gLanguages.size(); ++round) {
-        maker = std::ranges::find_if(
-            gLanguages, [&](const LANGUAGE_ENTRY& language) { return &language != &*maker && refuses(language, id); });
-        if (maker == gLanguages.end()) return id;
-        id = SetHiiString(handle, 0, maker->wideCode, text);
-        if (id == kNoString) break;
+    size_t maker = 0;
+    for (size_t round = 0; round < 2 * gLanguages.size(); ++round) {
+        size_t refuser = 0;
+        while (refuser < gLanguages.size() &&
+               (refuser == maker || lacking[refuser] ||
+                SetHiiString(handle, id, gLanguages[refuser].wideCode, text) != kNoString)) {
+            ++refuser;
+        }
+        if (refuser == gLanguages.size()) return id;
+        const EFI_STRING_ID made = SetHiiString(handle, 0, gLanguages[refuser].wideCode, text);
+        if (made == kNoString) {
+            lacking[refuser] = true;
+            continue;
+        }
+        maker = refuser;
+        id = made;
     }
     return firstId;
 }
