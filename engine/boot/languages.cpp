@@ -25,6 +25,12 @@ std::vector<std::string> OfferedLanguageCodes() {
     return codes;
 }
 
+// A language that the driver's strings lack would be named in the fallback language; its code tells them apart.
+std::u16string DisplayName(const std::string& code, const std::u16string& wideCode, std::string_view ownLanguages) {
+    if (MatchBestLanguage(ownLanguages, {code}).empty()) return wideCode;
+    return HiiGetString(gSetupHiiHandle, STR_LANGUAGE_NAME, wideCode).value_or(wideCode);
+}
+
 }  // namespace
 
 void InitLanguages() {
@@ -32,10 +38,10 @@ void InitLanguages() {
     if (std::ranges::equal(codes, gLanguages, {}, {}, &LANGUAGE_ENTRY::code)) return;
 
     gLanguages.clear();
+    const std::string ownLanguages = GetSupportedLanguages(gSetupHiiHandle);
     for (const std::string& code : codes) {
         const std::u16string wideCode = Widen(code);
-        const auto name = HiiGetString(gSetupHiiHandle, STR_LANGUAGE_NAME, wideCode);
-        gLanguages.push_back({code, wideCode, name.value_or(wideCode), 0});
+        gLanguages.push_back({code, wideCode, DisplayName(code, wideCode, ownLanguages), 0});
     }
     // A new string is written in every language of the table, so the table has to be whole first.
     for (LANGUAGE_ENTRY& language : gLanguages) {

@@ -15,6 +15,9 @@ struct ShownText {
 
 // The texts of all visible views, from the bottom-most to the top-most.
 std::vector<ShownText> GraphicalTexts();
+// The texts that their own views cut short: a line that runs past the view's width, or more lines than its height
+// holds.
+std::vector<ShownText> CutTexts();
 // The top-most that equals `text`, or else the top-most that contains it.
 std::optional<ShownText> FindGraphicalText(std::string_view text);
 

@@ -38,6 +38,12 @@ class StringsTest(FolderTest):
             ("de-DE", {1: "Français", 300: "é", 301: "%s à %02d%%"}),
         ])
 
+    def test_packages_stand_in_the_firmware_order_and_unknown_languages_last(self):
+        self.write("en-US.strings", ENGLISH)
+        for language in ("ru-RU", "af-ZA", "de-DE", "fr-FR"):
+            self.write(f"{language}.strings", FRENCH)
+        self.assertEqual(load_strings(self.folder).languages, ["en-US", "fr-FR", "de-DE", "ru-RU", "af-ZA"])
+
     def test_mistakes_are_named_with_their_place(self):
         cases = [
             (ENGLISH + 'OTHER = 300 "x"', FRENCH, r"en-US.strings:4: .*id 300 is already FIXED on line 3"),

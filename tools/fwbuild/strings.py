@@ -16,6 +16,8 @@ from . import hii
 from .source import Place, SourceError, read_lines
 
 BASE_LANGUAGE = "en-US"
+# The order in which the packages stand, which the firmware follows where it goes through every language.
+LANGUAGE_ORDER = ("en-US", "fr-FR", "zh-cht", "chs", "ja-JP", "de-DE", "es-ES", "ru-RU", "ko-KR")
 HIGHEST_ID = 0xFFFE
 
 _LINE = re.compile(r'\s*([A-Z][A-Z0-9_]*)\s*(?:=\s*(0x[0-9A-Fa-f]+|[1-9][0-9]*|0)\s*)?"((?:[^"\\]|\\.)*)"\s*(?:#.*)?')
@@ -85,7 +87,7 @@ def load_strings(folder):
     base = _read_file(Path(folder) / f"{BASE_LANGUAGE}.strings")
     _check_ids(base)
     entries = {BASE_LANGUAGE: base}
-    for path in sorted(Path(folder).glob("*.strings")):
+    for path in sorted(Path(folder).glob("*.strings"), key=_language_rank):
         if path.stem != BASE_LANGUAGE:
             entries[path.stem] = _read_file(path)
             _check_translation(base, entries[path.stem], path)
@@ -97,6 +99,11 @@ def load_strings(folder):
     if hii.LANGUAGE_NAME_ID not in (entry.fixed_id for entry in base.values()):
         raise SourceError(Path(folder) / f"{BASE_LANGUAGE}.strings", "string 1, the language's own name, is missing")
     return table
+
+
+def _language_rank(path):
+    known = path.stem in LANGUAGE_ORDER
+    return (0, LANGUAGE_ORDER.index(path.stem), "") if known else (1, 0, path.stem)
 
 
 def _read_file(path):

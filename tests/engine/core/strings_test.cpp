@@ -1,4 +1,5 @@
 #include "engine/core/support.h"
+#include "engine/textui/title_strings.h"
 #include "tests/engine/core/engine_test.h"
 
 namespace {
@@ -24,6 +25,18 @@ TEST_F(StringTest, TextsFollowTheCurrentLanguageAndFallBackToEnglish) {
         EXPECT_EQ(HiiGetString(handle, token, language), u"one\r\nlonger\r\n");
     EXPECT_EQ(GetStringMaxLineWidth(handle, token), 6u);
     EXPECT_EQ(GetStringWidth(u"abc"), 57u);
+}
+
+TEST_F(StringTest, OfferedLanguageThatTheDriverLacksIsNamedByItsCodeAndSkipped) {
+    const std::string_view offered = "en-US;xx-XX;de-DE";
+    machine.nvram.Set(u"PlatformLangCodes", EFI_GLOBAL_VARIABLE, Bytes(offered.begin(), offered.end() + 1));
+    InitLanguages();
+    ASSERT_EQ(gLanguages.size(), 3u);
+    EXPECT_EQ(gLanguages[0].displayName, u"English");
+    EXPECT_EQ(gLanguages[1].displayName, u"xx-XX");
+    EXPECT_EQ(gLanguages[2].displayName, u"Deutsch");
+    const EFI_STRING_ID id = NewStringAllLanguages(gSetupHiiHandle, u"New");
+    EXPECT_EQ(HiiGetString(gSetupHiiHandle, id, u"de-DE"), u"New");
 }
 
 TEST_F(StringTest, MatchesTheClosestLanguage) {

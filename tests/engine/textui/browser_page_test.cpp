@@ -1,4 +1,6 @@
+#include "engine/textui/text_layout.h"
 #include "platform/uefi/private/setup_variable.h"
+#include "resources/string_ids.h"
 #include "tests/engine/textui/browser_fixture.h"
 
 namespace {
@@ -157,6 +159,33 @@ TEST_F(BrowserTest, LegendLinesCanBeClicked) {
     EXPECT_TRUE(machine.Shows("Exit Without Saving"));
     machine.Press(Key::Enter);
     EXPECT_TRUE(machine.Finished());
+}
+
+TEST_F(BrowserTest, LegendKeepsOneKeyToALineInEveryLanguage) {
+    // A click on the legend acts by its line, so no language may wrap a line, even in the narrow layout.
+    constexpr size_t kNarrowLegendColumns = 25;
+    const auto linesOf = [](const std::u16string& text) {
+        std::vector<std::u16string> lines;
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find(u"\r\n", start), text.size());
+            lines.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    };
+    const size_t englishLines = linesOf(*HiiGetString(gSetupHiiHandle, STR_KEY_LEGEND, u"en-US")).size();
+    const std::string supported = GetSupportedLanguages(gSetupHiiHandle);
+    std::string_view languages = supported;
+    while (!languages.empty()) {
+        const std::string_view language = languages.substr(0, languages.find(';'));
+        languages.remove_prefix(std::min(language.size() + 1, languages.size()));
+        const auto lines = linesOf(*HiiGetString(gSetupHiiHandle, STR_KEY_LEGEND, sim::ToUtf16(std::string(language))));
+        EXPECT_EQ(lines.size(), englishLines) << language;
+        for (const std::u16string& line : lines) {
+            EXPECT_LE(GetStringWidth(line) / kGlyphWidthUnit, kNarrowLegendColumns - gControlIndent)
+                << language << ": " << sim::ToUtf8(line);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+"""A language chosen in setup on the real firmware, kept through a reset."""
+
+import uuid
+
+from machine import MachineTest
+
+# The board keeps "PlatformLang" under a vendor of its own, as the firmware beneath would put its own list back.
+SHADOWED_GLOBALS = uuid.UUID("7E2C58B1-D346-4A9F-8C07-B15F6E93A24D")
+
+LANGUAGE_LINK = 250, 58
+RUSSIAN = 7  # in the board's list of languages
+TABS = (0, 82, 838, 28)
+AWAY = 512, 650
+
+
+class LanguageTest(MachineTest):
+    def tabs(self):
+        self.machine.move(*AWAY)
+        self.machine.settle()
+        return self.machine.screen().area(*TABS)
+
+    def test_chosen_language_outlives_the_reset(self):
+        machine = self.machine
+        machine.power_on()
+        machine.enter_advanced_mode()
+        english = self.tabs()
+
+        machine.click(*LANGUAGE_LINK)
+        machine.settle()
+        machine.press(*["down"] * RUSSIAN, "ret")
+        russian = self.tabs()
+        self.assertTrue(russian != english, "the tabs still read in English")
+        self.assertEqual(machine.variable("PlatformLang", SHADOWED_GLOBALS), b"ru-RU\0")
+
+        machine.press("f10", "ret", pause=1)
+        machine.wait_for_log("Booted from")
+        machine.execute("system_reset")
+        machine.enter_setup()
+        machine.screenshot("language_easy")
+        machine.press("f7")
+        machine.settle()
+        self.assertEqual(machine.variable("PlatformLang", SHADOWED_GLOBALS), b"ru-RU\0")
+        self.assertTrue(self.tabs() == russian, "the tabs do not read as they did before the reset")
+        machine.screenshot("language_after_reset")
+        machine.press("right", "right")
+        machine.settle()
+        machine.screenshot("language_form")
+        machine.press("f5")
+        machine.settle()
+        machine.screenshot("language_message")
