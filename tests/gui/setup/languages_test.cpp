@@ -124,7 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Language{"fr-FR", "Moniteur matériel", "Charger les valeurs optimisées ?", "Priorité de démarrage"},
                     Language{"de-DE", "Hardware-Monitor", "Optimierte Standardwerte laden?", "Startreihenfolge"},
                     Language{"es-ES", "Monitorización", "¿Cargar los valores optimizados?", "Prioridad de arranque"},
-                    Language{"ru-RU", "Мониторинг", "Загрузить оптимальные настройки?", "Порядок загрузки"}),
+                    Language{"ru-RU", "Мониторинг", "Загрузить оптимальные настройки?", "Порядок загрузки"},
+                    Language{"zh-cht", "硬體監控", "載入最佳化預設值？", "開機優先順序"},
+                    Language{"chs", "硬件监控", "加载优化默认值？", "启动优先级"},
+                    Language{"ja-JP", "ハードウェア監視", "最適化既定値を読み込みますか？", "起動優先順位"},
+                    Language{"ko-KR", "하드웨어 모니터", "최적 기본값을 불러오시겠습니까?", "부팅 우선순위"}),
     [](const testing::TestParamInfo<Language>& info) {
         std::string name = info.param.code;
         std::erase(name, '-');
