@@ -21,10 +21,11 @@ from probe import ProbedMachine  # noqa: E402
 SCREEN_PIXELS = 1024 * 768
 MEGABYTE = 1024 * 1024
 
-# Where the board's advanced mode keeps what the benchmark walks through: from the first tab, Right reaches Tuning,
-# whose fourth row is a drop-down, and Right again Advanced, whose third row links to a form.
-DROP_DOWN_ROW = 3
-LINK_ROW = 2
+# Where the board's advanced mode keeps what the benchmark walks through. A tab opens with its first row focused.
+# From the first tab, Right reaches Tuning, whose fourth row is a drop-down, and Right again Advanced, whose third
+# row links to a form.
+TUNING_TAB, DROP_DOWN_ROW = 1, 3
+ADVANCED_TAB, LINK_ROW = 2, 2
 TOOLS_TAB = 5  # The flash utility is its first row.
 
 UPDATE_INDEX = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx"
@@ -79,7 +80,7 @@ class Bench:
         self.figures.add("DEL to the finished first page", statistics.median(entries), 450, "ms")
 
     def measure_keys(self):
-        self.to_tab(1)
+        self.to_tab(TUNING_TAB)
         costs = self.press(*["down", "up"] * self.runs * 2)
         self.figures.add("key to the repainted focus", statistics.median(cost.milliseconds for cost in costs), 16, "ms")
         largest = max(cost.blitted_pixels for cost in costs) / SCREEN_PIXELS
@@ -90,12 +91,13 @@ class Bench:
         self.figures.add("blits in 50 passes of the idle loop", cost.blits, 0, "")
 
     def measure_form_page(self):
-        self.to_tab(1)
+        self.to_tab(ADVANCED_TAB)
         self.press(*["down"] * LINK_ROW)
         openings = []
         for _ in range(self.runs):
             openings.append(self.machine.feed("ret").milliseconds)
             self.machine.feed("esc")
+        self.press(*["left"] * ADVANCED_TAB)
         self.figures.add("opening a form page", statistics.median(openings), 100, "ms")
 
     def parse_cost(self, questions):
@@ -117,11 +119,11 @@ class Bench:
         self.machine.feed("delete")
 
         def round_trip():
-            self.to_tab(1)
+            self.to_tab(TUNING_TAB)
             self.press(*["down"] * DROP_DOWN_ROW, "ret", "esc")  # a popup
-            self.to_tab(1)
+            self.to_tab(ADVANCED_TAB - TUNING_TAB)
             self.press(*["down"] * LINK_ROW, "ret", "esc")  # a form page and back
-            self.press(*["left"] * 2)
+            self.press(*["left"] * ADVANCED_TAB)
 
         for _ in range(3):
             round_trip()

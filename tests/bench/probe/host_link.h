@@ -5,7 +5,7 @@
 
 enum class Operation : uint16_t {
     kPress,        // The key, if any; then `number` keyboard polls or, with 0, as many as the screen takes to finish.
-    kConfigure,    // No page animation, the network on, and the easy mode if `number` is 1.
+    kConfigure,    // No page animation, the network on for UEFI, and the easy mode if `number` is 1.
     kWatchMemory,  // Slows every large allocation from here on.
     kPublish,      // A form set of `number` questions, in place of the previous one.
     kDownload,     // "/<number>.zip" over the connection that setup has open.

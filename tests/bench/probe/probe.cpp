@@ -52,6 +52,8 @@ EFI_STATUS Configure(bool easyMode) {
     return EditVariable<SETUP_DATA>([=](SETUP_DATA& setup) {
         setup.startInEasyMode = easyMode;
         setup.slideInDisabled = 1;
+        // Or the flash utility asks to switch the network on, which resets the machine.
+        setup.networkRomPolicy = kRomPolicyUefi;
     });
 }
 
@@ -61,7 +63,10 @@ EFI_STATUS Download(uint16_t number) {
     const std::string path = FormatAscii("/%d.zip", number);
     uint8_t* image;
     size_t size;
-    return client->Download_File(client, kUpdateHost, path.c_str(), true, false, &image, &size);
+    const EFI_STATUS status = client->Download_File(client, kUpdateHost, path.c_str(), true, false, &image, &size);
+    // The archive holds one file of `number` megabytes.
+    constexpr size_t kMegabyte = 1024 * 1024;
+    return !EFI_ERROR(status) && size != number * kMegabyte ? EFI_BAD_BUFFER_SIZE : status;
 }
 
 EFI_STATUS Perform(const Command& command) {
