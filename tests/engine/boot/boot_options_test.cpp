@@ -1,3 +1,4 @@
+#include "engine/boot/options/bbs_table.h"
 #include "engine/boot/options/boot_launch.h"
 #include "engine/boot/options/boot_menu.h"
 #include "engine/boot/options/boot_paths.h"
@@ -126,6 +127,28 @@ TEST_F(BootOptionsTest, NamesSayWhereTheDriveIs) {
     EXPECT_EQ(sim::ToUtf8(FindBootOption(3)->name), "Gone (Drive not present)");
 }
 
+TEST_F(BootOptionsTest, AnIdeDriveHasAPortOnlyWhereItsControllerHasOne) {
+    constexpr uint8_t kIdeDevice = 0x1F, kFirstFunction = 2, kSecondFunction = 5;
+    const struct {
+        uint8_t function, channel, device;
+        uint16_t port;
+    } cases[] = {
+        {kFirstFunction, 1, 1, 3},
+        {kSecondFunction, 1, 0, 5},
+        {kSecondFunction, 0, 1, kNoSataPort},
+        {kSecondFunction, 1, 1, kNoSataPort},
+    };
+    std::vector<sim::Drive*> disks;
+    for (const auto& drive : cases) {
+        sim::Drive& disk = machine.AddDisk("IDE", drive.channel + 2 * drive.device);
+        disk.controllerPath = sim::Path({sim::PciRootNode(), sim::PciNode(kIdeDevice, drive.function)});
+        disk.ideMode = true;
+        disks.push_back(&disk);
+    }
+    machine.PowerOn();
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(SataPortOfDisk(disks[i]->handle), cases[i].port) << i;
+}
+
 TEST_F(BootOptionsTest, APathIsShownWithItsFileAndWithinBounds) {
     const auto text = [](const std::u16string& file) {
         const Bytes path = sim::Path({sim::PciRootNode(), sim::PciNode(0x1D, 2), sim::UsbNode(3), sim::FileNode(file)});
@@ -174,6 +197,17 @@ protected:
 
     sim::LegacyBios bios{machine};
 };
+
+TEST_F(LegacyBootTest, ANetworkDeviceIsNamedByItsAddressInHexadecimal) {
+    machine.PowerOn();
+    MAC_ADDR_DEVICE_PATH mac{.MacAddress = {{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}};
+    const sim::Bytes node(reinterpret_cast<const uint8_t*>(&mac.MacAddress),
+                          reinterpret_cast<const uint8_t*>(&mac + 1));
+    EFI_HANDLE card = machine.handles.InstallPath(sim::Path(
+        {sim::PciRootNode(), sim::PciNode(0x19, 0), sim::PathNode(MESSAGING_DEVICE_PATH, MSG_MAC_ADDR_DP, node)}));
+    BBS_TABLE entries[] = {{}, {.DeviceType = BBS_EMBED_NETWORK, .DeviceHandle = card}};
+    EXPECT_EQ(sim::ToUtf8(LegacyDeviceName({entries, {}}, 1)), "Mac: 001A2B3C4D5E Embedded Network");
+}
 
 TEST_F(LegacyBootTest, ADisabledDeviceGoesLastAndIsBarred) {
     SetGroups(Disks({0xFF02, 1, 3}));

@@ -164,6 +164,39 @@ TEST_F(PlatformHooksTest, LoadingDefaultsTakesTheTpmStateFromItsDriver) {
     EXPECT_EQ(Bytes(state.begin() + 28, state.end()), Bytes({0, 2, 4, 0, 0x10, 0, 2, 0, 0, 1}));
 }
 
+TEST_F(PlatformHooksTest, AnUnreadableBankListReadsAsNoActiveBanks) {
+    sim::Tpm tpm(machine, /*fitted=*/true);
+    tpm.defaults = {.supportedBanks = 0x12};
+    machine.SetVariable(u"PCRBitmap", PcrBitmapGuid, uint32_t{0x16});
+    EnterSetup();
+    CallHook(HOOK_AFTER_LOAD_DEFAULTS);
+    machine.nvram.FailReads(u"PCRBitmap");
+    CallHook(HOOK_AFTER_LOAD_DEFAULTS);
+    const Bytes state = GetCachedVariable(kTpmVariable);
+    EXPECT_EQ(Bytes(state.begin() + 28, state.begin() + 33), Bytes(5));
+}
+
+// Another firmware version may have left a shorter "Setup" behind.
+TEST_F(PlatformHooksTest, AShortSetupIsNeitherReadNorResolved) {
+    constexpr size_t kShortSetup = offsetof(SETUP_DATA, csmRequest);
+    sim::Tpm tpm(machine, /*fitted=*/true);
+    machine.nvram.Find(SETUP_DATA::kName)->data.resize(kShortSetup);
+    EnterSetup();
+    const auto cachedSetup = [] {
+        void* data = nullptr;
+        size_t size = 0;
+        FindSetupVariable(SETUP_DATA::kName, &SETUP_DATA::kGuid, &data, &size);
+        return Bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    const Bytes setup = cachedSetup();
+    ASSERT_EQ(setup.size(), kShortSetup);
+    const Bytes tpmState = GetCachedVariable(kTpmVariable);
+    CallHook(HOOK_AFTER_LOAD_DEFAULTS);
+    EXPECT_EQ(GetCachedVariable(kTpmVariable), tpmState);
+    EXPECT_TRUE(machine.Call(SaveBootDriverOrder));
+    EXPECT_EQ(cachedSetup(), setup);
+}
+
 TEST_F(PlatformHooksTest, TheAutomaticCsmChoiceFollowsSecureBoot) {
     const auto saveWithSecureBoot = [&](uint8_t on) {
         EnterSetup();

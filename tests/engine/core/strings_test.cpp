@@ -39,6 +39,28 @@ TEST_F(StringTest, OfferedLanguageThatTheDriverLacksIsNamedByItsCodeAndSkipped) 
     EXPECT_EQ(HiiGetString(gSetupHiiHandle, id, u"de-DE"), u"New");
 }
 
+TEST_F(StringTest, NewTextReachesEveryLanguageWhereSomeNumberTheirStringsApart) {
+    const auto package = [&](const EFI_GUID& guid) {
+        return machine.hii.Add(sim::HiiPackageList(
+            guid, {sim::HiiStringPackage("en-US", {u"Yes"}), sim::HiiStringPackage("fr-FR", {u"Oui"}),
+                   sim::HiiStringPackage("de-DE", {u"Ja"})}));
+    };
+    UseLanguages({"en-US", "fr-FR", "de-DE"});
+    const EFI_HII_HANDLE oneApart = package("6A0C5E41-7D2B-4F3A-9E58-1B2C3D4E5F60"_guid);
+    machine.hii.NumberApart(oneApart, "fr-FR");
+    const EFI_STRING_ID id = NewStringAllLanguages(oneApart, u"New");
+    for (const char16_t* language : {u"en-US", u"fr-FR", u"de-DE"})
+        EXPECT_EQ(HiiGetString(oneApart, id, language), u"New") << sim::ToUtf8(language);
+
+    // No id suits both of these: the search gives up soon, and leaves ids for the texts that follow.
+    const EFI_HII_HANDLE twoApart = package("6A0C5E41-7D2B-4F3A-9E58-1B2C3D4E5F61"_guid);
+    machine.hii.NumberApart(twoApart, "fr-FR");
+    machine.hii.NumberApart(twoApart, "de-DE");
+    const EFI_STRING_ID first = NewStringAllLanguages(twoApart, u"New");
+    EXPECT_EQ(HiiGetString(twoApart, first, u"en-US"), u"New");
+    EXPECT_NE(NewStringAllLanguages(twoApart, u"Next"), kNoString);
+}
+
 TEST_F(StringTest, MatchesTheClosestLanguage) {
     for (const auto& [wanted, match] :
          {std::pair{"fr-CA", "fr-FR"}, {"en", "en"}, {"zh", "zh-cht"}, {"en-US", "en-US"}, {"de-DE", ""}, {"", ""}}) {

@@ -1,7 +1,10 @@
 #include "engine/boot/boot_flow.h"
 #include "engine/boot/languages.h"
+#include "engine/core/setup_records.h"
 #include "engine/textui/drawing.h"
+#include "engine/textui/input.h"
 #include "engine/textui/popups/message_box.h"
+#include "engine/textui/query_box.h"
 #include "engine/textui/text_popups.h"
 #include "engine/textui/title_strings.h"
 #include "platform/runtime/scoped_event.h"
@@ -270,6 +273,33 @@ TEST_F(PopupTest, EntryFieldsFilterMaskAndLimitWhatIsTyped) {
               });
     machine.Type("w..a\n");
     EXPECT_EQ(std::u16string(secret), u"pw.a");
+}
+
+TEST_F(PopupTest, SecretTypedOverIsWipedOnEveryWayOut) {
+    const std::u16string secret = u"OldSecret";
+    machine.pool.WatchFor(secret);
+    for (const auto& [leave, name] : {std::pair{Key::Escape, "Escape"}, {Key::Enter, "Enter"}}) {
+        std::u16string text = secret;
+        text.resize(16);
+        ShowEntry({{NewString(u"Secret"), 12, 0, true, text.data()}});
+        machine.Type("x");
+        machine.Press(leave);
+        EXPECT_TRUE(machine.Finished());
+        EXPECT_FALSE(machine.pool.SecretWasFreed()) << name;
+    }
+}
+
+TEST_F(PopupTest, QueryBoxBringsItsOwnInputAndTakesItAway) {
+    ASSERT_EQ(gTextInput, nullptr);
+    Show([this] {
+        button = ShowQueryBox({0, STR_WARNING, kOwnStringsHandle, STR_CLEAR_OLD_PASSWORD}, MSGBOX_TYPE_YES_NO);
+        return EFI_SUCCESS;
+    });
+    EXPECT_TRUE(machine.Shows("Clear Old Password"));
+    EXPECT_NE(gTextInput, nullptr);
+    machine.Press({Key::Right, Key::Enter});
+    EXPECT_EQ(button, 1);
+    EXPECT_EQ(gTextInput, nullptr);
 }
 
 TEST_F(PopupTest, NewAndTitleStringsReachEveryLanguage) {

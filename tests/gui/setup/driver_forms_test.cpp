@@ -2,6 +2,7 @@
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
 #include "platform/runtime/services.h"
+#include "platform/uefi/private/special_control.h"
 #include "platform/uefi/protocols/form_browser.h"
 #include "tests/gui/setup/setup_test.h"
 #include "tests/support/form_driver.h"
@@ -47,6 +48,29 @@ TEST_F(DriverFormsTest, FullStringEndsAtItsWidthAndExpressionsGetNoRow) {
                   Numeric(Named(u"Next", 2, 4))});
     EXPECT_EQ(ValueOf("Name"), "ab");
     EXPECT_EQ(machine.Locate("Next").y - machine.Locate("Name").y, 36);
+}
+
+// The template is copied for each entry: its opcodes, and nothing past the end of the package that holds it.
+TEST_F(DriverFormsTest, TemplateAtTheEndOfItsPackageIsRepeated) {
+    // The board's count of the drivers that report their health, whose rows such a template repeats.
+    constexpr EFI_GUID kHealthCountGuid = "2A6B91F4-C53E-47D8-90AC-7E14D8F2B659"_guid;
+    constexpr uint16_t kCountStore = 2, kCountQuestion = 50;
+    driver.store[0] = 1;  // The driver answers for every varstore with these bytes: one entry.
+    const Opcodes formSet =
+        ifr::FormSet(driver.guid, driver.Text(u"Test Driver"),
+                     {VarStore(driver.guid, "Store", static_cast<uint16_t>(driver.store.size())),
+                      VarStore(kHealthCountGuid, "DrvHealthCount", sizeof(uint16_t), kCountStore),
+                      Form(1, driver.Text(u"First"),
+                           {Numeric({.id = kCountQuestion,
+                                     .flags = EFI_IFR_FLAG_READ_ONLY,
+                                     .prompt = driver.Text(u"Drivers"),
+                                     .varStore = kCountStore}),
+                            SuppressIf(EqIdVal(kCountQuestion, kSpecialTemplate), Ref(1, driver.Text(u"Template")))})});
+    machine.BeforeBootManager([&] { driver.Publish(formSet); });
+    EnterSetup();
+    Open({"Advanced", "Test Driver"});
+    EXPECT_TRUE(machine.Shows("Sensor Hub Driver"));
+    EXPECT_FALSE(machine.Shows("Template"));
 }
 
 TEST_F(DriverFormsTest, FormsThatLinkToEachOtherHaveAPathThatEnds) {

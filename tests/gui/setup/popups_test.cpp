@@ -191,6 +191,27 @@ TEST_F(PasswordPopupTest, SetUseAndClear) {
     EXPECT_EQ(Stored(), SETUP_PASSWORD_RECORD::Password{});
 }
 
+TEST_F(PasswordPopupTest, TypedPasswordsAreWipedOnEveryWayOut) {
+    const std::u16string secret = u"135791";
+    machine.pool.WatchFor(secret);
+    Open({"Security", "Administrator Password"});
+    machine.Type("135791\n135791");
+    machine.Click("Cancel");
+    Open({"Administrator Password"});
+    machine.Type("135791");
+    machine.Press(Key::Escape);
+    Submit("135791\n1357910");
+    EXPECT_TRUE(machine.Shows("Invalid Password"));
+    machine.Click("Cancel");
+    EXPECT_FALSE(machine.pool.SecretWasFreed());
+    EXPECT_FALSE(machine.pool.SecretIsHeld());
+
+    Submit("135791\n135791");
+    EXPECT_EQ(ValueOf("Administrator"), "Installed");
+    EXPECT_FALSE(machine.pool.SecretWasFreed());
+    EXPECT_FALSE(machine.pool.SecretIsHeld());
+}
+
 TEST_F(PasswordPopupTest, EntriesThatDoNotFitAreRefused) {
     Open({"Security"});
     for (const char* keys : {"", "ab\nab", "abc\nabd", "abcd\b\nabcd"}) {

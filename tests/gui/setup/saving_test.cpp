@@ -49,6 +49,16 @@ TEST_F(SavingTest, SummaryListsTheChangesAndBecomesTheLog) {
     EXPECT_TRUE(machine.Shows("Serial Port Address [3f8]->[2f8]"));
 }
 
+TEST_F(SavingTest, SummaryReadsEachSettingAtItsOwnWidth) {
+    // The tag fills its field, so it is stored without a terminator, next to the serial port's address.
+    Open({"Tools", "Asset Tag"});
+    machine.Type("ABCDEFGHIJKLMNOPQRST");
+    machine.Press(Key::Up);
+    machine.Press(Key::F10);
+    EXPECT_TRUE(machine.Shows("Asset Tag []->[ABCDEFGHIJKLMNOPQRST]"));
+    EXPECT_FALSE(machine.Shows("Serial Port Address"));
+}
+
 TEST_F(SavingTest, SummaryWithoutChangesResetsAndWritesNoLog) {
     machine.Press(Key::F10);
     EXPECT_TRUE(machine.Shows("You have not made any changes to the BIOS settings."));

@@ -48,7 +48,10 @@ Drive::Drive(Bus onBus, uint8_t atPort, std::string name)
       controllerPath(SataControllerPath()),
       usb_(port, USB_CLASS_MASS_STORAGE, kScsiCommands, kBulkOnly) {}
 
-Bytes Drive::DevicePath() const { return bus == Bus::Usb ? usb_.DevicePath() : Extend(controllerPath, SataNode(port)); }
+Bytes Drive::DevicePath() const {
+    if (bus == Bus::Usb) return usb_.DevicePath();
+    return Extend(controllerPath, ideMode ? AtapiNode(port % 2, port / 2) : SataNode(port));
+}
 
 Bytes Drive::PartitionPath() const {
     EFI_GUID signature = "00000000-0000-4C21-8B55-7E90C4D2A613"_guid;
@@ -123,8 +126,8 @@ EFI_STATUS Drive::Inquiry(void* data, uint32_t* size) {
 
 EFI_STATUS Drive::WhichIde(uint32_t* channel, uint32_t* device) {
     if (bus != Bus::Sata) return EFI_UNSUPPORTED;
-    *channel = port;
-    *device = 0;
+    *channel = ideMode ? port % 2 : port;
+    *device = ideMode ? port / 2 : 0;
     return EFI_SUCCESS;
 }
 

@@ -24,6 +24,7 @@ public:
     std::string serial;
     uint64_t sectors;
     Bytes controllerPath;  // Of a SATA disk.
+    bool ideMode = false;  // Of a SATA disk: its controller then names channel `port % 2` and device `port / 2`.
     bool formatted = true;
     bool isDisc = false;  // Its file system is then on a CD-ROM image, not a partition.
 

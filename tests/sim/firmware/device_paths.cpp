@@ -15,6 +15,7 @@ enum NodeKind : uint16_t {
     kPci = 0x0101,
     kVendor = 0x0104,
     kAcpi = 0x0201,
+    kAtapi = 0x0301,
     kUsb = 0x0305,
     kSata = 0x0312,
     kPartition = 0x0401,
@@ -92,6 +93,7 @@ Bytes PciRootNode() {
 }
 Bytes PciNode(uint8_t device, uint8_t function) { return Node(kPci, function, device); }
 Bytes UsbNode(uint8_t port) { return Node(kUsb, port, uint8_t{0}); }
+Bytes AtapiNode(uint8_t channel, uint8_t device) { return Node(kAtapi, channel, device, uint16_t{0}); }
 Bytes SataNode(uint16_t port) {
     constexpr uint16_t kNoMultiplier = 0xFFFF;
     return Node(kSata, port, kNoMultiplier, uint16_t{0});

@@ -10,6 +10,7 @@ Bytes PathNode(uint8_t type, uint8_t subType, ByteSpan data);
 Bytes PciRootNode();
 Bytes PciNode(uint8_t device, uint8_t function);
 Bytes UsbNode(uint8_t port);
+Bytes AtapiNode(uint8_t channel, uint8_t device);
 Bytes SataNode(uint16_t port);
 Bytes PartitionNode(uint32_t number, uint64_t start, uint64_t size, const EFI_GUID& signature);
 // The El Torito image of a disc.

@@ -147,6 +147,13 @@ EFI_STATUS HiiDatabase::Remove(EFI_HII_HANDLE handle) {
     return EFI_SUCCESS;
 }
 
+void HiiDatabase::NumberApart(EFI_HII_HANDLE handle, const char* language) {
+    PackageList* list = Find(handle);
+    StringTable* table = list ? TableOf(*list, language) : nullptr;
+    if (!table) return Violation("no such language in the package list");
+    table->numbersApart = true;
+}
+
 EFI_STATUS HiiDatabase::UpdatePackageList(EFI_HII_HANDLE handle, const void* update) {
     const std::optional<std::vector<Bytes>> packages = update ? SplitPackages(update) : std::nullopt;
     if (!packages) return EFI_INVALID_PARAMETER;
@@ -211,7 +218,13 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
     *id = LastIdOf(*list) + 1;
     if (!TableOf(*list, language)) list->tables.push_back({language, {}});
     // The other languages get a blank, which keeps the ids of all of them in step.
-    for (StringTable& table : list->tables) table.strings[*id] = table.Speaks(language) ? text : u"";
+    for (StringTable& table : list->tables) {
+        if (table.Speaks(language)) {
+            table.strings[*id] = text;
+        } else if (!table.numbersApart) {
+            table.strings[*id] = u"";
+        }
+    }
     return EFI_SUCCESS;
 }
 
@@ -232,7 +245,7 @@ EFI_STATUS HiiDatabase::SetString(EFI_HII_HANDLE handle, uint16_t id, const char
     if (!handle || id == 0 || !language || !text) return EFI_INVALID_PARAMETER;
     PackageList* list = Find(handle);
     StringTable* table = list ? TableOf(*list, language) : nullptr;
-    if (!table || id > LastIdOf(*list)) return EFI_NOT_FOUND;
+    if (!table || id > LastIdOf(*list) || (table->numbersApart && !table->strings.contains(id))) return EFI_NOT_FOUND;
     table->strings[id] = text;
     return EFI_SUCCESS;
 }

@@ -24,6 +24,8 @@ public:
     EFI_HII_HANDLE Add(const Bytes& list, EFI_HANDLE driver = nullptr);
     void Update(EFI_HII_HANDLE handle, const Bytes& list);
     EFI_STATUS Remove(EFI_HII_HANDLE handle);
+    // That language of the list then numbers its strings apart from the others, as some databases do.
+    void NumberApart(EFI_HII_HANDLE handle, const char* language);
 
     void PowerOn();
 

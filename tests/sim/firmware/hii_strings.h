@@ -12,6 +12,8 @@ namespace sim {
 struct StringTable {
     std::string language;
     std::map<uint16_t, std::u16string> strings;
+    // Takes no blank for an id that another language makes, and so refuses to be given a text for it.
+    bool numbersApart = false;
 
     static std::optional<StringTable> Parse(ByteSpan package);
     Bytes ToPackage() const;
