@@ -1,7 +1,10 @@
 // Firmware images that nobody has vouched for yet: volumes, files and sections, and the LZMA streams inside them.
+#include "platform/runtime/byte_writer.h"
 #include "platform/runtime/lzma.h"
+#include "platform/uefi/private/flash.h"
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/sim/firmware_images.h"
+#include "update/image/preparation.h"
 #include "update/image/section_walk.h"
 
 namespace {
@@ -40,6 +43,30 @@ std::vector<Bytes> FirmwareImageSeeds() {
 
 const fuzz::Registration firmwareImage({"firmware_image", sim::Boot::FirmwareOnly, RunFirmwareImage,
                                         FirmwareImageSeeds});
+
+// Each part is a capsule that the next boot finds in its hand-off blocks; the update is taken from the first whole one.
+void RunCapsules(sim::Machine& machine, std::span<const uint8_t> input) {
+    machine.tables.ClearHobs();
+    for (const std::span<const uint8_t> capsule : fuzz::SplitParts(input)) {
+        machine.tables.AddCapsule(Bytes(capsule.begin(), capsule.end()));
+    }
+    machine.PowerOn(sim::Boot::FirmwareOnly);
+    // Nothing refers to the memory of the earlier boots any more, and a boot for each input would soon fill the host.
+    sim::Pool::ReleaseAbandonedBlocks();
+    const std::span<const uint8_t> file = FindUpdateCapsule();
+    if (!file.empty()) StartCapsuleFlashDriver(file);
+}
+
+std::vector<Bytes> CapsuleSeeds() {
+    const Bytes file = sim::UpdateFile(
+        sim::FirmwareVolume({sim::FirmwareFile(FlashDriverFileGuid, EFI_FV_FILETYPE_DRIVER, {Code()})}), "M");
+    const Bytes wrapped =
+        ByteWriter().Write(EFI_CAPSULE_HEADER{DefaultUpdateCapsuleGuid, sizeof(EFI_CAPSULE_HEADER)}).Bytes(file).Take();
+    return {fuzz::JoinParts({file}), fuzz::JoinParts({{1, 2}, wrapped}),
+            fuzz::JoinParts({Bytes(file.begin(), file.end() - 1), file})};
+}
+
+const fuzz::Registration capsule({"capsule", sim::Boot::FirmwareOnly, RunCapsules, CapsuleSeeds});
 
 void RunLzma(sim::Machine&, std::span<const uint8_t> input) {
     PoolBuffer unpacked;

@@ -26,6 +26,10 @@ protected:
     // After a reset, a halt or a boot, the next power-on goes back into setup.
     void ComeBackToSetup() {
         machine.PowerOn();
+        // The test holds nothing of the earlier boots, and thousands of them would otherwise fill the host.
+        sim::Pool::ReleaseAbandonedBlocks();
+        machine.log.text.clear();
+        machine.nvram.writes.clear();
         machine.Press(Key::Delete);
         machine.Settle();
         resets_ = machine.Resets();
