@@ -1,10 +1,11 @@
 # make run    build the firmware and start it in a virtual machine
 # make test   check the format, build for both machines, run every test
 # make bench  measure the setup's speed and memory in the virtual machine
+# make fuzz   fuzz every reader of outside bytes, ten minutes each (FUZZ_SECONDS, FUZZ_JOBS, FUZZ_TARGETS)
 
 SOURCES = $(shell find board engine gui platform tests update -name '*.cpp' -o -name '*.h')
 
-.PHONY: run test bench uefi sim packages format check-format clean
+.PHONY: run test bench fuzz uefi sim packages format check-format clean
 .NOTPARALLEL:
 
 run: uefi
@@ -15,6 +16,11 @@ test: check-format uefi sim
 
 bench: uefi
 	tests/bench/bench.py
+
+fuzz: packages
+	@test -f build/fuzz/build.ninja || cmake --preset fuzz
+	cmake --build --preset fuzz
+	tests/fuzz/run-fuzzers
 
 uefi sim: packages
 	@test -f build/$@/build.ninja || cmake --preset $@

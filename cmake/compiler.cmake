@@ -24,6 +24,7 @@ if(UEFI)
     add_compile_definitions(_CRTIMP= __USE_MINGW_ANSI_STDIO=0 __USE_MINGW_SETJMP_NON_SEH)
 else()
     set(SANITIZERS "address,undefined" CACHE STRING "What -fsanitize is given")
+    option(FUZZ "Build the fuzz targets alone, for libFuzzer" OFF)
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
     add_compile_options(-Og -g1 -fno-omit-frame-pointer -fsanitize=${SANITIZERS} -fno-sanitize=vptr
         -fno-sanitize-recover=all)

@@ -68,10 +68,11 @@ public:
     }
 
 private:
-    template <auto kMethod>
-    static constexpr auto Call = [](HddSecurityProtocol* self, auto... arguments) -> EFI_STATUS {
+    // A function, not a lambda, so that the cast is checked once the class is complete.
+    template <auto kMethod, typename... Arguments>
+    static EFI_STATUS Call(HddSecurityProtocol* self, Arguments... arguments) {
         return (static_cast<DriveLock*>(self)->*kMethod)(arguments...);
-    };
+    }
 
     EFI_STATUS Status(uint16_t* status) {
         *status = HDD_STATUS_SUPPORTED;

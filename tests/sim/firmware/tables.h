@@ -16,7 +16,10 @@ public:
     EFI_BOOT_MODE bootMode = BOOT_WITH_FULL_CONFIGURATION;
     void AddCapsule(Bytes capsule);
     void AddGuidHob(const EFI_GUID& name, ByteSpan data);
-    void ClearHobs() { hobs_.clear(); }
+    void ClearHobs() {
+        hobs_.clear();
+        capsules_.clear();
+    }
 
     // A configuration table for this boot and the next ones.
     void AddConfigurationTable(const EFI_GUID& guid, Bytes table);

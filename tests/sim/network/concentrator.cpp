@@ -43,7 +43,10 @@ std::vector<Concentrator::Frame> Concentrator::Answer(const Frame& frame) {
     if (frame.code != 0) loggedIn_ = addressGiven_ = false;
     if (frame.code == kPadi) Offer(frame, kPado);
     if (frame.destination == mac) {
-        if (frame.code == kPadr && std::ranges::search(frame.payload, Tag(kCookieTag, cookie))) Offer(frame, kPads);
+        const Bytes cookieTag = Tag(kCookieTag, cookie);
+        const bool hasCookie = std::search(frame.payload.begin(), frame.payload.end(), cookieTag.begin(),
+                                           cookieTag.end()) != frame.payload.end();
+        if (frame.code == kPadr && hasCookie) Offer(frame, kPads);
         if (frame.code == 0 && frame.sessionId == sessionId) OnPpp(frame.payload);
     }
     if (tamper) tamper(answers_);

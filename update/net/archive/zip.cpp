@@ -48,8 +48,14 @@ EFI_STATUS UnzipRom(std::span<const uint8_t> archive, ZipEntry& entry) {
     const InflateResult result = puff(data.data(), &size, packed.data(), &packedSize);
     DebugWrite("puff2 \n");
 
+    // A stream that broke off leaves the whole declared size as the length, so it is refused before any CRC.
+    const bool whole = result == InflateResult::Complete || result == InflateResult::OutputFull;
+    if (!whole || size == 0) {
+        DebugPrint("puff error %d\n", static_cast<int>(result));
+        return EFI_CRC_ERROR;
+    }
     const uint32_t expected = header.crc, computed = Crc32(data.data(), size);
-    if (result == InflateResult::InputEnded || size == 0 || computed != expected) {
+    if (computed != expected) {
         DebugPrint("Check CRC32 error: %x != %x\n", expected, computed);
         return EFI_CRC_ERROR;
     }

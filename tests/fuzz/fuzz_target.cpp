@@ -1,0 +1,68 @@
+#include "tests/fuzz/fuzz_target.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/runtime/byte_reader.h"
+
+namespace fuzz {
+
+namespace {
+
+std::vector<Target>& Registry() {
+    static std::vector<Target> targets;
+    return targets;
+}
+
+}  // namespace
+
+Registration::Registration(const Target& target) { Registry().push_back(target); }
+
+const std::vector<Target>& Targets() { return Registry(); }
+
+const Target* FindTarget(std::string_view name) {
+    for (const Target& target : Registry()) {
+        if (name == target.name) return &target;
+    }
+    return nullptr;
+}
+
+std::vector<std::span<const uint8_t>> SplitParts(std::span<const uint8_t> input) {
+    std::vector<std::span<const uint8_t>> parts;
+    ByteReader in(input);
+    while (in.Remaining() > 0) {
+        const uint16_t size = in.U16();
+        parts.push_back(in.Bytes(std::min<size_t>(size, in.Remaining())));
+    }
+    return parts;
+}
+
+Bytes JoinParts(const std::vector<Bytes>& parts) {
+    Bytes joined;
+    for (const Bytes& part : parts) {
+        joined.push_back(part.size() & 0xFF);
+        joined.push_back(part.size() >> 8);
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    return joined;
+}
+
+Bytes HostOutput(const std::string& command, const Bytes& input) {
+    char path[] = "/tmp/fuzz-seed-XXXXXX";
+    const int file = mkstemp(path);
+    if (file < 0) return {};
+    const bool written = write(file, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    close(file);
+    Bytes output;
+    if (FILE* pipe = written ? popen(("(" + command + ") < " + path + " 2>/dev/null").c_str(), "r") : nullptr) {
+        for (int c; (c = std::fgetc(pipe)) != EOF;) output.push_back(static_cast<uint8_t>(c));
+        pclose(pipe);
+    }
+    unlink(path);
+    return output;
+}
+
+}  // namespace fuzz

@@ -1,0 +1,174 @@
+// Form packages from other drivers, the configuration strings that they answer with, and the NVAR defaults stores.
+#include <memory>
+
+#include "engine/boot/languages.h"
+#include "engine/core/conditions.h"
+#include "engine/core/control_defaults.h"
+#include "engine/core/defaults.h"
+#include "engine/core/questions.h"
+#include "engine/core/setup_data.h"
+#include "engine/core/setup_tables.h"
+#include "engine/core/values/config_strings.h"
+#include "engine/core/values/nvar_store.h"
+#include "platform/runtime/byte_writer.h"
+#include "platform/uefi/private/setup_variable.h"
+#include "platform/uefi/private/variable_indexes.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "tests/support/form_driver.h"
+
+namespace {
+
+using namespace ifr;
+using fuzz::Bytes;
+
+// The driver whose packages the fuzzer writes, one for each machine.
+FormDriver& DriverOf(sim::Machine& machine) {
+    static sim::Machine* owner = nullptr;
+    static std::unique_ptr<FormDriver> driver;
+    if (owner != &machine) {
+        owner = &machine;
+        driver.reset(new FormDriver(7));
+        InitLanguages();
+    }
+    return *driver;
+}
+
+// Everything that setup asks of a question while it shows a page.
+void VisitControls(EFI_HII_HANDLE handle) {
+    for (const PAGE_INFO* page : Pages()) {
+        if (page->hiiHandle != handle) continue;
+        for (const CONTROL_INFO* control : PageControls(page->pageIndex)) {
+            GetControlConditionState(*control);
+            GetOptionList(*control);
+            GetSpecialControlValue(*control);
+            LoadPageDefaults(*control, 0);
+            std::vector<uint8_t> value;
+            if (ReadControlValue(*control, value) == EFI_SUCCESS) QuestionValueToText(value);
+        }
+    }
+}
+
+// A form set with every kind of question, condition and store, as another vendor's driver might publish it.
+Opcodes RichFormSet(FormDriver& driver) {
+    const uint16_t text = driver.Text(u"12");
+    return driver.FormSet(
+        u"Fuzzed",
+        {NameValueStore(driver.guid, 2),
+         Form(1, 0,
+              {Rule(1, EqIdVal(1, 1)),
+               OneOf({.id = 1}, 1, {SuppressIf(Op(EFI_IFR_RULE_REF_OP, {1}), Option(0, 1, 2)), Default(0, 1, 2)}),
+               GrayOutIf({StringRef(text), Op(EFI_IFR_TO_UINT_OP)},
+                         {String({.id = 2}, 4, Default(0, EFI_IFR_TYPE_STRING, text)), Ref(2),
+                          NoSubmitIf(text, Op(EFI_IFR_THIS_OP))}),
+               CheckBox({.id = 5, .offset = 3}), Date({.id = 6, .offset = 4}, 0), Password({.id = 7, .offset = 8}, 4),
+               InconsistentIf(text, {Number(3), Number(4), Op(EFI_IFR_ADD_OP), Op(EFI_IFR_NOT_OP)})}),
+         StandardFormMap(2, 0,
+                         {OrderedList({.id = 3}, 2, Option(0, 0, 1)), Ref(driver.guid, 1, 1),
+                          Numeric({.id = 4, .offset = text, .varStore = 2}, 0, DefaultExpression(0, Number(3)))})});
+}
+
+void RunFormSet(sim::Machine& machine, std::span<const uint8_t> input) {
+    FormDriver& driver = DriverOf(machine);
+    Opcodes formSet;
+    formSet.bytes.assign(input.begin(), input.end());
+    if (!driver.hiiHandle) {
+        driver.Publish(formSet);
+    } else {
+        driver.Update(formSet);
+    }
+    if (BuildSetupData() != EFI_SUCCESS) return;
+    InitDefaultsCaches();
+    VisitControls(driver.hiiHandle);
+}
+
+std::vector<Bytes> FormSetSeeds() {
+    FormDriver driver(7);
+    return {RichFormSet(driver).bytes,
+            driver.FormSet(u"Small", Form(1, 0, {CheckBox({.id = 1}), Numeric({.id = 2, .offset = 1}, 1)})).bytes};
+}
+
+const fuzz::Registration ifr({"ifr", sim::Boot::BoardAndDriver, RunFormSet, FormSetSeeds});
+
+// The first part is the driver's answer to ExtractConfig, the second a configuration that setup reads back.
+void RunConfigString(sim::Machine& machine, std::span<const uint8_t> input) {
+    FormDriver& driver = DriverOf(machine);
+    if (!driver.hiiHandle) {
+        driver.store = Bytes(32);
+        driver.Publish(
+            driver.FormSet(u"Config", Form(1, 0, {Numeric({.id = 1}, 4), CheckBox({.id = 2, .offset = 9})})));
+        if (BuildSetupData() != EFI_SUCCESS) return;
+    }
+    const auto parts = fuzz::SplitParts(input);
+    const auto text = [&](size_t index) {
+        std::u16string value;
+        if (index < parts.size()) {
+            value.resize(parts[index].size() / sizeof(char16_t));
+            std::memcpy(value.data(), parts[index].data(), value.size() * sizeof(char16_t));
+        }
+        return value;
+    };
+    driver.reply = text(0);
+    const std::optional<uint16_t> page = FindPageOfForm(driver.guid, 1);
+    if (page) {
+        for (const CONTROL_INFO* control : PageControls(*page)) {
+            std::vector<uint8_t> value;
+            ReadVarStoreConfig(control->variableIndex, 0, 16, value);
+        }
+    }
+    std::array<uint8_t, 64> block{};
+    ConfigToVariableBlock(text(1), block);
+}
+
+std::vector<Bytes> ConfigStringSeeds() {
+    const auto utf16 = [](std::u16string_view text) {
+        return Bytes(BytesOfRange(text).begin(), BytesOfRange(text).end());
+    };
+    return {fuzz::JoinParts({utf16(u"&OFFSET=0&WIDTH=4&VALUE=12345678&OFFSET=9&WIDTH=1&VALUE=1"),
+                             utf16(u"GUID=00&NAME=00&PATH=00&OFFSET=2&WIDTH=2&VALUE=abcd")}),
+            fuzz::JoinParts({utf16(u"&OFFSET=0&WIDTH=10&VALUE=00112233445566778899"), utf16(u"&OFFSET=1&WIDTH=1")})};
+}
+
+const fuzz::Registration configStrings({"config_strings", sim::Boot::BoardAndDriver, RunConfigString,
+                                        ConfigStringSeeds});
+
+// A store of the board's "StdDefaults", laid over every setup variable.
+void RunNvarStore(sim::Machine& machine, std::span<const uint8_t> input) {
+    static sim::Machine* started = nullptr;
+    if (started != &machine) {
+        started = &machine;
+        if (BuildSetupData() != EFI_SUCCESS) return;
+    }
+    machine.nvram.Set(u"StdDefaults", DefaultsVariableGuid, Bytes(input.begin(), input.end()));
+    InitDefaultsCaches();
+    GetNvarVariable(input, u"Setup", SetupVariableGuid);
+}
+
+constexpr uint32_t kNoNextRecord = 0xFFFFFF;
+constexpr uint8_t kNamedRecord = 0x86, kDataRecord = 0x88, kGuidIndexRecord = 0x80;
+
+Bytes NvarRecord(uint8_t flags, const Bytes& body, bool chained = false) {
+    const auto size = static_cast<uint16_t>(10 + body.size());
+    return ByteWriter()
+        .Bytes(BytesOfRange(std::string_view("NVAR")))
+        .U16(size)
+        .U32((chained ? size : kNoNextRecord) | flags << 24)
+        .Bytes(body)
+        .Take();
+}
+
+std::vector<Bytes> NvarSeeds() {
+    const Bytes named =
+        NvarRecord(kNamedRecord, ByteWriter().Guid(SetupVariableGuid).AsciiString("Setup").Fill(16, 1).Take(), true);
+    const Bytes indexed = NvarRecord(kGuidIndexRecord, ByteWriter().U8(0).AsciiString("Setup").Fill(8, 2).Take());
+    const Bytes guidTable = ByteWriter().Guid(SetupVariableGuid).Take();
+    Bytes chain = named;
+    const Bytes data = NvarRecord(kDataRecord, Bytes(16, 3));
+    chain.insert(chain.end(), data.begin(), data.end());
+    Bytes withTable = indexed;
+    withTable.insert(withTable.end(), guidTable.begin(), guidTable.end());
+    return {chain, withTable};
+}
+
+const fuzz::Registration nvar({"nvar", sim::Boot::BoardAndDriver, RunNvarStore, NvarSeeds});
+
+}  // namespace
