@@ -30,6 +30,25 @@ ifr::Opcodes FormDriver::FormSet(const std::u16string& title, const ifr::Opcodes
     return ifr::FormSet(guid, Text(title), {ifr::VarStore(guid, "Store", static_cast<uint16_t>(store.size())), forms});
 }
 
+ifr::Opcodes FormDriver::FormSetOfEveryKind(const std::u16string& title) {
+    using namespace ifr;
+    const uint16_t text = Text(u"12");
+    return FormSet(
+        title,
+        {NameValueStore(guid, 2),
+         Form(1, 0,
+              {Rule(1, EqIdVal(1, 1)),
+               OneOf({.id = 1}, 1, {SuppressIf(Op(EFI_IFR_RULE_REF_OP, {1}), Option(0, 1, 2)), Default(0, 1, 2)}),
+               GrayOutIf({StringRef(text), Op(EFI_IFR_TO_UINT_OP)},
+                         {String({.id = 2}, 4, Default(0, EFI_IFR_TYPE_STRING, text)), Ref(2),
+                          NoSubmitIf(text, Op(EFI_IFR_THIS_OP))}),
+               CheckBox({.id = 5, .offset = 3}), Date({.id = 6, .offset = 4}, 0), Password({.id = 7, .offset = 8}, 4),
+               InconsistentIf(text, {Number(3), Number(4), Op(EFI_IFR_ADD_OP), Op(EFI_IFR_NOT_OP)})}),
+         StandardFormMap(2, 0,
+                         {OrderedList({.id = 3}, 2, Option(0, 0, 1)), Ref(guid, 1, 1),
+                          Numeric({.id = 4, .offset = text, .varStore = 2}, 0, DefaultExpression(0, Number(3)))})});
+}
+
 void FormDriver::Publish(const ifr::Opcodes& formSet) {
     const EFI_HANDLE handle = sim::Handles::Get().InstallPath(sim::Path({sim::VendorNode(guid)}));
     sim::Handles::Get().Install<EFI_HII_CONFIG_ACCESS_PROTOCOL>(&access_, handle);

@@ -28,6 +28,8 @@ public:
 
     // A form set with that title, the varstore "Store" in the size of `store`, and the forms.
     ifr::Opcodes FormSet(const std::u16string& title, const ifr::Opcodes& forms);
+    // A form set with every kind of question, condition and store, as another vendor's driver might publish it.
+    ifr::Opcodes FormSetOfEveryKind(const std::u16string& title);
     // The machine must be on.
     void Publish(const ifr::Opcodes& formSet);
     void Update(const ifr::Opcodes& formSet);

@@ -189,19 +189,7 @@ TEST_F(FormSetTest, MalformedPackagesAreRefusedAndTheOthersShown) {
 }
 
 TEST_F(FormSetTest, NoDamageToAPackageMakesTheEngineReadOutsideIt) {
-    const uint16_t text = driver.Text(u"12");
-    const Opcodes whole = driver.FormSet(
-        u"Damaged",
-        {NameValueStore(driver.guid, 2),
-         Form(1, 0,
-              {Rule(1, EqIdVal(1, 1)),
-               OneOf({.id = 1}, 1, {SuppressIf(Op(EFI_IFR_RULE_REF_OP, {1}), Option(0, 1, 2)), Default(0, 1, 2)}),
-               GrayOutIf({StringRef(text), Op(EFI_IFR_TO_UINT_OP)},
-                         {String({.id = 2}, 4, Default(0, EFI_IFR_TYPE_STRING, text)), Ref(2),
-                          NoSubmitIf(text, Op(EFI_IFR_THIS_OP))})}),
-         StandardFormMap(2, 0,
-                         {OrderedList({.id = 3}, 2, Option(0, 0, 1)), Ref(driver.guid, 1, 1),
-                          Numeric({.id = 4, .offset = text, .varStore = 2}, 0, DefaultExpression(0, Number(3)))})});
+    const Opcodes whole = driver.FormSetOfEveryKind(u"Damaged");
     driver.Publish(whole);
     std::mt19937 random(1);
     for (int round = 0; round < 300; ++round) {

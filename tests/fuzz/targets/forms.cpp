@@ -48,25 +48,6 @@ void VisitControls(EFI_HII_HANDLE handle) {
     }
 }
 
-// A form set with every kind of question, condition and store, as another vendor's driver might publish it.
-Opcodes RichFormSet(FormDriver& driver) {
-    const uint16_t text = driver.Text(u"12");
-    return driver.FormSet(
-        u"Fuzzed",
-        {NameValueStore(driver.guid, 2),
-         Form(1, 0,
-              {Rule(1, EqIdVal(1, 1)),
-               OneOf({.id = 1}, 1, {SuppressIf(Op(EFI_IFR_RULE_REF_OP, {1}), Option(0, 1, 2)), Default(0, 1, 2)}),
-               GrayOutIf({StringRef(text), Op(EFI_IFR_TO_UINT_OP)},
-                         {String({.id = 2}, 4, Default(0, EFI_IFR_TYPE_STRING, text)), Ref(2),
-                          NoSubmitIf(text, Op(EFI_IFR_THIS_OP))}),
-               CheckBox({.id = 5, .offset = 3}), Date({.id = 6, .offset = 4}, 0), Password({.id = 7, .offset = 8}, 4),
-               InconsistentIf(text, {Number(3), Number(4), Op(EFI_IFR_ADD_OP), Op(EFI_IFR_NOT_OP)})}),
-         StandardFormMap(2, 0,
-                         {OrderedList({.id = 3}, 2, Option(0, 0, 1)), Ref(driver.guid, 1, 1),
-                          Numeric({.id = 4, .offset = text, .varStore = 2}, 0, DefaultExpression(0, Number(3)))})});
-}
-
 void RunFormSet(sim::Machine& machine, std::span<const uint8_t> input) {
     FormDriver& driver = DriverOf(machine);
     Opcodes formSet;
@@ -83,7 +64,7 @@ void RunFormSet(sim::Machine& machine, std::span<const uint8_t> input) {
 
 std::vector<Bytes> FormSetSeeds() {
     FormDriver driver(7);
-    return {RichFormSet(driver).bytes,
+    return {driver.FormSetOfEveryKind(u"Fuzzed").bytes,
             driver.FormSet(u"Small", Form(1, 0, {CheckBox({.id = 1}), Numeric({.id = 2, .offset = 1}, 1)})).bytes};
 }
 
