@@ -42,6 +42,21 @@ void FillPaletteTable(png_structp png, png_infop info, std::span<uint32_t, kPale
     }
 }
 
+// The packed indices fill the front of the row; from its end, each pixel lands on indices already read. Returns the
+// bits that all the row's pixels have.
+template <uint32_t kDepth>
+uint32_t ExpandIndices(uint32_t* row, int32_t width, std::span<const uint32_t, kPaletteSize> table) {
+    constexpr uint32_t kMask = (1U << kDepth) - 1;
+    const auto* packed = reinterpret_cast<const uint8_t*>(row);
+    uint32_t common = kOpaqueBlack;
+    for (int32_t x = width - 1; x >= 0; --x) {
+        const uint32_t bit = static_cast<uint32_t>(x) * kDepth;
+        row[x] = table[(packed[bit / 8] >> (8 - kDepth - bit % 8)) & kMask];
+        common &= row[x];
+    }
+    return common;
+}
+
 // Most pictures are flat and stored with a palette: looking each index up in a table of finished pixels spares
 // libpng's expansion, its byte swap and a second pass over the bitmap.
 bool ReadPaletteRows(png_structp png, png_infop info, SkBitmap& bitmap) {
@@ -50,20 +65,17 @@ bool ReadPaletteRows(png_structp png, png_infop info, SkBitmap& bitmap) {
     png_read_update_info(png, info);
 
     const auto width = static_cast<int32_t>(png_get_image_width(png, info));
-    const uint32_t depth = png_get_bit_depth(png, info);
-    const uint32_t mask = (1U << depth) - 1;
     bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, static_cast<int32_t>(png_get_image_height(png, info)));
     if (png_get_rowbytes(png, info) > bitmap.rowBytes() || !bitmap.allocPixels()) return false;
     uint32_t common = kOpaqueBlack;
     for (int32_t y = 0; y < bitmap.height(); ++y) {
         uint32_t* row = bitmap.getAddr32(0, y);
         png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
-        // The packed indices fill the front of the row; from its end, each pixel lands on indices already read.
-        const auto* packed = reinterpret_cast<const uint8_t*>(row);
-        for (int32_t x = width - 1; x >= 0; --x) {
-            const uint32_t bit = static_cast<uint32_t>(x) * depth;
-            row[x] = table[(packed[bit / 8] >> (8 - depth - bit % 8)) & mask];
-            common &= row[x];
+        switch (png_get_bit_depth(png, info)) {
+        case 1: common &= ExpandIndices<1>(row, width, table); break;
+        case 2: common &= ExpandIndices<2>(row, width, table); break;
+        case 4: common &= ExpandIndices<4>(row, width, table); break;
+        default: common &= ExpandIndices<8>(row, width, table); break;
         }
     }
     bitmap.setIsOpaque(AlphaOf(common) == kOpaque);
