@@ -69,12 +69,16 @@ std::string GetPlatformLang() {
 
 std::string GetSupportedLanguages(EFI_HII_HANDLE handle) {
     if (PackageOf(handle) == nullptr || EFI_ERROR(LocateHiiProtocols())) return {};
-    std::string list;
-    size_t size = 0;
-    if (gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size) != EFI_BUFFER_TOO_SMALL) return {};
-    list.resize(size);
-    if (EFI_ERROR(gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size))) return {};
-    return list.c_str();
+    // Most lists fit, which saves the database a second walk of the package list.
+    constexpr size_t kFirstTry = 64;
+    std::string list(kFirstTry, '\0');
+    size_t size = list.size();
+    EFI_STATUS status = gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size);
+    if (status == EFI_BUFFER_TOO_SMALL) {
+        list.assign(size, '\0');
+        status = gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size);
+    }
+    return EFI_ERROR(status) ? std::string() : std::string(list.c_str());
 }
 
 std::string MatchBestLanguage(std::string_view supported, std::initializer_list<std::string_view> candidates) {
@@ -90,8 +94,9 @@ EFI_STATUS GetHiiStringBestLanguage(EFI_HII_HANDLE handle, uint16_t token, std::
     const std::string supported = GetSupportedLanguages(handle);
     if (supported.empty()) return EFI_NOT_FOUND;
     std::string_view rest = supported;
-    const std::string best =
-        MatchBestLanguage(supported, {language, GetPlatformLang(), kDefaultLanguage, TakeLanguage(rest)});
+    // The platform's language costs a variable read, which a language of the caller's own spares.
+    std::string best = MatchBestLanguage(supported, {language});
+    if (best.empty()) best = MatchBestLanguage(supported, {GetPlatformLang(), kDefaultLanguage, TakeLanguage(rest)});
     if (best.empty()) return EFI_NOT_FOUND;
 
     const EFI_STATUS status = ReadString(PackageOf(handle), token, best, text);

@@ -3,17 +3,32 @@
 import re
 import struct
 import subprocess
+import tempfile
 from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
 
 from .source import SourceError, read_lines
 
 
-def render_png(path):
-    """The picture at the size that its source states."""
-    result = subprocess.run(["rsvg-convert", path], capture_output=True)
+def _run(path, command, given=None):
+    result = subprocess.run(command, input=given, capture_output=True)
     if result.returncode != 0:
         raise SourceError(path, result.stderr.decode().strip())
     return result.stdout
+
+
+def render_png(path):
+    """The picture at the size that its source states, with a palette when it has few enough colours.
+
+    The renderer writes 32 bits a pixel; most pictures are flat, and a palette cuts what setup inflates and filters for
+    each of them to a quarter or less, with the same pixels after decoding."""
+    rendered = _run(path, ["rsvg-convert", path])
+    with tempfile.TemporaryDirectory() as folder:
+        alpha = Path(folder) / "alpha.pgm"
+        alpha.write_bytes(_run(path, ["pngtopam", "-alpha"], rendered))
+        compact = _run(path, ["pnmtopng", "-compression=9", f"-alpha={alpha}"], _run(path, ["pngtopam"], rendered))
+    same = _run(path, ["pngtopam", "-alphapam"], compact) == _run(path, ["pngtopam", "-alphapam"], rendered)
+    return compact if same else rendered
 
 
 def find_sources(ids_header, folder):

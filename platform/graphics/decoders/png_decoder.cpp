@@ -1,5 +1,7 @@
 #include <png.h>
 
+#include <span>
+
 #include "platform/graphics/image_decoder.h"
 #include "platform/graphics/raster/pixel.h"
 
@@ -7,9 +9,77 @@ namespace {
 
 // Deflate cannot pack tighter than this, so a header that promises more is lying and gets no memory.
 constexpr uint64_t kMaxCompressionRatio = 1032;
+constexpr size_t kPaletteSize = 256;
 
 void ReadFromStream(png_structp png, png_bytep buffer, size_t size) {
     if (static_cast<SkStream*>(png_get_io_ptr(png))->read(buffer, size) != size) png_error(png, "cut short");
+}
+
+void PremultiplyPixels(SkBitmap& bitmap) {
+    bool opaque = true;
+    for (uint32_t& pixel : std::span(bitmap.getPixels(), bitmap.getSize() / sizeof(uint32_t))) {
+        if (AlphaOf(pixel) == kOpaque) continue;
+        pixel = Premultiply(pixel);
+        opaque = false;
+    }
+    bitmap.setIsOpaque(opaque);
+}
+
+// The finished pixel of every index, as libpng's expansion would give it: an index past the palette is black and one
+// past the transparency table opaque.
+void FillPaletteTable(png_structp png, png_infop info, std::span<uint32_t, kPaletteSize> table) {
+    png_colorp colors = nullptr;
+    int colorCount = 0;
+    png_get_PLTE(png, info, &colors, &colorCount);
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+    for (int index = 0; index < static_cast<int>(kPaletteSize); ++index) {
+        const png_color color = index < colorCount ? colors[index] : png_color{};
+        const uint32_t alpha = index < alphaCount ? alphas[index] : kOpaque;
+        const uint32_t pixel = PackPixel(alpha, color.red, color.green, color.blue);
+        table[index] = alpha == kOpaque ? pixel : Premultiply(pixel);
+    }
+}
+
+// The packed indices fill the front of the row; from its end, each pixel lands on indices already read. Returns the
+// bits that all the row's pixels have.
+template <uint32_t kDepth>
+uint32_t ExpandIndices(uint32_t* row, int32_t width, std::span<const uint32_t, kPaletteSize> table) {
+    constexpr uint32_t kMask = (1U << kDepth) - 1;
+    const auto* packed = reinterpret_cast<const uint8_t*>(row);
+    uint32_t common = kOpaqueBlack;
+    for (int32_t x = width - 1; x >= 0; --x) {
+        const uint32_t bit = static_cast<uint32_t>(x) * kDepth;
+        row[x] = table[(packed[bit / 8] >> (8 - kDepth - bit % 8)) & kMask];
+        common &= row[x];
+    }
+    return common;
+}
+
+// Most pictures are flat and stored with a palette: looking each index up in a table of finished pixels spares
+// libpng's expansion, its byte swap and a second pass over the bitmap.
+bool ReadPaletteRows(png_structp png, png_infop info, SkBitmap& bitmap) {
+    uint32_t table[kPaletteSize];
+    FillPaletteTable(png, info, table);
+    png_read_update_info(png, info);
+
+    const auto width = static_cast<int32_t>(png_get_image_width(png, info));
+    bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, static_cast<int32_t>(png_get_image_height(png, info)));
+    if (png_get_rowbytes(png, info) > bitmap.rowBytes() || !bitmap.allocPixels()) return false;
+    uint32_t common = kOpaqueBlack;
+    for (int32_t y = 0; y < bitmap.height(); ++y) {
+        uint32_t* row = bitmap.getAddr32(0, y);
+        png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+        switch (png_get_bit_depth(png, info)) {
+        case 1: common &= ExpandIndices<1>(row, width, table); break;
+        case 2: common &= ExpandIndices<2>(row, width, table); break;
+        case 4: common &= ExpandIndices<4>(row, width, table); break;
+        default: common &= ExpandIndices<8>(row, width, table); break;
+        }
+    }
+    bitmap.setIsOpaque(AlphaOf(common) == kOpaque);
+    return true;
 }
 
 // libpng leaves this function by longjmp when the picture is damaged: nothing in it may need a destructor.
@@ -19,6 +89,10 @@ bool ReadPixels(png_structp png, png_infop info, size_t fileSize, SkBitmap& bitm
     png_read_info(png, info);
     const uint32_t height = png_get_image_height(png, info);
     if (uint64_t{png_get_rowbytes(png, info)} * height > fileSize * kMaxCompressionRatio) return false;
+    // Interlaced rows arrive in parts, which the table lookup in place cannot merge.
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+        png_get_interlace_type(png, info) == PNG_INTERLACE_NONE)
+        return ReadPaletteRows(png, info, bitmap);
 
     png_set_expand(png);
     png_set_strip_16(png);
@@ -35,17 +109,8 @@ bool ReadPixels(png_structp png, png_infop info, size_t fileSize, SkBitmap& bitm
         for (int32_t y = 0; y < bitmap.height(); ++y)
             png_read_row(png, reinterpret_cast<png_bytep>(bitmap.getAddr32(0, y)), nullptr);
     }
+    PremultiplyPixels(bitmap);
     return true;
-}
-
-void PremultiplyPixels(SkBitmap& bitmap) {
-    bool opaque = true;
-    for (uint32_t& pixel : std::span(bitmap.getPixels(), bitmap.getSize() / sizeof(uint32_t))) {
-        if (AlphaOf(pixel) == kOpaque) continue;
-        pixel = Premultiply(pixel);
-        opaque = false;
-    }
-    bitmap.setIsOpaque(opaque);
 }
 
 class PngDecoder final : public SkImageDecoder {
@@ -60,7 +125,6 @@ protected:
         png_set_read_fn(png, &stream, ReadFromStream);
         const bool decoded = info != nullptr && ReadPixels(png, info, stream.getLength(), bitmap);
         png_destroy_read_struct(&png, &info, nullptr);
-        if (decoded) PremultiplyPixels(bitmap);
         return decoded;
     }
 };

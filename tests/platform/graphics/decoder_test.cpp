@@ -81,6 +81,18 @@ TEST_F(DecoderTest, EveryKindOfPngBecomesPremultipliedPixels) {
               (Pixels{0xFF010101, 0xFF020202, 0xFF030303, 0xFF040404}));
 }
 
+TEST_F(DecoderTest, PaletteIndicesBecomeThePixelsOfTheirEntries) {
+    const Bytes palette = Chunk("PLTE", {10, 20, 30, 200, 100, 50}) + Chunk("tRNS", {128});
+    // Two bits an index, three pixels to a row; the third index is past the palette.
+    EXPECT_EQ(Decode(Png(3, 2, 2, kPalette, {0, 0b00'01'10'00, 0, 0b01'01'00'00}, palette)),
+              (Pixels{0x80050A0F, 0xFFC86432, 0xFF000000, 0xFFC86432, 0xFFC86432, 0x80050A0F}));
+    EXPECT_FALSE(opaque);
+    EXPECT_EQ(Decode(Png(2, 1, 8, kPalette, {0, 1, 1}, palette)), (Pixels{0xFFC86432, 0xFFC86432}));
+    EXPECT_TRUE(opaque);
+    EXPECT_EQ(Decode(Png(2, 2, 8, kPalette, {0, 0, 0, 1, 0, 1, 0}, palette, true)),
+              (Pixels{0x80050A0F, 0xFFC86432, 0xFFC86432, 0x80050A0F}));
+}
+
 Bytes Bmp(int32_t width, int32_t height, size_t depth, const Bytes& palette, const Bytes& rows,
           size_t compression = 0) {
     return Bytes{'B', 'M'} + Bytes(8) + Little(54 + palette.size(), 4) + Little(40, 4) + Little(width, 4) +
