@@ -1,39 +1,40 @@
-// malloc and operator new over the boot-services pool.
+// malloc and operator new over the driver's own heap, which takes its pages from boot services.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "platform/runtime/pool.h"
+#include "platform/runtime/block_heap.h"
+#include "platform/runtime/scoped_event.h"
 
 namespace {
 
-// The compiler counts on 16-byte alignment and the pool gives 8, so each block remembers where it really starts.
-struct BlockHeader {
-    void* poolMemory;
-    size_t size;
-};
+void* AllocatePages(size_t pages) {
+    EFI_PHYSICAL_ADDRESS address;
+    if (EFI_ERROR(gBS->AllocatePages(AllocateAnyPages, EfiBootServicesData, pages, &address))) return nullptr;
+    return reinterpret_cast<void*>(address);
+}
 
-constexpr size_t kAlignment = 16;
-constexpr size_t kOverhead = sizeof(BlockHeader) + kAlignment - 8;
+void FreePages(void* memory, size_t pages) { gBS->FreePages(reinterpret_cast<EFI_PHYSICAL_ADDRESS>(memory), pages); }
 
-BlockHeader& HeaderOf(void* block) { return static_cast<BlockHeader*>(block)[-1]; }
+constinit BlockHeap gHeap({AllocatePages, FreePages});
+
+// Notification functions allocate too.
+constexpr EFI_TPL kHeapTpl = TPL_NOTIFY;
 
 }  // namespace
 
 extern "C" {
 
 void* malloc(size_t size) {
-    if (size > PTRDIFF_MAX) return nullptr;
-    void* memory = PoolAlloc(size + kOverhead);
-    if (!memory) return nullptr;
-    void* block = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(memory) + kOverhead) & ~(kAlignment - 1));
-    HeaderOf(block) = {memory, size};
-    return block;
+    const ScopedTpl lock(kHeapTpl);
+    return gHeap.Allocate(size);
 }
 
 void free(void* block) {
-    if (block) PoolFree(HeaderOf(block).poolMemory);
+    if (!block) return;
+    const ScopedTpl lock(kHeapTpl);
+    gHeap.Free(block);
 }
 
 void* calloc(size_t count, size_t size) {
@@ -44,9 +45,10 @@ void* calloc(size_t count, size_t size) {
 }
 
 void* realloc(void* block, size_t size) {
+    if (block && size <= gHeap.UsableSize(block)) return block;
     void* moved = malloc(size);
     if (moved && block) {
-        std::memcpy(moved, block, std::min(size, HeaderOf(block).size));
+        std::memcpy(moved, block, gHeap.UsableSize(block));
         free(block);
     }
     return moved;

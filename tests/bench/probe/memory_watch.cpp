@@ -11,6 +11,7 @@ constexpr uint64_t kPageSize = 4096;
 uint64_t gFreeAtStart;
 uint32_t gPeak;
 decltype(EFI_BOOT_SERVICES::AllocatePool) gAllocatePool;
+decltype(EFI_BOOT_SERVICES::AllocatePages) gAllocatePages;
 
 uint64_t FreeBytes() {
     alignas(EFI_MEMORY_DESCRIPTOR) static uint8_t map[256 * 1024];
@@ -38,6 +39,12 @@ void WatchAllocations() {
     gBS->AllocatePool = [](EFI_MEMORY_TYPE type, size_t size, void** buffer) {
         const EFI_STATUS status = gAllocatePool(type, size, buffer);
         if (size >= kPageSize) BytesInUse();
+        return status;
+    };
+    gAllocatePages = gBS->AllocatePages;
+    gBS->AllocatePages = [](EFI_ALLOCATE_TYPE how, EFI_MEMORY_TYPE type, size_t pages, EFI_PHYSICAL_ADDRESS* memory) {
+        const EFI_STATUS status = gAllocatePages(how, type, pages, memory);
+        BytesInUse();
         return status;
     };
     SealTable(gBS->Hdr);
