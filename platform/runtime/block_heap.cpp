@@ -125,13 +125,18 @@ void BlockHeap::Keep(KeptBlock* block) {
     (newestKept_ ? newestKept_->newer : oldestKept_) = block;
     newestKept_ = block;
     keptPages_ += HeaderOf(block).pages;
-    while (keptPages_ > kKeptPages) {
-        KeptBlock* oldest = oldestKept_;
-        Unkeep(oldest);
-        BlockHeader& header = HeaderOf(oldest);
-        header.check = 0;
-        source_.free(&header, header.pages);
-    }
+    while (keptPages_ > kKeptPages) Release(oldestKept_);
+}
+
+void BlockHeap::Release(KeptBlock* block) {
+    Unkeep(block);
+    BlockHeader& header = HeaderOf(block);
+    header.check = 0;
+    source_.free(&header, header.pages);
+}
+
+void BlockHeap::Trim() {
+    while (oldestKept_) Release(oldestKept_);
 }
 
 void BlockHeap::Unkeep(KeptBlock* block) {

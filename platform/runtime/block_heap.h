@@ -35,6 +35,8 @@ public:
     void Free(void* block);
     // What the block can hold, at least the size that it was asked for.
     size_t UsableSize(const void* block) const;
+    // Gives the pages of every kept large block back.
+    void Trim();
 
 private:
     static constexpr size_t kClassCount = 40;
@@ -53,6 +55,7 @@ private:
     void* AllocateLarge(size_t size);
     void Keep(KeptBlock* block);
     void Unkeep(KeptBlock* block);
+    void Release(KeptBlock* block);
 
     PageSource source_;
     std::array<FreeBlock*, kClassCount> free_{};

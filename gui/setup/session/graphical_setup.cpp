@@ -20,6 +20,7 @@
 #include "platform/graphics/glyph_cache.h"
 #include "platform/runtime/firmware_volume.h"
 #include "platform/runtime/hardware.h"
+#include "platform/runtime/heap.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/font_files.h"
@@ -105,6 +106,7 @@ EFI_STATUS RunGraphicalSetup() {
     ClearScreen(graphics);
     ReleaseGuiResources();
     StopSetupPages();
+    TrimHeap();
     if (gResetRequired) ResetMachine();
     return status;
 }

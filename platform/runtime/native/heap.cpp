@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/runtime/block_heap.h"
+#include "platform/runtime/heap.h"
 #include "platform/runtime/scoped_event.h"
 
 namespace {
@@ -23,6 +24,11 @@ constinit BlockHeap gHeap({AllocatePages, FreePages});
 constexpr EFI_TPL kHeapTpl = TPL_NOTIFY;
 
 }  // namespace
+
+void TrimHeap() {
+    const ScopedTpl lock(kHeapTpl);
+    gHeap.Trim();
+}
 
 extern "C" {
 

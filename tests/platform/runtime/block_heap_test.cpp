@@ -87,6 +87,10 @@ TEST_F(BlockHeapTest, FreedLargeBlockWaitsForAFittingRequest) {
     for (void* each : blocks) heap_.Free(each);
     EXPECT_LE(Pages::inUse, BlockHeap::kKeptPages + 1);
     EXPECT_EQ(heap_.Allocate(kMegabyte), blocks.back());
+
+    // Only the block in use is left.
+    heap_.Trim();
+    EXPECT_EQ(Pages::inUse, pages);
 }
 
 TEST_F(BlockHeapTest, NoPagesLeftGivesNull) {
