@@ -46,14 +46,13 @@ const BlockHeader& HeaderOf(const void* block) { return static_cast<const BlockH
 
 }  // namespace
 
-static_assert(ClassOf(BlockHeap::kLargestSmallBlock) < 40, "kClassCount is too small");
-
 void* BlockHeap::Allocate(size_t size) {
     if (size > kLargestSmallBlock) return AllocateLarge(size);
     return AllocateSmall(ClassOf(size));
 }
 
 void* BlockHeap::AllocateSmall(size_t sizeClass) {
+    static_assert(ClassOf(kLargestSmallBlock) < kClassCount);
     if (FreeBlock* block = free_[sizeClass]) {
         free_[sizeClass] = block->next;
         return block;
