@@ -15,6 +15,8 @@ struct HTTP_SESSION {
     PoolBuffer zipRom;  // The file as it was downloaded.
     PoolBuffer Rom;     // What it unpacked to.
     std::u16string outFileName;
+    // What the last download's copy on the USB drives is called; empty when it was left on none.
+    std::u16string copyName;
 };
 
 struct QuorHttpProtocol {
