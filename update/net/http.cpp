@@ -1,5 +1,6 @@
 #include "update/net/http.h"
 
+#include "platform/runtime/fallible.h"
 #include "update/net/addresses.h"
 #include "update/net/dns.h"
 
@@ -48,7 +49,7 @@ EFI_STATUS HTTPInit(QuorHttpProtocol* self, HTTP_SESSION** session, const EFI_IP
                     const EFI_IPv4_ADDRESS* mask) {
     DebugWrite("HTTP Init Start\n");
     // The session in use stays, connected, until its successor exists.
-    std::unique_ptr<HTTP_SESSION> created(new (std::nothrow) HTTP_SESSION{self->ImageHandle, {*station, *mask}});
+    std::unique_ptr<HTTP_SESSION> created = TryMakeUnique<HTTP_SESSION>(self->ImageHandle, *station, *mask);
     if (!created) {
         DebugWrite("Allocate memory fail\n");
         return EFI_OUT_OF_RESOURCES;

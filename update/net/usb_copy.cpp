@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/runtime/device_path.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/file.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
@@ -72,7 +73,7 @@ std::vector<File> OpenUsbDrives() {
             continue;
         }
         DebugWrite("QWV #1 found usb device\n");
-        if (File root = File::OpenVolume(handle)) roots.push_back(std::move(root));
+        if (File root = File::OpenVolume(handle); root && !TryAppend(roots, std::move(root))) break;
     }
     return roots;
 }
