@@ -35,19 +35,6 @@ bool IsUsbDrive(const EFI_DEVICE_PATH_PROTOCOL* node) {
     return DevicePathNodeAs<PCI_DEVICE_PATH>(node) && DevicePathNodeAs<USB_DEVICE_PATH>(NextDevicePathNode(node));
 }
 
-// Cuts off what is left of an older, longer file.
-EFI_STATUS Truncate(EFI_FILE_PROTOCOL* file, uint64_t length) {
-    size_t size = 0;
-    file->GetInfo(file, &EFI_FILE_INFO::kGuid, &size, nullptr);
-    PoolBuffer record = PoolBuffer::Allocate(size);
-    auto* info = record.As<EFI_FILE_INFO>();
-    if (!info) return EFI_OUT_OF_RESOURCES;
-    const EFI_STATUS status = file->GetInfo(file, &EFI_FILE_INFO::kGuid, &size, info);
-    if (EFI_ERROR(status) || info->FileSize <= length) return status;
-    info->FileSize = length;
-    return file->SetInfo(file, &EFI_FILE_INFO::kGuid, size, info);
-}
-
 EFI_STATUS WriteCopy(const File& root, const std::u16string& name, std::span<const uint8_t> content) {
     EFI_FILE_PROTOCOL* file = nullptr;
     EFI_STATUS status = root->Open(root.Get(), &file, (u'\\' + name).c_str(),
@@ -55,10 +42,15 @@ EFI_STATUS WriteCopy(const File& root, const std::u16string& name, std::span<con
     DebugPrint("QWV #3 READ file EFI_FILE_MODE_WRITE Status2 = %r\n", status);
     if (EFI_ERROR(status)) return status;
 
+    // The file is new, so nothing of an older one is left behind it; nor is a part of this one left on failure.
     size_t size = content.size();
     status = file->Write(file, &size, content.data());
-    if (!EFI_ERROR(status)) status = Truncate(file, content.size());
+    if (!EFI_ERROR(status) && size != content.size()) status = EFI_VOLUME_FULL;
     DebugPrint("QWV #4 FileHandleWrite Status = %r\n", status);
+    if (EFI_ERROR(status)) {
+        file->Delete(file);
+        return status;
+    }
     const EFI_STATUS closed = file->Close(file);
     DebugPrint("QWV #5 FileHandleClose Status = %r\n", closed);
     return EFI_ERROR(status) ? status : closed;

@@ -73,6 +73,13 @@ TEST_F(DownloadClientTest, TheServerCannotChooseWhereTheCopyGoesNorOverwriteAFil
     EXPECT_EQ(stick.Read(u"\\mine.cap"), mine);
     EXPECT_EQ(stick.List().size(), std::size(cases) + 2);
 
+    // A copy that does not fit is no copy: none of it stays, and none is named.
+    stick.capacity = 0;
+    EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
+    EXPECT_TRUE(http->copyName.empty());
+    EXPECT_EQ(stick.List().size(), std::size(cases) + 2);
+    stick.capacity = 1 << 30;
+
     stick.Write(u"\\Download.zip", mine);
     EXPECT_EQ(Download("/a.zip", false), EFI_SUCCESS);
     EXPECT_EQ(stick.Read(u"\\Download.zip"), mine);
