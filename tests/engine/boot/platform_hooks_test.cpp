@@ -80,7 +80,8 @@ TEST_F(PlatformHooksTest, TablesAreCopiedBelowOneMegabyteUnlessThatIsForbidden) 
     for (const auto& [address, length] : region.copies) copied.push_back(machine.hardware.Peek(address, length));
     EXPECT_EQ(copied, std::vector({region.rsdp, Bytes{'I', 'F', 'E', '$', 0}, region.smbios}));
 
-    machine.SetVariable(u"Exitflag", ExitFlagGuid, uint8_t{0});
+    // Other firmware sets it in each boot, with boot-service access only.
+    machine.BeforeBootManager([] { WriteVariableAs(u"Exitflag", ExitFlagGuid, kVariableBs, uint8_t{0}); });
     machine.PowerOn();
     EXPECT_EQ(WaitForBoot(), "System 1");
     EXPECT_TRUE(region.copies.empty());
