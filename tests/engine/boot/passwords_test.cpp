@@ -1,5 +1,7 @@
 #include "engine/boot/security/passwords.h"
 
+#include "engine/boot/security/password_hash.h"
+
 #include "tests/engine/boot/boot_test.h"
 #include "tests/sim/devices/platform_devices.h"
 
@@ -56,10 +58,9 @@ TEST_F(PasswordTest, ALonePasswordGrantsEverythingWhereItIsAskedFor) {
     EXPECT_TRUE(WaitForSetup());
     EXPECT_EQ(SystemAccess(), 0);
 
-    // As a factory tool stores it: in capitals, not encoded.
-    SETUP_PASSWORD_RECORD record{.userPassword = {'P', 0, 'W'}};
-    machine.SetVariable(kPasswordRecordName, ZELVKTSetupGuid, record,
-                        machine.nvram.Find(kPasswordRecordName)->attributes);
+    // As factory tools stored it for earlier versions: in capitals, not encoded.
+    machine.nvram.Delete(kPasswordRecordName);
+    machine.SetVariable(kPasswordRecordName, ZELVKTSetupGuid, SETUP_PASSWORD_RECORD{.userPassword = {'P', 0, 'W'}});
     machine.PowerOn();
     machine.Type("pw\n");
     EXPECT_EQ(gAccessLevel, ACCESS_LEVEL_ADMIN);
@@ -79,15 +80,49 @@ TEST_F(PasswordTest, ThePlatformMayWaiveThePowerOnPasswordUnlessTheUserInsists) 
 
 TEST_F(PasswordTest, AnOldRecordIsWidenedBeforeTheBootAndKeepsItsPasswords) {
     SetPasswords(u"", u"admin");
-    Bytes record = machine.VariableBytes(kPasswordRecordName);
     machine.nvram.Find(kPasswordRecordName)->data.pop_back();
     machine.PowerOn();
     EXPECT_EQ(WaitForBoot(), "System 1");
-    Bytes widened = machine.VariableBytes(kPasswordRecordName);
-    ASSERT_EQ(widened.size(), record.size());
-    widened.pop_back();
-    record.pop_back();
-    EXPECT_EQ(widened, record);
+    const auto record = machine.Variable<SETUP_PASSWORD_RECORD>(kPasswordRecordName);
+    EXPECT_TRUE(PasswordHashMatches(u"admin", record.adminPassword));
+    EXPECT_EQ(record.userPassword, SETUP_PASSWORD_RECORD::Password{});
+}
+
+TEST_F(PasswordTest, AnOldRecordKeepsItsPasswordsHashedAndOutOfTheSystemsReach) {
+    SetQuietBoot(QUIET_BOOT_ON);
+    SetPasswords(u"same", u"same");
+    const auto old = machine.Variable<SETUP_PASSWORD_RECORD>(kPasswordRecordName);
+    machine.PowerOn();
+    machine.Type("SAME\n");
+    EXPECT_EQ(SystemAccess(), 0);
+
+    EXPECT_EQ(machine.nvram.Find(kPasswordRecordName)->attributes, kVariableNvBs);
+    const auto record = machine.Variable<SETUP_PASSWORD_RECORD>(kPasswordRecordName);
+    EXPECT_EQ(record.quietBoot, QUIET_BOOT_ON);
+    for (const auto& [stored, before] :
+         {std::pair(record.userPassword, old.userPassword), {record.adminPassword, old.adminPassword}}) {
+        EXPECT_NE(stored, before);
+        EXPECT_TRUE(PasswordHashMatches(u"Same", stored));
+        EXPECT_FALSE(PasswordHashMatches(u"sam", stored));
+    }
+    // Each has a salt of its own, so equal passwords do not show as equal.
+    EXPECT_NE(record.userPassword, record.adminPassword);
+}
+
+// Before passwords were kept out of its reach, the operating system could clear the record or fill it with bytes
+// that no prompt takes.
+TEST_F(PasswordTest, ARecordThatNoPromptCouldMatchLocksNobodyOut) {
+    for (const uint8_t filler : {0x00, 0xFF}) {
+        Bytes planted(sizeof(SETUP_PASSWORD_RECORD), filler);
+        planted.back() = QUIET_BOOT_OFF;
+        machine.nvram.Delete(kPasswordRecordName);
+        machine.nvram.Set(kPasswordRecordName, ZELVKTSetupGuid, planted, kVariableNvBsRt);
+        machine.PowerOn();
+        machine.Press(Key::Delete);
+        EXPECT_TRUE(WaitForSetup()) << int{filler};
+        EXPECT_FALSE(machine.Shows("Enter Password"));
+        EXPECT_EQ(machine.VariableBytes(kPasswordRecordName), Bytes(sizeof(SETUP_PASSWORD_RECORD), 0));
+    }
 }
 
 }  // namespace
