@@ -110,6 +110,7 @@ EFI_STATUS WidenStoredRecord() {
     if (const EFI_STATUS status = InitDefaultsCaches(); EFI_ERROR(status)) return status;
     if (const EFI_STATUS status = LoadVariableCache(&gOptimizedDefaults); EFI_ERROR(status)) return status;
     CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
+    StoreAtDefinedSize();
     if (ReadSetupVariable(kPasswordVariable).size() >= sizeof(SETUP_PASSWORD_RECORD)) return EFI_SUCCESS;
 
     std::vector<uint8_t> record = GetCachedVariable(kPasswordVariable);
@@ -186,7 +187,7 @@ bool PasswordControlHasValue(const CONTROL_INFO* control) {
     return first != 0;
 }
 
-EFI_STATUS UpgradePasswordRecord() {
+EFI_STATUS UpgradeStoredVariables() {
     const EFI_STATUS status = WidenStoredRecord();
     FreeNvramSnapshot();
     return status;

@@ -37,8 +37,9 @@ bool PasswordControlHasValue(const CONTROL_INFO* control);
 // it is stored anew with boot-service access only.
 EFI_STATUS SecurePasswordRecord();
 
-// Widens a stored record that lacks the quiet-boot byte. It builds the setup tables, which the caller frees.
-EFI_STATUS UpgradePasswordRecord();
+// Widens a stored record that lacks the quiet-boot byte, and stores each setup variable that was cut short or
+// lengthened at its defined size over the defaults. It builds the setup tables, which the caller frees.
+EFI_STATUS UpgradeStoredVariables();
 
 EFI_STATUS SetSystemAccess(ACCESS_LEVEL level);
 

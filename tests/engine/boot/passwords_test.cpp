@@ -1,6 +1,7 @@
 #include "engine/boot/security/passwords.h"
 
 #include "engine/boot/security/password_hash.h"
+#include "platform/uefi/private/setup_variable.h"
 
 #include "tests/engine/boot/boot_test.h"
 #include "tests/sim/devices/platform_devices.h"
@@ -78,7 +79,15 @@ TEST_F(PasswordTest, ThePlatformMayWaiveThePowerOnPasswordUnlessTheUserInsists) 
     EXPECT_TRUE(machine.Shows("Enter Password"));
 }
 
-TEST_F(PasswordTest, AnOldRecordIsWidenedBeforeTheBootAndKeepsItsPasswords) {
+TEST_F(PasswordTest, CutRecordsAreWidenedBeforeTheBootAndKeepWhatTheyHold) {
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.fastBoot = 1; });
+    const SETUP_DATA setup = machine.Variable<SETUP_DATA>(u"Setup");
+    machine.nvram.Find(u"Setup")->data.resize(offsetof(SETUP_DATA, fastBoot) + 1);
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    // The rest of it comes from the defaults, which here are what the board first stored.
+    EXPECT_EQ(machine.VariableBytes(u"Setup"), Bytes(BytesOf(setup).begin(), BytesOf(setup).end()));
+
     SetPasswords(u"", u"admin");
     machine.nvram.Find(kPasswordRecordName)->data.pop_back();
     machine.PowerOn();

@@ -189,8 +189,9 @@ TEST_F(PlatformHooksTest, AShortSetupIsNeitherReadNorResolved) {
         FindSetupVariable(SETUP_DATA::kName, &SETUP_DATA::kGuid, &data, &size);
         return Bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
     };
+    // Setup holds it at its full size, the end filled from the defaults.
     const Bytes setup = cachedSetup();
-    ASSERT_EQ(setup.size(), kShortSetup);
+    ASSERT_EQ(setup.size(), sizeof(SETUP_DATA));
     const Bytes tpmState = GetCachedVariable(kTpmVariable);
     CallHook(HOOK_AFTER_LOAD_DEFAULTS);
     EXPECT_EQ(GetCachedVariable(kTpmVariable), tpmState);
