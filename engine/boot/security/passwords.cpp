@@ -139,7 +139,7 @@ EFI_STATUS SecurePasswordRecord() {
     uint32_t attributes = 0;
     PoolBuffer record = ReadVariable(kPasswordRecordName, ZELVKTSetupGuid, &attributes);
     if (!record || attributes == kPasswordRecordAttributes) return EFI_SUCCESS;
-    const PoolBuffer old = PoolBuffer::Copy(record.Bytes());
+    PoolBuffer old = PoolBuffer::Copy(record.Bytes());
     if (old.size() != record.size()) return EFI_OUT_OF_RESOURCES;
 
     for (const size_t offset :
@@ -156,6 +156,8 @@ EFI_STATUS SecurePasswordRecord() {
         status = WriteVariable(kPasswordRecordName, ZELVKTSetupGuid, kPasswordRecordAttributes, record.Bytes());
     if (EFI_ERROR(status)) WriteVariable(kPasswordRecordName, ZELVKTSetupGuid, attributes, old.Bytes());
     WipeMemory(record.data(), record.size());
+    WipeMemory(old.data(), old.size());
+    if (!EFI_ERROR(status)) ForgetPasswordsInUserDefaults();
     return status;
 }
 

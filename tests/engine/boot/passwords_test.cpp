@@ -1,6 +1,7 @@
 #include "engine/boot/security/passwords.h"
 
 #include "engine/boot/security/password_hash.h"
+#include "engine/core/defaults.h"
 #include "platform/uefi/private/setup_variable.h"
 
 #include "tests/engine/boot/boot_test.h"
@@ -116,6 +117,35 @@ TEST_F(PasswordTest, AnOldRecordKeepsItsPasswordsHashedAndOutOfTheSystemsReach) 
     }
     // Each has a salt of its own, so equal passwords do not show as equal.
     EXPECT_NE(record.userPassword, record.adminPassword);
+}
+
+// The copy lies within the operating system's reach, and restoring it never takes the passwords anyway.
+TEST_F(PasswordTest, UserDefaultsHoldNoPasswords) {
+    const Bytes recordName = sim::ToBytes({reinterpret_cast<const char*>(kPasswordRecordName), 2 * 11});
+    const auto passwordsInCopy = [&] {
+        const Bytes copy = machine.VariableBytes(u"UserDefaults");
+        const auto name = std::ranges::search(copy, recordName).begin();
+        const auto value = name - 22 + 102;  // The record's header, then its value.
+        return Bytes(value, value + kPasswordBytes);
+    };
+    SetPasswords(u"", u"admin");
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Enter Password"));
+    machine.Type("admin\n");
+    ASSERT_TRUE(WaitForSetup());
+    EXPECT_EQ(machine.Call(SaveUserDefaults), EFI_SUCCESS);
+    EXPECT_EQ(passwordsInCopy(), Bytes(kPasswordBytes, 0));
+
+    // As earlier versions saved it, with the masked password that their record held.
+    SetPasswords(u"", u"admin");
+    const Bytes masked = machine.VariableBytes(kPasswordRecordName);
+    Bytes& copy = machine.nvram.Find(u"UserDefaults")->data;
+    std::ranges::copy_n(masked.begin(), kPasswordBytes, std::ranges::search(copy, recordName).begin() - 22 + 102);
+    ASSERT_NE(passwordsInCopy(), Bytes(kPasswordBytes, 0));
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_EQ(passwordsInCopy(), Bytes(kPasswordBytes, 0));
 }
 
 // Before passwords were kept out of its reach, the operating system could clear the record or fill it with bytes
