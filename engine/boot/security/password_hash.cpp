@@ -96,6 +96,8 @@ void NewSalt(std::span<uint8_t> salt) {
     gRT->GetTime(&seed.time, nullptr);
     const Sha256Digest digest = Sha256(BytesOf(seed));
     std::copy_n(digest.begin(), salt.size(), salt.begin());
+    // The forms and the text-mode control tell a set password by its first character.
+    salt[0] |= 1;
 }
 
 bool SameBytes(std::span<const uint8_t> left, std::span<const uint8_t> right) {
