@@ -52,6 +52,10 @@ def guest_script(unlock):
     record = efivar("ZELVKTSetup", PASSWORD_VENDOR)
     setup = efivar("Setup", SETUP_VENDOR)
     return f"""V=/sys/firmware/efi/efivars
+base64 -d > /tmp/unlock <<'END'
+{unlock}
+END
+chmod +x /tmp/unlock
 # A write that the firmware refused can leave an empty file behind until the next start.
 [ "$(cat {record} 2>/dev/null | wc -c)" -gt 0 ] && echo "record: read" || echo "record: unread"
 if [ ! -e $V/{MARK} ]; then
@@ -60,14 +64,11 @@ if [ ! -e $V/{MARK} ]; then
 fi
 # Each variable is written in one piece, as efivarfs needs.
 (printf '\\007\\000\\000\\000'; head -c 81 /dev/zero) > /tmp/record
+[ -e {record} ] && /tmp/unlock {record}
 cat /tmp/record > {record} 2>/dev/null && echo "record: written" || echo "record: unwritten"
 if [ ! -e $V/{MARK} ]; then
     printf '\\007\\000\\000\\000\\001' > $V/{MARK}
     {chr(10).join("    " + line for line in planted).strip()}
-    base64 -d > /tmp/unlock <<'END'
-{unlock}
-END
-    chmod +x /tmp/unlock
     /tmp/unlock {setup} || echo "setup: still guarded"
     head -c {4 + CUT_SETUP} {setup} > /tmp/setup
     cat /tmp/setup > {setup}
