@@ -88,6 +88,10 @@ TEST_F(PasswordTest, CutRecordsAreWidenedBeforeTheBootAndKeepWhatTheyHold) {
     EXPECT_EQ(WaitForBoot(), "System 1");
     // The rest of it comes from the defaults, which here are what the board first stored.
     EXPECT_EQ(machine.VariableBytes(u"Setup"), Bytes(BytesOf(setup).begin(), BytesOf(setup).end()));
+    const size_t writes = machine.nvram.WritesTo(u"Setup");
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_EQ(machine.nvram.WritesTo(u"Setup"), writes) << "once repaired, it is left alone";
 
     SetPasswords(u"", u"admin");
     machine.nvram.Find(kPasswordRecordName)->data.pop_back();
