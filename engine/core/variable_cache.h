@@ -53,6 +53,14 @@ void FreeNvramSnapshot();
 
 // Whether it is a plain UEFI variable; the others are served by a driver through configuration routing.
 bool IsDirectVariable(uint32_t variableIndex, const VARIABLE_INFO& variable);
+// Whether the variable is a record of the size that its varstore defines, as the setup variables are. Such a variable
+// is read and stored at that size: a stored value of another size keeps the common part over the defaults.
+bool HasDefinedSize(uint32_t variableIndex, const VARIABLE_INFO& variable);
+// False for such a variable that is stored at another size.
+bool IsStoredAtDefinedSize(uint32_t variableIndex);
+bool AreAllStoredAtDefinedSize();
+// Stores each variable that is stored at another size anew from the cache, which holds it at its size.
+void StoreAtDefinedSize();
 // The stored value; empty when there is none.
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
 // Stores a whole variable and reads it back into the working cache.

@@ -1,5 +1,6 @@
 #include "engine/core/callbacks.h"
 
+#include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/passwords.h"
 #include "engine/core/form_browser.h"
 #include "engine/core/support.h"
@@ -75,8 +76,8 @@ TEST_F(CallbackTest, APasswordIsEncodedOnceAndLeftNowhereInClear) {
         received.push_back(HiiText(driver.hiiHandle, call.value->string));
         return EFI_SUCCESS;
     };
-    const PoolBuffer encoded = EncodePassword(u"open sesame", 40);
-    const auto holdsEncoded = [&] { return std::ranges::equal(ReadPasswordRecord()->userPassword, encoded); };
+    // Hashed twice, or not at all, it would not match.
+    const auto holdsEncoded = [&] { return PasswordHashMatches(u"open sesame", ReadPasswordRecord()->userPassword); };
 
     SaveNewQuestionValue(Question(1), BytesOfRange(u"open sesame"));
     SaveOldQuestionValue(&Question(1));

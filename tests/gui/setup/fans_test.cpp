@@ -196,12 +196,14 @@ TEST_F(FansTest, WithoutAControllerTheSettingsAreStillStored) {
 
 TEST_F(FansTest, DamagedSettingsDoNoHarm) {
     EditSettings([](auto& fans) { fans.cpu.profile = 200, fans.cpu.middleDuty[0] = 120; });
-    // Cut short, so that its temperatures read as zeros.
+    OpenPage();
+    const Values boardCurve = Registers(0, {0x64});
+    // Cut short, it is read over the board's own curves.
     const std::array<uint8_t, 20> shortConfig = {20, 50, 70, 70, 70, 51, 153, 255, 255};
     machine.BeforeDriver([&] { machine.SetVariable(u"VentroConfig", SetupVariableGuid, shortConfig); });
     OpenPage();
     EXPECT_EQ(Cached().cpu.profile, kFanProfileStandard);
-    EXPECT_EQ(Registers(0, {0x64}), Values{127}) << "all temperatures are equal";
+    EXPECT_EQ(Registers(0, {0x64}), boardCurve);
     EXPECT_EQ(CurrentFanCurveSet(FAN_GROUP_CPU).manual.y[2], 255);
 }
 
