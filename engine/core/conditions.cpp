@@ -34,8 +34,41 @@ bool Holds(const Opcode* condition, const CONTROL_INFO& control) {
     return !EFI_ERROR(EvaluateCondition(condition, control, result)) && result.IsTrue();
 }
 
+// The checks that the parser makes for a question: those of its scope, once for each kind of check there.
+void AppendChecksOfQuestion(const Opcode* question, std::vector<const Opcode*>& checks) {
+    std::vector<const Opcode*> own;
+    bool kinds[2] = {false, false};
+    for (const Opcode* opcode : OpcodesInScope(question)) {
+        if (!IsValidityOpcode(opcode)) continue;
+        own.push_back(opcode);
+        kinds[opcode->OpCode == EFI_IFR_NO_SUBMIT_IF_OP] = true;
+    }
+    for (const bool present : kinds) {
+        if (present) checks.insert(checks.end(), own.begin(), own.end());
+    }
+}
+
+// The checks under a condition in the order in which the parser made their controls on the page.
+std::vector<const Opcode*> ChecksUnder(const Opcode* condition, uint16_t formId) {
+    std::vector<const Opcode*> checks;
+    const Opcode* end = SkipScope(condition);
+    for (const Opcode* opcode = NextOpcode(condition); opcode != end;) {
+        if (IsValidityOpcode(opcode)) {
+            checks.push_back(opcode);
+            opcode = SkipScope(opcode);
+        } else if (IsQuestionOpcode(opcode)) {
+            AppendChecksOfQuestion(opcode, checks);
+            opcode = SkipScope(opcode);
+        } else {
+            const bool isOtherForm = IsFormOpcode(opcode) && OpcodeAs<EFI_IFR_FORM_MAP>(opcode).FormId != formId;
+            opcode = isOtherForm ? SkipScope(opcode) : NextOpcode(opcode);
+        }
+    }
+    return checks;
+}
+
 // The INCONSISTENT_IF or NO_SUBMIT_IF that the control stands for. Its record names only the outermost condition
-// around it, so under another condition it is found by its place among the checks there.
+// around it, so under another condition it is found by its place among the checks there, in its question's scope too.
 const Opcode* FindValidityOpcode(const CONTROL_INFO& check) {
     const PAGE_INFO* page = PageAt(check.pageIndex);
     if (check.condition == nullptr || page == nullptr) return nullptr;
@@ -46,13 +79,8 @@ const Opcode* FindValidityOpcode(const CONTROL_INFO& check) {
         if (control == &check) break;
         earlierChecks += control->IsValidityCheck() && control->condition == check.condition;
     }
-    const Opcode* end = SkipScope(check.condition);
-    for (const Opcode* opcode = NextOpcode(check.condition); opcode != end;) {
-        if (IsValidityOpcode(opcode) && earlierChecks-- == 0) return opcode;
-        const bool isOtherForm = IsFormOpcode(opcode) && OpcodeAs<EFI_IFR_FORM_MAP>(opcode).FormId != page->formId;
-        opcode = isOtherForm || IsQuestionOpcode(opcode) ? SkipScope(opcode) : NextOpcode(opcode);
-    }
-    return nullptr;
+    const std::vector<const Opcode*> checks = ChecksUnder(check.condition, page->formId);
+    return earlierChecks < checks.size() ? checks[earlierChecks] : nullptr;
 }
 
 // On a standard-map page a question's READ computes its value, and its WRITE passes the value on.
