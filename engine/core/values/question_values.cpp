@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/boot/languages.h"
+#include "engine/boot/options/boot_options.h"
 #include "engine/boot/options/legacy_groups.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/hooks.h"
@@ -36,16 +37,28 @@ void LanguageValueToIndex(std::span<const uint8_t> stored, size_t size, void* va
     std::memcpy(value, &position, std::min(size, sizeof position));
 }
 
+// A language is chosen by its position in the table. Browser data name it by its code, which as a number is far beyond
+// any position.
+std::optional<std::string> ChosenLanguage(std::span<const uint8_t> value, uint16_t choice) {
+    if (choice < gLanguages.size()) return gLanguages[choice].code;
+    const std::string_view code = BoundedText(reinterpret_cast<const char*>(value.data()), value.size());
+    const auto language = std::ranges::find(gLanguages, code, &LANGUAGE_ENTRY::code);
+    if (language == gLanguages.end()) return std::nullopt;
+    return language->code;
+}
+
 // The whole new variable, empty when the choice is impossible. Nothing for a variable that stores values as they are.
 std::optional<std::vector<uint8_t>> PrepareStoredValue(uint32_t variableIndex, size_t offset,
                                                        std::span<const uint8_t> value) {
     const auto choice = static_cast<uint16_t>(ByteReader(value).Uint(std::min(value.size(), sizeof(uint16_t))));
     switch (variableIndex) {
-    case kLanguageVariable:
-        if (choice >= gLanguages.size()) return std::vector<uint8_t>();
-        return ByteWriter().AsciiString(gLanguages[choice].code).Take();
-    case kBootOrderVariable: return UpdateBootOrderValue(choice, offset);
-    case kDriverOrderVariable: return UpdateDriverOrderValue(choice, offset);
+    case kLanguageVariable: {
+        const std::optional<std::string> code = ChosenLanguage(value, choice);
+        if (!code) return std::vector<uint8_t>();
+        return ByteWriter().AsciiString(*code).Take();
+    }
+    case kBootOrderVariable: return UpdateBootOrderValue(OrderEntries(value), offset);
+    case kDriverOrderVariable: return UpdateDriverOrderValue(OrderEntries(value), offset);
     case kLegacyOrderVariable: return SetLegacyGroupEntry(choice, offset);
     default: return std::nullopt;
     }

@@ -61,6 +61,15 @@ TEST_F(ValueTest, ADriversVarStoreTravelsAsConfigurationStrings) {
     }
 }
 
+TEST_F(ValueTest, AReloadTakesTheStoredValueOfQuestionsAlone) {
+    StartWith({Numeric({.id = 1}), Op(EFI_IFR_TEXT_OP, {0, 0, 0, 0, 0, 0})});
+    driver.store[0] = 9;
+    EXPECT_EQ(LoadControlValue(Question(1)), EFI_SUCCESS);
+    EXPECT_EQ(Value(1), 9u);
+    ASSERT_EQ(Controls()[1]->type, CONTROL_TYPE_TEXT);
+    EXPECT_EQ(LoadControlValue(*Controls()[1]), EFI_UNSUPPORTED);
+}
+
 TEST_F(ValueTest, CacheAccessPastTheEndReadsZerosAndGrowsTheValue) {
     uint32_t word = 0xBBAA;
     gVariableCache[kAddInFormsVariable].Clear();
