@@ -65,6 +65,9 @@ EFI_STATUS SaveUserDefaults() {
                                            std::bit_cast<PACKED_GUID>(variable.guid),
                                            std::bit_cast<decltype(USER_DEFAULTS_RECORD::name)>(variable.name)});
         records.Bytes(value);
+        // The restore keeps the current passwords, and an old one is not to outlive its change in here.
+        if (index == kPasswordVariable)
+            std::ranges::fill(records.Written().last(value.size()).first(std::min(kPasswordBytes, value.size())), 0);
         ++count;
     }
 

@@ -109,6 +109,10 @@ TEST_F(CallbackTest, BrowserDataIsSetAtItsOffsetAndNeverPastTheEnd) {
 
     act = [&] { return driver.SetBrowserData(u"OFFSET=1&WIDTH=1"); };
     EXPECT_EQ(run(), EFI_INVALID_PARAMETER);
+    // An offset past 64 bits is refused, not cut down to offset 1.
+    act = [&] { return driver.SetBrowserData(u"OFFSET=10000000000000001&WIDTH=1&VALUE=bb"); };
+    EXPECT_EQ(run(), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(GetCachedVariable(Question(2).variableIndex), (Bytes{1, 0xAA, 3, 0xFF}));
 
     act = [&] { return PushBlockToBrowser(Bytes{9, 8, 7, 6}, &driver.guid, u"Store"); };
     EXPECT_EQ(run(), EFI_SUCCESS);
