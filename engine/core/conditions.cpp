@@ -34,37 +34,44 @@ bool Holds(const Opcode* condition, const CONTROL_INFO& control) {
     return !EFI_ERROR(EvaluateCondition(condition, control, result)) && result.IsTrue();
 }
 
-// The checks that the parser makes for a question: those of its scope, once for each kind of check there.
-void AppendChecksOfQuestion(const Opcode* question, std::vector<const Opcode*>& checks) {
-    std::vector<const Opcode*> own;
+// The check at that place among those the parser made for a question: each one of its scope, once for each kind of
+// check there. Otherwise null, and the place is moved on past the question's checks.
+const Opcode* CheckOfQuestion(const Opcode* question, size_t& place) {
+    size_t count = 0;
     bool kinds[2] = {false, false};
     for (const Opcode* opcode : OpcodesInScope(question)) {
         if (!IsValidityOpcode(opcode)) continue;
-        own.push_back(opcode);
+        ++count;
         kinds[opcode->OpCode == EFI_IFR_NO_SUBMIT_IF_OP] = true;
     }
-    for (const bool present : kinds) {
-        if (present) checks.insert(checks.end(), own.begin(), own.end());
+    const size_t made = count * (size_t{kinds[0]} + size_t{kinds[1]});
+    if (place >= made) {
+        place -= made;
+        return nullptr;
     }
+    size_t wanted = place % count;
+    for (const Opcode* opcode : OpcodesInScope(question)) {
+        if (IsValidityOpcode(opcode) && wanted-- == 0) return opcode;
+    }
+    return nullptr;
 }
 
-// The checks under a condition in the order in which the parser made their controls on the page.
-std::vector<const Opcode*> ChecksUnder(const Opcode* condition, uint16_t formId) {
-    std::vector<const Opcode*> checks;
+// The check at that place among those under a condition, in the order in which the parser made their controls.
+const Opcode* CheckUnder(const Opcode* condition, uint16_t formId, size_t place) {
     const Opcode* end = SkipScope(condition);
     for (const Opcode* opcode = NextOpcode(condition); opcode != end;) {
         if (IsValidityOpcode(opcode)) {
-            checks.push_back(opcode);
+            if (place-- == 0) return opcode;
             opcode = SkipScope(opcode);
         } else if (IsQuestionOpcode(opcode)) {
-            AppendChecksOfQuestion(opcode, checks);
+            if (const Opcode* check = CheckOfQuestion(opcode, place)) return check;
             opcode = SkipScope(opcode);
         } else {
             const bool isOtherForm = IsFormOpcode(opcode) && OpcodeAs<EFI_IFR_FORM_MAP>(opcode).FormId != formId;
             opcode = isOtherForm ? SkipScope(opcode) : NextOpcode(opcode);
         }
     }
-    return checks;
+    return nullptr;
 }
 
 // The INCONSISTENT_IF or NO_SUBMIT_IF that the control stands for. Its record names only the outermost condition
@@ -79,8 +86,7 @@ const Opcode* FindValidityOpcode(const CONTROL_INFO& check) {
         if (control == &check) break;
         earlierChecks += control->IsValidityCheck() && control->condition == check.condition;
     }
-    const std::vector<const Opcode*> checks = ChecksUnder(check.condition, page->formId);
-    return earlierChecks < checks.size() ? checks[earlierChecks] : nullptr;
+    return CheckUnder(check.condition, page->formId, earlierChecks);
 }
 
 // On a standard-map page a question's READ computes its value, and its WRITE passes the value on.

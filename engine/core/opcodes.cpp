@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/runtime/fallible.h"
+
 namespace {
 
 // The bytes that an opcode must have so that its structure may be read. Optional fields go through OpcodeNumber.
@@ -90,7 +92,7 @@ std::vector<size_t> ValidateFormPackage(std::span<const uint8_t> package) {
         depth = DepthAfter(opcode, depth);
         offset += opcode->Length;
         if (depth == 0) {
-            formSets.push_back(start);
+            if (!TryAppend(formSets, start)) return {};
             start = offset;
         }
     }

@@ -67,9 +67,9 @@ EFI_STATUS GetFormSetTitleHelp(EFI_HII_HANDLE handle, uint16_t& title, uint16_t&
     const FORMSET_ENTRY* entry = FindFormSet(handle);
     if (entry == nullptr || entry->package.Empty()) return EFI_INVALID_PARAMETER;
     const Opcode* chosen = entry->package.FormSet();
-    for (const Opcode* candidate : entry->package.FormSets()) {
-        if (formSetGuid != nullptr && OpcodeAs<EFI_IFR_FORM_SET>(candidate).Guid.Get() == *formSetGuid)
-            chosen = candidate;
+    for (size_t number = 0; formSetGuid != nullptr && number < entry->package.FormSetCount(); ++number) {
+        const Opcode* candidate = entry->package.FormSetAt(number);
+        if (OpcodeAs<EFI_IFR_FORM_SET>(candidate).Guid.Get() == *formSetGuid) chosen = candidate;
     }
     const auto& formSet = OpcodeAs<EFI_IFR_FORM_SET>(chosen);
     title = formSet.FormSetTitle;

@@ -164,7 +164,8 @@ EFI_STATUS ParseFormSet(FORMSET_ENTRY& entry) {
     EFI_STATUS result = EFI_ABORTED;
     bool parsedOne = false;
     size_t formSetNumber = 0;
-    for (const Opcode* formSet : entry.package.FormSets()) {
+    for (size_t number = 0; number < entry.package.FormSetCount(); ++number) {
+        const Opcode* formSet = entry.package.FormSetAt(number);
         if (!IsAcceptedClass(formSet)) continue;
         const EFI_STATUS status = ParseOneFormSet(entry, formSet, formSetNumber++);
         entry.parsedFormSets += status == EFI_SUCCESS;

@@ -42,12 +42,6 @@ FormPackage::FormPackage(std::span<const uint8_t> bytes) : formSetOffsets_(Valid
     if (!formSetOffsets_.empty()) bytes_.assign(bytes.begin(), bytes.end());
 }
 
-std::vector<const Opcode*> FormPackage::FormSets() const {
-    std::vector<const Opcode*> formSets;
-    for (const size_t offset : formSetOffsets_) formSets.push_back(OpcodeAt(offset));
-    return formSets;
-}
-
 void FORMSET_ENTRY::SetPackage(FormPackage newPackage) {
     package = std::move(newPackage);
     identity = {};

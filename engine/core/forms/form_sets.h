@@ -19,8 +19,9 @@ public:
     const Opcode* OpcodeAt(size_t offset) const { return reinterpret_cast<const Opcode*>(&bytes_[offset]); }
     // The first form set, which names the package's identity.
     const Opcode* FormSet() const { return OpcodeAt(kFormPackageHeaderSize); }
-    // Every form set of the package, in order. A package may hold several.
-    std::vector<const Opcode*> FormSets() const;
+    // A package may hold several form sets, one after another.
+    size_t FormSetCount() const { return formSetOffsets_.size(); }
+    const Opcode* FormSetAt(size_t number) const { return OpcodeAt(formSetOffsets_[number]); }
 
 private:
     std::vector<uint8_t> bytes_;

@@ -6,6 +6,7 @@
 #include "engine/core/callbacks.h"
 #include "engine/core/questions.h"
 #include "engine/textui/browser/application.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 
 namespace {
@@ -37,7 +38,9 @@ void OnRefreshEvent(EFI_EVENT, void* context) {
         status = CallQuestionCallback(control, control.questionId, ENGINE_ACTION_CHANGING);
     }
     if (EFI_ERROR(status)) return;
-    if (std::ranges::find(gSignalled, SignalOf(control)) == gSignalled.end()) gSignalled.push_back(SignalOf(control));
+    // Short of memory, the page shows the new value at the question's next timed reload instead.
+    if (std::ranges::find(gSignalled, SignalOf(control)) == gSignalled.end())
+        (void)TryAppend(gSignalled, SignalOf(control));
     if (gApplication != nullptr && gApplication->currentPage == control.pageIndex) gApplication->refresh = true;
 }
 
