@@ -79,8 +79,12 @@ std::vector<uint8_t> GetVariableValue(uint32_t variableIndex);
 // The variable index of the settings-changed flag.
 std::optional<uint32_t> FindChangeFlagVariable();
 
-// The offset of a question without a varstore. It reads as zeros, and what is written there only reaches its callback.
+// The offset of a question without a varstore, which names variable 0. There it reads as zeros, and what is written
+// there only reaches its callback; in any other variable it is an offset like the others.
 inline constexpr uint16_t kNoVarStoreOffset = 0xFFFF;
+inline bool IsWithoutVarStore(uint32_t variableIndex, size_t offset) {
+    return variableIndex == 0 && offset == kNoVarStoreOffset;
+}
 
 enum class CacheAccess { kRead, kWrite };
 

@@ -6,6 +6,7 @@
 
 #include "engine/boot/boot_flow.h"
 #include "engine/boot/options/legacy_groups.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/setup_image.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/values/config_strings.h"
@@ -66,11 +67,13 @@ EFI_STATUS ReadSnapshot() {
     return EFI_SUCCESS;
 }
 
-// The count changes while a snapshot is kept, and going back to the snapshot must not undo that.
+// The count changes while a snapshot is kept, and going back to the snapshot must not undo that. Without a working
+// cache the count is read where every question is read then.
 void KeepDynamicPageCount() {
     constexpr uint32_t kIndex = kDynamicPageCountVariable;
-    if (kIndex >= gNvramSnapshot.size() || kIndex >= gVariableCache.size()) return;
-    const std::span<const uint8_t> current = gVariableCache[kIndex].Bytes();
+    const VariableCache& source = gVariableCache.empty() ? gOptimizedDefaults : gVariableCache;
+    if (kIndex >= gNvramSnapshot.size() || kIndex >= source.size()) return;
+    const std::span<const uint8_t> current = source[kIndex].Bytes();
     const std::span<uint8_t> kept = gNvramSnapshot[kIndex].Bytes();
     std::copy_n(current.begin(), std::min({current.size(), kept.size(), sizeof(uint16_t)}), kept.begin());
 }
@@ -238,6 +241,7 @@ EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> v
 
 EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value) {
     const EFI_STATUS status = StoreSetupVariable(variableIndex, value);
+    if (variableIndex == kLanguageVariable) ForgetPlatformLang();
     if (!EFI_ERROR(status)) RefreshVariable(variableIndex);
     return status;
 }
@@ -298,7 +302,7 @@ EFI_STATUS AccessVariableCache(CacheAccess mode, VariableCache& cache, uint32_t 
     if (buffer == nullptr || size == 0) return EFI_INVALID_PARAMETER;
     if (mode == CacheAccess::kRead) std::memset(buffer, 0, size);
     if (variableIndex >= VariableCount() || variableIndex >= cache.size()) return EFI_INVALID_PARAMETER;
-    if (offset == kNoVarStoreOffset) return EFI_SUCCESS;
+    if (IsWithoutVarStore(variableIndex, offset)) return EFI_SUCCESS;
     VARIABLE_CACHE_ENTRY& entry = cache[variableIndex];
 
     if (mode == CacheAccess::kWrite) {
