@@ -261,8 +261,15 @@ CLayout* CView::SetLayout(CLayout* layout) {
 }
 
 void CView::Relayout() {
+    if (LayoutHeld()) return MarkLayoutPending();
     if (layout_) layout_->Layout(this);
     NotifyListeners(VIEW_LAID_OUT);
+}
+
+void CView::ReleaseLayout() {
+    if (layoutHolds_ == 0 || --layoutHolds_ != 0 || !std::exchange(layoutPending_, false)) return;
+    AutoSize();
+    Relayout();
 }
 
 void CView::AutoSize() {
@@ -279,6 +286,7 @@ void CView::AutoSize() {
 }
 
 void CView::ChildResized(bool relayout) {
+    if (LayoutHeld()) return MarkLayoutPending();
     AutoSize();
     if (relayout) Relayout();
 }
