@@ -164,12 +164,13 @@ void CView::SetX(int32_t x) { Move(x_, x, VIEW_X_CHANGED, &CViewController::OnXC
 
 void CView::SetY(int32_t y) { Move(y_, y, VIEW_Y_CHANGED, &CViewController::OnYChanged); }
 
+// A child may reach beyond its view, as an open drop-down does, so the areas are those of the whole subtree.
 void CView::Move(int32_t& coordinate, int32_t value, VIEW_CHANGE change, ControllerHook hook) {
-    InvalidateRect();
+    InvalidateSubtreeRect();
     const bool changed = std::exchange(coordinate, value) != value;
     if (UpdateAbsolutePosition()) {
-        InvalidateRect();
         MoveDescendants();
+        InvalidateSubtreeRect();
     }
     if (parent_) parent_->ClearCachesUpwards();
     NotifyListeners(change);

@@ -287,7 +287,8 @@ private:
 
     void RenderContent();
     bool NeedsSurface() const;
-    void PaintSurface();
+    // False when there is no memory for the surface.
+    bool PaintSurface();
     void DropContent();
     const CView* FindOpaqueCover(const SkRect& area) const;
     void Compose(Composition& composition, SkRect area);
