@@ -105,6 +105,15 @@ TEST_F(PopupsTest, ProgressStopsShortOfAHundred) {
     progress(PROGRESS_BOX_UPDATE, 100);
     progress(PROGRESS_BOX_UPDATE, 100);
     EXPECT_TRUE(machine.Shows("Progress: 99%."));
+    EFI_STATUS refused = EFI_SUCCESS;
+    machine.Call([&] {
+        refused =
+            gBootUiServices.ShowProgressBox(PROGRESS_BOX_UPDATE, u"Later", nullptr, nullptr, 50, nullptr, nullptr);
+        gBootUiServices.ShowProgressBox(PROGRESS_BOX_UPDATE, nullptr, nullptr, nullptr, 60, nullptr, &key);
+    });
+    EXPECT_EQ(refused, EFI_UNSUPPORTED);
+    EXPECT_TRUE(machine.Shows("Later"));
+    EXPECT_TRUE(machine.Shows("Progress: 60%"));
     progress(PROGRESS_BOX_CLOSE, 0);
     progress(9, 0);
     machine.Press(Key::F1);
