@@ -236,6 +236,13 @@ void PlaceHostedWindow(bool pageHidesIt) {
     }
 }
 
+void HideHostedWindow() {
+    if (!gClient) return;
+    // Also when a popup has it out of the way: it is not to come back after that.
+    if (gClient->Visible) TakeDown();
+    gShownByToggle = gShownForEdit = gHiddenForPopup = false;
+}
+
 void CloseHostedWindow() {
     if (!gClient) return;
     gWindow->GetView()->SetVisible(false);

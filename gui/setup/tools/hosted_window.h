@@ -16,5 +16,8 @@ EFI_STATUS HostedWindowToggle();
 // A page has come to the top: the window stays over it, or makes way until a page comes that does not mind it.
 void PlaceHostedWindow(bool pageHidesIt);
 
+// Whoever showed it: when the pages that it served are left.
+void HideHostedWindow();
+
 // When the graphical setup ends.
 void CloseHostedWindow();

@@ -3,6 +3,8 @@
 
 #include <tuple>
 
+#include "engine/boot/boot_ui_services.h"
+#include "gui/setup/session/setup_language.h"
 #include "gui/toolkit/controls/hosted_window.h"
 
 #include "platform/uefi/private/pointer_device.h"
@@ -176,6 +178,30 @@ TEST_F(HostedWindowTest, AWindowThatCannotBeMadeLetsTheClientGo) {
     ClickDecimalField();
     EXPECT_TRUE(client.running);
     EXPECT_EQ(Pixel(200, 500), kGreen);
+}
+
+TEST_F(HostedWindowTest, AWindowThatABoxPutAsideComesBackAsThePagesOwn) {
+    ClickDecimalField();
+    machine.Press(Key::Up);
+    ASSERT_FALSE(client.Visible);
+    machine.Call([&] { client.Show(&client); });  // The client opens its window by itself.
+    uint8_t answer = 0;
+    machine.Start([&] { gBootUiServices.ShowMessageBox(u"Title", u"Proceed?", MSGBOX_TYPE_OK, &answer); });
+    EXPECT_FALSE(client.Visible);
+    machine.Click("Ok");
+    EXPECT_TRUE(client.Visible);
+    EXPECT_EQ(Pixel(200, 500), kGreen);
+
+    // An edit does not take it over, so it stays when the edit ends.
+    ClickField("POST Delay Time");
+    machine.Press(Key::Up);
+    EXPECT_TRUE(client.Visible);
+
+    // Leaving the pages unsaved puts it away.
+    machine.Call(RestoreEntryLanguage);
+    EXPECT_FALSE(client.Visible);
+    Open({"Boot"});
+    EXPECT_FALSE(client.Visible);
 }
 
 class KeypadTest : public FieldTest {
