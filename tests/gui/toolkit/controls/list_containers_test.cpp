@@ -123,6 +123,22 @@ TEST_F(TreeTest, NodesExpandAndTheFocusWalksThemInDisplayOrder) {
     EXPECT_EQ(TakeCodes(), Codes(2, CONTROL_EVENT_ACTIVATED));
 }
 
+TEST_F(TreeTest, TheHeaderGrowsWithTheScreenAndTheCaptionKeepsItsFormat) {
+    gGuiScaleX = gGuiScaleY = 2.0f;
+    auto* node = AddNode(list, true);
+    AddNode(node);
+    node->SetValueType(VALUE_TYPE_INT32);
+    node->SetValueRecord({.kind = RECORD_INT32, .displayFlags = DISPLAY_HEX});
+    node->BindValue(MakeValue(int32_t{-1}));
+    Settle();
+    EXPECT_TRUE(sim::FindGraphicalText("FFFFFFFF")) << "not as -1";
+    ClickAt(39, 10);
+    EXPECT_TRUE(node->IsExpanded());
+    ClickAt(41, 10);
+    EXPECT_TRUE(node->IsExpanded());
+    gGuiScaleX = gGuiScaleY = 1.0f;
+}
+
 TEST_F(TreeTest, PageKeysMoveAScreenAndStopAtTheLastNode) {
     std::vector<CTreeNodeContainer*> nodes;
     for (int count = 0; count < 12; ++count) nodes.push_back(AddNode(list));
