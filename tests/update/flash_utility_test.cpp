@@ -78,6 +78,7 @@ TEST_F(FlashUtilityTest, AFolderOfTenThousandFilesOpensAndScrollsAtOnce) {
     EXPECT_TRUE(ShowsExactly("File Path: fs0:\\BIG\\")) << machine.ScreenText();
     EXPECT_LT(hostTime([&] { machine.Press(Key::End); }), 1s);
     machine.Settle();
+    Screenshot("flash_big_folder");
     EXPECT_TRUE(machine.Shows("F09999.CAP"));
     EXPECT_FALSE(machine.Shows("F00000.CAP"));
 }

@@ -1,6 +1,7 @@
 #include "gui/toolkit/containers/animated_list_container.h"
 #include "gui/toolkit/containers/horizontal_list_container.h"
 #include "gui/toolkit/containers/item_row.h"
+#include "gui/toolkit/containers/scroll_view.h"
 #include "gui/toolkit/containers/tree_node_container.h"
 #include "gui/toolkit/containers/vertical_list_container.h"
 #include "tests/gui/toolkit/controls/controls_test.h"
@@ -75,6 +76,16 @@ TEST_F(VerticalListTest, EnsureVisibleScrollsAtOnce) {
     FocusChainView = rows[2]->GetView();
     rows[2]->GetView()->NotifyParent(NOTIFY_ENSURE_VISIBLE);
     EXPECT_EQ(panel->GetY(), -80);
+}
+
+TEST_F(VerticalListTest, AVeryLongContentKeepsAThumbThatCanBeSeen) {
+    auto* scroller = CreateController<CScrollView>(page, SCROLL_VERTICAL);
+    CView* viewport = scroller->GetView();
+    viewport->SetWidth(200);
+    viewport->SetHeight(200);
+    scroller->SetContent(AddView(viewport, 0, 0, 200, 200 * 1000));
+    Pass();
+    EXPECT_EQ(CountPixels(At(190, 0, 3, 200), 0xFFFFFF), 3 * 10);
 }
 
 class TreeTest : public VerticalListTest {
