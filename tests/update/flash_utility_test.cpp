@@ -1,3 +1,6 @@
+#include <chrono>
+#include <ctime>
+
 #include "platform/uefi/protocols/console_control.h"
 #include "tests/update/update_test.h"
 
@@ -106,6 +109,30 @@ TEST_F(FlashUtilityTest, TheChosenLineIsTakenFromTheFolderAsItIsNow) {
     machine.Press(Key::Enter);
     EXPECT_TRUE(ShowsExactly("File Path: fs0:\\A\\"));
     EXPECT_FALSE(machine.Shows("Do you want to read this file?"));
+}
+
+// A folder as big as a camera's is opened and crossed with End as quickly as a small one.
+TEST_F(FlashUtilityTest, AFolderOfTenThousandFilesOpensAndScrollsAtOnce) {
+    constexpr int kFiles = 10000;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string number = std::to_string(100000 + i).substr(1);  // five digits
+        Files().Write(ToUtf16("\\BIG\\F" + number + ".CAP"), {1});
+    }
+    OpenBrowser();
+    machine.Press(Key::Enter);
+    // The processor time that the host spends, which other work on the host does not stretch.
+    const auto hostTime = [](const std::function<void()>& act) {
+        const std::clock_t start = std::clock();
+        act();
+        return std::chrono::duration<double>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    };
+    EXPECT_LT(hostTime([&] { machine.Click("<DIR>        BIG"); }), 1s);
+    EXPECT_TRUE(ShowsExactly("File Path: fs0:\\BIG\\")) << machine.ScreenText();
+    EXPECT_LT(hostTime([&] { machine.Press(Key::End); }), 1s);
+    machine.Settle();
+    Screenshot("flash_big_folder");
+    EXPECT_TRUE(machine.Shows("F09999.CAP"));
+    EXPECT_FALSE(machine.Shows("F00000.CAP"));
 }
 
 TEST_F(FlashUtilityTest, LeavingAsksAndReturnsToTheForm) {

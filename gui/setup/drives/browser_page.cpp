@@ -46,7 +46,6 @@ void BuildBrowserPage(GUI_PAGE& page, const BrowserPageDescription& description)
     const int32_t header = description.driveHeaderHeight;
     const Item drives = List(description.onDriveChosen, description.hasLists);
     const Item entries = List(description.onEntryChosen, description.hasLists);
-    page.hidesHostedWindow = true;
     page.Build({
         {kBrowserRoot, kNoKey, Page().OnEscape(description.onLeave).OnEvent(description.onEvent)},
         {kNoKey, kBrowserRoot, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},

@@ -207,12 +207,16 @@ TEST_F(FansTest, DamagedSettingsDoNoHarm) {
     EXPECT_EQ(CurrentFanCurveSet(FAN_GROUP_CPU).manual.y[2], 255);
 }
 
-TEST_F(FansTest, WithoutSettingsTheFansRunAtFullSpeed) {
+TEST_F(FansTest, WithoutSettingsTheFansRunAtFullSpeedAndAreLeftAlone) {
     machine.PowerOn(Boot::BoardOnly);
+    ClearRegisters();
     ASSERT_EQ(LoadFanCurveSets(), EFI_SUCCESS);
+    ASSERT_EQ(LoadFanCurveSets(), EFI_SUCCESS);
+    EXPECT_EQ(HandlesWith(FanCalibrationProtocol::kGuid).size(), 1u);
     EXPECT_EQ(LocateProtocol<FanCalibrationProtocol>()->fans[1].profile, FAN_PROFILE_FULL_SPEED);
-    SaveFanCurve(FAN_GROUP_CHASSIS, FAN_PROFILE_FULL_SPEED, {}, FAN_VARIANT_AUTOMATIC, false);
-    EXPECT_EQ(Registers(0, {0x6B}), Values{0xFF});
+    // Nothing could be saved, so the fans would go back to the board's curve at the next start.
+    SaveFanCurve(FAN_GROUP_CHASSIS, FAN_PROFILE_MANUAL, {}, FAN_VARIANT_AUTOMATIC, false);
+    EXPECT_EQ(Registers(0, {0x6B, 0x68}), (Values{0, 0}));
 }
 
 TEST(FanCurves, ManualTemperaturesAreLimited) {
