@@ -25,7 +25,7 @@ void BuildPopupListPage() {
         {kTitle, kColumn, Title(), Width(512)},
         {kLegend, kColumn, Text(), {Width(512), TextColor(kSoftTextColor)}},
         {kNoKey, kColumn, Separator(), Size(512, 10)},
-        {kList, kColumn, ListBox(), Size(512, 300)},
+        {kList, kColumn, ListBox(), {Size(512, 300), {PROP_ONE_LINE_ROWS, true}}},
         {kNoKey, kRoot, Button(STR_OK, PopupListOk), At(496, 594)},
         {kNoKey, kRoot, Button(STR_CANCEL, EndModalPopup), At(636, 594)},
     });
@@ -38,14 +38,15 @@ bool IsOffered(const POPUP_MENU_ITEM& item) {
 }  // namespace
 
 std::optional<size_t> RunPopupList(std::u16string_view title, std::u16string_view legend,
-                                   std::vector<std::u16string> lines) {
-    if (lines.empty()) {
+                                   std::vector<std::u16string> lines, size_t offered) {
+    if (lines.empty() || offered == 0) {
         OpenMessageBox(STR_ERROR, STR_NO_VALID_FILE, MESSAGE_ACTION_NONE);
         return std::nullopt;
     }
     BuildPopupListPage();
     SetItemText(gPopupList[kTitle], title);
     SetItemText(gPopupList[kLegend], BreakSpelledLines(legend));
+    if (offered < lines.size()) gPopupList[kList].own.record.firstUnoffered = offered;
     SetItemLines(gPopupList[kList], std::move(lines));
     ShowPage(gPopupList);
     POPUP_CHOICE_MADE = false;

@@ -7,9 +7,10 @@
 
 #include "platform/uefi/private/boot_ui_services.h"
 
-// The index of the chosen line; nothing after Cancel or Esc. Without lines an error box is left on the screen.
+// The index of the chosen line; nothing after Cancel or Esc. Lines from `offered` on are shown greyed and cannot be
+// chosen. Without a line to choose an error box is left on the screen.
 std::optional<size_t> RunPopupList(std::u16string_view title, std::u16string_view legend,
-                                   std::vector<std::u16string> lines);
+                                   std::vector<std::u16string> lines, size_t offered = SIZE_MAX);
 
 // In the form of the boot UI services' ShowPopupMenu. EFI_UNSUPPORTED when nothing was chosen.
 EFI_STATUS GuiShowPopupMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend, POPUP_MENU_ITEM* items,
