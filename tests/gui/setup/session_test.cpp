@@ -111,6 +111,49 @@ TEST_F(SessionTest, F8InTheAdvancedModeListsBootOrderAndCutsALongName) {
     EXPECT_EQ(sim::CutTexts().size(), 0u);
 }
 
+// The first whole screen that is blitted after an option ran, which is the screen that setup gives back.
+struct RestoreRecorder {
+    static inline decltype(EFI_GRAPHICS_OUTPUT_PROTOCOL::Blt) original = nullptr;
+    static inline std::vector<EFI_GRAPHICS_OUTPUT_BLT_PIXEL> restored;
+
+    static EFI_STATUS Blt(EFI_GRAPHICS_OUTPUT_PROTOCOL* self, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
+                          EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, size_t sourceX, size_t sourceY,
+                          size_t destinationX, size_t destinationY, size_t width, size_t height, size_t delta) {
+        const EFI_GRAPHICS_OUTPUT_MODE_INFORMATION& mode = *self->Mode->Info;
+        if (operation == EfiBltBufferToVideo && width == mode.HorizontalResolution &&
+            height == mode.VerticalResolution) {
+            restored.assign(buffer, buffer + width * height);
+            self->Blt = original;
+        }
+        return original(self, buffer, operation, sourceX, sourceY, destinationX, destinationY, width, height, delta);
+    }
+};
+
+TEST_F(SessionTest, AnOptionThatReturnsGetsBackTheScreenFromBeforeThePostBootMenu) {
+    const auto record = [this](EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+        auto* graphics = machine.handles.Find<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+        if (graphics->Blt != RestoreRecorder::Blt)
+            RestoreRecorder::original = std::exchange(graphics->Blt, RestoreRecorder::Blt);
+        return EFI_SUCCESS;
+    };
+    for (const size_t disk : {0, 1}) {
+        machine.Disk(disk).files.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, machine.images.Define("Back", record));
+    }
+    RestoreRecorder::restored.clear();
+    machine.PowerOn();
+    machine.Press(Key::F8);
+    ASSERT_TRUE(machine.WaitFor("Please select boot device:"));
+    machine.Settle();
+    const sim::Point inBand{512, 300};
+    const uint32_t band = machine.display.Pixel(inBand.x, inBand.y);
+    machine.Press(Key::Enter);
+    ASSERT_TRUE(machine.WaitFor("BIOS Information"));
+    ASSERT_FALSE(RestoreRecorder::restored.empty());
+    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL& pixel =
+        RestoreRecorder::restored[inBand.y * machine.display.Width() + inBand.x];
+    EXPECT_NE(uint32_t(pixel.Red << 16 | pixel.Green << 8 | pixel.Blue), band);
+}
+
 class PostBootMenuTest : public SessionTest {
 protected:
     // Five disks, of which the second and the fourth are disabled.
