@@ -15,7 +15,9 @@ command line says), and calls `poweroff -f`. It boots in some 25 s under emulati
 
 The machine's firmware runs as ever before the guest: keys, screenshots and the debug log work as in other tests.
 `script_output` fails when the script has not run to its end; `script_status` gives its exit status. A script that
-ends with `reboot -f` restarts the machine instead, and the guest then runs again at the next boot from drive 1.
+ends with `reboot -f` restarts the machine instead, and the guest then runs again at the next boot from drive 1;
+`guest_disk` called again while the machine is off gives the next boot another script. Linux marks most files of
+efivarfs immutable: `chattr -i` one before writing or deleting it.
 The kernel, busybox and the stub come from the packages linux-image-amd64, busybox-static and systemd-boot-efi;
 the initramfs without the script is kept in .cache/linux-guest and made anew when one of them changes.
 """
