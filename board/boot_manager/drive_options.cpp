@@ -10,9 +10,6 @@
 
 namespace {
 
-// The optional data by which this boot manager knows its own options.
-constexpr EFI_GUID kMadeForDrive = "A3E5D170-48B9-4C26-9F0A-75C8E1D3B694"_guid;
-
 struct Drive {
     const EFI_DEVICE_PATH_PROTOCOL* path;
     std::u16string label;
@@ -66,7 +63,7 @@ bool DropIfOrphaned(uint16_t number, std::vector<Drive>& drives) {
     for (Drive& drive : drives) {
         if (LeadsTo(*option, drive)) present = drive.hasOption = true;
     }
-    if (present || !std::ranges::equal(option->data, BytesOf(kMadeForDrive))) return false;
+    if (present || !std::ranges::equal(option->data, BytesOf(BoardDriveOptionGuid))) return false;
     return !EFI_ERROR(DeleteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE));
 }
 
@@ -77,7 +74,8 @@ std::optional<uint16_t> AddOption(const Drive& drive) {
 
     uint16_t number = 1;
     while (number != 0 && VariableExists(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE)) ++number;
-    const LoadOption option{LOAD_OPTION_ACTIVE, drive.label, DevicePathBytes(path.get()), BytesOf(kMadeForDrive)};
+    const LoadOption option{LOAD_OPTION_ACTIVE, drive.label, DevicePathBytes(path.get()),
+                            BytesOf(BoardDriveOptionGuid)};
     if (number == 0 || EFI_ERROR(WriteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE,
                                                kVariableNvBsRt, SerializeLoadOption(option)))) {
         return std::nullopt;

@@ -139,6 +139,7 @@ enum PROPERTY_ID : uint32_t {
     // List box, and the drop-down of a combo box. A row takes the list's colour where its own is 0.
     PROP_CONTENT_AUTO_SIZE = 390,         // flag
     PROP_CLOSE_ON_OUTSIDE_RELEASE = 408,  // flag
+    PROP_ONE_LINE_ROWS = 410,             // flag: a row too long for one line is cut, ending in an ellipsis
     PROP_LIST_TEXT_COLOR = 1010,
     PROP_LIST_BACK_COLOR = 1011,
     PROP_LIST_TEXT_COLOR_FOCUSED = 1012,

@@ -168,6 +168,20 @@ size_t FitChars(std::u16string_view text, const SkPaint& paint, float width) {
     return text.size() - rest.size();
 }
 
+std::u16string CutToWidth(std::u16string_view text, const SkPaint& paint, float width) {
+    constexpr std::u16string_view kEllipsis = u"\u2026";
+    const size_t lineEnd = text.find_first_of(u"\r\n");
+    if (lineEnd == text.npos && MeasureText(text, paint) <= width) return std::u16string(text);
+    text = text.substr(0, lineEnd);
+    const float room = width - static_cast<float>(MeasureText(kEllipsis, paint));
+    size_t length = room > 0 ? FitChars(text, paint, room) : 0;
+    // FitChars counts in the character that reaches the width.
+    while (length > 0 && static_cast<float>(MeasureText(text.substr(0, length), paint)) > room) --length;
+    constexpr char16_t kSurrogateMask = 0xFC00, kHighSurrogate = 0xD800;
+    if (length > 0 && (text[length - 1] & kSurrogateMask) == kHighSurrogate) --length;
+    return std::u16string(text.substr(0, length)).append(kEllipsis);
+}
+
 size_t BreakLine(std::u16string_view text, const SkPaint& paint, float width) {
     if (const size_t lineFeed = text.find(u'\n'); lineFeed != text.npos) text = text.substr(0, lineFeed + 1);
 

@@ -33,6 +33,8 @@ struct TextLayout {
 int32_t MeasureText(std::u16string_view text, const SkPaint& paint);
 // The length up to and including the character that reaches the width.
 size_t FitChars(std::u16string_view text, const SkPaint& paint, float width);
+// The text as it fits the width on one line: cut at a line break or where it reaches the width, ending in "…".
+std::u16string CutToWidth(std::u16string_view text, const SkPaint& paint, float width);
 // The length of the first line, broken between words where it can be, with its trailing blanks or line feed.
 size_t BreakLine(std::u16string_view text, const SkPaint& paint, float width);
 // The height of all the lines that the text breaks into; 0 for a rectangle without width.

@@ -59,6 +59,8 @@ struct VALUE_RECORD {
     // RECORD_LIST
     std::vector<std::u16string> options{};
     std::optional<std::u16string> title{};
+    // A list box shows the options from this one on greyed, and they cannot be chosen.
+    std::optional<size_t> firstUnoffered{};
 };
 
 // A value as it is stored; empty means none. Readers take missing bytes as zero, so a short value is safe.

@@ -24,6 +24,24 @@ TEST_F(MachineTest, BootOptionsFollowTheDrivesAndKeepTheUsersOrder) {
     EXPECT_EQ(ListLoadOptions(u"Boot"), Order({1, 3}));
 }
 
+TEST_F(MachineTest, ALoaderGetsNoMarkOfTheBoardsButAnotherToolsDataWhole) {
+    const auto boot = [&] { return machine.RunUntil([&] { return !machine.Booted().empty(); }, 30s); };
+    machine.PowerOn();
+    ASSERT_TRUE(boot());
+    ASSERT_EQ(machine.images.loadOptions.size(), 1);
+    EXPECT_EQ(machine.images.loadOptions.back(), sim::Bytes{});
+
+    const sim::Bytes stored = machine.VariableBytes(u"Boot0001", EFI_GLOBAL_VARIABLE);
+    LoadOption option = *ParseLoadOption(stored);
+    const sim::Bytes commandLine = sim::ToBytes("root=/dev/vda1 quiet");
+    option.data = commandLine;
+    machine.nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, SerializeLoadOption(option), kVariableNvBsRt);
+    machine.PowerOn();
+    ASSERT_TRUE(boot());
+    EXPECT_EQ(machine.images.loadOptions.back(), commandLine);
+    EXPECT_EQ(BootOrder(), Order({1, 2}));
+}
+
 TEST_F(MachineTest, ALockedConsoleGivesNoKeyUntilItsPasswordIsTyped) {
     machine.PowerOn();
     auto* console = LocateProtocol<EFI_CONSOLE_CONTROL_PROTOCOL>();

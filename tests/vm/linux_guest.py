@@ -15,7 +15,10 @@ command line says), and calls `poweroff -f`. It boots in some 25 s under emulati
 
 The machine's firmware runs as ever before the guest: keys, screenshots and the debug log work as in other tests.
 `script_output` fails when the script has not run to its end; `script_status` gives its exit status. A script that
-ends with `reboot -f` restarts the machine instead, and the guest then runs again at the next boot from drive 1.
+ends with `reboot -f` restarts the machine instead, and the guest then runs again at the next boot from drive 1;
+`guest_disk` called again while the machine is off gives the next boot another script. Linux marks most files of
+efivarfs immutable, such as BootOrder: `mutable FILE...` (a small helper of the guest's, built with the initramfs)
+clears that mark before a script writes or deletes one.
 The kernel, busybox and the stub come from the packages linux-image-amd64, busybox-static and systemd-boot-efi;
 the initramfs without the script is kept in .cache/linux-guest and made anew when one of them changes.
 """
@@ -40,6 +43,31 @@ _CACHE = ROOT / ".cache/linux-guest"
 _STUB = Path("/usr/lib/systemd/boot/efi/linuxx64.efi.stub")
 _BUSYBOX = Path("/bin/busybox")
 _DISK_MEGABYTES = 64
+# Busybox has no chattr, so the guest gets a helper of its own that clears the immutable mark.
+_MUTABLE_SOURCE = r"""
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+int main(int count, char** names) {
+    int failed = 0;
+    for (int i = 1; i < count; ++i) {
+        int flags = 0;
+        const int file = open(names[i], O_RDONLY);
+        if (file < 0 || ioctl(file, FS_IOC_GETFLAGS, &flags) != 0) {
+            perror(names[i]);
+            failed = 1;
+        } else if (flags &= ~FS_IMMUTABLE_FL, ioctl(file, FS_IOC_SETFLAGS, &flags) != 0) {
+            perror(names[i]);
+            failed = 1;
+        }
+        if (file >= 0) close(file);
+    }
+    return failed;
+}
+"""
 # Where the stub finds its parts: above its own sections and far enough apart for a kernel of some 8 MB.
 _SECTIONS = [(".osrel", 0x20000), (".cmdline", 0x30000), (".linux", 0x2000000), (".initrd", 0x3000000)]
 
@@ -103,9 +131,18 @@ class _Archive:
         return self._out.getvalue()
 
 
+def _mutable_helper(work):
+    source, program = Path(work) / "mutable.c", Path(work) / "mutable"
+    source.write_text(_MUTABLE_SOURCE)
+    result = subprocess.run([find_program("gcc"), "-static", "-Os", "-s", "-o", program, source], capture_output=True)
+    if result.returncode != 0:
+        raise MachineError(f"the guest's helper did not build: {' '.join(result.stderr.decode().split())}")
+    return program.read_bytes()
+
+
 def _base_initramfs():
     kernel, module = _kernel()
-    parts = [_BUSYBOX.read_bytes(), module.read_bytes(), _INIT.encode()]
+    parts = [_BUSYBOX.read_bytes(), module.read_bytes(), _INIT.encode(), _MUTABLE_SOURCE.encode()]
     key = hashlib.sha256(b"".join(hashlib.sha256(part).digest() for part in parts)).hexdigest()[:16]
     cached = _CACHE / f"initramfs-{key}.cpio.gz"
     if not cached.exists():
@@ -116,6 +153,8 @@ def _base_initramfs():
         archive.file("efivarfs.ko", parts[1])
         archive.file("init", parts[2])
         _CACHE.mkdir(parents=True, exist_ok=True)
+        with tempfile.TemporaryDirectory(dir=_CACHE) as work:
+            archive.file("bin/mutable", _mutable_helper(work))
         for stale in _CACHE.glob("initramfs-*"):
             stale.unlink()
         partial = cached.with_suffix(".partial")

@@ -18,6 +18,7 @@
 #include "platform/runtime/scoped_event.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_hooks.h"
+#include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/protocols/block_io.h"
 #include "platform/uefi/protocols/file_system.h"
 #include "platform/uefi/protocols/firmware_volume.h"
@@ -214,10 +215,17 @@ EFI_STATUS LetPlatformBoot(const EFI_DEVICE_PATH_PROTOCOL* path) {
     return status;
 }
 
+// The optional data of an option, less the board's mark of its own options, which a loader would take for its
+// command line.
+std::span<uint8_t> LoadOptionsOf(BOOT_OPTION_ENTRY& option) {
+    if (std::ranges::equal(option.optionalData, BytesOf(BoardDriveOptionGuid))) return {};
+    return option.optionalData;
+}
+
 // Takes a copy: the loader may open setup, where the table can change.
 EFI_STATUS StartAsCurrent(BOOT_OPTION_ENTRY option) {
     WriteVariableAs(u"BootCurrent", EFI_GLOBAL_VARIABLE, kVariableBsRt, option.number);
-    const EFI_STATUS status = StartBootOption(option.Path(), option.optionalData, /*reportFailure=*/true);
+    const EFI_STATUS status = StartBootOption(option.Path(), LoadOptionsOf(option), /*reportFailure=*/true);
     DeleteVariable(u"BootCurrent", EFI_GLOBAL_VARIABLE);
     return status;
 }

@@ -55,6 +55,20 @@ size_t CountBootMenuEntries() {
     return count;
 }
 
+std::vector<size_t> BootMenuEntriesInBootOrder() {
+    const std::vector<uint16_t> order = EditedBootOrder();
+    std::vector<std::pair<size_t, size_t>> ranked;  // place in the order, entry index
+    size_t index = 0;
+    for (const BOOT_OPTION_ENTRY& option : gBootOptions) {
+        const size_t place = std::ranges::find(order, option.number) - order.begin();
+        for (size_t member = 0; member < EntryCountOf(option); ++member) ranked.emplace_back(place, index++);
+    }
+    std::ranges::stable_sort(ranked, {}, &std::pair<size_t, size_t>::first);
+    std::vector<size_t> indexes;
+    for (const auto& [place, entry] : ranked) indexes.push_back(entry);
+    return indexes;
+}
+
 std::optional<BOOT_MENU_ENTRY> FindBootMenuEntry(size_t index, bool inOrder) {
     for (const uint16_t number : inOrder ? MenuOrder() : TableOrder()) {
         BOOT_OPTION_ENTRY* option = FindBootOption(number);

@@ -20,6 +20,9 @@ extern std::vector<BOOT_NOW_ENTRY> gBootNowList;
 extern uint16_t gBootNowChoice;
 
 size_t CountBootMenuEntries();
+// The indexes of all entries in table order, put in the order of BootOrder as edited; the entries of options that it
+// does not hold follow in table order. The menus list them so, as the Boot tab does.
+std::vector<size_t> BootMenuEntriesInBootOrder();
 // `inOrder` counts the entries in the boot order as edited instead of in table order.
 std::optional<BOOT_MENU_ENTRY> FindBootMenuEntry(size_t index, bool inOrder);
 std::optional<std::u16string> GetBootMenuEntryName(size_t index, bool inOrder);

@@ -5,7 +5,7 @@
 #include "engine/boot/post/logo_decoders.h"
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/services.h"
-#include "platform/uefi/protocols/acpi_table.h"
+#include "platform/uefi/protocols/acpi_sdt.h"
 
 BGRT_TABLE* gBgrtTable = nullptr;
 size_t gBgrtTableKey = 0;
@@ -13,6 +13,9 @@ size_t gBgrtTableKey = 0;
 namespace {
 
 constexpr uint8_t kImageDisplayed = 1;
+constexpr uint32_t kBgrtSignature = 'B' | 'G' << 8 | 'R' << 16 | 'T' << 24;
+// Far more tables than any firmware installs: the walk ends even if the list never does.
+constexpr size_t kMostAcpiTables = 1024;
 // Leaves other firmware room to put a larger picture in its place.
 constexpr size_t kLeastBitmapBuffer = 0x400000;
 
@@ -73,6 +76,23 @@ BGRT_TABLE BuildBgrtTable(const uint8_t* bitmap, const ScreenRect& logo) {
     return table;
 }
 
+// The operating system takes the first BGRT it finds, so a table that other firmware published before ours goes.
+void RemoveOtherBgrtTables(EFI_ACPI_TABLE_PROTOCOL* acpi) {
+    auto* tables = LocateProtocol<EFI_ACPI_SDT_PROTOCOL>();
+    if (!tables || !tables->GetAcpiTable) return;
+    size_t index = 0;
+    for (size_t step = 0; step < kMostAcpiTables; ++step) {
+        EFI_ACPI_DESCRIPTION_HEADER* table = nullptr;
+        uint32_t version = 0;
+        size_t key = 0;
+        if (EFI_ERROR(tables->GetAcpiTable(index, &table, &version, &key)) || !table) return;
+        const bool isOurs = gBgrtTable && key == gBgrtTableKey;
+        // The tables behind one that was taken out move up by one.
+        if (table->Signature == kBgrtSignature && !isOurs && !EFI_ERROR(acpi->UninstallAcpiTable(acpi, key))) continue;
+        ++index;
+    }
+}
+
 }  // namespace
 
 void InstallBgrtTable(const ScreenRect& logo) {
@@ -81,6 +101,7 @@ void InstallBgrtTable(const ScreenRect& logo) {
     PoolBuffer bitmap = CaptureLogoBitmap(logo);
     if (!bitmap) return;
     const BGRT_TABLE table = BuildBgrtTable(bitmap.data(), logo);
+    RemoveOtherBgrtTables(acpi);
     if (EFI_ERROR(acpi->InstallAcpiTable(acpi, &table, sizeof(table), &gBgrtTableKey))) return;
     bitmap.Release();
     gBgrtTable = new BGRT_TABLE(table);
@@ -93,6 +114,7 @@ void UpdateBgrtStatus() {
     auto* acpi = LocateProtocol<EFI_ACPI_TABLE_PROTOCOL>();
     if (!acpi || EFI_ERROR(acpi->UninstallAcpiTable(acpi, gBgrtTableKey))) return;
     gBgrtTableKey = 0;
+    RemoveOtherBgrtTables(acpi);
     acpi->InstallAcpiTable(acpi, gBgrtTable, sizeof(BGRT_TABLE), &gBgrtTableKey);
 }
 

@@ -10,6 +10,7 @@
 #include "gui/setup/popups/popup_list.h"
 #include "gui/setup/session/screen_handover.h"
 #include "gui/setup/theme.h"
+#include "gui/toolkit/screen_buffer.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -18,36 +19,48 @@ enum : uint32_t { kRoot = 1, kColumn, kList };
 
 GUI_PAGE gBootMenuPage;
 
-// The lines of a menu, and for each the entry that it stands for.
-struct EnabledEntries {
+// The lines of a menu in BootOrder's order, and for each the entry that it stands for.
+struct MenuEntries {
     std::vector<std::u16string> names;
     std::vector<uint16_t> indexes;
 };
 
-EnabledEntries ListEnabledEntries() {
-    EnabledEntries entries;
-    for (size_t index = 0, count = CountBootMenuEntries(); index < count; ++index) {
+struct SortedEntries {
+    MenuEntries enabled;
+    MenuEntries disabled;
+};
+
+// An entry without a name counts as disabled, but there is nothing to show for it.
+SortedEntries ListEntries() {
+    SortedEntries entries;
+    for (const size_t index : BootMenuEntriesInBootOrder()) {
         std::optional<std::u16string> name = GetBootMenuEntryName(index, false);
-        if (!name || IsBootMenuEntryDisabled(index, false, false)) continue;
-        entries.names.push_back(std::move(*name));
-        entries.indexes.push_back(static_cast<uint16_t>(index));
+        if (!name) continue;
+        MenuEntries& kind = IsBootMenuEntryDisabled(index, false, false) ? entries.disabled : entries.enabled;
+        kind.names.push_back(std::move(*name));
+        kind.indexes.push_back(static_cast<uint16_t>(index));
     }
     return entries;
 }
 
-// Esc chooses the first entry.
+// The enabled entries and "Enter Setup", then the disabled entries, which are shown but cannot be chosen. Esc chooses
+// the first entry.
 void RunBootMenuPopup() {
-    EnabledEntries entries = ListEnabledEntries();
-    entries.names.push_back(SetupText(STR_ENTER_SETUP));
+    SortedEntries entries = ListEntries();
+    std::vector<std::u16string> lines = std::move(entries.enabled.names);
+    lines.push_back(SetupText(STR_ENTER_SETUP));
+    const size_t offered = lines.size();
+    std::ranges::move(entries.disabled.names, std::back_inserter(lines));
     ShowBlankPage();
     const std::optional<size_t> line =
-        RunPopupList(SetupText(STR_SELECT_BOOT_DEVICE), SetupText(STR_BOOT_POPUP_LEGEND), std::move(entries.names));
-    gEnterSetup = line == entries.indexes.size();
-    gBootNowChoice = line && !gEnterSetup ? entries.indexes[*line] : 0;
+        RunPopupList(SetupText(STR_SELECT_BOOT_DEVICE), SetupText(STR_BOOT_POPUP_LEGEND), std::move(lines), offered);
+    const std::vector<uint16_t>& indexes = entries.enabled.indexes;
+    gEnterSetup = line == indexes.size();
+    gBootNowChoice = line && *line < indexes.size() ? indexes[*line] : 0;
 }
 
 void BootMenuListCallback(GUI_ITEM& list) {
-    const std::vector<uint16_t> indexes = ListEnabledEntries().indexes;
+    const std::vector<uint16_t> indexes = ListEntries().enabled.indexes;
     const auto line = static_cast<size_t>(list.own.number);
     if (line < indexes.size()) BootEntryFromSetup(indexes[line]);
 }
@@ -60,7 +73,7 @@ void BuildBootMenuPage() {
         {kColumn, kRoot, Flow(), Box(256, 239, 512, 340)},
         {kNoKey, kColumn, Title(STR_BOOT_MENU_TITLE), Width(512)},
         {kNoKey, kColumn, Separator(), Size(512, 10)},
-        {kList, kColumn, ListBox().OnActivate(BootMenuListCallback), Size(512, 300)},
+        {kList, kColumn, ListBox().OnActivate(BootMenuListCallback), {Size(512, 300), {PROP_ONE_LINE_ROWS, true}}},
         {kNoKey, kRoot, Button(STR_CANCEL, ReturnToCurrentPage), At(638, 594)},
     });
 }
@@ -68,9 +81,11 @@ void BuildBootMenuPage() {
 }  // namespace
 
 void ShowGuiBootMenu() {
+    // An option that returns gets back the screen from before the menu.
+    CScreenBuffer::Instance().Capture();
     BuildBootNowList();
     RunBootMenuPopup();
-    const ScreenHandover handover;
+    const ScreenHandover handover(/*captureScreen=*/false);
     CallHook(HOOK_BOOT_POPUP_SELECTION, BootChosenEntry);
 }
 
@@ -80,7 +95,7 @@ void OpenBootMenuPage() {
         return;
     }
     BuildBootMenuPage();
-    SetItemLines(gBootMenuPage[kList], ListEnabledEntries().names);
+    SetItemLines(gBootMenuPage[kList], ListEntries().enabled.names);
     ShowPage(gBootMenuPage);
 }
 

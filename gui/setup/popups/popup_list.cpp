@@ -9,7 +9,6 @@
 #include "gui/setup/theme.h"
 #include "gui/toolkit/controls/list_box.h"
 #include "platform/runtime/fallible.h"
-#include "platform/runtime/print.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -30,7 +29,7 @@ void BuildPopupListPage() {
         {kTitle, kColumn, Title(), Width(512)},
         {kLegend, kColumn, Text(), {Width(512), TextColor(kSoftTextColor)}},
         {kNoKey, kColumn, Separator(), Size(512, 10)},
-        {kList, kColumn, ListBox(), Size(512, 300)},
+        {kList, kColumn, ListBox(), {Size(512, 300), {PROP_ONE_LINE_ROWS, true}}},
         {kNoKey, kRoot, Button(STR_OK, PopupListOk), At(496, 594)},
         {kNoKey, kRoot, Button(STR_CANCEL, EndModalPopup), At(636, 594)},
     });
@@ -38,23 +37,6 @@ void BuildPopupListPage() {
 
 bool IsOffered(const POPUP_MENU_ITEM& item) {
     return item.text != POPUP_ITEM_ID_HIDDEN && item.state != POPUP_ITEM_HIDDEN && item.state != POPUP_ITEM_EXIT_KEY;
-}
-
-// In the grey of a disabled control, through the list's colour markup, which holds at most 255 characters.
-std::u16string GreyedLine(std::u16string_view line) {
-    constexpr size_t kLongestMarked = 0xFF;
-    const std::u16string_view shown = line.substr(0, kLongestMarked);
-    return Format(u"[:C:%02X:%08X:%08X:%s", shown.size(), kDisabledColor, kTransparent, shown);
-}
-
-// Choosing a line past the offered ones goes on waiting for a choice.
-bool RunUntilOfferedChoice(size_t offered) {
-    for (;;) {
-        POPUP_CHOICE_MADE = false;
-        RunModalPopup();
-        if (!POPUP_CHOICE_MADE || POPUP_CHOICE_INDEX < offered) return POPUP_CHOICE_MADE;
-        FocusItem(gPopupList[kList]);
-    }
 }
 
 }  // namespace
@@ -66,15 +48,17 @@ std::optional<size_t> RunPopupList(std::u16string_view title, std::u16string_vie
         OpenMessageBox(STR_ERROR, STR_NO_VALID_FILE, MESSAGE_ACTION_NONE);
         return std::nullopt;
     }
-    for (std::u16string& line : std::span(lines).subspan(offered)) line = GreyedLine(line);
     BuildPopupListPage();
     SetItemText(gPopupList[kTitle], title);
     SetItemText(gPopupList[kLegend], BreakSpelledLines(legend));
+    if (offered < lines.size()) gPopupList[kList].own.record.firstUnoffered = offered;
     SetItemLines(gPopupList[kList], std::move(lines));
     ShowPage(gPopupList);
-    const bool chosen = RunUntilOfferedChoice(offered);
+    POPUP_CHOICE_MADE = false;
+    RunModalPopup();
     ReturnToCurrentPage();
-    if (!chosen) return std::nullopt;
+    // The list skips the rows that are not offered; a choice among them is still never taken.
+    if (!POPUP_CHOICE_MADE || POPUP_CHOICE_INDEX >= offered) return std::nullopt;
     return POPUP_CHOICE_INDEX;
 }
 

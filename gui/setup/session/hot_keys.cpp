@@ -25,7 +25,7 @@ void PreviousValuesHotKey() {
 
 void BootMenuHotKey() {
     const auto board = ReadVariableAs<BOARD_ITEM_CONTROL>(BOARD_ITEM_CONTROL::kName, BOARD_ITEM_CONTROL::kGuid);
-    if (board && board->bootMenuHotKey && InEasyMode()) OpenBootMenuPage();
+    if (board && board->bootMenuHotKey && (InEasyMode() || InAdvancedMode())) OpenBootMenuPage();
 }
 
 }  // namespace

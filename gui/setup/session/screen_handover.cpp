@@ -7,8 +7,8 @@
 #include "gui/toolkit/screen_buffer.h"
 #include "gui/toolkit/view.h"
 
-ScreenHandover::ScreenHandover() {
-    CScreenBuffer::Instance().Capture();
+ScreenHandover::ScreenHandover(bool captureScreen) {
+    if (captureScreen) CScreenBuffer::Instance().Capture();
     SuspendPointer();
 }
 

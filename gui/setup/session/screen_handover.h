@@ -3,7 +3,8 @@
 
 class ScreenHandover {
 public:
-    ScreenHandover();
+    // Without `captureScreen` the caller has captured the screen that is to come back.
+    explicit ScreenHandover(bool captureScreen = true);
     ~ScreenHandover();
     ScreenHandover(const ScreenHandover&) = delete;
     ScreenHandover& operator=(const ScreenHandover&) = delete;

@@ -18,6 +18,7 @@ constexpr int32_t kTextIndent = 10;
 constexpr int32_t kScrollBarRoom = 14;
 constexpr int32_t kSidePadding = 4;
 constexpr int32_t kVerticalPadding = 8;
+constexpr uint32_t kUnofferedTextColor = 0xFF727271;
 
 }  // namespace
 
@@ -44,6 +45,7 @@ void CListBox::SetProperties(PropertyList properties) {
         if (property.id == PROP_FRAME_COLOR_NORMAL) frameColor = property.U32();
         if (property.id == PROP_FILL_COLOR_NORMAL) fillColor = property.U32();
         if (property.id == PROP_CLOSE_ON_OUTSIDE_RELEASE) closeOnOutsideRelease_ = property.Flag();
+        if (property.id == PROP_ONE_LINE_ROWS) oneLineRows_ = property.Flag();
         if (property.id == PROP_CONTENT_AUTO_SIZE) {
             content_->SetAutoSize(property.Flag());
             content_->SetAutoSizeHeight(property.Flag());
@@ -100,9 +102,11 @@ int32_t CListBox::RowWidth() const { return std::max(innerView_->GetWidth() - kS
 
 size_t CListBox::VisibleRows() const { return std::min(rows_.size(), kMaxVisibleRows); }
 
+size_t CListBox::OfferedRows() const { return std::min(record_.firstUnoffered.value_or(rows_.size()), rows_.size()); }
+
 void CListBox::SetValueRecord(VALUE_RECORD record) {
     // Every refresh of a form hands each of its lists the same options again.
-    if (record.options != record_.options) rowsUpToDate_ = false;
+    if (record.options != record_.options || record.firstUnoffered != record_.firstUnoffered) rowsUpToDate_ = false;
     CControl::SetValueRecord(std::move(record));
     if (record_.kind != RECORD_LIST) return;
     if (!rowsUpToDate_) BuildRows();
@@ -115,9 +119,10 @@ void CListBox::BuildRows() {
         // A folder can hold thousands of files: the rows are stacked once, when all of them are there.
         ScopedLayoutHold hold(content_);
         SetRowCount(options.size() - (FindStatusOption(options) ? 1 : 0));
-        for (size_t index = 0; index < rows_.size(); ++index) FillRow(rows_[index], options[index]);
+        const size_t offered = OfferedRows();
+        for (size_t index = 0; index < rows_.size(); ++index) FillRow(rows_[index], options[index], index < offered);
     }
-    if (highlighted_ >= rows_.size()) highlighted_ = 0;
+    if (highlighted_ >= OfferedRows()) highlighted_ = 0;
     if (focused_ && !rows_.empty()) Light(rows_[highlighted_]);
     rowsUpToDate_ = true;
 }
@@ -138,11 +143,14 @@ void CListBox::SetRowCount(size_t count) {
     }
 }
 
-void CListBox::FillRow(CValueText* row, std::u16string_view option) {
+void CListBox::FillRow(CValueText* row, std::u16string_view option, bool offered) {
     for (size_t look = 0; look < LOOK_COUNT; ++look) {
         row->textColors[look] = rowTextColors_[look] != 0 ? rowTextColors_[look] : textColors[look];
         row->backColors[look] = rowBackColors_[look] != 0 ? rowBackColors_[look] : backColors[look];
     }
+    if (row->textColors[LOOK_DISABLED] == 0) row->textColors[LOOK_DISABLED] = kUnofferedTextColor;
+    // A disabled row takes no pointer events, so only the keys need to pass it by.
+    row->SetState(offered ? CONTROL_STATE_NORMAL : CONTROL_STATE_DISABLED);
     if (const std::optional<ColoredOption> colored = ParseColoredOption(option)) {
         option = colored->text;
         row->textColors[LOOK_NORMAL] = colored->textColor;
@@ -158,6 +166,12 @@ void CListBox::FillRow(CValueText* row, std::u16string_view option) {
     UpdateWidth(row->GetView(), width);
     UpdateWidth(text->GetView(), width - kTextIndent);
     UpdateX(text->GetView(), kTextIndent);
+    std::u16string cut;
+    if (oneLineRows_) {
+        const int32_t room = width - kTextIndent - 2 * text->horizontalInset - text->rightInset;
+        cut = CutToWidth(option, text->MakePaint(), static_cast<float>(room));
+        option = cut;
+    }
     row->BindValue(MakeTextValue(option));
     row->Refresh();
 }
@@ -213,7 +227,7 @@ void CListBox::ScrollToHighlightAtOnce() {
 
 void CListBox::ShowChosenRow() {
     if (rows_.empty()) return;
-    highlighted_ = chosen_ < rows_.size() ? chosen_ : 0;
+    highlighted_ = chosen_ < OfferedRows() ? chosen_ : 0;
     Light(rows_[highlighted_]);
     ScrollToHighlightAtOnce();
 }
@@ -226,18 +240,18 @@ bool CListBox::OnKeyAction(uint32_t action) {
         Cancel();
         return true;
     case KEY_ACTION_ENTER:
-        if (!rows_.empty()) ChooseRow(static_cast<uint32_t>(highlighted_));
+        if (OfferedRows() != 0) ChooseRow(static_cast<uint32_t>(highlighted_));
         return true;
     case KEY_ACTION_PLUS:
     case KEY_ACTION_MINUS:
-        if (!rows_.empty()) ChooseNeighbour(action == KEY_ACTION_PLUS);
+        if (OfferedRows() != 0) ChooseNeighbour(action == KEY_ACTION_PLUS);
         return true;
     default: return MoveByKey(action);
     }
 }
 
 bool CListBox::MoveByKey(uint32_t action) {
-    const size_t last = rows_.size() - 1;
+    const size_t last = OfferedRows() - 1;
     size_t target = highlighted_;
     switch (action) {
     case KEY_ACTION_UP: target = highlighted_ == 0 ? 0 : highlighted_ - 1; break;
@@ -248,7 +262,7 @@ bool CListBox::MoveByKey(uint32_t action) {
     case KEY_ACTION_END: target = last; break;
     default: return false;
     }
-    if (!rows_.empty()) MoveHighlight(target);
+    if (OfferedRows() != 0) MoveHighlight(std::min(target, last));
     return true;
 }
 
@@ -269,13 +283,14 @@ size_t CListBox::PageDownTarget() const {
 
 // Works in a closed drop-down too, which is not focusable.
 void CListBox::ChooseNeighbour(bool next) {
-    chosen_ = (highlighted_ + (next ? 1 : rows_.size() - 1)) % rows_.size();
+    const size_t offered = OfferedRows();
+    chosen_ = (highlighted_ + (next ? 1 : offered - 1)) % offered;
     ShowChosenRow();
     ReportChoice(static_cast<uint32_t>(chosen_));
 }
 
 void CListBox::ChooseRow(uint32_t index) {
-    if (view_->GetFocusable()) ReportChoice(index);
+    if (view_->GetFocusable() && index < OfferedRows()) ReportChoice(index);
 }
 
 void CListBox::ReportChoice(uint32_t index) {

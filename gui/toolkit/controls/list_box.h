@@ -48,9 +48,11 @@ private:
     int32_t RowWidth() const;
     void BuildRows();
     void SetRowCount(size_t count);
-    void FillRow(CValueText* row, std::u16string_view option);
+    void FillRow(CValueText* row, std::u16string_view option, bool offered);
     void FitHeightToRows();
     size_t VisibleRows() const;
+    // The rows before the first that cannot be chosen.
+    size_t OfferedRows() const;
 
     void Light(CValueText* row);
     void MoveHighlight(size_t index);
@@ -72,6 +74,7 @@ private:
     PerLook<uint32_t> rowTextColors_{};
     PerLook<uint32_t> rowBackColors_{};
     bool closeOnOutsideRelease_ = false;
+    bool oneLineRows_ = false;
     bool rowsUpToDate_ = false;  // with the options, the width and the properties
     bool heightPadded_ = false;
 };

@@ -21,3 +21,6 @@ inline constexpr EFI_GUID DrvHealthCtrlCntGuid = "58279C2D-FB19-466E-B42E-CD4370
 inline constexpr EFI_GUID DefaultBootOrderGuid = "45CF35F6-0D6E-4D04-856A-0370A5B16F53"_guid;
 inline constexpr EFI_GUID DefaultDriverOrderGuid = "DE788BED-B6E2-4290-BDC8-2ABB65D62178"_guid;
 inline constexpr EFI_GUID DefaultLegacyDevOrderGuid = "3C4EAD08-45AE-4315-8D15-A60EAA8CAF69"_guid;
+// The optional data by which the board knows the Boot#### options that it made for drives. It is a mark for the
+// board alone: a loader started from such an option gets no load options, so that its own command line holds.
+inline constexpr EFI_GUID BoardDriveOptionGuid = "A3E5D170-48B9-4C26-9F0A-75C8E1D3B694"_guid;

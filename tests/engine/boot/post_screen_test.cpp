@@ -71,6 +71,21 @@ TEST_F(PostScreenTest, TheLogoIsScaledPlacedAndPublishedUntilTabTakesItAway) {
     EXPECT_EQ(Bgrt().status, 0);
 }
 
+TEST_F(PostScreenTest, OurTableTakesThePlaceOfOneThatTheFirmwarePublished) {
+    BGRT_TABLE theirs{.signature = {'B', 'G', 'R', 'T'}, .length = sizeof(BGRT_TABLE), .imageOffsetX = 1};
+    machine.tables.AddFirmwareAcpi(Bytes(BytesOf(theirs).begin(), BytesOf(theirs).end()));
+    machine.tables.AddFirmwareAcpi(Bytes(BytesOf(theirs).begin(), BytesOf(theirs).end()));
+    machine.Flash().Put(DefaultLogoFileGuid, sim::PlainBmp(200, 100, kRed));
+    SetQuietBoot(QUIET_BOOT_NATIVE);
+    machine.PowerOn();
+    EXPECT_EQ(machine.tables.CountAcpi("BGRT"), 1);
+    EXPECT_EQ(Bgrt().imageOffsetX, 307);
+
+    machine.Press(Key::Tab);
+    EXPECT_EQ(machine.tables.CountAcpi("BGRT"), 1);
+    EXPECT_EQ(std::tuple(+Bgrt().imageOffsetX, +Bgrt().status), std::tuple(307, 0));
+}
+
 TEST_F(PostScreenTest, TheMonitorChoosesTheMode) {
     const struct {
         uint32_t width, height;

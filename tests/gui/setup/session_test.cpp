@@ -1,4 +1,6 @@
 // Entering and leaving the graphical setup, its screen modes, its language and its boot menus.
+#include <algorithm>
+
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_strings.h"
@@ -8,6 +10,7 @@
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/view.h"
+#include "platform/runtime/load_option.h"
 #include "platform/uefi/private/pointer_device.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
@@ -16,6 +19,8 @@ namespace {
 
 class SessionTest : public SetupTest {
 protected:
+    static int TopOf(std::string_view text) { return sim::FindGraphicalText(text).value().top; }
+
     std::string WaitForBoot() {
         EXPECT_TRUE(machine.RunUntil([&] { return !machine.Booted().empty(); })) << machine.ScreenText();
         return machine.Booted();
@@ -108,6 +113,72 @@ TEST_F(SessionTest, SecondEntryBuildsThePagesAgainAndAsksForNoPassword) {
     EXPECT_FALSE(machine.Shows("Devices at Fast Boot"));
 }
 
+TEST_F(SessionTest, F8InTheAdvancedModeListsBootOrderAndCutsALongName) {
+    machine.PowerOn();
+    const sim::Bytes stored = machine.VariableBytes(u"Boot0001", EFI_GLOBAL_VARIABLE);
+    LoadOption option = *ParseLoadOption(stored);
+    const std::u16string longName(4000, u'W');
+    option.description = longName;
+    machine.nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, SerializeLoadOption(option), kVariableNvBsRt);
+    machine.SetVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, std::array<uint16_t, 2>{2, 1});
+    EnterSetup();
+
+    machine.Press(Key::F8);
+    machine.Settle();
+    ASSERT_TRUE(machine.Shows("Boot Menu"));
+    const std::vector<sim::ShownText> texts = sim::GraphicalTexts();
+    const auto cut = std::ranges::find_if(texts, [](const auto& shown) { return shown.text.starts_with("WWW"); });
+    ASSERT_NE(cut, texts.end());
+    EXPECT_TRUE(cut->text.ends_with("\u2026")) << cut->text;
+    EXPECT_LT(cut->text.size(), 200u);
+    EXPECT_LT(TopOf("SATA6G_2"), cut->top);
+    EXPECT_LT(cut->bottom, TopOf("Cancel"));
+    EXPECT_EQ(sim::CutTexts().size(), 0u);
+}
+
+// The first whole screen that is blitted after an option ran, which is the screen that setup gives back.
+struct RestoreRecorder {
+    static inline decltype(EFI_GRAPHICS_OUTPUT_PROTOCOL::Blt) original = nullptr;
+    static inline std::vector<EFI_GRAPHICS_OUTPUT_BLT_PIXEL> restored;
+
+    static EFI_STATUS Blt(EFI_GRAPHICS_OUTPUT_PROTOCOL* self, EFI_GRAPHICS_OUTPUT_BLT_PIXEL* buffer,
+                          EFI_GRAPHICS_OUTPUT_BLT_OPERATION operation, size_t sourceX, size_t sourceY,
+                          size_t destinationX, size_t destinationY, size_t width, size_t height, size_t delta) {
+        const EFI_GRAPHICS_OUTPUT_MODE_INFORMATION& mode = *self->Mode->Info;
+        if (operation == EfiBltBufferToVideo && width == mode.HorizontalResolution &&
+            height == mode.VerticalResolution) {
+            restored.assign(buffer, buffer + width * height);
+            self->Blt = original;
+        }
+        return original(self, buffer, operation, sourceX, sourceY, destinationX, destinationY, width, height, delta);
+    }
+};
+
+TEST_F(SessionTest, AnOptionThatReturnsGetsBackTheScreenFromBeforeThePostBootMenu) {
+    const auto record = [this](EFI_HANDLE, EFI_SYSTEM_TABLE*) {
+        auto* graphics = machine.handles.Find<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+        if (graphics->Blt != RestoreRecorder::Blt)
+            RestoreRecorder::original = std::exchange(graphics->Blt, RestoreRecorder::Blt);
+        return EFI_SUCCESS;
+    };
+    for (const size_t disk : {0, 1}) {
+        machine.Disk(disk).files.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, machine.images.Define("Back", record));
+    }
+    RestoreRecorder::restored.clear();
+    machine.PowerOn();
+    machine.Press(Key::F8);
+    ASSERT_TRUE(machine.WaitFor("Please select boot device:"));
+    machine.Settle();
+    const sim::Point inBand{512, 300};
+    const uint32_t band = machine.display.Pixel(inBand.x, inBand.y);
+    machine.Press(Key::Enter);
+    ASSERT_TRUE(machine.WaitFor("BIOS Information"));
+    ASSERT_FALSE(RestoreRecorder::restored.empty());
+    const EFI_GRAPHICS_OUTPUT_BLT_PIXEL& pixel =
+        RestoreRecorder::restored[inBand.y * machine.display.Width() + inBand.x];
+    EXPECT_NE(uint32_t(pixel.Red << 16 | pixel.Green << 8 | pixel.Blue), band);
+}
+
 class PostBootMenuTest : public SessionTest {
 protected:
     // Five disks, of which the second and the fourth are disabled.
@@ -128,6 +199,16 @@ protected:
 TEST_F(PostBootMenuTest, LinesSkipTheDisabledEntries) {
     machine.Press({Key::Down, Key::Enter});
     EXPECT_EQ(WaitForBoot(), "Disk 3");
+}
+
+TEST_F(PostBootMenuTest, DisabledEntriesComeLastAndCannotBeChosen) {
+    EXPECT_LT(TopOf("SATA6G_5"), TopOf("Enter Setup"));
+    EXPECT_LT(TopOf("Enter Setup"), TopOf("SATA6G_2"));
+    EXPECT_LT(TopOf("SATA6G_2"), TopOf("SATA6G_4"));
+    machine.Click("SATA6G_4");
+    machine.Press({Key::End, Key::Enter});
+    ASSERT_TRUE(machine.WaitFor("BIOS Information"));
+    EXPECT_TRUE(machine.images.started.empty());
 }
 
 TEST_F(PostBootMenuTest, EscapeBootsTheFirstEntry) {

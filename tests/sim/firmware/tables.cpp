@@ -1,5 +1,6 @@
 #include "tests/sim/firmware/tables.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "tests/sim/firmware/handles.h"
@@ -26,6 +27,22 @@ void Tables::PowerOn(EFI_SYSTEM_TABLE& system) {
         return Get().acpi.erase(key) ? EFI_SUCCESS : EFI_NOT_FOUND;
     };
     Handles::Get().Install(&acpiProtocol_);
+    sdtProtocol_.GetAcpiTable = [](size_t index, EFI_ACPI_DESCRIPTION_HEADER** table, uint32_t* version,
+                                   size_t* key) -> EFI_STATUS {
+        auto& installed = Get().acpi;
+        if (!table || !version || !key) return EFI_INVALID_PARAMETER;
+        if (index >= installed.size()) return EFI_NOT_FOUND;
+        auto& [found, bytes] = *std::next(installed.begin(), static_cast<ptrdiff_t>(index));
+        *table = reinterpret_cast<EFI_ACPI_DESCRIPTION_HEADER*>(bytes.data());
+        *version = 0;
+        *key = found;
+        return EFI_SUCCESS;
+    };
+    Handles::Get().Install(&sdtProtocol_);
+    for (const Bytes& table : firmwareAcpi_) {
+        size_t key = 0;
+        InstallAcpiTable(table.data(), table.size(), &key);
+    }
 }
 
 void Tables::BuildHobList() {
@@ -83,6 +100,12 @@ const Bytes* Tables::FindAcpi(std::string_view signature) const {
         if (std::string(table.begin(), table.begin() + sizeof(uint32_t)) == signature) return &table;
     }
     return nullptr;
+}
+
+size_t Tables::CountAcpi(std::string_view signature) const {
+    return std::ranges::count_if(acpi, [signature](const auto& entry) {
+        return std::string(entry.second.begin(), entry.second.begin() + sizeof(uint32_t)) == signature;
+    });
 }
 
 }  // namespace sim

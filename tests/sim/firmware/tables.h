@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/uefi/hob.h"
-#include "platform/uefi/protocols/acpi_table.h"
+#include "platform/uefi/protocols/acpi_sdt.h"
 #include "tests/sim/component.h"
 
 namespace sim {
@@ -27,6 +27,9 @@ public:
     // The ACPI tables installed in this boot, by their key. One is found by its signature; null if it is absent.
     std::map<size_t, Bytes> acpi;
     const Bytes* FindAcpi(std::string_view signature) const;
+    size_t CountAcpi(std::string_view signature) const;
+    // A table that the firmware itself installs at every power-on, before any driver starts.
+    void AddFirmwareAcpi(Bytes table) { firmwareAcpi_.push_back(std::move(table)); }
 
     void PowerOn(EFI_SYSTEM_TABLE& system);
 
@@ -41,6 +44,8 @@ private:
     std::list<Bytes> capsules_;
     Bytes hobs_, hobList_;
     EFI_ACPI_TABLE_PROTOCOL acpiProtocol_{};
+    EFI_ACPI_SDT_PROTOCOL sdtProtocol_{};
+    std::vector<Bytes> firmwareAcpi_;
     size_t lastAcpiKey_ = 0;
 };
 
