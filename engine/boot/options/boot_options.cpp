@@ -36,10 +36,10 @@ BOOT_OPTION_ENTRY* Find(OptionTable& table, uint16_t number) {
     return found == table.end() ? nullptr : &*found;
 }
 
-OptionTable ReadOptions(const char16_t* prefix, std::span<const uint16_t> numbers) {
+OptionTable ReadOptions(std::span<const LoadOptionVariable> variables) {
     OptionTable table;
-    for (const uint16_t number : numbers) {
-        const PoolBuffer stored = ReadVariable(Format(u"%s%04X", prefix, number).c_str(), EFI_GLOBAL_VARIABLE);
+    for (const auto& [number, name] : variables) {
+        const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
         const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
         if (!option) continue;
         table.push_back({.number = number,
@@ -158,7 +158,8 @@ void Restore(OptionTable& table, OptionTable& deleted) {
 EFI_STATUS Commit(const char16_t* prefix, OptionTable& deleted) {
     EFI_STATUS result = EFI_SUCCESS;
     for (const BOOT_OPTION_ENTRY& option : std::exchange(deleted, {})) {
-        const EFI_STATUS status = DeleteVariable(Format(u"%s%04X", prefix, option.number).c_str(), EFI_GLOBAL_VARIABLE);
+        const EFI_STATUS status =
+            DeleteVariable(LoadOptionVariableName(prefix, option.number).c_str(), EFI_GLOBAL_VARIABLE);
         if (status != EFI_NOT_FOUND && !EFI_ERROR(result)) result = status;
     }
     return result;
@@ -185,11 +186,13 @@ EFI_STATUS EnumerateBootOptions() {
     const bool firstOnly = ReadBootFlow() == BOOT_FLOW_PLATFORM_BOOT;
     if (firstOnly) {
         const std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
-        gBootOptions = ReadOptions(kBoot, std::span(order).first(order.empty() ? 0 : 1));
+        std::vector<LoadOptionVariable> first;
+        if (!order.empty()) first.push_back({order.front(), LoadOptionVariableName(kBoot, order.front())});
+        gBootOptions = ReadOptions(first);
         gDriverOptions.clear();
     } else {
-        gBootOptions = ReadOptions(kBoot, ListLoadOptions(kBoot));
-        gDriverOptions = ReadOptions(kDriver, ListLoadOptions(kDriver));
+        gBootOptions = ReadOptions(ListLoadOptions(kBoot));
+        gDriverOptions = ReadOptions(ListLoadOptions(kDriver));
         LoadHotKeys();
     }
     std::ranges::for_each(gBootOptions, AppendDriveSize);
