@@ -105,6 +105,18 @@ private:
     size_t cursor_ = kUnknown;
 };
 
+// A timer's notification may take a box down, which flushes too: it has to wait until this flush is done.
+class FlushLevel {
+public:
+    FlushLevel() : previous_(gBS->RaiseTPL(TPL_HIGH_LEVEL)) { gBS->RestoreTPL(std::max(previous_, TPL_CALLBACK)); }
+    FlushLevel(const FlushLevel&) = delete;
+    FlushLevel& operator=(const FlushLevel&) = delete;
+    ~FlushLevel() { gBS->RestoreTPL(previous_); }
+
+private:
+    EFI_TPL previous_;
+};
+
 std::optional<size_t> FindModeOfScreenSize(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console) {
     for (int32_t i = 0; i < console->Mode->MaxMode; ++i) {
         const auto mode = static_cast<size_t>(i);
@@ -179,6 +191,7 @@ void AddAllRowsDirty() { AddDirtyRows(0, gRows - 1); }
 
 void FlushScreen() {
     if (gFirstDirtyRow >= gRows || gST->ConOut == nullptr) return;
+    const FlushLevel level;
     const size_t endRow = std::min(gLastDirtyRow, gRows - 1) + 1;
     ConsoleWriter writer;
     for (size_t row = gFirstDirtyRow; row < endRow; ++row) writer.WriteRow(row);

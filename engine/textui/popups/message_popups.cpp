@@ -51,6 +51,15 @@ EFI_STATUS Inform(std::u16string_view title, std::u16string_view message, size_t
     return EFI_SUCCESS;
 }
 
+// The boxes that TextShowProgressBox handed out: a caller's handle is checked against them before it is used.
+std::vector<std::unique_ptr<UI_MESSAGE_BOX>> gProgressBoxes;
+
+UI_MESSAGE_BOX* FindProgressBox(void* const* box) {
+    if (box == nullptr || *box == nullptr) return nullptr;
+    const auto found = std::ranges::find(gProgressBoxes, *box, &std::unique_ptr<UI_MESSAGE_BOX>::get);
+    return found == gProgressBoxes.end() ? nullptr : found->get();
+}
+
 void UpdateProgressBox(UI_MESSAGE_BOX& box, const char16_t* text, size_t percent, POPUP_HOT_KEY* key) {
     box.SetProgress(percent);
     if (text != nullptr) box.SetMessage(text);
@@ -111,17 +120,23 @@ EFI_STATUS TextShowProgressBox(uint8_t action, const char16_t* title, const char
                                size_t percent, void** box, POPUP_HOT_KEY* key) {
     if (action == PROGRESS_BOX_OPEN) {
         if (box == nullptr) return EFI_UNSUPPORTED;
-        auto* opened =
-            new (std::nothrow) UI_MESSAGE_BOX({TextOf(title), TextOf(text), TextOf(legend), MSGBOX_TYPE_PROGRESS});
-        *box = opened;
-        return opened != nullptr ? opened->Draw() : EFI_UNSUPPORTED;
+        *box = nullptr;
+        std::unique_ptr<UI_MESSAGE_BOX> opened(
+            new (std::nothrow) UI_MESSAGE_BOX({TextOf(title), TextOf(text), TextOf(legend), MSGBOX_TYPE_PROGRESS}));
+        if (!opened) return EFI_UNSUPPORTED;
+        gProgressBoxes.push_back(std::move(opened));
+        *box = gProgressBoxes.back().get();
+        return gProgressBoxes.back()->Draw();
     }
-    auto* shown = box != nullptr ? static_cast<UI_MESSAGE_BOX*>(*box) : nullptr;
+    if (action != PROGRESS_BOX_UPDATE && action != PROGRESS_BOX_CLOSE) return EFI_SUCCESS;
+    if (box == nullptr || *box == nullptr) return action == PROGRESS_BOX_UPDATE ? EFI_UNSUPPORTED : EFI_SUCCESS;
+    // Another driver may hand back a box that is gone, or something that never was one.
+    UI_MESSAGE_BOX* shown = FindProgressBox(box);
+    if (shown == nullptr) return EFI_INVALID_PARAMETER;
     if (action == PROGRESS_BOX_UPDATE) {
-        if (shown == nullptr) return EFI_UNSUPPORTED;
         UpdateProgressBox(*shown, text, percent, key);
-    } else if (action == PROGRESS_BOX_CLOSE && shown != nullptr) {
-        delete shown;
+    } else {
+        std::erase_if(gProgressBoxes, [shown](const auto& kept) { return kept.get() == shown; });
         *box = nullptr;
     }
     return EFI_SUCCESS;
