@@ -24,10 +24,10 @@ constexpr uint32_t kBookkeepingVariables[] = {4,  9,  10, 11, 12, 13, 14, 15, 17
 
 void LanguageValueToIndex(std::span<const uint8_t> stored, size_t size, void* value) {
     const std::string_view code = BoundedText(reinterpret_cast<const char*>(stored.data()), stored.size());
-    auto language = std::ranges::find(gLanguages, code, &LANGUAGE_ENTRY::code);
+    auto language = std::ranges::find(gLanguages, code, &SetupLanguage::code);
     if (language == gLanguages.end() && !code.empty()) {
         language = std::ranges::find_if(gLanguages,
-                                        [code](const LANGUAGE_ENTRY& entry) { return entry.code.starts_with(code); });
+                                        [code](const SetupLanguage& entry) { return entry.code.starts_with(code); });
     }
     if (language == gLanguages.end()) return;
 

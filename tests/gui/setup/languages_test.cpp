@@ -102,7 +102,7 @@ TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
     constexpr sim::Point kClock{128, 58}, kLanguageLink{250, 58};
     const auto offered = [] {
         std::string codes;
-        for (const LANGUAGE_ENTRY& language : gLanguages) codes += language.code + ";";
+        for (const SetupLanguage& language : gLanguages) codes += language.code + ";";
         return codes;
     };
     EXPECT_EQ(machine.Call(offered), "en-US;fr-FR;zh-cht;chs;ja-JP;de-DE;es-ES;ru-RU;ko-KR;");
