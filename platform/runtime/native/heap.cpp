@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/runtime/block_heap.h"
 #include "platform/runtime/heap.h"
@@ -23,7 +24,17 @@ constinit BlockHeap gHeap({AllocatePages, FreePages});
 // Notification functions allocate too.
 constexpr EFI_TPL kHeapTpl = TPL_NOTIFY;
 
+constinit void* gHandedOver = nullptr;
+constinit size_t gHandedOverSize = 0;
+
 }  // namespace
+
+void HandOverNextAllocation(void* block, size_t size) {
+    gHandedOver = block;
+    gHandedOverSize = size;
+}
+
+void* TakeBackHandOver() { return std::exchange(gHandedOver, nullptr); }
 
 void TrimHeap() {
     const ScopedTpl lock(kHeapTpl);
@@ -65,6 +76,7 @@ void* realloc(void* block, size_t size) {
 const std::nothrow_t std::nothrow{};
 
 void* operator new(size_t size) {
+    if (gHandedOver && size <= gHandedOverSize) return std::exchange(gHandedOver, nullptr);
     void* block = malloc(size);
     if (!block) std::__throw_bad_alloc();
     return block;

@@ -5,13 +5,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
+#include "platform/runtime/heap.h"
 #include "tests/sim/firmware/pool.h"
 #include "tests/sim/host/image_data.h"
 
 namespace {
 
 using sim::Pool;
+
+void* gHandedOver = nullptr;
+size_t gHandedOverSize = 0;
 
 void* AllocateForImage(size_t size, bool mayFail) {
     if (!Pool::Exists()) return std::malloc(size);
@@ -20,6 +25,7 @@ void* AllocateForImage(size_t size, bool mayFail) {
 }
 
 void* Allocate(size_t size, const void* caller, bool mayFail) {
+    if (!mayFail && gHandedOver && size <= gHandedOverSize) return std::exchange(gHandedOver, nullptr);
     size = std::max<size_t>(size, 1);
     void* block = sim::IsImageCode(caller) ? AllocateForImage(size, mayFail) : std::malloc(size);
     if (!block && !mayFail) std::abort();
@@ -31,6 +37,18 @@ void Release(void* block) {
 }
 
 }  // namespace
+
+void HandOverNextAllocation(void* block, size_t size) {
+    if (gHandedOver) sim::Violation("a block was handed over while another waited");
+    gHandedOver = block;
+    gHandedOverSize = size;
+}
+
+// The driver works out what a container will ask for; a block left here means that it worked it out wrongly.
+void* TakeBackHandOver() {
+    if (gHandedOver) sim::Violation("a container's growth did not take the block handed over for it");
+    return std::exchange(gHandedOver, nullptr);
+}
 
 void* operator new(size_t size) { return Allocate(size, __builtin_return_address(0), false); }
 void* operator new[](size_t size) { return Allocate(size, __builtin_return_address(0), false); }
