@@ -15,6 +15,7 @@
 #include "engine/textui/post_messages.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/text_popups.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/setup_ui_override.h"
 
@@ -31,6 +32,11 @@ static_assert(sizeof(POST_STATE) == sizeof(POST_STATE_WORD));
 
 void ShareLanguages() {
     gSharedLanguageTable.clear();
+    if (!TryReserve(gSharedLanguageTable, gLanguages.size())) {
+        gSharedLanguages = nullptr;
+        gSharedLanguageCount = 0;
+        return;
+    }
     for (const SetupLanguage& language : gLanguages) {
         gSharedLanguageTable.push_back(
             {language.code.c_str(), language.wideCode.c_str(), language.displayName.c_str(), language.nameToken});

@@ -8,6 +8,7 @@
 #include "engine/textui/query_box.h"
 #include "engine/textui/text_popups.h"
 #include "engine/textui/timer.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 
 namespace {
@@ -123,8 +124,7 @@ EFI_STATUS TextShowProgressBox(uint8_t action, const char16_t* title, const char
         *box = nullptr;
         std::unique_ptr<UI_MESSAGE_BOX> opened(
             new (std::nothrow) UI_MESSAGE_BOX({TextOf(title), TextOf(text), TextOf(legend), MSGBOX_TYPE_PROGRESS}));
-        if (!opened) return EFI_UNSUPPORTED;
-        gProgressBoxes.push_back(std::move(opened));
+        if (!opened || !TryAppend(gProgressBoxes, std::move(opened))) return EFI_UNSUPPORTED;
         *box = gProgressBoxes.back().get();
         return gProgressBoxes.back()->Draw();
     }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/textui/drawing.h"
 #include "engine/textui/hot_keys.h"
 #include "engine/textui/post_messages.h"
@@ -21,6 +23,22 @@ TEST_F(TextScreenTest, FlushWritesOnlyWhatChanged) {
     console.calls.clear();
     Flush();
     EXPECT_EQ(console.calls, Calls{});
+}
+
+TEST_F(TextScreenTest, AFlushWithoutMemoryWritesCellByCellAndAgainLater) {
+    DrawString(2, 4, u"short 語 of memory", 0x1F);
+    AddDirtyRow(4);
+    machine.pool.FailAfter(0);
+    FlushScreen();
+    machine.pool.StopFailing();
+    EXPECT_EQ(console.Row(4), "  short 語 of memory");
+    EXPECT_EQ(console.At(2, 4).attribute, 0x1F);
+
+    console.calls.clear();
+    FlushScreen();
+    const auto whole = [](const std::string& call) { return call.starts_with("OutputString short \xEF\xBF\xB1"); };
+    EXPECT_TRUE(std::ranges::any_of(console.calls, whole));
+    EXPECT_EQ(console.Row(4), "  short 語 of memory");
 }
 
 TEST_F(TextScreenTest, WideGlyphsTakeTwoCellsAndLeaveNoHalves) {
