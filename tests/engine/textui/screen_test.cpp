@@ -41,6 +41,28 @@ TEST_F(TextScreenTest, AFlushWithoutMemoryWritesCellByCellAndAgainLater) {
     EXPECT_EQ(console.Row(4), "  short 語 of memory");
 }
 
+// What needs memory is left out; frames and blanks need none and are drawn.
+TEST_F(TextScreenTest, DrawingWithoutMemoryLeavesOutOnlyWhatItCannotBuild) {
+    machine.pool.FailAfter(0);
+    DrawWindow(10, 2, 20, 5, 0x1F, true, false);
+    DrawBlanks(12, 4, 3, 0x2F);
+    DrawTextLines(12, 3, 16, 2, u"no room for this", 0x1F);
+    EXPECT_EQ(Ellipsize(u"too long a text", 8), u"");
+    EXPECT_EQ(MarkGlyphWidths(u"語 and more than a few letters"), u"");
+    AddAllRowsDirty();
+    FlushScreen();
+    machine.pool.StopFailing();
+    EXPECT_EQ(console.At(10, 2).character, u'┌');
+    EXPECT_EQ(console.At(20, 2).character, u'─');
+    EXPECT_EQ(console.At(29, 6).character, u'┘');
+    EXPECT_EQ(console.At(12, 4).attribute, 0x2F);
+    EXPECT_FALSE(machine.Shows("no room"));
+
+    DrawTextLines(12, 3, 16, 2, u"room for this", 0x1F);
+    Flush();
+    EXPECT_TRUE(machine.Shows("room for this"));
+}
+
 TEST_F(TextScreenTest, WideGlyphsTakeTwoCellsAndLeaveNoHalves) {
     DrawString(20, 0, u"x\xFFF1語y", kPlainAttribute);
     Flush();
