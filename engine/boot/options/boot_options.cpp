@@ -9,12 +9,14 @@
 #include "engine/boot/options/drive_names.h"
 #include "engine/boot/options/legacy_groups.h"
 #include "engine/boot/post/post_keys.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/variable_cache.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/private/variable_indexes.h"
+#include "resources/string_ids.h"
 
 std::vector<BOOT_OPTION_ENTRY> gBootOptions;
 std::vector<BOOT_OPTION_ENTRY> gDriverOptions;
@@ -143,9 +145,10 @@ EFI_STATUS WriteEditedCount(uint32_t variableIndex, size_t count) {
     return WriteQuestionValue(variableIndex, 0, sizeof(value), &value);
 }
 
-EFI_STATUS ReportDeletion(const char16_t* message) {
+EFI_STATUS ReportDeletion(EFI_STRING_ID message) {
     uint8_t selection = 0;
-    return gBootUiServices.ShowMessageBox(u"SUCCESS", message, MSGBOX_TYPE_OK, &selection);
+    return gBootUiServices.ShowMessageBox(SetupText(STR_SUCCESS).c_str(), SetupText(message).c_str(), MSGBOX_TYPE_OK,
+                                          &selection);
 }
 
 void Restore(OptionTable& table, OptionTable& deleted) {
@@ -219,14 +222,14 @@ EFI_STATUS DeleteBootOption(uint16_t number) {
     RemoveFromEditedOrder(kBootOrderVariable, number, gDisabledOrderMarker);
     WriteEditedCount(kBootOptionCountVariable, gBootOptions.size());
     status = WriteEditedCount(kBootMenuCountVariable, CountBootMenuEntries());
-    return EFI_ERROR(status) ? status : ReportDeletion(u"Boot Option Deleted Successfully");
+    return EFI_ERROR(status) ? status : ReportDeletion(STR_BOOT_OPTION_DELETED);
 }
 
 void DeleteDriverOption(uint16_t number) {
     if (EFI_ERROR(MoveToDeleted(gDriverOptions, gDeletedDriverOptions, number))) return;
     RemoveFromEditedOrder(kDriverOrderVariable, number, gDisabledDriverOrderMarker);
     if (!EFI_ERROR(WriteEditedCount(kDriverOptionCountVariable, gDriverOptions.size()))) {
-        ReportDeletion(u"Driver Deleted Successfully");
+        ReportDeletion(STR_DRIVER_DELETED);
     }
 }
 

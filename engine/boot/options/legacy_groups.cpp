@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/boot/options/bbs_table.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/save.h"
 #include "engine/core/variable_cache.h"
 #include "engine/textui/order_values.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/private/variable_indexes.h"
+#include "resources/string_ids.h"
 
 BOOT_OPTION_ENTRY* gCurrentLegacyGroup = nullptr;
 
@@ -176,7 +178,7 @@ std::u16string LegacyGroupDisplayName(const BOOT_OPTION_ENTRY& option) {
     if (option.members.empty()) return option.name;
     const std::optional<Group> group = Group::Read(GetVariableValue(kLegacyOrderVariable), option.groupOffset);
     if (!group || group->devices.empty()) return {};
-    if (group->devices.front() == gDisabledOrderMarker) return u"Disabled in BBS Order";
+    if (group->devices.front() == gDisabledOrderMarker) return SetupText(STR_DISABLED_IN_BBS_ORDER);
     const auto first = std::ranges::find(option.members, group->devices.front(), &LEGACY_GROUP_MEMBER::bbsIndex);
     return first == option.members.end() ? option.name : first->name;
 }
