@@ -223,25 +223,28 @@ void SyncLegacyDevOrder(VARIABLE_CACHE_ENTRY& working, std::span<const uint8_t> 
 
     GroupList groups(source);
     GroupLayout layout(source.size());
+    // Whether or not the groups could all be placed, others hear when the order differs from the stored one.
+    const auto announce = [&layout] {
+        if (const PoolBuffer stored = ReadVariable(kLegacyDevOrder, LegacyDevOrderGuid)) {
+            AnnounceIfDifferent(stored, layout.UsedPart());
+        }
+    };
     for (const uint16_t number : order) {
         BOOT_OPTION_ENTRY* option = FindBootOption(number);
-        if (!option) return;
+        if (!option) return announce();
         if (option->members.empty()) continue;
         // Defaults that were made for another set of drives would lose devices, so they are not taken.
         std::optional<Group> group = groups.Take(*option, [option](const Group& candidate) {
             return candidate.devices.size() == option->members.size() &&
                    std::ranges::count(candidate.devices, option->members.front().bbsIndex, BbsIndexOf) != 0;
         });
-        if (!group) return;
+        if (!group) return announce();
         std::ranges::replace_if(
             group->devices, [](uint16_t device) { return !Group::IsEnabled(device); }, gDisabledOrderMarker);
-        if (!layout.Append(*option, *group)) return;
+        if (!layout.Append(*option, *group)) return announce();
     }
-    if (!working.Assign(layout.UsedPart())) return;
-    layout.Commit();
-    if (const PoolBuffer stored = ReadVariable(kLegacyDevOrder, LegacyDevOrderGuid)) {
-        AnnounceIfDifferent(stored, layout.UsedPart());
-    }
+    if (working.Assign(layout.UsedPart())) layout.Commit();
+    announce();
 }
 
 EFI_STATUS SaveLegacyDevOrder(VARIABLE_CACHE_ENTRY& working) {

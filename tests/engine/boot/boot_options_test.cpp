@@ -251,9 +251,12 @@ TEST_F(LegacyBootTest, AnEditedGroupIsSavedWithItsDisabledDevices) {
     EXPECT_EQ(StoredGroups(), Disks({2, 3, 0xFF01}));
     EXPECT_EQ(machine.VariableBytes(u"DisabledDevs"), machine.Disk(0).DevicePath());
 
+    // Groups that do not fit are left out, and others hear of the difference all the same.
     VARIABLE_CACHE_ENTRY& edited = gVariableCache[kLegacyOrderVariable];
+    const size_t announced = machine.handles.TimesInstalled(BootOrderChangedEventGuid);
     SyncLegacyDevOrder(edited, Disks({2}));
     EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({2, 3, kOff}));
+    EXPECT_EQ(machine.handles.TimesInstalled(BootOrderChangedEventGuid), announced + 1);
     SyncLegacyDevOrder(edited, Disks({3, 2, 1}));
     EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({3, 2, 1}));
 }
