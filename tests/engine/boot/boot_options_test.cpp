@@ -176,6 +176,12 @@ TEST_F(BootOptionsTest, TheTextMenusChooseAnEntry) {
     EXPECT_TRUE(machine.Shows("Enter Setup"));
     machine.Press({Key::Down, Key::Enter});
     EXPECT_EQ(gBootNowChoice, 1);
+
+    // The list is as long as the count that it reads back.
+    machine.nvram.Delete(u"BootNowCount", BootNowCountGuid);
+    machine.nvram.beforeWrite = [](auto name) { return name == u"BootNowCount" ? EFI_DEVICE_ERROR : EFI_SUCCESS; };
+    machine.Call(BuildBootNowList);
+    EXPECT_EQ(gBootNowList.size(), 2u);
 }
 
 class LegacyBootTest : public BootOptionsTest {
