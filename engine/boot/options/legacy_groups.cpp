@@ -60,13 +60,9 @@ struct GroupList {
     bool damaged = false;
 
     explicit GroupList(std::span<const uint8_t> image) {
-        for (size_t offset = 0; offset < image.size() && !damaged;) {
-            std::optional<Group> group = Group::Read(image, offset);
-            damaged = !group;
-            if (!group) break;
-            offset += group->Size();
-            groups.push_back(std::move(*group));
-        }
+        LEGACY_GROUP_WALK walk = WalkLegacyGroups(image);
+        damaged = walk.damaged;
+        for (LEGACY_GROUP_WALK::Placed& placed : walk.groups) groups.push_back(std::move(placed.group));
     }
 
     // Each group goes to one option only.
@@ -160,6 +156,21 @@ bool Group::Write(std::span<uint8_t> image, size_t offset) const {
     out.U32(bbsType).U16(static_cast<uint16_t>(Size() - sizeof(bbsType))).Bytes(BytesOfRange(devices));
     std::ranges::copy(out.Written(), image.begin() + offset);
     return true;
+}
+
+LEGACY_GROUP_WALK WalkLegacyGroups(std::span<const uint8_t> image) {
+    LEGACY_GROUP_WALK walk;
+    for (size_t offset = 0; offset < image.size();) {
+        std::optional<Group> group = Group::Read(image, offset);
+        if (!group) {
+            walk.damaged = true;
+            break;
+        }
+        const size_t size = group->Size();
+        walk.groups.push_back({offset, std::move(*group)});
+        offset += size;
+    }
+    return walk;
 }
 
 BOOT_OPTION_ENTRY* FindLegacyGroup(size_t index) {
