@@ -102,18 +102,19 @@ EFI_STATUS TextShowMessageBoxEx(const char16_t* title, const char16_t* message, 
     if ((colorClass & kClearScreenFirst) != 0) ClearTextScreen();
 
     const ScopedTextInput input;
-    while (!box->Choice()) {
-        if (!box->ShowAndWait(*input) || input->event.kind != INPUT_KEY) continue;
+    bool hotKeyPressed = false;
+    box->RunModal(*input, [&] {
+        if (input->event.kind != INPUT_KEY) return false;
         const KEY_RECORD pressed = input->event.key;
         box->HandleAction(*input);
         if (std::any_of(hotKeys, hotKeys + hotKeyCount,
                         [&](const POPUP_HOT_KEY& hotKey) { return HotKeyMatches(pressed, hotKey); })) {
             if (key != nullptr) *key = HotKeyOf(pressed);
-            return EFI_SUCCESS;
+            return hotKeyPressed = true;
         }
-        if (hotKeyCount == 0 && BoxType(type) == MSGBOX_TYPE_NONE) break;
-    }
-    if (selection != nullptr && box->Choice()) *selection = *box->Choice();
+        return box->Choice().has_value() || (hotKeyCount == 0 && BoxType(type) == MSGBOX_TYPE_NONE);
+    });
+    if (!hotKeyPressed && selection != nullptr && box->Choice()) *selection = *box->Choice();
     return EFI_SUCCESS;
 }
 
