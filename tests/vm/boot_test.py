@@ -81,6 +81,9 @@ class BootTest(MachineTest):
         machine.screenshot("password")
         self.assertEqual(machine.log().count("Booted from"), 1)
         machine.type("open\n")
+        # The hint under the logo speaks the language too.
+        machine.wait_until(lambda: HINT_GREY in machine.screen().colours(200, 689, 624, 19), "the Japanese hint")
+        machine.screenshot("hint-ja")
         machine.wait_for_log("Booted from DISK 2")
         self.assertIsNone(machine.variable("BootNext"))
 
