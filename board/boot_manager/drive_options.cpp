@@ -55,8 +55,8 @@ bool LeadsTo(const LoadOption& option, const Drive& drive) {
 }
 
 // Marks the drives that the option leads to; true when it is one of ours and its drive is gone.
-bool DropIfOrphaned(uint16_t number, std::vector<Drive>& drives) {
-    const PoolBuffer stored = ReadVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE);
+bool DropIfOrphaned(const std::u16string& name, std::vector<Drive>& drives) {
+    const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
     const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
     if (!option) return false;
     bool present = false;
@@ -64,7 +64,7 @@ bool DropIfOrphaned(uint16_t number, std::vector<Drive>& drives) {
         if (LeadsTo(*option, drive)) present = drive.hasOption = true;
     }
     if (present || !std::ranges::equal(option->data, BytesOf(BoardDriveOptionGuid))) return false;
-    return !EFI_ERROR(DeleteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE));
+    return !EFI_ERROR(DeleteVariable(name.c_str(), EFI_GLOBAL_VARIABLE));
 }
 
 std::optional<uint16_t> AddOption(const Drive& drive) {
@@ -94,13 +94,13 @@ void StoreOrder(const char16_t* name, const EFI_GUID& vendor, uint32_t attribute
 void RefreshDriveOptions() {
     std::vector<Drive> drives = FindBootableDrives();
     std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
-    for (const uint16_t number : ListLoadOptions(u"Boot")) {
-        if (DropIfOrphaned(number, drives)) std::erase(order, number);
+    for (const auto& [number, name] : ListLoadOptions(u"Boot")) {
+        if (DropIfOrphaned(name, drives)) std::erase(order, number);
     }
     for (const Drive& drive : drives) {
         const std::optional<uint16_t> number = drive.hasOption ? std::nullopt : AddOption(drive);
         if (number && std::ranges::count(order, *number) == 0) order.push_back(*number);
     }
     StoreOrder(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, order);
-    StoreOrder(u"DefaultBootOrder", DefaultBootOrderGuid, kVariableBs, ListLoadOptions(u"Boot"));
+    StoreOrder(u"DefaultBootOrder", DefaultBootOrderGuid, kVariableBs, ListLoadOptionNumbers(u"Boot"));
 }

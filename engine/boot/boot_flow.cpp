@@ -285,12 +285,18 @@ private:
         return Outcome::kNothingBooted;
     }
 
-    // The user's access level never leads to setup: the legacy BIOS gets a try instead.
+    // The user's access level never leads to setup: the legacy BIOS gets a try instead. Without one the user is
+    // told and a key starts over, so that the machine does not look frozen.
     static void FallBackToSetup() {
         if (gAccessLevel != ACCESS_LEVEL_USER) {
             gEnterSetup = true;
         } else if (EFI_LEGACY_BIOS_PROTOCOL* bios = LocateLegacyBios()) {
             bios->LegacyBoot(bios, nullptr, 0, nullptr);
+        } else {
+            ShowAndWaitForKey(STR_NO_BOOT_OPTION);
+            PollPostKeyHook();
+            gBootFlowRequest = BOOT_FLOW_NORMAL;
+            if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
         }
     }
 

@@ -94,7 +94,7 @@ void ShowRowMessage(const BOOT_FLOW_ENTRY& row) {
     SwitchConsoleToText();
     if (!gST->ConOut) return;
     gST->ConOut->Reset(gST->ConOut, false);
-    AdoptConsoleSize();
+    NegotiateTextMode(TextModeRule::kAdopt);
     ClearTextScreen();
     MSGBOX_TEXTS texts{};
     texts.hiiHandle = kOwnStringsHandle;

@@ -15,6 +15,7 @@
 #include "engine/textui/post_messages.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/text_popups.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/setup_ui_override.h"
 
@@ -22,13 +23,30 @@ namespace {
 
 SetupUiOverrideProtocol* gUiOverride = nullptr;
 
-// The provider keeps addresses, so what it is told about the languages needs a home.
+// The provider keeps addresses, so what it is told about the languages needs a home: plain records that point
+// into gLanguages, made again at every call in case the table was rebuilt.
+std::vector<LANGUAGE_ENTRY> gSharedLanguageTable;
 LANGUAGE_ENTRY* gSharedLanguages = nullptr;
 size_t gSharedLanguageCount = 0;
+static_assert(sizeof(POST_STATE) == sizeof(POST_STATE_WORD));
+
+void ShareLanguages() {
+    gSharedLanguageTable.clear();
+    if (!TryReserve(gSharedLanguageTable, gLanguages.size())) {
+        gSharedLanguages = nullptr;
+        gSharedLanguageCount = 0;
+        return;
+    }
+    for (const SetupLanguage& language : gLanguages) {
+        gSharedLanguageTable.push_back(
+            {language.code.c_str(), language.wideCode.c_str(), language.displayName.c_str(), language.nameToken});
+    }
+    gSharedLanguages = gSharedLanguageTable.data();
+    gSharedLanguageCount = gSharedLanguageTable.size();
+}
 
 void ShareEngineState(SetupUiOverrideProtocol& provider) {
-    gSharedLanguages = gLanguages.data();
-    gSharedLanguageCount = gLanguages.size();
+    ShareLanguages();
     provider.SetData(UI_OVERRIDE_DATA_HII_HANDLE, true, &gSetupHiiHandle, nullptr);
     provider.SetData(UI_OVERRIDE_DATA_LANGUAGES, true, &gSharedLanguages, &gSharedLanguageCount);
     provider.SetData(UI_OVERRIDE_DATA_GOP, true, &gPostGop, nullptr);
@@ -151,7 +169,7 @@ EFI_STATUS UpdateProgressBar() {
     return gProgressBar.Advance();
 }
 
-POST_STATE GetPostState() { return gPostState; }
+uint32_t GetPostState(void*, void*, void*, void*) { return static_cast<uint32_t>(gPostState); }
 
 EFI_STATUS SetTextAttribute(uint8_t attribute) {
     gPostTextAttribute = attribute;

@@ -23,7 +23,7 @@ EFI_STATUS SetPostCursor(size_t column, size_t row);
 EFI_STATUS GetPostCursor(size_t* column, size_t* row);
 EFI_STATUS StartProgressBar(size_t x, size_t y, size_t width, size_t height, size_t steps);
 EFI_STATUS UpdateProgressBar();
-POST_STATE GetPostState();
+uint32_t GetPostState(void*, void*, void*, void*);
 EFI_STATUS ShowInfoBox(const char16_t* title, const char16_t* message, size_t seconds, EFI_EVENT* event);
 EFI_STATUS SetTextAttribute(uint8_t attribute);
 EFI_STATUS ShowPopupMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID help, POPUP_MENU_ITEM* items,

@@ -17,8 +17,10 @@
 
 namespace {
 
-constexpr const char16_t* kStateTexts[] = {
-    u"Healthy", u"Repair Required", u"Configuration Required", u"Failed", u"Reconnect Required", u"Reboot Required",
+// By state.
+constexpr EFI_STRING_ID kStateTexts[] = {
+    STR_HEALTH_HEALTHY, STR_HEALTH_REPAIR_REQUIRED,    STR_HEALTH_CONFIGURATION_REQUIRED,
+    STR_HEALTH_FAILED,  STR_HEALTH_RECONNECT_REQUIRED, STR_HEALTH_REBOOT_REQUIRED,
 };
 
 struct DRIVER_HEALTH_ITEM {
@@ -52,7 +54,7 @@ std::optional<EFI_DRIVER_HEALTH_STATUS> ReadState(EFI_DRIVER_HEALTH_PROTOCOL* he
 }
 
 std::u16string WithState(const std::u16string& name, std::optional<EFI_DRIVER_HEALTH_STATUS> state) {
-    return state ? Format(u"%s     %s", name, kStateTexts[*state]) : name;
+    return state ? Format(u"%s     %s", name, SetupText(kStateTexts[*state])) : name;
 }
 
 std::optional<std::u16string> DriverName(EFI_HANDLE driver) {
@@ -73,7 +75,7 @@ std::u16string ItemName(const DRIVER_HEALTH_ITEM& item) {
         name) {
         return name;
     }
-    return Format(u"Controller %x Child %x", item.controller, item.child);
+    return Format(SetupText(STR_HEALTH_CONTROLLER), item.controller, item.child);
 }
 
 // Only what the driver answers for is listed.
@@ -166,7 +168,7 @@ std::optional<std::u16string> GetDriverHealthItemText(size_t driverIndex) {
     const auto state = ReadState(HealthOf(driver), nullptr, nullptr);
     if (const std::optional<std::u16string> name = DriverName(driver)) return WithState(*name, state);
     if (const auto* path = DevicePathFromHandle(driver)) return WithState(DevicePathToText(path), state);
-    return Format(u"Driver At Handle %x", driver);
+    return Format(SetupText(STR_HEALTH_DRIVER_AT_HANDLE), driver);
 }
 
 EFI_STATUS RefreshDriverHealthCount(size_t driverIndex) {

@@ -8,7 +8,7 @@
 #include "platform/runtime/variables.h"
 #include "resources/string_ids.h"
 
-std::vector<LANGUAGE_ENTRY> gLanguages;
+std::vector<SetupLanguage> gLanguages;
 
 namespace {
 
@@ -35,7 +35,7 @@ std::u16string DisplayName(const std::string& code, const std::u16string& wideCo
 
 void InitLanguages() {
     const std::vector<std::string> codes = OfferedLanguageCodes();
-    if (std::ranges::equal(codes, gLanguages, {}, {}, &LANGUAGE_ENTRY::code)) return;
+    if (std::ranges::equal(codes, gLanguages, {}, {}, &SetupLanguage::code)) return;
 
     gLanguages.clear();
     const std::string ownLanguages = GetSupportedLanguages(gSetupHiiHandle);
@@ -44,7 +44,7 @@ void InitLanguages() {
         gLanguages.push_back({code, wideCode, DisplayName(code, wideCode, ownLanguages), 0});
     }
     // A new string is written in every language of the table, so the table has to be whole first.
-    for (LANGUAGE_ENTRY& language : gLanguages) {
+    for (SetupLanguage& language : gLanguages) {
         language.nameToken = NewStringAllLanguages(gSetupHiiHandle, language.displayName);
     }
 }

@@ -6,7 +6,7 @@
 
 #include "platform/uefi/uefi.h"
 
-struct LANGUAGE_ENTRY {
+struct SetupLanguage {
     std::string code;
     std::u16string wideCode;
     std::u16string displayName;  // In the language itself.
@@ -14,7 +14,7 @@ struct LANGUAGE_ENTRY {
 };
 
 // Empty until InitLanguages has run.
-extern std::vector<LANGUAGE_ENTRY> gLanguages;
+extern std::vector<SetupLanguage> gLanguages;
 
 // Builds the table from "PlatformLangCodes".
 void InitLanguages();

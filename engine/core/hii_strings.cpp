@@ -148,7 +148,7 @@ uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view
 }
 
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
-    for (const LANGUAGE_ENTRY& language : gLanguages) {
+    for (const SetupLanguage& language : gLanguages) {
         const uint16_t result = SetHiiString(handle, token, language.wideCode, text);
         if (result != kNoString) token = result;
     }

@@ -6,6 +6,7 @@
 #include "engine/textui/glyphs.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/text_conversion.h"
+#include "platform/runtime/fallible.h"
 #include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/text_output.h"
 
@@ -97,6 +98,8 @@ bool IsWideGlyph(char16_t character) {
 
 std::u16string MarkGlyphWidths(std::u16string_view text) {
     std::u16string marked;
+    // Each glyph may change the width, and the text ends narrow.
+    if (!TryReserve(marked, 2 * text.size() + 1)) return {};
     bool wide = false;
     for (const char16_t character : text) {
         const bool isWide = IsWideGlyph(character);
@@ -134,8 +137,12 @@ std::u16string_view CutToWidth(std::u16string_view text, size_t cells) {
 }
 
 std::u16string Ellipsize(std::u16string_view text, size_t cells) {
-    if (DisplayWidth(text) <= cells) return std::u16string(text);
-    return std::u16string(CutToWidth(text, RoomLeft(cells, kEllipsis.size()))).append(kEllipsis.substr(0, cells));
+    const bool fits = DisplayWidth(text) <= cells;
+    const std::u16string_view kept = fits ? text : CutToWidth(text, RoomLeft(cells, kEllipsis.size()));
+    const std::u16string_view ellipsis = fits ? u"" : kEllipsis.substr(0, cells);
+    std::u16string result;
+    if (!TryReserve(result, kept.size() + ellipsis.size())) return {};
+    return result.append(kept).append(ellipsis);
 }
 
 std::vector<std::u16string> WrapText(std::u16string_view text, size_t width) {
@@ -147,7 +154,11 @@ std::vector<std::u16string> WrapText(std::u16string_view text, size_t width) {
         text.remove_prefix(text.starts_with(u"\r\n") ? 2 : std::min<size_t>(text.size(), 1));
         do {
             const std::u16string_view line = TakeLine(paragraph, width);
-            lines.emplace_back(line.starts_with(kEscapeStart) ? u"" : escape).append(line);
+            const std::u16string_view carried = line.starts_with(kEscapeStart) ? u"" : escape;
+            std::u16string wrapped;
+            if (!TryReserve(wrapped, carried.size() + line.size())) return {};
+            wrapped.append(carried).append(line);
+            if (!TryAppend(lines, std::move(wrapped))) return {};
             KeepLastEscape(line, escape);
         } while (!paragraph.empty());
     }
@@ -204,16 +215,22 @@ void FillRectangle(size_t column, size_t row, size_t width, size_t height, uint8
     }
 }
 
+// One character after the other, so that a row needs no memory.
+void DrawRepeated(size_t column, size_t row, size_t count, char16_t character, uint8_t attribute) {
+    for (size_t i = 0; i < count; ++i) DrawString(column + i, row, {&character, 1}, attribute);
+}
+
 void DrawBlanks(size_t column, size_t row, size_t count, uint8_t attribute) {
-    DrawString(column, row, std::u16string(count, u' '), attribute);
+    DrawRepeated(column, row, count, u' ', attribute);
 }
 
 void DrawRule(size_t column, size_t row, size_t width, char16_t leftEnd, char16_t rightEnd, uint8_t attribute) {
     if (width == 0) return;
-    std::u16string rule(width, kGlyphHorizontal);
-    rule.back() = rightEnd;
-    rule.front() = leftEnd;
-    DrawString(column, row, rule, attribute);
+    DrawRepeated(column, row, 1, leftEnd, attribute);
+    if (width > 1) {
+        DrawRepeated(column + 1, row, width - 2, kGlyphHorizontal, attribute);
+        DrawRepeated(column + width - 1, row, 1, rightEnd, attribute);
+    }
 }
 
 void DrawFrame(size_t column, size_t row, size_t width, size_t height) {

@@ -27,7 +27,8 @@ struct ATTRIBUTE_SEQUENCE {
 std::optional<ATTRIBUTE_SEQUENCE> ParseAttributeSequence(std::u16string_view text);
 
 bool IsWideGlyph(char16_t character);
-// The text with the marks from which the console learns how far each glyph moves its cursor; it ends narrow.
+// The text with the marks from which the console learns how far each glyph moves its cursor; it ends narrow. Empty
+// when memory is short, as are the texts of Ellipsize and WrapText: what cannot be built is not drawn.
 std::u16string MarkGlyphWidths(std::u16string_view text);
 size_t DisplayWidth(std::u16string_view text);
 // How many leading characters fit into `cells`. An escape is never split.

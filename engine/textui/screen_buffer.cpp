@@ -6,8 +6,10 @@
 
 #include "engine/boot/post/post_screen.h"
 #include "engine/textui/drawing.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/protocols/graphics_output.h"
+#include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/text_output.h"
 
 namespace {
@@ -65,9 +67,15 @@ Run NextRun(size_t begin, size_t rowEnd) {
     return {begin, end - changeEnd > kShortRun ? changeEnd : end};
 }
 
-// Sets attribute and cursor only when they differ from what this flush has left behind.
+// A run of a row with a width mark before each change of glyph width, and a closing narrow mark.
+constexpr size_t kLineBufferLength = 2 * kMaxScreenColumns + 2;
+
+// Sets attribute and cursor only when they differ from what this flush has left behind. Its line buffer is reserved
+// by the caller, so that writing takes no memory.
 class ConsoleWriter {
 public:
+    explicit ConsoleWriter(std::u16string& line) : line_(line) {}
+
     void WriteRow(size_t row) {
         const size_t begin = row * gColumns;
         const size_t end = begin + gColumns;
@@ -86,24 +94,64 @@ public:
 
 private:
     void Write(const Run& run) {
-        std::u16string text;
+        line_.clear();
+        bool wide = false;
         size_t cell = run.begin;
-        for (; cell < run.end; cell = NextGlyph(cell)) text += gActive->characters[cell];
+        for (; cell < run.end; cell = NextGlyph(cell)) {
+            const char16_t character = gActive->characters[cell];
+            if (IsWideGlyph(character) != wide) line_ += (wide = !wide) ? WIDE_CHAR : NARROW_CHAR;
+            line_ += character;
+        }
+        if (wide) line_ += NARROW_CHAR;
 
         const uint8_t attribute = gActive->attributes[run.begin];
         if (attribute_ != attribute) console_->SetAttribute(console_, attribute);
         if (cursor_ != run.begin) console_->SetCursorPosition(console_, run.begin % gColumns, run.begin / gColumns);
-        console_->OutputString(console_, MarkGlyphWidths(text).c_str());
+        console_->OutputString(console_, line_.c_str());
         attribute_ = attribute;
         cursor_ = cell == run.end ? cell : kUnknown;
     }
 
     static constexpr size_t kUnknown = SIZE_MAX;
 
+    std::u16string& line_;
     EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console_ = gST->ConOut;
     size_t attribute_ = kUnknown;
     size_t cursor_ = kUnknown;
 };
+
+// A timer's notification may take a box down, which flushes too: it has to wait until this flush is done.
+class FlushLevel {
+public:
+    FlushLevel() : previous_(gBS->RaiseTPL(TPL_HIGH_LEVEL)) { gBS->RestoreTPL(std::max(previous_, TPL_CALLBACK)); }
+    FlushLevel(const FlushLevel&) = delete;
+    FlushLevel& operator=(const FlushLevel&) = delete;
+    ~FlushLevel() { gBS->RestoreTPL(previous_); }
+
+private:
+    EFI_TPL previous_;
+};
+
+// Without memory for a line buffer every cell goes out on its own. The rows stay dirty, so that the next flush
+// writes them again the usual way.
+void FlushScreenByCell(size_t firstRow, size_t lastRow) {
+    EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
+    console->EnableCursor(console, false);
+    console->SetCursorPosition(console, 0, firstRow);
+    std::optional<uint8_t> attribute;
+    const size_t end = std::min((lastRow + 1) * gColumns, gColumns * gRows - 1);
+    for (size_t cell = firstRow * gColumns; cell < end; cell = NextGlyph(cell)) {
+        if (attribute != gActive->attributes[cell]) {
+            attribute = gActive->attributes[cell];
+            console->SetAttribute(console, *attribute);
+        }
+        const char16_t character = gActive->characters[cell];
+        const bool wide = IsWideGlyph(character);
+        const char16_t glyph[] = {wide ? WIDE_CHAR : NARROW_CHAR, character, NARROW_CHAR, u'\0'};
+        console->SetCursorPosition(console, cell % gColumns, cell / gColumns);
+        console->OutputString(console, wide ? glyph : glyph + 1);
+    }
+}
 
 std::optional<size_t> FindModeOfScreenSize(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console) {
     for (int32_t i = 0; i < console->Mode->MaxMode; ++i) {
@@ -179,8 +227,11 @@ void AddAllRowsDirty() { AddDirtyRows(0, gRows - 1); }
 
 void FlushScreen() {
     if (gFirstDirtyRow >= gRows || gST->ConOut == nullptr) return;
+    const FlushLevel level;
     const size_t endRow = std::min(gLastDirtyRow, gRows - 1) + 1;
-    ConsoleWriter writer;
+    std::u16string line;
+    if (!TryReserve(line, kLineBufferLength)) return FlushScreenByCell(gFirstDirtyRow, endRow - 1);
+    ConsoleWriter writer(line);
     for (size_t row = gFirstDirtyRow; row < endRow; ++row) writer.WriteRow(row);
 
     const size_t begin = gFirstDirtyRow * gColumns;

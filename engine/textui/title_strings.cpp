@@ -39,7 +39,7 @@ EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view t
 
 void UpdateSetupTitleStrings() {
     UpdateVersionStrings();
-    for (const LANGUAGE_ENTRY& language : gLanguages) {
+    for (const SetupLanguage& language : gLanguages) {
         const auto title = HiiGetString(gSetupHiiHandle, STR_SETUP_TITLE, language.wideCode);
         if (!title) return;
         SetHiiString(gSetupHiiHandle, STR_SETUP_TITLE, language.wideCode, Format(*title, kSetupBuildYear));

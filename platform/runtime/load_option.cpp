@@ -10,16 +10,21 @@
 
 namespace {
 
+// Other tools write the name in either case, "boot000a" as well as "Boot000A".
 std::optional<uint16_t> OptionNumber(std::u16string_view name, std::u16string_view prefix) {
     constexpr size_t kDigits = 4;
-    if (!name.starts_with(prefix) || name.size() != prefix.size() + kDigits) return std::nullopt;
+    if (name.size() != prefix.size() + kDigits || !EqualsIgnoreCase(name.substr(0, prefix.size()), prefix)) {
+        return std::nullopt;
+    }
     uint16_t number = 0;
     for (const char16_t digit : name.substr(prefix.size())) {
-        if (HexDigitValue(digit) < 0 || digit != AsciiUpper(digit)) return std::nullopt;
+        if (HexDigitValue(digit) < 0) return std::nullopt;
         number = static_cast<uint16_t>(number * 16 + HexDigitValue(digit));
     }
     return number;
 }
+
+std::u16string CanonicalName(std::u16string_view prefix, uint16_t number) { return Format(u"%s%04X", prefix, number); }
 
 }  // namespace
 
@@ -40,14 +45,37 @@ std::vector<uint8_t> SerializeLoadOption(const LoadOption& option) {
     return out.Bytes(option.path).Bytes(option.data).Take();
 }
 
-std::vector<uint16_t> ListLoadOptions(std::u16string_view prefix) {
-    std::vector<uint16_t> numbers;
-    for (const VariableName& variable : ListVariables()) {
+std::vector<LoadOptionVariable> ListLoadOptions(std::u16string_view prefix) {
+    std::vector<LoadOptionVariable> options;
+    for (VariableName& variable : ListVariables()) {
         const std::optional<uint16_t> number = OptionNumber(variable.name, prefix);
-        if (number && variable.vendor == EFI_GLOBAL_VARIABLE) numbers.push_back(*number);
+        if (number && variable.vendor == EFI_GLOBAL_VARIABLE) options.push_back({*number, std::move(variable.name)});
     }
-    std::ranges::sort(numbers);
+    // Where one number is stored under two spellings, the usual one is the option.
+    std::ranges::sort(options, [&](const LoadOptionVariable& first, const LoadOptionVariable& second) {
+        if (first.number != second.number) return first.number < second.number;
+        return (first.name == CanonicalName(prefix, first.number)) >
+               (second.name == CanonicalName(prefix, second.number));
+    });
+    const auto [end, last] = std::ranges::unique(options, {}, &LoadOptionVariable::number);
+    options.erase(end, last);
+    return options;
+}
+
+std::vector<uint16_t> ListLoadOptionNumbers(std::u16string_view prefix) {
+    std::vector<uint16_t> numbers;
+    for (const LoadOptionVariable& option : ListLoadOptions(prefix)) numbers.push_back(option.number);
     return numbers;
 }
 
-std::u16string BootOptionVariableName(uint16_t number) { return Format(u"Boot%04X", number); }
+std::u16string LoadOptionVariableName(std::u16string_view prefix, uint16_t number) {
+    // The usual spelling costs one look-up; only a missing one walks the store.
+    std::u16string name = CanonicalName(prefix, number);
+    if (VariableExists(name.c_str(), EFI_GLOBAL_VARIABLE)) return name;
+    for (LoadOptionVariable& option : ListLoadOptions(prefix)) {
+        if (option.number == number) return std::move(option.name);
+    }
+    return name;
+}
+
+std::u16string BootOptionVariableName(uint16_t number) { return CanonicalName(u"Boot", number); }

@@ -24,6 +24,17 @@ struct LoadOption {
 std::optional<LoadOption> ParseLoadOption(std::span<const uint8_t> bytes);
 std::vector<uint8_t> SerializeLoadOption(const LoadOption& option);
 
-// The numbers of the global variables named `prefix` and four capital hexadecimal digits, in ascending order.
-std::vector<uint16_t> ListLoadOptions(std::u16string_view prefix);
+struct LoadOptionVariable {
+    uint16_t number;
+    std::u16string name;  // as stored, in whatever case its writer chose
+};
+
+// The global variables named `prefix` and four hexadecimal digits, matched without regard to case, one for each
+// number, in ascending order.
+std::vector<LoadOptionVariable> ListLoadOptions(std::u16string_view prefix);
+std::vector<uint16_t> ListLoadOptionNumbers(std::u16string_view prefix);
+
+// The name under which option `number` is stored; the usual capital spelling when there is none.
+std::u16string LoadOptionVariableName(std::u16string_view prefix, uint16_t number);
+// The usual name, for writing a new option.
 std::u16string BootOptionVariableName(uint16_t number);

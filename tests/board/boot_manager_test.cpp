@@ -21,7 +21,7 @@ TEST_F(MachineTest, BootOptionsFollowTheDrivesAndKeepTheUsersOrder) {
     machine.Disk(1).Unplug();
     machine.PowerOn();
     EXPECT_EQ(BootOrder(), Order({1, 3}));
-    EXPECT_EQ(ListLoadOptions(u"Boot"), Order({1, 3}));
+    EXPECT_EQ(ListLoadOptionNumbers(u"Boot"), Order({1, 3}));
 }
 
 TEST_F(MachineTest, ALoaderGetsNoMarkOfTheBoardsButAnotherToolsDataWhole) {

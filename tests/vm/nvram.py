@@ -44,3 +44,12 @@ def write_variable(path, name, vendor, data, attributes=NV_BS_RT):
     record = _RECORD.pack(_MARKER, _ADDED, attributes, len(encoded), len(data), vendor.bytes_le) + encoded + data
     store[offset:offset + len(record)] = record
     path.write_bytes(store)
+
+
+def delete_variable(path, name, vendor):
+    """As an operating system would, by marking the variable's record deleted."""
+    store = bytearray(path.read_bytes())
+    for offset, _, key, _ in _records(bytes(store)):
+        if key == (name, vendor):
+            store[offset + 2] = _DELETED
+    path.write_bytes(store)

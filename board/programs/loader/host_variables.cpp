@@ -32,16 +32,16 @@ EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* vendor, uint32_t at
 // This image is gone once an operating system runs.
 void EndShadowing(EFI_EVENT, void*) { *gRT = gHost; }
 
-bool StartsHostProgram(uint16_t number) {
-    const PoolBuffer stored = ReadVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE);
+bool StartsHostProgram(const std::u16string& name) {
+    const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
     const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
     return option && FindDevicePathNode<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>(option->Path());
 }
 
 void RemoveHotKeysOf(uint16_t option) {
     constexpr size_t kOptionNumberOffset = 8;
-    for (const uint16_t key : ListLoadOptions(u"Key")) {
-        const std::u16string name = Format(u"Key%04X", key);
+    for (const LoadOptionVariable& key : ListLoadOptions(u"Key")) {
+        const std::u16string& name = key.name;
         const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
         ByteReader in(stored.Bytes());
         in.Seek(kOptionNumberOffset);
@@ -63,10 +63,10 @@ void ShadowGlobalVariables() {
 void RemoveHostBootOptions() {
     std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
     size_t removed = 0;
-    for (const uint16_t number : ListLoadOptions(u"Boot")) {
-        if (!StartsHostProgram(number)) continue;
+    for (const auto& [number, name] : ListLoadOptions(u"Boot")) {
+        if (!StartsHostProgram(name)) continue;
         RemoveHotKeysOf(number);
-        DeleteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE);
+        DeleteVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
         removed += std::erase(order, number);
     }
     if (removed != 0) WriteVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));

@@ -106,15 +106,17 @@ bool IsBootMenuEntryDisabled(size_t index, bool inOrder, bool checkOrder) {
 }
 
 EFI_STATUS BuildBootNowList() {
+    constexpr uint16_t kCountWithoutVariable = 2;
     SignalSetupEntry();
-    const size_t count = CountBootMenuEntries();
-    WriteVariableAs(u"BootNowCount", BootNowCountGuid, kVariableBs, static_cast<uint16_t>(count));
+    WriteVariableAs(u"BootNowCount", BootNowCountGuid, kVariableBs, static_cast<uint16_t>(CountBootMenuEntries()));
     // Inside the graphical setup the cache holds the user's unsaved changes, which opening a menu must not drop.
     if (gPostState != POST_STATE_SETUP_RUNNING || gVariableCache.empty()) {
         if (const EFI_STATUS status = LoadVariableCache(&gOptimizedDefaults); EFI_ERROR(status)) return status;
     }
     UseFullTextScreen();
 
+    // The count is read back: other firmware may have changed it meanwhile.
+    const uint16_t count = ReadVariableAs<uint16_t>(u"BootNowCount", BootNowCountGuid).value_or(kCountWithoutVariable);
     gBootNowList.clear();
     for (uint32_t index = 0; index < count; ++index) {
         gBootNowList.push_back({GetBootMenuEntryName(index, false).value_or(u""), index});

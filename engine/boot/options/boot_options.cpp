@@ -9,12 +9,14 @@
 #include "engine/boot/options/drive_names.h"
 #include "engine/boot/options/legacy_groups.h"
 #include "engine/boot/post/post_keys.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/variable_cache.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/private/variable_indexes.h"
+#include "resources/string_ids.h"
 
 std::vector<BOOT_OPTION_ENTRY> gBootOptions;
 std::vector<BOOT_OPTION_ENTRY> gDriverOptions;
@@ -36,10 +38,10 @@ BOOT_OPTION_ENTRY* Find(OptionTable& table, uint16_t number) {
     return found == table.end() ? nullptr : &*found;
 }
 
-OptionTable ReadOptions(const char16_t* prefix, std::span<const uint16_t> numbers) {
+OptionTable ReadOptions(std::span<const LoadOptionVariable> variables) {
     OptionTable table;
-    for (const uint16_t number : numbers) {
-        const PoolBuffer stored = ReadVariable(Format(u"%s%04X", prefix, number).c_str(), EFI_GLOBAL_VARIABLE);
+    for (const auto& [number, name] : variables) {
+        const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
         const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
         if (!option) continue;
         table.push_back({.number = number,
@@ -143,9 +145,10 @@ EFI_STATUS WriteEditedCount(uint32_t variableIndex, size_t count) {
     return WriteQuestionValue(variableIndex, 0, sizeof(value), &value);
 }
 
-EFI_STATUS ReportDeletion(const char16_t* message) {
+EFI_STATUS ReportDeletion(EFI_STRING_ID message) {
     uint8_t selection = 0;
-    return gBootUiServices.ShowMessageBox(u"SUCCESS", message, MSGBOX_TYPE_OK, &selection);
+    return gBootUiServices.ShowMessageBox(SetupText(STR_SUCCESS).c_str(), SetupText(message).c_str(), MSGBOX_TYPE_OK,
+                                          &selection);
 }
 
 void Restore(OptionTable& table, OptionTable& deleted) {
@@ -158,7 +161,8 @@ void Restore(OptionTable& table, OptionTable& deleted) {
 EFI_STATUS Commit(const char16_t* prefix, OptionTable& deleted) {
     EFI_STATUS result = EFI_SUCCESS;
     for (const BOOT_OPTION_ENTRY& option : std::exchange(deleted, {})) {
-        const EFI_STATUS status = DeleteVariable(Format(u"%s%04X", prefix, option.number).c_str(), EFI_GLOBAL_VARIABLE);
+        const EFI_STATUS status =
+            DeleteVariable(LoadOptionVariableName(prefix, option.number).c_str(), EFI_GLOBAL_VARIABLE);
         if (status != EFI_NOT_FOUND && !EFI_ERROR(result)) result = status;
     }
     return result;
@@ -185,11 +189,13 @@ EFI_STATUS EnumerateBootOptions() {
     const bool firstOnly = ReadBootFlow() == BOOT_FLOW_PLATFORM_BOOT;
     if (firstOnly) {
         const std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
-        gBootOptions = ReadOptions(kBoot, std::span(order).first(order.empty() ? 0 : 1));
+        std::vector<LoadOptionVariable> first;
+        if (!order.empty()) first.push_back({order.front(), LoadOptionVariableName(kBoot, order.front())});
+        gBootOptions = ReadOptions(first);
         gDriverOptions.clear();
     } else {
-        gBootOptions = ReadOptions(kBoot, ListLoadOptions(kBoot));
-        gDriverOptions = ReadOptions(kDriver, ListLoadOptions(kDriver));
+        gBootOptions = ReadOptions(ListLoadOptions(kBoot));
+        gDriverOptions = ReadOptions(ListLoadOptions(kDriver));
         LoadHotKeys();
     }
     std::ranges::for_each(gBootOptions, AppendDriveSize);
@@ -216,14 +222,14 @@ EFI_STATUS DeleteBootOption(uint16_t number) {
     RemoveFromEditedOrder(kBootOrderVariable, number, gDisabledOrderMarker);
     WriteEditedCount(kBootOptionCountVariable, gBootOptions.size());
     status = WriteEditedCount(kBootMenuCountVariable, CountBootMenuEntries());
-    return EFI_ERROR(status) ? status : ReportDeletion(u"Boot Option Deleted Successfully");
+    return EFI_ERROR(status) ? status : ReportDeletion(STR_BOOT_OPTION_DELETED);
 }
 
 void DeleteDriverOption(uint16_t number) {
     if (EFI_ERROR(MoveToDeleted(gDriverOptions, gDeletedDriverOptions, number))) return;
     RemoveFromEditedOrder(kDriverOrderVariable, number, gDisabledDriverOrderMarker);
     if (!EFI_ERROR(WriteEditedCount(kDriverOptionCountVariable, gDriverOptions.size()))) {
-        ReportDeletion(u"Driver Deleted Successfully");
+        ReportDeletion(STR_DRIVER_DELETED);
     }
 }
 

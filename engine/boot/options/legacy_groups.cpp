@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/boot/options/bbs_table.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/save.h"
 #include "engine/core/variable_cache.h"
 #include "engine/textui/order_values.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/private/variable_indexes.h"
+#include "resources/string_ids.h"
 
 BOOT_OPTION_ENTRY* gCurrentLegacyGroup = nullptr;
 
@@ -58,13 +60,9 @@ struct GroupList {
     bool damaged = false;
 
     explicit GroupList(std::span<const uint8_t> image) {
-        for (size_t offset = 0; offset < image.size() && !damaged;) {
-            std::optional<Group> group = Group::Read(image, offset);
-            damaged = !group;
-            if (!group) break;
-            offset += group->Size();
-            groups.push_back(std::move(*group));
-        }
+        LEGACY_GROUP_WALK walk = WalkLegacyGroups(image);
+        damaged = walk.damaged;
+        for (LEGACY_GROUP_WALK::Placed& placed : walk.groups) groups.push_back(std::move(placed.group));
     }
 
     // Each group goes to one option only.
@@ -160,6 +158,21 @@ bool Group::Write(std::span<uint8_t> image, size_t offset) const {
     return true;
 }
 
+LEGACY_GROUP_WALK WalkLegacyGroups(std::span<const uint8_t> image) {
+    LEGACY_GROUP_WALK walk;
+    for (size_t offset = 0; offset < image.size();) {
+        std::optional<Group> group = Group::Read(image, offset);
+        if (!group) {
+            walk.damaged = true;
+            break;
+        }
+        const size_t size = group->Size();
+        walk.groups.push_back({offset, std::move(*group)});
+        offset += size;
+    }
+    return walk;
+}
+
 BOOT_OPTION_ENTRY* FindLegacyGroup(size_t index) {
     // As many as "LegacyDev" says: an option that found no group has no page.
     for (BOOT_OPTION_ENTRY& option : gBootOptions) {
@@ -176,7 +189,7 @@ std::u16string LegacyGroupDisplayName(const BOOT_OPTION_ENTRY& option) {
     if (option.members.empty()) return option.name;
     const std::optional<Group> group = Group::Read(GetVariableValue(kLegacyOrderVariable), option.groupOffset);
     if (!group || group->devices.empty()) return {};
-    if (group->devices.front() == gDisabledOrderMarker) return u"Disabled in BBS Order";
+    if (group->devices.front() == gDisabledOrderMarker) return SetupText(STR_DISABLED_IN_BBS_ORDER);
     const auto first = std::ranges::find(option.members, group->devices.front(), &LEGACY_GROUP_MEMBER::bbsIndex);
     return first == option.members.end() ? option.name : first->name;
 }
@@ -221,25 +234,28 @@ void SyncLegacyDevOrder(VARIABLE_CACHE_ENTRY& working, std::span<const uint8_t> 
 
     GroupList groups(source);
     GroupLayout layout(source.size());
+    // Whether or not the groups could all be placed, others hear when the order differs from the stored one.
+    const auto announce = [&layout] {
+        if (const PoolBuffer stored = ReadVariable(kLegacyDevOrder, LegacyDevOrderGuid)) {
+            AnnounceIfDifferent(stored, layout.UsedPart());
+        }
+    };
     for (const uint16_t number : order) {
         BOOT_OPTION_ENTRY* option = FindBootOption(number);
-        if (!option) return;
+        if (!option) return announce();
         if (option->members.empty()) continue;
         // Defaults that were made for another set of drives would lose devices, so they are not taken.
         std::optional<Group> group = groups.Take(*option, [option](const Group& candidate) {
             return candidate.devices.size() == option->members.size() &&
                    std::ranges::count(candidate.devices, option->members.front().bbsIndex, BbsIndexOf) != 0;
         });
-        if (!group) return;
+        if (!group) return announce();
         std::ranges::replace_if(
             group->devices, [](uint16_t device) { return !Group::IsEnabled(device); }, gDisabledOrderMarker);
-        if (!layout.Append(*option, *group)) return;
+        if (!layout.Append(*option, *group)) return announce();
     }
-    if (!working.Assign(layout.UsedPart())) return;
-    layout.Commit();
-    if (const PoolBuffer stored = ReadVariable(kLegacyDevOrder, LegacyDevOrderGuid)) {
-        AnnounceIfDifferent(stored, layout.UsedPart());
-    }
+    if (working.Assign(layout.UsedPart())) layout.Commit();
+    announce();
 }
 
 EFI_STATUS SaveLegacyDevOrder(VARIABLE_CACHE_ENTRY& working) {

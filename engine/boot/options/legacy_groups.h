@@ -24,6 +24,17 @@ struct LEGACY_DEV_ORDER_GROUP {
     size_t Size() const { return kHeaderSize + devices.size() * sizeof(uint16_t); }
 };
 
+// The groups of a "LegacyDevOrder" image in order, each with its offset, up to the first damaged one.
+struct LEGACY_GROUP_WALK {
+    struct Placed {
+        size_t offset;
+        LEGACY_DEV_ORDER_GROUP group;
+    };
+    std::vector<Placed> groups;
+    bool damaged = false;  // a group before the end of the image could not be read
+};
+LEGACY_GROUP_WALK WalkLegacyGroups(std::span<const uint8_t> image);
+
 // The group that the legacy-order page edits; points into gBootOptions.
 extern BOOT_OPTION_ENTRY* gCurrentLegacyGroup;
 

@@ -96,7 +96,7 @@ std::u16string MessagingNodeText(const EFI_DEVICE_PATH_PROTOCOL* node, bool isSa
 }
 
 std::u16string BbsDeviceKindText(const BbsTable& table, size_t index) {
-    std::u16string text = u"Unknown";
+    std::u16string text = SetupText(STR_UNKNOWN);
     for (const auto* node = table.PathOf(index); node && !IsDevicePathEnd(node); node = NextDevicePathNode(node)) {
         if (node->Type != MESSAGING_DEVICE_PATH) continue;
         std::u16string nodeText = MessagingNodeText(node, IdentifiesAsSata(table, index));
@@ -113,7 +113,7 @@ std::u16string BbsTypeText(uint16_t type) {
     case BBS_USB: return SetupText(STR_BBS_USB);
     case BBS_EMBED_NETWORK: return SetupText(STR_BBS_NETWORK);
     case BBS_BEV_DEVICE: return SetupText(STR_BBS_BEV);
-    default: return u"Unknown";
+    default: return SetupText(STR_UNKNOWN);
     }
 }
 
@@ -143,7 +143,7 @@ const EFI_DEVICE_PATH_PROTOCOL* OptionRomDrivePath(const BBS_TABLE& entry) {
 
 std::u16string LegacyDeviceName(const BbsTable& table, size_t index) {
     const BBS_TABLE* entry = table.At(index);
-    if (!entry) return u"Unknown Unknown";
+    if (!entry) return Format(u"%s %s", SetupText(STR_UNKNOWN), SetupText(STR_UNKNOWN));
     std::u16string name = BiosDescription(*entry);
     if (name.empty()) name = Format(u"%s %s", BbsDeviceKindText(table, index), BbsTypeText(entry->DeviceType));
     name = name.substr(0, kNameLength);

@@ -55,7 +55,7 @@ EFI_STRING_ID CopyString(EFI_HII_HANDLE from, EFI_STRING_ID token, EFI_HII_HANDL
     const EFI_STRING_ID copy = NewStringAllLanguages(to, HiiText(from, token));
     if (copy == kNoString) return copy;
     const std::string offered = GetSupportedLanguages(to);
-    for (const LANGUAGE_ENTRY& language : gLanguages) {
+    for (const SetupLanguage& language : gLanguages) {
         const std::optional<std::u16string> text = HiiGetString(from, token, language.wideCode);
         if (text && offered.find(language.code) != std::string::npos) SetHiiString(to, copy, language.wideCode, *text);
     }
@@ -136,7 +136,7 @@ void FillLegacyGroupOptions(CONTROL_INFO* control, size_t defaultIndex) {
 
 void FillLanguageOptions(CONTROL_INFO* control) {
     std::vector<Option> options;
-    for (const LANGUAGE_ENTRY& language : gLanguages) {
+    for (const SetupLanguage& language : gLanguages) {
         options.push_back({language.nameToken, static_cast<uint16_t>(options.size())});
     }
     EFI_IFR_QUESTION_HEADER* question = WriteOptions(*control, options, kNoDefault);

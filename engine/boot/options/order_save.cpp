@@ -8,6 +8,7 @@
 #include "engine/core/hooks.h"
 #include "engine/core/save.h"
 #include "engine/core/setup_tables.h"
+#include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/variable_indexes.h"
@@ -26,7 +27,7 @@ struct FirstFailure {
 bool Contains(std::span<const uint16_t> order, uint16_t number) { return std::ranges::count(order, number) != 0; }
 
 EFI_STATUS StoreAttributes(const char16_t* prefix, const BOOT_OPTION_ENTRY& option) {
-    const std::u16string name = Format(u"%s%04X", prefix, option.number);
+    const std::u16string name = LoadOptionVariableName(prefix, option.number);
     PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
     uint32_t* attributes = stored.As<uint32_t>();
     if (!attributes || *attributes == option.attributes) return EFI_SUCCESS;

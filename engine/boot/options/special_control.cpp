@@ -24,7 +24,42 @@
 
 namespace {
 
-EFI_STATUS LaunchListedFile(const SPECIAL_CONTROL& record) {
+// What boots now would run with settings that only a reset makes true.
+void TextSaveAndReset() {
+    if (SaveAndReset() && gApplication) gApplication->exitRequested = true;
+}
+
+// Hands the screen to a boot option or a file, and takes it back afterwards.
+void TextLaunch(const SPECIAL_CONTROL& record, uint16_t value) {
+    std::unique_ptr<SCREEN_BUFFER> screen = SaveScreen();
+    if (gApplication) gApplication->bootOptionStarted = true;
+    if (gST->ConOut) gST->ConOut->Reset(gST->ConOut, false);
+    ClearConsole(kHighlightAttribute);
+    const EFI_STATUS status = StartSpecialTarget(record, value);
+    SetTextLayout();
+    if (!EFI_ERROR(status)) return;
+    RestoreScreen(std::move(screen));
+    ShowQueryBox({0, STR_WARNING, kOwnStringsHandle, STR_LAUNCH_FAILED}, MSGBOX_TYPE_OK);
+}
+
+void TextOpenDrive(uint16_t index) {
+    SaveHddSecurityState(index);
+    HddSecurityPageRefresh();
+}
+
+constexpr SPECIAL_CONTROL_FRONT_END kTextFrontEnd = {TextSaveAndReset, TextLaunch, TextOpenDrive};
+
+// The page of the group shows as many rows as it has members.
+void OpenLegacyGroup(uint16_t index) {
+    SelectLegacyGroup(index);
+    const auto count = static_cast<uint16_t>(gCurrentLegacyGroup ? gCurrentLegacyGroup->members.size() : 0);
+    SetQuestionValueNoNotify(kLegacyGroupVariable, 0, sizeof(count), &count);
+}
+
+}  // namespace
+
+EFI_STATUS StartSpecialTarget(const SPECIAL_CONTROL& record, uint16_t value) {
+    if (record.Is(SpecialType::BootOption)) return LaunchBootMenuEntry(value);
     EFI_STATUS status = (record.flags & kSpecialLaunchFile) ? LaunchFvFile(record.file) : EFI_NOT_FOUND;
     for (std::u16string_view paths = record.Paths(); EFI_ERROR(status) && !paths.empty();) {
         const std::u16string path(paths.substr(0, paths.find(u'|')));
@@ -34,47 +69,16 @@ EFI_STATUS LaunchListedFile(const SPECIAL_CONTROL& record) {
     return status;
 }
 
-// Hands the screen to a boot option or a file, and takes it back afterwards.
-void Launch(const SPECIAL_CONTROL& record, uint16_t value) {
-    // What boots now would run with settings that only a reset makes true.
-    if (gResetRequired) {
-        if (SaveAndReset() && gApplication) gApplication->exitRequested = true;
-        return;
-    }
-    if (gStayInSetup) return;
-
-    std::unique_ptr<SCREEN_BUFFER> screen = SaveScreen();
-    if (gApplication) gApplication->bootOptionStarted = true;
-    if (gST->ConOut) gST->ConOut->Reset(gST->ConOut, false);
-    ClearConsole(kHighlightAttribute);
-    const EFI_STATUS status =
-        record.Is(SpecialType::BootOption) ? LaunchBootMenuEntry(value) : LaunchListedFile(record);
-    SetTextLayout();
-    if (!EFI_ERROR(status)) return;
-    RestoreScreen(std::move(screen));
-    ShowQueryBox({0, STR_WARNING, kOwnStringsHandle, STR_LAUNCH_FAILED}, MSGBOX_TYPE_OK);
-}
-
-void OpenLegacyGroup(uint16_t index) {
-    SelectLegacyGroup(index);
-    if (!gCurrentLegacyGroup) return;
-    const auto count = static_cast<uint16_t>(gCurrentLegacyGroup->members.size());
-    WriteQuestionValue(kLegacyGroupVariable, 0, sizeof(count), &count);
-}
-
-void OpenDrive(uint16_t index) {
-    SaveHddSecurityState(index);
-    HddSecurityPageRefresh();
-}
-
-}  // namespace
-
-bool ProcessSpecialControl(CONTROL_INFO* control) {
+bool RunSpecialControlAction(CONTROL_INFO& control, const SPECIAL_CONTROL_FRONT_END& frontEnd) {
     const SPECIAL_CONTROL* record = nullptr;
-    const uint16_t value = GetSpecialControlValue(*control, &record);
+    const uint16_t value = GetSpecialControlValue(control, &record);
     if (value == kNotSpecial || !record) return false;
     if (record->Is(SpecialType::BootOption) || (record->flags & (kSpecialLaunchFile | kSpecialLaunchPath))) {
-        Launch(*record, value);
+        if (gResetRequired) {
+            frontEnd.saveAndReset();
+        } else if (!gStayInSetup) {
+            frontEnd.launch(*record, value);
+        }
         return true;
     }
     if ((record->flags & kSpecialTyped) == 0) return false;
@@ -82,12 +86,14 @@ bool ProcessSpecialControl(CONTROL_INFO* control) {
     // Most kinds only prepare the page that the control then opens.
     switch (record->type) {
     case SpecialType::ExitAction: RunExitAction(static_cast<ExitAction>(value)); return true;
-    case SpecialType::AddInForm: SendQuestionChanged(control->hiiHandle, control->questionId, value); return false;
+    case SpecialType::AddInForm: SendQuestionChanged(control.hiiHandle, control.questionId, value); return false;
     case SpecialType::LegacyGroup: OpenLegacyGroup(value); return false;
-    case SpecialType::HddSecurity: OpenDrive(value); return false;
+    case SpecialType::HddSecurity: frontEnd.openDrive(value); return false;
     case SpecialType::DriverHealth: RefreshDriverHealthCount(value); return false;
-    case SpecialType::DriverHealthController: ProcessDriverHealthItem(control, value); return false;
+    case SpecialType::DriverHealthController: ProcessDriverHealthItem(&control, value); return false;
     case SpecialType::DriverFormSet: return false;
     default: return true;
     }
 }
+
+bool ProcessSpecialControl(CONTROL_INFO* control) { return RunSpecialControlAction(*control, kTextFrontEnd); }

@@ -25,7 +25,7 @@ void DrawMenu(size_t first, size_t selected) {
     DrawWindow(kFrameColumn, kTitleRow - 1, kFrameWidth, shown + 4, kPlainAttribute, /*framed=*/true,
                /*shadowed=*/false);
     DrawString(kTextColumn, kTitleRow, u"BBS MENU", kHighlightAttribute);
-    DrawString(kFrameColumn, kRuleRow, u"├" + std::u16string(kFrameWidth - 2, u'─') + u"┤", kPlainAttribute);
+    DrawRule(kFrameColumn, kRuleRow, kFrameWidth, u'├', u'┤', kPlainAttribute);
     for (size_t line = 0; line < shown; ++line) {
         DrawString(kTextColumn, kFirstEntryRow + line, Ellipsize(gBootNowList[first + line].name, kNameWidth),
                    first + line == selected ? kHighlightAttribute : kPlainAttribute);

@@ -7,19 +7,21 @@
 #include "engine/boot/post/logo_decoders.h"
 #include "engine/boot/post/post_screen.h"
 #include "engine/boot/security/passwords.h"
+#include "engine/core/hii_strings.h"
+#include "engine/textui/drawing.h"
 #include "platform/runtime/firmware_volume.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/board_item_control.h"
 #include "platform/uefi/private/post_logo.h"
 #include "platform/uefi/protocols/oem_badging.h"
+#include "resources/string_ids.h"
 
 size_t gPostScreenWidth = 0;
 size_t gPostScreenHeight = 0;
 
 namespace {
 
-constexpr char16_t kHintLine[] = u"Please press DEL or F2 to enter UEFI BIOS setting";
 constexpr size_t kBlankHintLength = 50;
 constexpr intptr_t kHintMargin = 60;
 constexpr uint32_t kHintGrey = 0x989898;
@@ -221,13 +223,15 @@ void ShowPostLogoAndPrompt() {
     }
     if (screen.AllDrawn()) {
         screen.Publish();
-        DrawHintLine(kHintLine);
+        DrawHintLine(SetupText(STR_POST_HINT).c_str());
     }
     GetScreenResolution(&gPostScreenWidth, &gPostScreenHeight);
 }
 
 void ClearPostTextArea() {
-    if (BoardHidesHint()) DrawHintLine(std::u16string(kBlankHintLength, u' ').c_str());
+    // A translation may be longer than the English line; a wide glyph takes the room of two blanks.
+    const size_t width = std::max(kBlankHintLength, DisplayWidth(SetupText(STR_POST_HINT)));
+    if (BoardHidesHint()) DrawHintLine(std::u16string(width, u' ').c_str());
 }
 
 void DrawPostImageFile() { DrawHintPicture(/*blackedOut=*/false); }

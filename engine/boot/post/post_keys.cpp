@@ -63,9 +63,9 @@ uint32_t ShiftStateOf(uint32_t keyData) {
     return state;
 }
 
-void AddHotKey(uint16_t number) {
+void AddHotKey(const std::u16string& name) {
     constexpr uint32_t kKeyCountShift = 30;
-    const PoolBuffer stored = ReadVariable(Format(u"Key%04X", number).c_str(), EFI_GLOBAL_VARIABLE);
+    const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
     ByteReader in(stored.Bytes());
     const uint32_t keyData = in.U32();
     const uint32_t optionCrc = in.U32();
@@ -77,7 +77,7 @@ void AddHotKey(uint16_t number) {
     if (in.Overran()) return;
 
     // The number may have passed to another option since the key was assigned.
-    const PoolBuffer option = ReadVariable(BootOptionVariableName(entry.option).c_str(), EFI_GLOBAL_VARIABLE);
+    const PoolBuffer option = ReadVariable(LoadOptionVariableName(u"Boot", entry.option).c_str(), EFI_GLOBAL_VARIABLE);
     if (option.empty() || optionCrc == 0 || Crc32(option.data(), option.size()) != optionCrc) return;
     gHotKeys.push_back(entry);
 }
@@ -197,7 +197,7 @@ void RemovePostKeyInterface() {
 
 void LoadHotKeys() {
     gHotKeys.clear();
-    for (const uint16_t number : ListLoadOptions(u"Key")) AddHotKey(number);
+    for (const LoadOptionVariable& key : ListLoadOptions(u"Key")) AddHotKey(key.name);
 }
 
 void BuildHotKeyTable() {

@@ -95,18 +95,19 @@ void SetConsoleMode(EFI_CONSOLE_CONTROL_SCREEN_MODE mode) {
     if (gConsoleControl) gConsoleControl->SetMode(gConsoleControl, mode);
 }
 
-bool IsLargerThanEngine(const ConsoleSize& size) { return size.columns > ScreenColumns() && size.rows > ScreenRows(); }
+struct ConsoleSize {
+    size_t columns;
+    size_t rows;
+};
 
-void FitTextMode() {
-    const std::optional<ConsoleSize> size = QueryConsoleSize();
-    if (!size) {
-        SetScreenSize(kBasicScreenColumns, kBasicScreenRows);
-    } else if (size->columns < ScreenColumns() && size->rows < ScreenRows()) {
-        ShrinkScreenWidth(size->columns);
-        SetScreenSize(size->columns, size->rows);
-    } else if (IsLargerThanEngine(*size) && !gQuietBoot) {
-        SetTextMode();
+// Nothing without a console or when it does not tell.
+std::optional<ConsoleSize> QueryConsoleSize() {
+    EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
+    ConsoleSize size{};
+    if (!console || EFI_ERROR(console->QueryMode(console, console->Mode->Mode, &size.columns, &size.rows))) {
+        return std::nullopt;
     }
+    return size;
 }
 
 // The number of text rows that the picture covers.
@@ -155,7 +156,7 @@ void InitPostScreen() {
     InitLanguages();
     const std::optional<SETUP_PASSWORD_RECORD> record = ReadPasswordRecord();
     gQuietBoot = record && record->quietBoot != QUIET_BOOT_OFF;
-    FitTextMode();
+    NegotiateTextMode(TextModeRule::kPostStart);
     CallPasswordCheckHook();
 
     if ((gConsoleMask & kGraphicsArrived) && gQuietBoot) {
@@ -186,12 +187,7 @@ void DrawPostLogo() {
     if (gPostState <= POST_STATE_SETUP_RUNNING) gPostState = POST_STATE_TEXT_SCREEN;
 
     SwitchConsoleToText();
-    const std::optional<ConsoleSize> size = QueryConsoleSize();
-    if (!size) {
-        SetScreenSize(kBasicScreenColumns, kBasicScreenRows);
-    } else if (IsLargerThanEngine(*size)) {
-        SetTextMode();
-    }
+    NegotiateTextMode(TextModeRule::kGrowToFit);
     // Clearing a graphics console wipes pictures too, so it has to come before the logo.
     ClearConsole(kPlainAttribute);
     ForgetShadowScreen();
@@ -213,18 +209,29 @@ bool IsConsoleInGraphicsMode() {
     return mode != EfiConsoleControlScreenText;
 }
 
-std::optional<ConsoleSize> QueryConsoleSize() {
-    EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* console = gST->ConOut;
-    ConsoleSize size{};
-    if (!console || EFI_ERROR(console->QueryMode(console, console->Mode->Mode, &size.columns, &size.rows))) {
-        return std::nullopt;
+void NegotiateTextMode(TextModeRule rule) {
+    const std::optional<ConsoleSize> size = QueryConsoleSize();
+    if (!size) return SetScreenSize(kBasicScreenColumns, kBasicScreenRows);
+    const bool smaller = size->columns < ScreenColumns() && size->rows < ScreenRows();
+    const bool larger = size->columns > ScreenColumns() && size->rows > ScreenRows();
+    const bool same = size->columns == ScreenColumns() && size->rows == ScreenRows();
+    switch (rule) {
+    case TextModeRule::kPostStart:
+        if (smaller) {
+            ShrinkScreenWidth(size->columns);
+            SetScreenSize(size->columns, size->rows);
+        } else if (larger && !gQuietBoot) {
+            SetTextMode();
+        }
+        break;
+    case TextModeRule::kGrowToFit:
+        if (larger) SetTextMode();
+        break;
+    case TextModeRule::kExact:
+        if (!same) SetTextMode();
+        break;
+    case TextModeRule::kAdopt: SetScreenSize(size->columns, size->rows); break;
     }
-    return size;
-}
-
-void AdoptConsoleSize() {
-    const ConsoleSize size = QueryConsoleSize().value_or(ConsoleSize{kBasicScreenColumns, kBasicScreenRows});
-    SetScreenSize(size.columns, size.rows);
 }
 
 void UseFullTextScreen() { SetScreenSize(kMaxScreenColumns, kMaxScreenRows); }

@@ -32,14 +32,15 @@ void SwitchConsoleToText();
 void SwitchConsoleToGraphics();
 bool IsConsoleInGraphicsMode();
 
-struct ConsoleSize {
-    size_t columns;
-    size_t rows;
+// How the engine's text size and the console's present mode are brought together. Each starts from 80 x 24 when
+// the console does not tell its mode.
+enum class TextModeRule {
+    kPostStart,  // take a smaller mode; give a larger one the engine's size, unless the logo is up
+    kGrowToFit,  // give a mode larger in both directions the engine's size
+    kExact,      // give any other mode the engine's size
+    kAdopt,      // take the console's size as the engine's
 };
-// Nothing without a console or when it does not tell.
-std::optional<ConsoleSize> QueryConsoleSize();
-// Takes the console's present size as the engine's; 80 x 24 when the console does not tell it.
-void AdoptConsoleSize();
+void NegotiateTextMode(TextModeRule rule);
 // Makes the engine's size 100 x 31 again.
 void UseFullTextScreen();
 // Hides the cursor and blanks the console in that attribute.

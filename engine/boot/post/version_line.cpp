@@ -47,7 +47,7 @@ EFI_STATUS FormatFirmwareVersion(std::u16string& text) {
 }
 
 void UpdateVersionStrings() {
-    for (const LANGUAGE_ENTRY& language : gLanguages) {
+    for (const SetupLanguage& language : gLanguages) {
         const std::optional<std::u16string> format = HiiGetString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode);
         if (!format) return;
         std::u16string line = *format;

@@ -154,7 +154,10 @@ std::vector<EFI_HANDLE> TakeReadyHandles() {
 }
 
 void HddSecurityReadyNotify(EFI_EVENT, void*) {
-    if (!VariableExists(kPageVariable, IdeSecDevGuid)) PublishDriveCount();
+    // The page's varstore must exist before any drive is known.
+    if (!ReadVariableAs<HDD_SECURITY_PAGE_DATA>(kPageVariable, IdeSecDevGuid)) {
+        WriteVariableAs(kPageVariable, IdeSecDevGuid, kVariableBs, HDD_SECURITY_PAGE_DATA{});
+    }
     const std::vector<EFI_HANDLE> ready = TakeReadyHandles();
     if (ready.empty()) return;
 

@@ -35,12 +35,7 @@ KEY_RECORD ReadKey() {
 
 void PrepareScreen() {
     SwitchConsoleToText();
-    const std::optional<ConsoleSize> size = QueryConsoleSize();
-    if (!size) {
-        SetScreenSize(kBasicScreenColumns, kBasicScreenRows);
-    } else if (size->columns != ScreenColumns() || size->rows != ScreenRows()) {
-        SetTextMode();
-    }
+    NegotiateTextMode(TextModeRule::kExact);
     ClearGraphicsScreen();
     // That wiped what the console showed, an earlier box included.
     ForgetShadowScreen();

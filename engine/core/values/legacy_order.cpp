@@ -12,12 +12,10 @@ namespace {
 
 // Nothing when a group is damaged.
 std::optional<std::vector<LEGACY_DEV_ORDER_GROUP>> ReadGroups(std::span<const uint8_t> order) {
+    LEGACY_GROUP_WALK walk = WalkLegacyGroups(order);
+    if (walk.damaged) return std::nullopt;
     std::vector<LEGACY_DEV_ORDER_GROUP> groups;
-    for (size_t offset = 0; offset < order.size(); offset += groups.back().Size()) {
-        auto group = LEGACY_DEV_ORDER_GROUP::Read(order, offset);
-        if (!group) return std::nullopt;
-        groups.push_back(std::move(*group));
-    }
+    for (LEGACY_GROUP_WALK::Placed& placed : walk.groups) groups.push_back(std::move(placed.group));
     return groups;
 }
 

@@ -27,7 +27,7 @@ constexpr uint32_t kBookkeepingVariables[] = {4,  9,  10, 11, 12, 13, 14, 15, 17
 void LanguageValueToIndex(std::span<const uint8_t> stored, size_t size, void* value) {
     const std::string_view code = BoundedText(reinterpret_cast<const char*>(stored.data()), stored.size());
     const auto language =
-        std::ranges::find_if(gLanguages, [code](const LANGUAGE_ENTRY& entry) { return entry.code.starts_with(code); });
+        std::ranges::find_if(gLanguages, [code](const SetupLanguage& entry) { return entry.code.starts_with(code); });
     if (language == gLanguages.end()) return;
 
     const auto position = static_cast<uint16_t>(language - gLanguages.begin());

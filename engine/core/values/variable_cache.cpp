@@ -42,13 +42,11 @@ void MarkInactiveOptions(std::span<uint8_t> order, BOOT_OPTION_ENTRY* (*findOpti
 }
 
 void MarkDisabledDevices(std::span<uint8_t> order) {
-    size_t offset = 0;
-    while (auto group = LEGACY_DEV_ORDER_GROUP::Read(order, offset)) {
-        for (uint16_t& device : group->devices) {
-            if ((device & LEGACY_DEV_ORDER_GROUP::kDisabled) != 0) device = gDisabledOrderMarker;
+    for (auto& [offset, group] : WalkLegacyGroups(order).groups) {
+        for (uint16_t& device : group.devices) {
+            if (!LEGACY_DEV_ORDER_GROUP::IsEnabled(device)) device = gDisabledOrderMarker;
         }
-        group->Write(order, offset);
-        offset += group->Size();
+        group.Write(order, offset);
     }
 }
 

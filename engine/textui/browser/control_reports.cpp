@@ -33,20 +33,24 @@ void OnPageLinkChosen(const CONTROL_INFO& link) {
         page->Frame(FRAME_KIND_MAIN).SelectQuestion(link.destinationQuestionId);
 }
 
-void OnValueChanged(const CONTROL_INFO& control, std::span<const uint8_t> value) {
-    if (!HasStorage(control) || control.variableIndex >= VariableCount() || value.empty()) return;
+EFI_STATUS OnValueChanged(const CONTROL_INFO& control, std::span<const uint8_t> value) {
+    if (!HasStorage(control) || control.variableIndex >= VariableCount()) return EFI_SUCCESS;
+    if (value.empty()) return EFI_OUT_OF_RESOURCES;
     const uint16_t offset = GetVarStoreOffset(control);
-    WriteQuestionValue(control.variableIndex, offset, value.size(), value.data());
+    const EFI_STATUS status = WriteQuestionValue(control.variableIndex, offset, value.size(), value.data());
+    if (EFI_ERROR(status)) return status;
     if (control.variableIndex == kLanguageVariable)
         SetQuestionValueNoNotify(kLanguageVariable, offset, value.size(), value.data());
     NoteResetRequired(control);
+    return EFI_SUCCESS;
 }
 
-void OnPasswordChanged(const CONTROL_INFO& control, const char16_t* text) {
-    // A drive keeps its password itself, also when it refuses the new one.
-    if (HddPasswordSet(&control, text) == EFI_UNSUPPORTED)
-        return OnValueChanged(control, StoredPassword(control, text).Bytes());
-    NoteResetRequired(control);
+EFI_STATUS OnPasswordChanged(const CONTROL_INFO& control, const char16_t* text) {
+    // A drive keeps its password itself.
+    const EFI_STATUS status = HddPasswordSet(&control, text);
+    if (status == EFI_UNSUPPORTED) return OnValueChanged(control, StoredPassword(control, text).Bytes());
+    if (!EFI_ERROR(status)) NoteResetRequired(control);
+    return status;
 }
 
 StoredPassword::StoredPassword(const CONTROL_INFO& control, const char16_t* text) {

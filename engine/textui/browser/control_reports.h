@@ -9,8 +9,10 @@
 void OnMenuPageChosen(uint16_t pageIndex);
 // A link without a page to go to stays where it is.
 void OnPageLinkChosen(const CONTROL_INFO& link);
-void OnValueChanged(const CONTROL_INFO& control, std::span<const uint8_t> value);
-void OnPasswordChanged(const CONTROL_INFO& control, const char16_t* text);
+// An error when the value could not be written; a question without storage has nothing to write.
+EFI_STATUS OnValueChanged(const CONTROL_INFO& control, std::span<const uint8_t> value);
+// An error when neither the drive nor the variable took the password.
+EFI_STATUS OnPasswordChanged(const CONTROL_INFO& control, const char16_t* text);
 
 // The bytes that the question stores for that password: encoded when it says so, all zero for an empty one.
 class StoredPassword {

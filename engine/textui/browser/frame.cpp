@@ -54,21 +54,48 @@ struct ContentRows {
     size_t beforeLast;
 };
 
-// In rows from the frame's top, where the upper arrow stands.
-struct Thumb {
-    size_t first;
-    size_t length;
+// Where the view stands in the content.
+struct ViewPlace {
+    bool endsWithLast;   // the last visible control is the last one shown
+    bool startsAtFirst;  // nothing is scrolled out at the top
+    bool beforeTheLast;  // the last visible control is not the last control of the frame
 };
 
-Thumb PlaceThumb(size_t frameHeight, const ContentRows& rows) {
-    const size_t bar = frameHeight - 1;
-    const size_t total = std::max(rows.total, frameHeight + 1);
-    const size_t above = bar * rows.beforeFirst / total;
-    const size_t below = bar * rows.beforeLast / total;
-    const size_t length = below - above < 2 ? 1 : std::clamp<size_t>(bar * (bar - 1) / total, 1, bar - 2);
-    // Content that only just overflows has one position besides the top.
-    const size_t wanted = rows.total == frameHeight ? rows.beforeFirst : above;
-    return {std::min(wanted + 1, bar - 1 - length), length};
+// Screen rows: the thumb's cells lie strictly between `start` and `end`, at most `cells` of them.
+struct Thumb {
+    size_t start;
+    size_t end;
+    size_t cells;
+};
+
+Thumb PlaceThumb(size_t top, size_t height, ContentRows rows, const ViewPlace& view) {
+    const bool exactFit = rows.total == height;
+    if (exactFit) ++rows.total;
+    Thumb thumb{};
+    size_t length = 0;
+    bool extraCell = false;
+    if (rows.total != 0) {
+        const size_t track = (height - 1) * (height - 2);
+        thumb.start = top + (height - 1) * rows.beforeFirst / rows.total;
+        thumb.end = top + (height - 1) * rows.beforeLast / rows.total;
+        length = track / rows.total;
+        extraCell = (track % rows.total) * (height - 2) > (height - 2) / 2;
+    }
+    // Content that only just overflows: the thumb moves by whole rows.
+    const bool atAnEnd = (view.beforeTheLast && thumb.start > height - 2) || view.endsWithLast ||
+                         (!view.startsAtFirst && thumb.start == top);
+    if (atAnEnd && top + rows.beforeFirst < height - 2 && exactFit) {
+        thumb.start = top + rows.beforeFirst;
+        thumb.end = thumb.start + length + 1;
+    }
+    if (thumb.end - thumb.start < 2 || length == 0) length = 1;
+    // The thumb keeps its length and stays above the lower arrow.
+    if (thumb.end - thumb.start - 1 != length) {
+        if (thumb.start + length + 1 > top + height - 2) thumb.start = top + height - length - 3;
+        thumb.end = thumb.start + length + 1;
+    }
+    thumb.cells = length + (extraCell ? 1 : 0);
+    return thumb;
 }
 
 }  // namespace
@@ -184,14 +211,27 @@ EFI_STATUS UI_FRAME::Draw() {
 
 void UI_FRAME::DrawScrollBar() {
     const size_t total = ShownHeight(0, controls_.size());
-    std::u16string bar(Rows(), u' ');
-    if (total > Rows()) {
-        const Thumb thumb =
-            PlaceThumb(layout_.height, {total, ShownHeight(0, firstVisible_), ShownHeight(0, lastVisible_)});
-        bar.assign(Rows(), kGlyphShade).replace(thumb.first, thumb.length, thumb.length, kGlyphBlock);
-        bar.front() = kGlyphUp;
-        bar.back() = kGlyphDown;
+    const bool shown = total > Rows();
+    size_t lastShown = 0;
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (controls_[i]->IsShown()) lastShown = i;
     }
-    for (size_t i = 0; i < bar.size(); ++i)
-        DrawString(layout_.column + layout_.width, layout_.row + i, {&bar[i], 1}, EFI_BLUE | EFI_BACKGROUND_LIGHTGRAY);
+    const ViewPlace view{lastVisible_ == lastShown, firstVisible_ == 0, lastVisible_ + 1 != controls_.size()};
+    const Thumb thumb = PlaceThumb(layout_.row, layout_.height,
+                                   {total, ShownHeight(0, firstVisible_), ShownHeight(0, lastVisible_)}, view);
+    size_t cellsLeft = thumb.cells;
+    for (size_t i = 0; i < Rows(); ++i) {
+        const size_t row = layout_.row + i;
+        char16_t glyph = u' ';
+        if (shown && i == 0) {
+            glyph = kGlyphUp;
+        } else if (shown && i + 1 == Rows()) {
+            glyph = kGlyphDown;
+        } else if (shown) {
+            const bool inThumb = row > thumb.start && row < thumb.end && cellsLeft > 0;
+            glyph = inThumb ? kGlyphBlock : kGlyphShade;
+            if (inThumb) --cellsLeft;
+        }
+        DrawString(layout_.column + layout_.width, row, {&glyph, 1}, EFI_BLUE | EFI_BACKGROUND_LIGHTGRAY);
+    }
 }

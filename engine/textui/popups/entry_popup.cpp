@@ -73,17 +73,22 @@ public:
         SaveScreenBehind();
         const ScopedTextInput input;
         const ScopedCursor cursor;
-        while (current_ < fields_.size()) {
+        bool cancelled = false;
+        const auto placeCursor = [&] {
             const EntryField& field = *fields_[current_];
-            Draw();
-            FlushScreen();
             cursor.Place(field.column + 1 + DisplayWidth(field.Text()), field.row, field.Attribute(),
                          field.Text().size() < field.MaxLength());
-            input->ClearAction();
-            if (EFI_ERROR(input->GetAction()) || input->event.kind != INPUT_KEY) continue;
-            if (input->Action() == KEY_ACTION_ESCAPE) return EFI_ABORTED;
-            HandleKey(*input);
-        }
+        };
+        RunModal(
+            *input,
+            [&] {
+                if (input->event.kind != INPUT_KEY) return false;
+                if (input->Action() == KEY_ACTION_ESCAPE) return cancelled = true;
+                HandleKey(*input);
+                return current_ >= fields_.size();
+            },
+            placeCursor);
+        if (cancelled) return EFI_ABORTED;
         for (size_t i = 0; i < fields_.size(); ++i) *std::ranges::copy(fields_[i]->Text(), requests_[i].text).out = 0;
         return EFI_SUCCESS;
     }

@@ -152,8 +152,9 @@ EFI_STATUS UI_MESSAGE_BOX::HandleAction(UI_INPUT& input) {
 
 uint8_t RunMessageBoxLoop(UI_MESSAGE_BOX& box) {
     const ScopedTextInput input;
-    while (!box.Choice()) {
-        if (box.ShowAndWait(*input)) box.HandleAction(*input);
-    }
+    box.RunModal(*input, [&] {
+        box.HandleAction(*input);
+        return box.Choice().has_value();
+    });
     return *box.Choice();
 }

@@ -8,6 +8,7 @@
 #include "engine/textui/query_box.h"
 #include "engine/textui/text_popups.h"
 #include "engine/textui/timer.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 
 namespace {
@@ -51,6 +52,15 @@ EFI_STATUS Inform(std::u16string_view title, std::u16string_view message, size_t
     return EFI_SUCCESS;
 }
 
+// The boxes that TextShowProgressBox handed out: a caller's handle is checked against them before it is used.
+std::vector<std::unique_ptr<UI_MESSAGE_BOX>> gProgressBoxes;
+
+UI_MESSAGE_BOX* FindProgressBox(void* const* box) {
+    if (box == nullptr || *box == nullptr) return nullptr;
+    const auto found = std::ranges::find(gProgressBoxes, *box, &std::unique_ptr<UI_MESSAGE_BOX>::get);
+    return found == gProgressBoxes.end() ? nullptr : found->get();
+}
+
 void UpdateProgressBox(UI_MESSAGE_BOX& box, const char16_t* text, size_t percent, POPUP_HOT_KEY* key) {
     box.SetProgress(percent);
     if (text != nullptr) box.SetMessage(text);
@@ -92,18 +102,19 @@ EFI_STATUS TextShowMessageBoxEx(const char16_t* title, const char16_t* message, 
     if ((colorClass & kClearScreenFirst) != 0) ClearTextScreen();
 
     const ScopedTextInput input;
-    while (!box->Choice()) {
-        if (!box->ShowAndWait(*input) || input->event.kind != INPUT_KEY) continue;
+    bool hotKeyPressed = false;
+    box->RunModal(*input, [&] {
+        if (input->event.kind != INPUT_KEY) return false;
         const KEY_RECORD pressed = input->event.key;
         box->HandleAction(*input);
         if (std::any_of(hotKeys, hotKeys + hotKeyCount,
                         [&](const POPUP_HOT_KEY& hotKey) { return HotKeyMatches(pressed, hotKey); })) {
             if (key != nullptr) *key = HotKeyOf(pressed);
-            return EFI_SUCCESS;
+            return hotKeyPressed = true;
         }
-        if (hotKeyCount == 0 && BoxType(type) == MSGBOX_TYPE_NONE) break;
-    }
-    if (selection != nullptr && box->Choice()) *selection = *box->Choice();
+        return box->Choice().has_value() || (hotKeyCount == 0 && BoxType(type) == MSGBOX_TYPE_NONE);
+    });
+    if (!hotKeyPressed && selection != nullptr && box->Choice()) *selection = *box->Choice();
     return EFI_SUCCESS;
 }
 
@@ -111,17 +122,22 @@ EFI_STATUS TextShowProgressBox(uint8_t action, const char16_t* title, const char
                                size_t percent, void** box, POPUP_HOT_KEY* key) {
     if (action == PROGRESS_BOX_OPEN) {
         if (box == nullptr) return EFI_UNSUPPORTED;
-        auto* opened =
-            new (std::nothrow) UI_MESSAGE_BOX({TextOf(title), TextOf(text), TextOf(legend), MSGBOX_TYPE_PROGRESS});
-        *box = opened;
-        return opened != nullptr ? opened->Draw() : EFI_UNSUPPORTED;
+        *box = nullptr;
+        std::unique_ptr<UI_MESSAGE_BOX> opened(
+            new (std::nothrow) UI_MESSAGE_BOX({TextOf(title), TextOf(text), TextOf(legend), MSGBOX_TYPE_PROGRESS}));
+        if (!opened || !TryAppend(gProgressBoxes, std::move(opened))) return EFI_UNSUPPORTED;
+        *box = gProgressBoxes.back().get();
+        return gProgressBoxes.back()->Draw();
     }
-    auto* shown = box != nullptr ? static_cast<UI_MESSAGE_BOX*>(*box) : nullptr;
+    if (action != PROGRESS_BOX_UPDATE && action != PROGRESS_BOX_CLOSE) return EFI_SUCCESS;
+    if (box == nullptr || *box == nullptr) return action == PROGRESS_BOX_UPDATE ? EFI_UNSUPPORTED : EFI_SUCCESS;
+    // Another driver may hand back a box that is gone, or something that never was one.
+    UI_MESSAGE_BOX* shown = FindProgressBox(box);
+    if (shown == nullptr) return EFI_INVALID_PARAMETER;
     if (action == PROGRESS_BOX_UPDATE) {
-        if (shown == nullptr) return EFI_UNSUPPORTED;
         UpdateProgressBox(*shown, text, percent, key);
-    } else if (action == PROGRESS_BOX_CLOSE && shown != nullptr) {
-        delete shown;
+    } else {
+        std::erase_if(gProgressBoxes, [shown](const auto& kept) { return kept.get() == shown; });
         *box = nullptr;
     }
     return EFI_SUCCESS;

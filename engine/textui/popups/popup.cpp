@@ -79,13 +79,6 @@ void UI_POPUP::DrawCaption(size_t edgeRow, std::u16string_view text) const {
                       kKeepAttribute);
 }
 
-bool UI_POPUP::ShowAndWait(UI_INPUT& input) {
-    input.ClearAction();
-    Draw();
-    FlushScreen();
-    return !EFI_ERROR(input.GetAction());
-}
-
 ScopedCursor::ScopedCursor() : wasVisible_(gST->ConOut != nullptr && gST->ConOut->Mode->CursorVisible) {}
 
 ScopedCursor::~ScopedCursor() {

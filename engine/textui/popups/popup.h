@@ -10,6 +10,10 @@
 
 class UI_POPUP : public UI_CONTROL {
 public:
+    struct NothingBeforeWait {
+        void operator()() const {}
+    };
+
     enum class Layout {
         kTitleInFrame,       // centred in the top edge; the window casts a shadow
         kPromptInFrame,      // the same, but from the left and wrapped
@@ -29,8 +33,18 @@ public:
     void Center();
     EFI_STATUS Draw() override;
 
-    // Draws and flushes, then waits a moment for a fresh event. False when none came.
-    bool ShowAndWait(UI_INPUT& input);
+    // The one modal loop of the text popups. Until `handle` answers true: draw and flush, let `beforeWait` put the
+    // cursor, wait a moment for a fresh event and, when one came, hand it to `handle`.
+    template <typename Handle, typename BeforeWait = NothingBeforeWait>
+    void RunModal(UI_INPUT& input, Handle handle, BeforeWait beforeWait = {}) {
+        for (bool done = false; !done;) {
+            input.ClearAction();
+            Draw();
+            FlushScreen();
+            beforeWait();
+            if (!EFI_ERROR(input.GetAction())) done = handle();
+        }
+    }
 
     std::u16string title;
 

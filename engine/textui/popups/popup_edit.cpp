@@ -105,11 +105,14 @@ bool UI_POPUP_EDIT::Run() {
     SaveScreenBehind();
     const ScopedTextInput input;
     const ScopedCursor cursor;
-    for (outcome_ = Outcome::kOpen; outcome_ == Outcome::kOpen;) {
-        if (ShowAndWait(*input)) HandleAction(*input);
-        FlushScreen();
-        cursor.Place(cursorColumn_, cursorRow_, Attribute(), true);
-    }
+    outcome_ = Outcome::kOpen;
+    RunModal(
+        *input,
+        [&] {
+            HandleAction(*input);
+            return outcome_ != Outcome::kOpen;
+        },
+        [&] { cursor.Place(cursorColumn_, cursorRow_, Attribute(), true); });
     input->ClearAction();
     return outcome_ == Outcome::kAccepted;
 }

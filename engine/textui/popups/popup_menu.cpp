@@ -22,15 +22,15 @@ public:
         SelectFirst(box, selection);
         UI_INPUT input;
         std::optional<EFI_STATUS> result;
-        while (!result) {
-            if (!box.ShowAndWait(input)) continue;
+        box.RunModal(input, [&] {
             selection = callerIndexes_[box.selection];
             box.HandleAction(input);
             selection = callerIndexes_[box.selection];
             const auto report = box.TakeReport();
             if (report && !report->cancelled) result = Choose(box, report->index, selection);
             if (IsExitKey(input.event) || (IsEscape(box, input) && !HasExitKeys())) result = EFI_ABORTED;
-        }
+            return result.has_value();
+        });
         return *result;
     }
 

@@ -6,6 +6,7 @@
 #include "engine/boot/driver_health.h"
 #include "engine/boot/options/boot_launch.h"
 #include "engine/boot/options/legacy_groups.h"
+#include "engine/boot/options/special_control.h"
 #include "engine/boot/security/hdd_security.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/questions.h"
@@ -22,62 +23,26 @@
 
 namespace {
 
-EFI_STATUS LaunchFirstPath(std::u16string_view paths) {
-    EFI_STATUS status = EFI_NOT_FOUND;
-    while (!paths.empty() && EFI_ERROR(status)) {
-        const size_t length = std::min(paths.find(u'|'), paths.size());
-        status = LaunchFilePath(std::u16string(paths.substr(0, length)).c_str());
-        paths.remove_prefix(std::min(length + 1, paths.size()));
+// What is started now would run on settings that are not in force yet.
+void AskToSaveAndReset() { OpenMessageBox(kSaveAndResetTexts, MESSAGE_ACTION_SAVE_AND_RESET); }
+
+void Launch(const SPECIAL_CONTROL& record, uint16_t entry) {
+    EFI_STATUS status = EFI_NOT_STARTED;
+    {
+        const ScreenHandover handover;
+        status = StartSpecialTarget(record, entry);
     }
-    return status;
-}
-
-EFI_STATUS Launch(const SPECIAL_CONTROL& record, uint16_t entry) {
-    const ScreenHandover handover;
-    if (record.Is(SpecialType::BootOption)) return LaunchBootMenuEntry(entry);
-    if ((record.flags & kSpecialLaunchFile) != 0 && !EFI_ERROR(LaunchFvFile(record.file))) return EFI_SUCCESS;
-    return LaunchFirstPath(record.Paths());
-}
-
-void LaunchFromSetup(const SPECIAL_CONTROL& record, uint16_t entry) {
-    // What is started now would run on settings that are not in force yet.
-    if (gResetRequired) return OpenMessageBox(kSaveAndResetTexts, MESSAGE_ACTION_SAVE_AND_RESET);
-    if (gStayInSetup) return;
-
-    const EFI_STATUS status = Launch(record, entry);
     RefreshCurrentForm();
     ReturnToCurrentPage();
     if (EFI_ERROR(status)) OpenMessageBox(STR_WARNING, STR_LAUNCH_FAILED, MESSAGE_ACTION_NONE);
 }
 
-void SelectLegacyOrderGroup(uint16_t index) {
-    SelectLegacyGroup(index);
-    const auto memberCount = static_cast<uint16_t>(gCurrentLegacyGroup ? gCurrentLegacyGroup->members.size() : 0);
-    SetQuestionValueNoNotify(kLegacyGroupVariable, 0, sizeof(memberCount), &memberCount);
-}
+constexpr SPECIAL_CONTROL_FRONT_END kGraphicalFrontEnd = {AskToSaveAndReset, Launch,
+                                                          [](uint16_t index) { SelectSecurityDrive(index); }};
 
 }  // namespace
 
-bool SpecialControlAction(CONTROL_INFO& control) {
-    const SPECIAL_CONTROL* record = nullptr;
-    const uint16_t value = GetSpecialControlValue(control, &record);
-    if (value == kNotSpecial || !record) return false;
-
-    if (record->Is(SpecialType::BootOption) || (record->flags & (kSpecialLaunchFile | kSpecialLaunchPath)) != 0) {
-        LaunchFromSetup(*record, value);
-        return true;
-    }
-    if (record->Is(SpecialType::ExitAction)) {
-        RunExitAction(static_cast<ExitAction>(value));
-        return true;
-    }
-    if (record->Is(SpecialType::AddInForm)) SendQuestionChanged(control.hiiHandle, control.questionId, value);
-    if (record->Is(SpecialType::LegacyGroup)) SelectLegacyOrderGroup(value);
-    if (record->Is(SpecialType::HddSecurity)) SelectSecurityDrive(value);
-    if (record->Is(SpecialType::DriverHealth)) RefreshDriverHealthCount(value);
-    if (record->Is(SpecialType::DriverHealthController)) ProcessDriverHealthItem(&control, value);
-    return false;
-}
+bool SpecialControlAction(CONTROL_INFO& control) { return RunSpecialControlAction(control, kGraphicalFrontEnd); }
 
 void SelectSecurityDrive(size_t driveIndex) {
     HDD_SECURITY_PAGE_DATA data{};

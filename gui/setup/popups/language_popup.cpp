@@ -29,7 +29,7 @@ void OpenLanguagePopup(GUI_ITEM& label) {
          {Size(250, 300), PopupListLook(), {PROP_CLOSE_ON_OUTSIDE_RELEASE, true}}},
     });
     std::vector<std::u16string> names;
-    for (const LANGUAGE_ENTRY& language : gLanguages) names.push_back(language.displayName);
+    for (const SetupLanguage& language : gLanguages) names.push_back(language.displayName);
     SetItemLines(gLanguagePopup[kList], std::move(names), CurrentLanguageIndex());
     ShowPage(gLanguagePopup);
 

@@ -20,7 +20,7 @@ size_t gShownLanguage;
 }  // namespace
 
 size_t CurrentLanguageIndex() {
-    const auto found = std::ranges::find(gLanguages, GetPlatformLang(), &LANGUAGE_ENTRY::code);
+    const auto found = std::ranges::find(gLanguages, GetPlatformLang(), &SetupLanguage::code);
     return found == gLanguages.end() ? 0 : found - gLanguages.begin();
 }
 

@@ -5,7 +5,7 @@
 #include "platform/uefi/uefi.h"
 
 // Where the machine is on its way from power-on to the operating system. The values only grow until setup is left.
-enum POST_STATE : uint32_t {
+enum POST_STATE : uint64_t {
     POST_STATE_DRIVER_LOADED = 0,
     POST_STATE_TEXT_SCREEN = 1,
     POST_STATE_LOGO_SCREEN = 2,
@@ -100,7 +100,8 @@ struct BootUiServicesProtocol {
     EFI_STATUS (*GetPostCursor)(size_t* column, size_t* row);
     EFI_STATUS (*StartProgressBar)(size_t x, size_t y, size_t width, size_t height, size_t steps);
     EFI_STATUS (*UpdateProgressBar)();
-    POST_STATE (*GetPostState)();
+    // The low half of the POST state; the arguments are there for callers that pass some.
+    uint32_t (*GetPostState)(void*, void*, void*, void*);
     EFI_STATUS (*ShowInfoBox)(const char16_t* title, const char16_t* message, size_t seconds, EFI_EVENT* event);
     EFI_STATUS (*SetTextAttribute)(uint8_t attribute);
     EFI_STATUS(*ShowPopupMenu)

@@ -17,6 +17,21 @@ enum : uint32_t {
     UI_OVERRIDE_DATA_BGRT_KEY = 13,
 };
 
+// One language of setup, as a provider reads it from the table of UI_OVERRIDE_DATA_LANGUAGES.
+struct LANGUAGE_ENTRY {
+    const char* code;             // "en-US"
+    const char16_t* wideCode;     // u"en-US"
+    const char16_t* displayName;  // in the language itself
+    EFI_STRING_ID nameToken;      // the display name, in every language of the driver's package
+};
+static_assert(offsetof(LANGUAGE_ENTRY, wideCode) == 8);
+static_assert(offsetof(LANGUAGE_ENTRY, displayName) == 16);
+static_assert(offsetof(LANGUAGE_ENTRY, nameToken) == 24);
+static_assert(sizeof(LANGUAGE_ENTRY) == 32);
+
+// What UI_OVERRIDE_DATA_POST_STATE leads to: a POST_STATE in a 64-bit word.
+using POST_STATE_WORD = uint64_t;
+
 enum : uint32_t {
     PASSWORD_PROMPT_AT_POST = 0,
     PASSWORD_PROMPT_AT_SETUP = 1,

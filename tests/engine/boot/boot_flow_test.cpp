@@ -152,6 +152,41 @@ TEST_F(BootFlowTest, AHotKeyBootsItsOptionUntilTheOptionChanges) {
     EXPECT_EQ(bootWithF9(), "System 2");
 }
 
+// Another tool may spell the digits of an option or of a hot key in lower case.
+TEST_F(BootFlowTest, OptionsAndHotKeysNamedInLowerCaseBoot) {
+    AddSystems({1, 10});
+    sim::Variable option = *machine.nvram.Find(u"Boot000A");
+    machine.nvram.Delete(u"Boot000A");
+    machine.nvram.Set(u"Boot000a", EFI_GLOBAL_VARIABLE, option.data);
+    ByteWriter key;
+    key.U32(1u << 30).U32(sim::Crc32(option.data)).U16(10).U16(SCAN_F9).U16(0);
+    machine.nvram.Set(u"Key000b", EFI_GLOBAL_VARIABLE, key.Take());
+
+    machine.PowerOn();
+    EXPECT_EQ(BootOrder(), Order({1, 10}));
+    machine.Press(Key::F8);
+    ASSERT_TRUE(machine.WaitFor("System 10"));
+    machine.Press({Key::Down, Key::Enter});
+    EXPECT_EQ(WaitForBoot(), "System 10");
+
+    machine.PowerOn();
+    machine.Press(Key::F9);
+    EXPECT_EQ(WaitForBoot(), "System 10");
+}
+
+// The platform's own boot reads one option, yet a hot key still calls it off.
+TEST_F(BootFlowTest, AHotKeyCallsOffThePlatformsOwnBoot) {
+    AddSystems({1, 2});
+    ByteWriter key;
+    key.U32(1u << 30).U32(sim::Crc32(machine.VariableBytes(u"Boot0002"))).U16(2).U16(SCAN_F9).U16(0);
+    machine.nvram.Set(u"Key0001", EFI_GLOBAL_VARIABLE, key.Take());
+    machine.PowerOn(Boot::BoardAndDriver);
+    WriteBootFlow(BOOT_FLOW_PLATFORM_BOOT);
+    machine.Press(Key::F9);
+    EXPECT_EQ(machine.Call(RunBootFlow), EFI_UNSUPPORTED);
+    EXPECT_TRUE(machine.Booted().empty());
+}
+
 TEST_F(BootFlowTest, TheOperatingSystemCanAskForSetup) {
     AddSystems({1});
     SetGlobal(u"OsIndications", uint64_t{5});
@@ -203,6 +238,19 @@ TEST_F(BootFlowTest, WithoutOptionsAndWithoutFallbackToSetupItWaitsForAKey) {
     EXPECT_FALSE(InSetup());
     machine.Press(Key::Delete);
     EXPECT_TRUE(WaitForSetup());
+}
+
+TEST_F(BootFlowTest, AUserWithNothingToBootIsToldAndAKeyTriesAgain) {
+    AddSystems({1});
+    MakeLoaderFail(1);
+    SetPasswords(u"user", u"admin");
+    machine.PowerOn();
+    machine.Type("user\n");
+    ASSERT_TRUE(machine.WaitFor("No option to boot to."));
+    EXPECT_EQ(machine.images.started, Names({"Failing 1"}));
+    machine.Press(u'x');
+    ASSERT_TRUE(machine.RunUntil([&] { return machine.images.started.size() == 2; }, 30s));
+    EXPECT_FALSE(InSetup());
 }
 
 TEST_F(BootFlowTest, AMachineThatMustStayInSetupButCannotOpenItSaysSo) {

@@ -176,6 +176,12 @@ TEST_F(BootOptionsTest, TheTextMenusChooseAnEntry) {
     EXPECT_TRUE(machine.Shows("Enter Setup"));
     machine.Press({Key::Down, Key::Enter});
     EXPECT_EQ(gBootNowChoice, 1);
+
+    // The list is as long as the count that it reads back.
+    machine.nvram.Delete(u"BootNowCount", BootNowCountGuid);
+    machine.nvram.beforeWrite = [](auto name) { return name == u"BootNowCount" ? EFI_DEVICE_ERROR : EFI_SUCCESS; };
+    machine.Call(BuildBootNowList);
+    EXPECT_EQ(gBootNowList.size(), 2u);
 }
 
 class LegacyBootTest : public BootOptionsTest {
@@ -251,9 +257,12 @@ TEST_F(LegacyBootTest, AnEditedGroupIsSavedWithItsDisabledDevices) {
     EXPECT_EQ(StoredGroups(), Disks({2, 3, 0xFF01}));
     EXPECT_EQ(machine.VariableBytes(u"DisabledDevs"), machine.Disk(0).DevicePath());
 
+    // Groups that do not fit are left out, and others hear of the difference all the same.
     VARIABLE_CACHE_ENTRY& edited = gVariableCache[kLegacyOrderVariable];
+    const size_t announced = machine.handles.TimesInstalled(BootOrderChangedEventGuid);
     SyncLegacyDevOrder(edited, Disks({2}));
     EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({2, 3, kOff}));
+    EXPECT_EQ(machine.handles.TimesInstalled(BootOrderChangedEventGuid), announced + 1);
     SyncLegacyDevOrder(edited, Disks({3, 2, 1}));
     EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({3, 2, 1}));
 }

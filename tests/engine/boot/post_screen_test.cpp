@@ -206,8 +206,37 @@ TEST_F(PostScreenTest, AProviderTakesOverPopupsAndThePasswordPrompt) {
     EXPECT_EQ(gBootUiServices.ShowMessageBox(u"T", u"M", MSGBOX_TYPE_YES_NO, &selection), EFI_SUCCESS);
     EXPECT_EQ(selection, 1);
     EXPECT_EQ(provider.calls, Names({"PromptPassword", "ShowMessageBox"}));
-    EXPECT_EQ(provider.data[UI_OVERRIDE_DATA_POST_STATE], &gPostState);
     EXPECT_EQ(WaitForBoot(), "System 1");
+}
+
+// Another driver reads what it is handed as plain bytes, never as the engine's own objects.
+TEST_F(PostScreenTest, AProviderReadsTheLanguagesAndThePostStateAsRecords) {
+    const auto word = [](const void* at, size_t offset) {
+        uint64_t value = 0;
+        std::memcpy(&value, static_cast<const uint8_t*>(at) + offset, sizeof(value));
+        return value;
+    };
+    sim::UiOverride provider(machine);
+    machine.PowerOn();
+    uint8_t selection = 0;
+    ASSERT_EQ(gBootUiServices.ShowMessageBox(u"T", u"M", MSGBOX_TYPE_OK, &selection), EFI_SUCCESS);
+
+    const auto [table, count] = provider.data[UI_OVERRIDE_DATA_LANGUAGES];
+    ASSERT_TRUE(table && count);
+    ASSERT_EQ(word(count, 0), 9u);
+    const auto* records = reinterpret_cast<const uint8_t*>(word(table, 0));
+    const uint8_t* french = records + 1 * 32;
+    EXPECT_STREQ(reinterpret_cast<const char*>(word(french, 0)), "fr-FR");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(word(french, 8))), u"fr-FR");
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(word(french, 16))), u"Français");
+    uint16_t token = 0;
+    std::memcpy(&token, french + 24, sizeof(token));
+    EXPECT_EQ(HiiGetString(gSetupHiiHandle, token, u"en-US"), u"Français");
+
+    const void* state = provider.data[UI_OVERRIDE_DATA_POST_STATE].second;
+    EXPECT_EQ(word(state, 0), uint64_t{POST_STATE_BOOT_FLOW});
+    gPostState = POST_STATE_BOOTING;
+    EXPECT_EQ(word(state, 0), uint64_t{POST_STATE_BOOTING});
 }
 
 TEST_F(PostScreenTest, TheVersionLineCarriesTheBoardsVersion) {

@@ -119,6 +119,17 @@ TEST_F(BrowserTest, PasswordIsSetCheckedAndCleared) {
     EXPECT_EQ(Value<Password>(), Password{});
 }
 
+TEST_F(BrowserTest, APasswordThatCannotBeStoredIsReportedAsInvalid) {
+    constexpr uint16_t kLongest = 13;
+    forms.Question(EFI_IFR_PASSWORD_OP, "Secret", Fields(uint16_t{1}, kLongest));
+    Open();
+    // No memory for the bytes that the question would store.
+    machine.pool.FailSize(kLongest * sizeof(char16_t));
+    machine.Type("\nabc\nabc\n");
+    EXPECT_TRUE(machine.Shows("Invalid Password"));
+    EXPECT_FALSE(gValuesChanged);
+}
+
 TEST_F(BrowserTest, DateIsSteppedAndTyped) {
     machine.rtc.Set(2024, 1, 31);
     Open("Main");

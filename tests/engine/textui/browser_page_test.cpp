@@ -10,6 +10,10 @@ TEST_F(BrowserTest, LongPageScrollsAndGoesRound) {
     Open();
     EXPECT_EQ(console.Find("▲"), (Position{65, 3}));
     EXPECT_EQ(console.Find("▼"), (Position{65, 27}));
+    // 25 of 30 rows in view: a thumb of 20 cells below the arrow.
+    EXPECT_EQ(console.At(65, 4).character, u'█');
+    EXPECT_EQ(console.At(65, 23).character, u'█');
+    EXPECT_EQ(console.At(65, 24).character, u'░');
     EXPECT_TRUE(machine.Shows("About Row 1."));
     EXPECT_FALSE(machine.Shows("Row 26."));
 

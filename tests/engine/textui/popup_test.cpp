@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/boot/boot_flow.h"
 #include "engine/boot/languages.h"
 #include "engine/core/setup_records.h"
@@ -179,6 +181,46 @@ TEST_F(PopupTest, ProgressBoxFillsItsBarAndPassesKeysOn) {
     EXPECT_EQ(legend, u"Please wait");
 }
 
+TEST_F(PopupTest, AProgressBoxHandleIsCheckedBeforeUse) {
+    void* box = nullptr;
+    const auto send = [&](uint8_t action, void* handle) {
+        box = handle;
+        return machine.Call([&] { return TextShowProgressBox(action, u"T", u"M", nullptr, 10, &box, &key); });
+    };
+    ASSERT_EQ(send(PROGRESS_BOX_OPEN, nullptr), EFI_SUCCESS);
+    void* const opened = box;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(send(PROGRESS_BOX_UPDATE, opened), EFI_SUCCESS);
+    EXPECT_EQ(send(PROGRESS_BOX_CLOSE, opened), EFI_SUCCESS);
+    EXPECT_EQ(box, nullptr);
+
+    uint64_t foreign[64] = {};
+    for (void* stale : {opened, static_cast<void*>(foreign)}) {
+        EXPECT_EQ(send(PROGRESS_BOX_UPDATE, stale), EFI_INVALID_PARAMETER);
+        EXPECT_EQ(send(PROGRESS_BOX_CLOSE, stale), EFI_INVALID_PARAMETER);
+    }
+    EXPECT_EQ(send(PROGRESS_BOX_UPDATE, nullptr), EFI_UNSUPPORTED);
+    EXPECT_EQ(send(PROGRESS_BOX_CLOSE, nullptr), EFI_SUCCESS);
+}
+
+// The timer that takes an info box down flushes too; a flush has to be over before it can run.
+TEST_F(PopupTest, AFlushIsNeverInterruptedByATimer) {
+    static std::vector<EFI_TPL> levels;
+    static decltype(EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL::OutputString) write = nullptr;
+    levels.clear();
+    write = std::exchange(gST->ConOut->OutputString, [](EFI_SIMPLE_TEXT_OUTPUT_PROTOCOL* self, const char16_t* text) {
+        const EFI_TPL level = gBS->RaiseTPL(TPL_HIGH_LEVEL);
+        gBS->RestoreTPL(level);
+        levels.push_back(level);
+        return write(self, text);
+    });
+    EFI_EVENT timer = nullptr;
+    ASSERT_EQ(TextShowInfoBox(u"T", u"Hello", 3, &timer), EFI_SUCCESS);
+    gST->ConOut->OutputString = write;
+    ASSERT_FALSE(levels.empty());
+    EXPECT_TRUE(std::ranges::all_of(levels, [](EFI_TPL level) { return level >= TPL_CALLBACK; }));
+}
+
 TEST_F(PopupTest, InfoBoxTakesItselfDown) {
     gPostState = POST_STATE_SETUP_RUNNING;
     EFI_EVENT timer = nullptr;
@@ -305,11 +347,11 @@ TEST_F(PopupTest, QueryBoxBringsItsOwnInputAndTakesItAway) {
 TEST_F(PopupTest, NewAndTitleStringsReachEveryLanguage) {
     InitLanguages();
     // One that the package lacks must not keep the text from those after it.
-    gLanguages.insert(gLanguages.begin() + 1, LANGUAGE_ENTRY{"xx-XX", u"xx-XX", u"Nowhere", 0});
+    gLanguages.insert(gLanguages.begin() + 1, SetupLanguage{"xx-XX", u"xx-XX", u"Nowhere", 0});
     const EFI_STRING_ID id = NewStringAllLanguages(gSetupHiiHandle, u"New");
     UpdateSetupTitleStrings();
     ASSERT_FALSE(gLanguages.empty());
-    for (const LANGUAGE_ENTRY& language : gLanguages) {
+    for (const SetupLanguage& language : gLanguages) {
         EXPECT_EQ(HiiGetString(gSetupHiiHandle, id, language.wideCode), u"New");
         EXPECT_NE(HiiGetString(gSetupHiiHandle, STR_SETUP_TITLE, language.wideCode)->find(u"2019"),
                   std::u16string::npos);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/textui/drawing.h"
 #include "engine/textui/hot_keys.h"
 #include "engine/textui/post_messages.h"
@@ -21,6 +23,44 @@ TEST_F(TextScreenTest, FlushWritesOnlyWhatChanged) {
     console.calls.clear();
     Flush();
     EXPECT_EQ(console.calls, Calls{});
+}
+
+TEST_F(TextScreenTest, AFlushWithoutMemoryWritesCellByCellAndAgainLater) {
+    DrawString(2, 4, u"short 語 of memory", 0x1F);
+    AddDirtyRow(4);
+    machine.pool.FailAfter(0);
+    FlushScreen();
+    machine.pool.StopFailing();
+    EXPECT_EQ(console.Row(4), "  short 語 of memory");
+    EXPECT_EQ(console.At(2, 4).attribute, 0x1F);
+
+    console.calls.clear();
+    FlushScreen();
+    const auto whole = [](const std::string& call) { return call.starts_with("OutputString short \xEF\xBF\xB1"); };
+    EXPECT_TRUE(std::ranges::any_of(console.calls, whole));
+    EXPECT_EQ(console.Row(4), "  short 語 of memory");
+}
+
+// What needs memory is left out; frames and blanks need none and are drawn.
+TEST_F(TextScreenTest, DrawingWithoutMemoryLeavesOutOnlyWhatItCannotBuild) {
+    machine.pool.FailAfter(0);
+    DrawWindow(10, 2, 20, 5, 0x1F, true, false);
+    DrawBlanks(12, 4, 3, 0x2F);
+    DrawTextLines(12, 3, 16, 2, u"no room for this", 0x1F);
+    EXPECT_EQ(Ellipsize(u"too long a text", 8), u"");
+    EXPECT_EQ(MarkGlyphWidths(u"語 and more than a few letters"), u"");
+    AddAllRowsDirty();
+    FlushScreen();
+    machine.pool.StopFailing();
+    EXPECT_EQ(console.At(10, 2).character, u'┌');
+    EXPECT_EQ(console.At(20, 2).character, u'─');
+    EXPECT_EQ(console.At(29, 6).character, u'┘');
+    EXPECT_EQ(console.At(12, 4).attribute, 0x2F);
+    EXPECT_FALSE(machine.Shows("no room"));
+
+    DrawTextLines(12, 3, 16, 2, u"room for this", 0x1F);
+    Flush();
+    EXPECT_TRUE(machine.Shows("room for this"));
 }
 
 TEST_F(TextScreenTest, WideGlyphsTakeTwoCellsAndLeaveNoHalves) {

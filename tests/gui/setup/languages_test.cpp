@@ -1,5 +1,8 @@
 // Each language of the driver's and the board's strings, on the pages that show the most of them.
+#include <cctype>
+
 #include "engine/boot/languages.h"
+#include "engine/boot/options/boot_options.h"
 #include "engine/core/hii_strings.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
@@ -102,7 +105,7 @@ TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
     constexpr sim::Point kClock{128, 58}, kLanguageLink{250, 58};
     const auto offered = [] {
         std::string codes;
-        for (const LANGUAGE_ENTRY& language : gLanguages) codes += language.code + ";";
+        for (const SetupLanguage& language : gLanguages) codes += language.code + ";";
         return codes;
     };
     EXPECT_EQ(machine.Call(offered), "en-US;fr-FR;zh-cht;chs;ja-JP;de-DE;es-ES;ru-RU;ko-KR;");
@@ -134,5 +137,86 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase(name, '-');
         return name;
     });
+
+bool HasWord(std::string_view text, std::string_view word) {
+    const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        const size_t end = at + word.size();
+        if ((at == 0 || !isLetter(text[at - 1])) && (end == text.size() || !isLetter(text[end]))) return true;
+    }
+    return false;
+}
+
+// The driver's English texts that the language says otherwise, less those that are words of the language too
+// ("Date" in French).
+std::vector<std::string> EnglishTextsTranslatedInto(const char* code) {
+    constexpr uint16_t kLastStringId = 2000;
+    constexpr size_t kShortest = 4;
+    const std::u16string language = sim::ToUtf16(code);
+    std::vector<std::string> english;
+    std::string translations;
+    for (uint16_t id = 1; id <= kLastStringId; ++id) {
+        const std::optional<std::u16string> text = HiiGetString(gSetupHiiHandle, id, u"en-US");
+        const std::optional<std::u16string> translation = HiiGetString(gSetupHiiHandle, id, language);
+        if (translation) translations += sim::ToUtf8(*translation) + "\n";
+        if (!text || text == translation || text->size() < kShortest ||
+            text->find_first_of(u"%\\\r\n") != std::u16string::npos) {
+            continue;
+        }
+        english.push_back(sim::ToUtf8(*text));
+    }
+    std::erase_if(english, [&](const std::string& text) { return HasWord(translations, text); });
+    return english;
+}
+
+TEST_P(LanguagesTest, BootMenuDeletionAndDriverHealthSpeakTheLanguage) {
+    const Language& language = GetParam();
+    const std::string_view code = language.code;
+    machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
+    machine.PowerOn();
+    machine.nvram.Set(u"Driver0001", EFI_GLOBAL_VARIABLE, machine.VariableBytes(u"Boot0001"));
+    const std::vector<std::string> english = machine.Call([&] { return EnglishTextsTranslatedInto(language.code); });
+    const auto text = [&](EFI_STRING_ID id) { return machine.Call([id] { return sim::ToUtf8(SetupText(id)); }); };
+    const std::string title = text(STR_SELECT_BOOT_DEVICE);
+    const auto expectNoEnglish = [&](const std::string& page) {
+        const std::string screen = machine.ScreenText();
+        for (const std::string& text : english) {
+            EXPECT_FALSE(HasWord(screen, text)) << page << " shows \"" << text << "\"";
+        }
+        Look(page);
+    };
+
+    machine.Press(Key::F8);
+    ASSERT_TRUE(machine.WaitFor(title, 10s)) << machine.ScreenText();
+    machine.Settle();
+    expectNoEnglish("boot-menu");
+    machine.Press(Key::Escape);
+
+    EnterSetupIn(language);
+    // The engine shows its boxes through the graphical setup's, as the delete pages do.
+    machine.Start([] { DeleteBootOption(gBootOptions.front().number); });
+    machine.Settle();
+    EXPECT_TRUE(machine.Shows(text(STR_BOOT_OPTION_DELETED)));
+    expectNoEnglish("boot-option-deleted");
+    machine.Press(Key::Enter);
+    machine.Start([] { DeleteDriverOption(gDriverOptions.front().number); });
+    machine.Settle();
+    EXPECT_TRUE(machine.Shows(text(STR_DRIVER_DELETED)));
+    expectNoEnglish("driver-deleted");
+    machine.Press(Key::Enter);
+    machine.Settle();
+
+    constexpr int kDriverHealthForm = 7;
+    machine.Press(Key::Right, 2);
+    machine.Press(Key::Down, kDriverHealthForm);
+    machine.Press(Key::Enter);
+    machine.Settle();
+    EXPECT_TRUE(machine.Shows(text(STR_HEALTH_REPAIR_REQUIRED)));
+    expectNoEnglish("driver-health");
+    machine.Press({Key::Down, Key::Enter});
+    machine.Settle();
+    EXPECT_TRUE(machine.Shows(text(STR_HEALTH_REPAIR_REQUIRED)));
+    expectNoEnglish("driver-health-controllers");
+}
 
 }  // namespace

@@ -56,4 +56,22 @@ TEST_F(MachineTest, LoadOptionIsRefusedWhereverItIsCut) {
     }
 }
 
+TEST_F(MachineTest, LoadOptionsAreFoundWhateverCaseTheirWriterChose) {
+    machine.PowerOn(Boot::FirmwareOnly);
+    for (const char16_t* name : {u"Boot000a", u"boot0001", u"BOOT0002", u"Boot000B", u"Boot000b", u"Boot00G1",
+                                 u"Boot00011", u"Boot001", u"Key000b"}) {
+        machine.nvram.Set(name, EFI_GLOBAL_VARIABLE, {1});
+    }
+    machine.nvram.Set(u"Boot0003", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid, {1});
+
+    std::vector<std::string> names;
+    for (const LoadOptionVariable& option : ListLoadOptions(u"Boot")) {
+        names.push_back(std::to_string(option.number) + " " + Narrow(option.name));
+    }
+    EXPECT_EQ(names, std::vector<std::string>({"1 boot0001", "2 BOOT0002", "10 Boot000a", "11 Boot000B"}));
+    EXPECT_EQ(Narrow(LoadOptionVariableName(u"Boot", 10)), "Boot000a");
+    EXPECT_EQ(Narrow(LoadOptionVariableName(u"Key", 11)), "Key000b");
+    EXPECT_EQ(Narrow(LoadOptionVariableName(u"Boot", 12)), "Boot000C");
+}
+
 }  // namespace

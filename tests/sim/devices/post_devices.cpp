@@ -75,7 +75,7 @@ UiOverride::UiOverride(Machine& machine) {
     protocol_.ShowPasswordMessage = [](auto...) { Note("ShowPasswordMessage"); };
     protocol_.InitializeProvider = kSucceeds;
     protocol_.SetData = [](uint32_t id, bool, void* first, void* second) {
-        Get().data[id] = first ? first : second;
+        Get().data[id] = {first, second};
         return EFI_SUCCESS;
     };
     protocol_.PromptPassword = [](auto...) {

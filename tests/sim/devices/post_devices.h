@@ -51,7 +51,7 @@ public:
     uint32_t accessLevel = 0;
     // The members that were called, and the pointers that the engine handed over, by data id.
     std::vector<std::string> calls;
-    std::map<uint32_t, void*> data;
+    std::map<uint32_t, std::pair<void*, void*>> data;
 
 private:
     SetupUiOverrideProtocol protocol_{};

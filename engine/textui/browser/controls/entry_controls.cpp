@@ -134,8 +134,9 @@ private:
     void Store(SecretText& password) const {
         SaveOldQuestionValue(&info);
         if (HasCallback()) SaveNewQuestionValue(info, PaddedBytes(password));
-        OnPasswordChanged(info, password.Data());
+        const EFI_STATUS status = OnPasswordChanged(info, password.Data());
         if (IsDrivePassword()) HddSecurityPageRefresh();
+        if (EFI_ERROR(status)) return ShowErrorBox(STR_INVALID_PASSWORD);
         NotifyDriver();
     }
 };
