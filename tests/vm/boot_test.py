@@ -8,7 +8,7 @@ import zlib
 from pathlib import Path
 
 from machine import POST_STARTED, ROOT, MachineTest
-from nvram import GLOBAL_VARIABLE, NV_BS, NV_BS_RT, SHADOW_VENDOR, delete_variable, write_variable
+from nvram import GLOBAL_VARIABLE, NV_BS_RT, SHADOW_VENDOR, delete_variable, write_variable
 
 PASSWORD_VENDOR = uuid.UUID("C811FA38-42C8-4579-A9BB-60E94EDDFB34")
 PASSWORD_PROMPT = "Progress code 03051006"
