@@ -40,7 +40,7 @@ void LanguageValueToIndex(std::span<const uint8_t> stored, size_t size, void* va
 std::optional<std::string> ChosenLanguage(std::span<const uint8_t> value, uint16_t choice) {
     if (choice < gLanguages.size()) return gLanguages[choice].code;
     const std::string_view code = BoundedText(reinterpret_cast<const char*>(value.data()), value.size());
-    const auto language = std::ranges::find(gLanguages, code, &LANGUAGE_ENTRY::code);
+    const auto language = std::ranges::find(gLanguages, code, &SetupLanguage::code);
     if (language == gLanguages.end()) return std::nullopt;
     return language->code;
 }
