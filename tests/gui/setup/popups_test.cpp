@@ -74,9 +74,13 @@ TEST_F(PopupsTest, MenuGivesThePositionInTheCallersListAndListsDisabledEntriesLa
     EXPECT_GT(greyPixels("Date"), 0);
     EXPECT_EQ(greyPixels("Month"), 0);
     machine.Click("Date");
-    machine.Press({Key::End, Key::Enter});
     EXPECT_EQ(status, EFI_NOT_STARTED) << "a disabled entry is no choice";
     EXPECT_TRUE(machine.Shows("Date"));
+    machine.Press({Key::End, Key::Enter});
+    EXPECT_EQ(status, EFI_SUCCESS) << "End stops at the last entry that can be chosen";
+    EXPECT_EQ(selection, 3);
+
+    open();
     machine.Press(Key::Home);
     machine.Press(Key::Down);
     machine.Click("Ok");
