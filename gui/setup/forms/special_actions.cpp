@@ -68,7 +68,10 @@ bool SpecialControlAction(CONTROL_INFO& control) {
         return true;
     }
     if (record->Is(SpecialType::ExitAction)) {
-        RunExitAction(static_cast<ExitAction>(value));
+        // Adding and deleting a boot option choose from a list, which opens over the form as it is now.
+        const auto action = static_cast<ExitAction>(value);
+        if (action == ExitAction::AddBootOption || action == ExitAction::DeleteBootOption) ReturnToCurrentPage();
+        RunExitAction(action);
         return true;
     }
     if (record->Is(SpecialType::AddInForm)) SendQuestionChanged(control.hiiHandle, control.questionId, value);
