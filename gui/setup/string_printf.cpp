@@ -3,8 +3,21 @@
 #include <algorithm>
 
 #include "engine/core/hii_strings.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/protocols/hii_string.h"
+
+EFI_STATUS FetchHiiString(EFI_HII_HANDLE handle, EFI_STRING_ID id, std::u16string& buffer) {
+    std::u16string text;
+    const EFI_STATUS status = GetHiiStringInLanguage(handle, id, text);
+    if (EFI_ERROR(status)) return status;
+    if (!TryReserve(buffer, text.size() + 1)) {
+        std::u16string().swap(buffer);
+        return EFI_OUT_OF_RESOURCES;
+    }
+    buffer.assign(text);
+    return EFI_SUCCESS;
+}
 
 EFI_STATUS SetStringInPackageLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, std::u16string_view text) {
     constexpr size_t kLongestText = 2047;

@@ -88,6 +88,34 @@ bool IsPresent(uint32_t pageIndex) {
     return page && HasFormPage(*page);
 }
 
+// Each question row takes the next control of the page, as long as it would have been built the same way from it.
+// Rows made from a template, or from the favourites, come and go with their lists; such a page and one whose rows no
+// longer match its controls are false, and are built anew when they are next opened.
+bool RebindRows(GUI_ITEM& list, const PAGE_INFO& page) {
+    const bool isDynamic = (page.flags & PAGE_FLAG_DYNAMIC) != 0;
+    if (isDynamic || IsFavouritesForm(page)) return false;
+    std::vector<CONTROL_INFO*> controls;
+    for (CONTROL_INFO* control : PageControls(page.pageIndex)) {
+        if (IsSpecialTemplate(*control)) return false;
+        if (control->question && control->type != CONTROL_TYPE_RULE) controls.push_back(control);
+    }
+    std::vector<GUI_ITEM*> rows;
+    for (const auto& child : list.children) {
+        if (child->kind == ITEM_KIND_QUESTION_ROW) rows.push_back(child.get());
+    }
+    const auto isLike = [](const GUI_ITEM* row, const CONTROL_INFO* control) {
+        return row->control == control || (row->controlCopy.empty() && row->control->type == control->type &&
+                                           row->control->question->OpCode == control->question->OpCode);
+    };
+    if (!std::ranges::equal(rows, controls, isLike)) return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ForEachItem(*rows[i], [control = controls[i]](GUI_ITEM& item) {
+            if (item.control) item.control = control;
+        });
+    }
+    return true;
+}
+
 }  // namespace
 
 const PAGE_INFO* FindPageByKey(uint16_t formId) {
@@ -153,11 +181,13 @@ void RetireFormPage(uint32_t pageIndex) {
 
 void RebindPageItems() {
     if (!gAdvancedFrame.IsBuilt()) return;
-    // The other pages are built again when they are opened. The open one has to wait until the variable caches have
-    // grown to hold what the new form set declares.
     auto& formPages = FormPageContainer().children;
     for (size_t i = formPages.size(); i-- > 0;) {
-        if (formPages[i].get() != CurrentFormPage()) RemoveChildNode(*formPages[i]);
+        const PAGE_INFO* page = PageAt(formPages[i]->own.tag);
+        const bool isBound = page && IsPresent(page->pageIndex) && RebindRows(FormRows(*formPages[i]), *page);
+        // The open form stays on the screen until the variable caches hold what the new form set declares; then it is
+        // built again, with its new values and its links to the new forms.
+        if (!isBound && formPages[i].get() != CurrentFormPage()) RemoveFormPage(*formPages[i]);
     }
     RequestFormRebuild();
 }

@@ -172,6 +172,6 @@ GUI_ITEM* BuildQuestionRow(GUI_ITEM& list, CONTROL_INFO& control) {
     const PAGE_INFO* page = PageAt(control.pageIndex);
     if (!control.question || control.type == CONTROL_TYPE_RULE || !page) return nullptr;
     GUI_ITEM& row = BuildRow(list, control, page->formId);
-    row.refreshCountdown = GetRefreshSeconds(control);
+    SetRowRefresh(row);
     return &row;
 }

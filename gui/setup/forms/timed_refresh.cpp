@@ -37,6 +37,14 @@ bool IsPolledAction(const CONTROL_INFO& control) {
            GetSuppressIfCompareValue(control.condition, control.question) == kPolledActionMark;
 }
 
+// A row with a period of its own follows what its driver reads from the hardware: its callback is asked for the
+// present value, which a string gets through its store alone.
+bool FollowsItsDriver(const GUI_ITEM& row) {
+    const uint16_t type = row.control->type;
+    return row.refreshInterval != 0 &&
+           (type == CONTROL_TYPE_POPUP_SELECT || type == CONTROL_TYPE_CHECKBOX || type == CONTROL_TYPE_STRING);
+}
+
 // Binding a value again would throw away what is being typed, so only what has changed is raised.
 void RefreshRowConditions(GUI_ITEM& row) {
     const bool stateChanged = ComputeQuestionState(*row.control) != row.state;
@@ -48,14 +56,21 @@ void RefreshRowConditions(GUI_ITEM& row) {
     });
 }
 
-void RefreshQuestion(GUI_ITEM& row, GUI_ITEM* rowAbove) {
+void AskItsDriver(GUI_ITEM& row) {
     const CONTROL_INFO& control = *row.control;
-    if (IsSensorReading(control)) {
-        if (IsPointerBusy()) return;
+    // A reading that changes under a held button would move what is being dragged.
+    const PAGE_INFO* page = PageAt(control.pageIndex);
+    if (page && page->formId == kFormMonitor && IsPointerBusy()) return;
+    if (control.type != CONTROL_TYPE_STRING) {
         SaveOldQuestionValue(nullptr);
         NotifyQuestionChanging(control);
-        return RefreshRowConditions(row);
     }
+    RefreshRowConditions(row);
+}
+
+void RefreshQuestion(GUI_ITEM& row, GUI_ITEM* rowAbove) {
+    const CONTROL_INFO& control = *row.control;
+    if (FollowsItsDriver(row)) return AskItsDriver(row);
     if (IsPolledAction(control)) {
         if (control.flags & CONTROL_FLAG_CALLBACK) CallQuestionCallbackOther(control, control.questionId);
         if (rowAbove) UpdateItemTexts(*rowAbove);
@@ -75,13 +90,23 @@ bool IsDue(GUI_ITEM& item, uint8_t nextCountdown) {
     return true;
 }
 
+uint8_t RowRefreshSeconds(const GUI_ITEM& row) {
+    return row.refreshInterval != 0 ? row.refreshInterval : GetRefreshSeconds(*row.control);
+}
+
 }  // namespace
 
 uint8_t GetRefreshSeconds(const CONTROL_INFO& control) {
-    if (IsSensorReading(control)) return kLiveValueSeconds;
     const uint8_t period = control.RefreshPeriod();
     if (period == 0 || control.type == CONTROL_TYPE_ACTION) return period;
     return std::max<uint8_t>(1, period / (IsDateOrTime(control) ? kClockPeriodsPerSecond : kPeriodsPerCount));
+}
+
+void SetRowRefresh(GUI_ITEM& row) {
+    const bool hasLiveValue = std::ranges::any_of(
+        row.children, [](const auto& child) { return child->kind == ITEM_KIND_OWN && child->refreshCountdown != 0; });
+    if (IsSensorReading(*row.control) || hasLiveValue) row.refreshInterval = kLiveValueSeconds;
+    row.refreshCountdown = RowRefreshSeconds(row);
 }
 
 void RefreshTimedRows(GUI_ITEM& form) {
@@ -92,7 +117,7 @@ void RefreshTimedRows(GUI_ITEM& form) {
         if (item.kind != ITEM_KIND_QUESTION_ROW || !item.control->question) return;
         if (TakeRefreshSignal(*item.control)) {
             RefreshRowConditions(item);  // Its event has reloaded it already.
-        } else if (IsDue(item, GetRefreshSeconds(*item.control))) {
+        } else if (IsDue(item, RowRefreshSeconds(item))) {
             RefreshQuestion(item, rowAbove);
         }
         rowAbove = &item;

@@ -99,6 +99,7 @@ struct GUI_ITEM {
     std::vector<uint64_t> controlCopy;  // what `control` points into, in a row made from a template
     ValueBytes shownValue;
     uint8_t refreshCountdown = 0;  // seconds; 0 in an item that does not refresh itself
+    uint8_t refreshInterval = 0;   // seconds; a period of the item's own, which wins over its question's
 
     // Both null until CreateItemWidgets; the view tree owns them. A plain view has no widget.
     CView* view = nullptr;

@@ -1,6 +1,10 @@
 #include "gui/setup/popups/message_box.h"
 
+#include "engine/core/callbacks.h"
 #include "engine/core/hii_strings.h"
+#include "engine/core/setup_tables.h"
+#include "gui/setup/forms/question_events.h"
+#include "gui/setup/forms/question_values.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/session/exit_actions.h"
 #include "gui/setup/theme.h"
@@ -39,6 +43,18 @@ void Answer() {
     EndModalPopup();
 }
 
+// A delete list is built anew once its choice is made, so its rows are left as they are until then.
+bool IsOnDeleteList() {
+    const std::span<CONTROL_INFO* const> controls = PageControls(gCurrentPageIndex);
+    return !controls.empty() && IsDeleteList(*controls.back());
+}
+
+// The driver that asked may have changed its values before it did, and goes on only after the box is gone.
+void AnswerFirst() {
+    Answer<kFirstButton>();
+    if (!IsOnDeleteList()) RefreshCurrentForm();
+}
+
 }  // namespace
 
 void OpenMessageBox(const MSGBOX_TEXTS& texts, MESSAGE_ACTION action) {
@@ -56,7 +72,7 @@ void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION a
 }
 
 uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, uint8_t type) {
-    BuildMessageBoxPage(gMessageBox, type, Answer<kFirstButton>, Answer<kSecondButton>);
+    BuildMessageBoxPage(gMessageBox, type, AnswerFirst, Answer<kSecondButton>);
     SetItemText(gMessageBox[kTitle], title);
     SetItemText(gMessageBox[kMessage], BreakSpelledLines(message));
     ShowPage(gMessageBox);

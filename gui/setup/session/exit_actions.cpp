@@ -1,5 +1,6 @@
 #include "gui/setup/session/exit_actions.h"
 
+#include "engine/boot/options/boot_launch.h"
 #include "engine/boot/options/order_save.h"
 #include "engine/boot/platform/platform_hooks.h"
 #include "engine/core/conditions.h"
@@ -15,9 +16,11 @@
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/change_summary.h"
 #include "gui/setup/popups/password_popup.h"
+#include "gui/setup/session/screen_handover.h"
 #include "gui/setup/session/setup_language.h"
 #include "gui/setup/update_pages.h"
 #include "gui/toolkit/event_manager.h"
+#include "platform/uefi/private/boot_flow.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -95,6 +98,21 @@ void LoadOptimizedDefaults() {
     ShowNewValues();
 }
 
+// The loader that a drive starts when nothing else is asked for.
+constexpr const char16_t* kDefaultLoaderPath = u"\\EFI\\BOOT\\BOOTX64.EFI";
+
+// What a box whose code none of the others knows does: the built-in shell, or else the drive's default loader.
+void LaunchShell() {
+    EFI_STATUS status;
+    {
+        const ScreenHandover handover;
+        status = LaunchFvFile(ShellFileGuid);
+        if (EFI_ERROR(status)) status = LaunchFilePath(kDefaultLoaderPath);
+    }
+    ReturnToCurrentPage();
+    if (EFI_ERROR(status)) OpenMessageBox(STR_WARNING, STR_LAUNCH_FAILED, MESSAGE_ACTION_NONE);
+}
+
 void LeaveAdvancedMode() {
     DiscardUnsaved();
     RestoreEntryLanguage();
@@ -105,6 +123,8 @@ void LeaveAdvancedMode() {
 }  // namespace
 
 void RunExitAction(ExitAction action) {
+    // Adding and deleting a boot option choose from a list, which opens over the form as it is now.
+    if (action == ExitAction::AddBootOption || action == ExitAction::DeleteBootOption) ReturnToCurrentPage();
     for (const ACTION_ENTRY& entry : kActions) {
         if (entry.action == action) entry.handler();
     }
@@ -150,6 +170,7 @@ void OnMessageBoxAction(MESSAGE_ACTION action) {
     case MESSAGE_ACTION_RETRY_PASSWORD: return RetryPassword();
     case MESSAGE_ACTION_WRITE_BOOT_ORDER: ReportFailure(WritePendingBootOrder()); return ShowFrontPage();
     case MESSAGE_ACTION_LEAVE_BOOT_MENU: return ShowFrontPage();
+    default: return LaunchShell();
     }
 }
 

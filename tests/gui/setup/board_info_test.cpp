@@ -1,9 +1,13 @@
 #include "gui/setup/info/board_info.h"
 
+#include <algorithm>
+
 #include "gui/setup/info/live_values.h"
 #include "platform/uefi/private/fan_settings.h"
+#include "platform/uefi/private/form_ids.h"
 #include "platform/uefi/private/oc_settings.h"
 #include "tests/gui/setup/easy_test.h"
+#include "tests/support/form_driver.h"
 
 namespace {
 
@@ -172,6 +176,41 @@ TEST_F(LiveValuesTest, TuningFormShowsWhatIsInForce) {
     chipset.smn[0x50204] = 21;
     machine.RunFor(5s);
     EXPECT_EQ(machine.Locate("21").y, machine.Locate("CAS Latency (tCL)").y);
+}
+
+// A question that shows what is in force asks its driver again and again for the value, as the monitor's readings do;
+// a string has its value from its store only.
+TEST_F(LiveValuesTest, QuestionThatShowsWhatIsInForceAsksItsDriver) {
+    chipset.kind = 3;
+    chipset.smn = {{0x50200, 1}, {0x50204, 0x10}};
+    FormDriver driver;
+    // Prompts are told apart by their numbers, so the driver's takes the number of the board's.
+    uint16_t prompt = 0;
+    while (prompt < kCasLatency) prompt = driver.Text(u"Latency");
+    using namespace ifr;
+    const auto question = [&](uint16_t id, uint16_t offset) {
+        return Question{.id = id, .offset = offset, .flags = EFI_IFR_FLAG_CALLBACK, .prompt = prompt};
+    };
+    const Opcodes timings = {
+        OneOf(question(1, 0), EFI_IFR_TYPE_NUM_SIZE_8,
+              {Option(driver.Text(u"Auto"), EFI_IFR_TYPE_NUM_SIZE_8, 0, EFI_IFR_OPTION_DEFAULT)}),
+        String(question(2, 2), 4),
+    };
+    const Opcodes formSet = driver.FormSet(
+        u"Test Driver", {Form(1, driver.Text(u"First"), Ref(kFormMemoryTimings, driver.Text(u"Timings"))),
+                         Form(kFormMemoryTimings, driver.Text(u"Timings"), timings)});
+    machine.BeforeBootManager([&] { driver.Publish(formSet); });
+    EnterSetup();
+    Open({"Advanced", "Test Driver", "Timings"});
+    const auto asked = [&](uint16_t id) {
+        return std::ranges::count_if(driver.calls, [id](const FormDriver::Call& call) {
+            return call.action == EFI_BROWSER_ACTION_CHANGING && call.questionId == id;
+        });
+    };
+    const auto before = asked(1);
+    machine.RunFor(7s);
+    EXPECT_EQ(asked(1), before + 2);
+    EXPECT_EQ(asked(2), 0);
 }
 
 TEST_F(LiveValuesTest, SecondKindHasItsChannelsTheOtherWayRound) {

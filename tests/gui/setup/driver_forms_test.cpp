@@ -1,4 +1,5 @@
 // The forms of other drivers, which may hold anything and change while they are shown.
+#include "engine/boot/boot_ui_services.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
 #include "platform/runtime/byte_writer.h"
@@ -119,6 +120,22 @@ TEST_F(DriverFormsTest, FormSetThatGoesAwayTakesItsPageAndItsLinkAndComesBack) {
     machine.Settle();
     Open({"Test Driver"});
     EXPECT_TRUE(machine.Shows("Again"));
+}
+
+// What a driver changed before it asked is on its form as soon as the question has been answered.
+TEST_F(DriverFormsTest, AnsweredMessageShowsWhatItsDriverChanged) {
+    OpenFormWith({CheckBox(Named(u"Switch", 1)), SuppressIf(EqIdVal(1, 1), CheckBox(Named(u"Shown while off", 2, 1)))});
+    ASSERT_TRUE(machine.Shows("Shown while off"));
+    uint8_t answer = 99;
+    machine.Start([&] {
+        const uint8_t on = 1;
+        ASSERT_EQ(WriteQuestionValue(FindQuestion(*FindPageOfForm(driver.guid, 1), 1)->variableIndex, 0, 1, &on),
+                  EFI_SUCCESS);
+        gBootUiServices.ShowMessageBox(u"Title", u"Switched on", MSGBOX_TYPE_OK, &answer);
+    });
+    machine.Click("Ok");
+    EXPECT_EQ(answer, 0);
+    EXPECT_FALSE(machine.Shows("Shown while off"));
 }
 
 // The summary lists the processor vendor's settings, whose form set may come after setup has been entered.

@@ -1,7 +1,13 @@
 // Browsing the forms and changing their questions.
+#include <algorithm>
+
 #include "board/forms/board_settings.h"
+#include "engine/core/setup_tables.h"
+#include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/special_rows.h"
+#include "platform/uefi/private/form_ids.h"
 #include "tests/gui/setup/setup_test.h"
+#include "tests/support/form_driver.h"
 
 namespace {
 
@@ -215,6 +221,35 @@ TEST(NumberPromptTest, SubstitutesOneNumericDirectiveOnly) {
         {u"%99999999d", u"%99999999d"},
     };
     for (const auto& [prompt, expected] : cases) EXPECT_EQ(NumberPrompt(prompt, 10), expected);
+}
+
+// A driver that publishes its forms while setup runs leaves the pages that were built as they are.
+TEST_F(FormPagesTest, FormSetAddedLaterKeepsThePagesThatWereBuilt) {
+    FormDriver driver;
+    const ifr::Opcodes formSet = driver.FormSet(
+        u"Test Driver", ifr::Form(1, driver.Text(u"First"), ifr::CheckBox({.id = 1, .prompt = driver.Text(u"Added")})));
+    Open({"Tuning"});
+    Open({"Monitor"});
+    const auto tuningPage = [] {
+        const PAGE_INFO& tuning = *FindPageByKey(kFormTuning);
+        GUI_ITEM* formPage = FindFormPageNode(tuning.pageIndex);
+        if (formPage) {
+            for (const auto& row : FormRows(*formPage).children) {
+                if (row->kind != ITEM_KIND_QUESTION_ROW) continue;
+                const auto controls = PageControls(tuning.pageIndex);
+                EXPECT_NE(std::ranges::find(controls, row->control), controls.end()) << "a row lost its question";
+            }
+        }
+        return formPage;
+    };
+    GUI_ITEM* before = nullptr;
+    machine.Call([&] { before = tuningPage(); });
+    ASSERT_NE(before, nullptr);
+    machine.Call([&] { driver.Publish(formSet); });
+    machine.Settle();
+    machine.Call([&] { EXPECT_EQ(tuningPage(), before); });
+    Open({"Tuning"});
+    EXPECT_TRUE(machine.Shows("CAS Latency (tCL)"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/popups/edit_box_popup.h"
+#include "gui/setup/session/exit_actions.h"
+#include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/password_record.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
@@ -33,6 +35,17 @@ TEST_F(PopupsTest, MessageBoxAnswersWithItsButton) {
     EXPECT_EQ(answer, 1);
     EXPECT_FALSE(machine.Shows("Proceed?"));
     EXPECT_FALSE(machine.Shows("Save configuration")) << "hot keys are off under a modal popup";
+}
+
+// A box armed with a code that none of the actions knows starts the built-in shell, or else the drive's loader.
+TEST_F(PopupsTest, BoxOfAnUnknownActionStartsTheShell) {
+    constexpr auto kUnlisted = static_cast<MESSAGE_ACTION>(0x40);
+    machine.Start([] { OnMessageBoxAction(kUnlisted); });
+    EXPECT_EQ(machine.images.started, std::vector<std::string>{"Disk 1"});
+    machine.Flash().Put(ShellFileGuid, machine.images.Returning("Built-in shell"), EFI_SECTION_PE32);
+    machine.Start([] { OnMessageBoxAction(kUnlisted); });
+    EXPECT_EQ(machine.images.started, (std::vector<std::string>{"Disk 1", "Built-in shell"}));
+    EXPECT_FALSE(machine.Shows("WARNING"));
 }
 
 TEST_F(PopupsTest, SingleButtonDoesNotMoveThoseOfTheNextBox) {

@@ -75,12 +75,22 @@ TEST_F(SessionTest, PagesAreScaledToTheOnlyMode) {
     EXPECT_EQ(list->parent->view->GetHeight(), 478);
 }
 
-TEST_F(SessionTest, ComputedStringIsStoredOrItsFailureReported) {
+TEST_F(SessionTest, ComputedStringIsStoredInEveryLanguageOrItsFailureReported) {
     EnterSetup();
     machine.Call([] {
         EXPECT_EQ(SetStringPrintf(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"%d drives", 3), EFI_SUCCESS);
-        EXPECT_EQ(SetupText(STR_BOOT_MENU_TITLE), u"3 drives");
+        std::u16string fetched;
+        EXPECT_EQ(FetchHiiString(gSetupHiiHandle, STR_BOOT_MENU_TITLE, fetched), EFI_SUCCESS);
+        EXPECT_EQ(fetched, u"3 drives");
+        EXPECT_EQ(HiiGetString(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"fr-FR"), u"3 drives");
         EXPECT_TRUE(EFI_ERROR(SetStringPrintf(gSetupHiiHandle, 0xFFF0, u"%d drives", 3)));
+        EXPECT_TRUE(EFI_ERROR(FetchHiiString(gSetupHiiHandle, 0xFFF0, fetched)));
+        EXPECT_EQ(fetched, u"3 drives") << "a failed read leaves the buffer";
+
+        EXPECT_EQ(SetStringPrintf(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"%s", std::u16string(3000, u'x')),
+                  EFI_SUCCESS);
+        EXPECT_EQ(FetchHiiString(gSetupHiiHandle, STR_BOOT_MENU_TITLE, fetched), EFI_SUCCESS);
+        EXPECT_EQ(fetched, std::u16string(2047, u'x'));
     });
 }
 
