@@ -5,6 +5,7 @@
 #include "engine/core/forms/form_tree.h"
 #include "engine/core/forms/question_parser.h"
 #include "engine/core/forms/table_editing.h"
+#include "platform/runtime/fallible.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ private:
         bool locked = false;
     };
 
-    void AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place);
+    // False when memory ran short, which ends the form.
+    bool AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place);
     const Opcode* StepOverScope(const Opcode* head);
     void AddValidityChecks(const Opcode* question);
     void NoteSuppressIf(const Opcode* opcode);
@@ -71,6 +73,7 @@ private:
     VarStoreMap& varStores_;
     uint16_t opcodesInScopes_ = 0;
     uint16_t lastSuppressValue_ = kNoCompareValue;
+    bool outOfMemory_ = false;
 };
 
 void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondition) {
@@ -80,7 +83,7 @@ void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondit
     Place place{.condition = outerCondition};
     size_t conditionDepth = 0;  // Of the outermost condition that opened in here; 0 when none is open.
     size_t depth = 1;
-    for (const Opcode* opcode = NextOpcode(head); depth > 0;) {
+    for (const Opcode* opcode = NextOpcode(head); depth > 0 && !outOfMemory_;) {
         if (opcode->OpCode == EFI_IFR_END_OP) {
             if (depth-- == conditionDepth) {
                 conditionDepth = 0;
@@ -91,7 +94,11 @@ void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondit
         }
 
         const auto type = ControlTypeOf(opcode);
-        if (type) AddControl(opcode, *type, place);
+        // The rest of a form whose control cannot be stored is left out.
+        if (type && !AddControl(opcode, *type, place)) {
+            outOfMemory_ = true;
+            return;
+        }
         if (IsVarStoreOpcode(opcode)) varStores_.AddVarStore(opcode);
         if (opcode->OpCode == EFI_IFR_LOCKED_OP) place.locked = true;
         if (opcode->OpCode == EFI_IFR_MODAL_TAG_OP) form_.page.flags |= PAGE_FLAG_MODAL;
@@ -112,7 +119,7 @@ void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondit
     }
 }
 
-void FormParser::AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place) {
+bool FormParser::AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place) {
     CONTROL_INFO control{};
     control.hiiHandle = form_.page.hiiHandle;
     control.type = type;
@@ -147,8 +154,9 @@ void FormParser::AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place
     }
 
     const bool onStandardMap = (form_.page.flags & PAGE_FLAG_STANDARD_MAP) != 0;
-    form_.controls.push_back(IsQuestionOpcode(opcode) ? ParseQuestion(control, varStores_, onStandardMap)
-                                                      : ReuseOrAppendControl(control));
+    CONTROL_INFO* record =
+        IsQuestionOpcode(opcode) ? ParseQuestion(control, varStores_, onStandardMap) : ReuseOrAppendControl(control);
+    return record != nullptr && TryAppend(form_.controls, record);
 }
 
 const Opcode* FormParser::StepOverScope(const Opcode* head) {

@@ -25,6 +25,7 @@ std::vector<CONTROL_INFO*> gFormSetLinks;
 
 const Opcode* MakeLinkOpcode(uint16_t prompt, uint16_t help) {
     auto* link = reinterpret_cast<EFI_IFR_QUESTION_HEADER*>(AllocateOpcodes(kLinkOpcodeSize).data());
+    if (link == nullptr) return nullptr;
     link->Header.OpCode = EFI_IFR_REF_OP;
     link->Header.Length = kLinkOpcodeSize;
     link->Prompt = prompt;
@@ -32,17 +33,19 @@ const Opcode* MakeLinkOpcode(uint16_t prompt, uint16_t help) {
     return &link->Header;
 }
 
+// Null when memory is short, and then the main page is as it was.
 CONTROL_INFO* AppendEntry(EFI_HII_HANDLE handle, uint16_t pageIndex, const Opcode* opcode) {
-    AppendPageControl(kMainPageIndex, gSeparator);
-    if (gEntryCount++ == kEntriesBeforeGap) AppendPageControl(kMainPageIndex, gSeparator);
-
     CONTROL_INFO link{};
     link.hiiHandle = handle;
     link.type = CONTROL_TYPE_SUBMENU;
     link.destinationPageIndex = pageIndex;
     link.flags = CONTROL_FLAG_ACTIVE;
     link.question = opcode;
-    CONTROL_INFO* record = AppendControl(link);
+    CONTROL_INFO* record = TryAppendControl(link);
+    if (record == nullptr) return nullptr;
+
+    AppendPageControl(kMainPageIndex, gSeparator);
+    if (gEntryCount++ == kEntriesBeforeGap) AppendPageControl(kMainPageIndex, gSeparator);
     AppendPageControl(kMainPageIndex, record);
     return record;
 }
@@ -88,14 +91,17 @@ void BuildMainPage() {
 void LinkTabFromMainPage(const PAGE_INFO& page) {
     if (FormSetOfPage(page).guid != SetupFormSetGuid) return;
     if (std::ranges::find(kTabForms, page.formId) == std::end(kTabForms)) return;
-    AppendEntry(page.hiiHandle, page.pageIndex, MakeLinkOpcode(page.title, 0));
+    if (const Opcode* link = MakeLinkOpcode(page.title, 0)) AppendEntry(page.hiiHandle, page.pageIndex, link);
 }
 
-void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, uint16_t firstPageIndex) {
+EFI_STATUS LinkFormSetFromMainPage(EFI_HII_HANDLE handle, uint16_t firstPageIndex) {
     const auto known = std::ranges::find(gFormSetLinks, handle, &CONTROL_INFO::hiiHandle);
     if (known != gFormSetLinks.end()) {
         (*known)->destinationPageIndex = firstPageIndex;
-    } else {
-        gFormSetLinks.push_back(AppendEntry(handle, firstPageIndex, nullptr));
+        return EFI_SUCCESS;
     }
+    CONTROL_INFO* link = AppendEntry(handle, firstPageIndex, nullptr);
+    if (link == nullptr) return EFI_OUT_OF_RESOURCES;
+    gFormSetLinks.push_back(link);
+    return EFI_SUCCESS;
 }

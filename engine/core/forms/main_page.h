@@ -8,4 +8,4 @@ void BuildMainPage();
 // Lists a compiled page if it is one of the board's tabs.
 void LinkTabFromMainPage(const PAGE_INFO& page);
 // Lists a parsed form set, or points its entry at its new first page.
-void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, uint16_t firstPageIndex);
+EFI_STATUS LinkFormSetFromMainPage(EFI_HII_HANDLE handle, uint16_t firstPageIndex);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/text.h"
 
 namespace {
@@ -10,15 +11,23 @@ constexpr size_t kUsualEntrySize = 288;
 constexpr size_t kNameOffset = offsetof(EFI_FILE_INFO, FileName);
 
 // Nothing at the end of the folder, or when it cannot be read further.
-std::optional<DIRECTORY_ENTRY> ReadEntry(const File& folder, PoolBuffer& buffer) {
+// Nothing at the end of the folder, and when memory is short, which `shortOfMemory` then tells.
+std::optional<DIRECTORY_ENTRY> ReadEntry(const File& folder, PoolBuffer& buffer, bool& shortOfMemory) {
     size_t size = buffer.size();
     EFI_STATUS status = folder->Read(folder.Get(), &size, buffer.data());
-    if (size > buffer.size() && buffer.Resize(size)) status = folder->Read(folder.Get(), &size, buffer.data());
+    if (size > buffer.size()) {
+        shortOfMemory = !buffer.Resize(size);
+        if (shortOfMemory) return std::nullopt;
+        status = folder->Read(folder.Get(), &size, buffer.data());
+    }
     if (EFI_ERROR(status) || size <= kNameOffset || size > buffer.size()) return std::nullopt;
 
     const auto* info = buffer.As<EFI_FILE_INFO>();
+    std::u16string name;
+    shortOfMemory = !TryAppend(name, BoundedText(info->FileName, (size - kNameOffset) / sizeof(char16_t)));
+    if (shortOfMemory) return std::nullopt;
     return DIRECTORY_ENTRY{
-        .name = std::u16string(BoundedText(info->FileName, (size - kNameOffset) / sizeof(char16_t))),
+        .name = std::move(name),
         .isDirectory = (info->Attribute & EFI_FILE_DIRECTORY) != 0,
         .size = info->FileSize,
         .time = info->ModificationTime,
@@ -96,9 +105,12 @@ std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::
     PoolBuffer buffer = PoolBuffer::Allocate(kUsualEntrySize);
     if (!folder || !buffer) return std::nullopt;
 
+    // A listing that does not fit is not shown in part, as if it were whole.
     DIRECTORY_LISTING listing;
-    while (std::optional<DIRECTORY_ENTRY> entry = ReadEntry(folder, buffer)) {
-        if (IsWanted(*entry, patterns)) listing.push_back(std::move(*entry));
+    bool shortOfMemory = false;
+    while (std::optional<DIRECTORY_ENTRY> entry = ReadEntry(folder, buffer, shortOfMemory)) {
+        if (IsWanted(*entry, patterns) && !TryAppend(listing, std::move(*entry))) return std::nullopt;
     }
+    if (shortOfMemory) return std::nullopt;
     return listing;
 }

@@ -36,6 +36,7 @@ struct DIRECTORY_ENTRY {
 using DIRECTORY_LISTING = std::vector<DIRECTORY_ENTRY>;
 using NamePatterns = std::array<std::u16string_view, 2>;
 
-// The folders, with ".." but without ".", and the files whose name contains either pattern.
+// The folders, with ".." but without ".", and the files whose name contains either pattern. Nothing when the folder
+// cannot be read or its listing does not fit in the memory left.
 std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::u16string_view path,
                                                const NamePatterns& patterns);
