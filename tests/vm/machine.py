@@ -13,6 +13,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
+from vm.disks import FatDisk  # noqa: E402
 from vm.state import NETWORK, ROOT, State  # noqa: E402
 
 from nvram import read_variables  # noqa: E402
@@ -50,6 +51,16 @@ class Machine:
         self.state.prepare()
         self._process = None
         self._log_read = 0
+        self._serial = None
+
+    def attach_guest(self, disk):
+        """Puts a disk (a guest of linux_guest.py) in place of drive 1 and records the serial console from now on."""
+        self.attach_disk(1, disk)
+        self._serial = self.state.folder / "serial.log"
+
+    def attach_disk(self, number, disk):
+        """Puts the disk image in place of drive 1 or 2 from the next power-on."""
+        self.state.disks[number - 1] = FatDisk(Path(disk))
 
     # Power
 
@@ -57,6 +68,10 @@ class Machine:
         self._log_read = len(self.log())
         ours, theirs = socket.socketpair()
         control = ["-chardev", f"socket,id=qmp,fd={theirs.fileno()}", "-mon", "chardev=qmp,mode=control"]
+        if self._serial:
+            # Only with a guest: a serial port gives the firmware beneath a second console.
+            serial = str(self._serial).replace(",", ",,")
+            control += ["-chardev", f"file,id=serial,path={serial},append=on", "-serial", "chardev:serial"]
         with theirs, ours:
             self._process = subprocess.Popen(
                 [*self.state.command(network), "-display", "none", *control, *qemu_arguments],
@@ -96,6 +111,15 @@ class Machine:
         """Waits for the text to be logged after the one that was last waited for."""
         self.wait_until(lambda: text in self.log()[self._log_read:], repr(text), timeout)
         self._log_read = self.log().index(text, self._log_read) + len(text)
+
+    def wait_for_power_off(self, timeout=TIMEOUT):
+        """Waits until the machine powers itself off, as a guest does when it is done."""
+        try:
+            self._process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"gave up waiting for the power-off; the console ends:\n{self.serial()[-1500:]}")
+        self._qmp.close()
+        self._process = None
 
     def settle(self, quiet=0.4):
         """Waits until the screen has stood still for a while, which a ticking clock still allows."""
@@ -169,6 +193,10 @@ class Machine:
 
     def log(self):
         return self.state.log.read_text(errors="replace") if self.state.log.exists() else ""
+
+    def serial(self):
+        """All that the serial console has shown since the guest was attached."""
+        return self._serial.read_text(errors="replace") if self._serial and self._serial.exists() else ""
 
     def screen(self):
         path = self.state.folder / "screen.ppm"
