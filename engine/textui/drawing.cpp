@@ -6,6 +6,7 @@
 #include "engine/textui/glyphs.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/text_conversion.h"
+#include "platform/runtime/fallible.h"
 #include "platform/uefi/protocols/hii_font.h"
 #include "platform/uefi/protocols/text_output.h"
 
@@ -147,7 +148,10 @@ std::vector<std::u16string> WrapText(std::u16string_view text, size_t width) {
         text.remove_prefix(text.starts_with(u"\r\n") ? 2 : std::min<size_t>(text.size(), 1));
         do {
             const std::u16string_view line = TakeLine(paragraph, width);
-            lines.emplace_back(line.starts_with(kEscapeStart) ? u"" : escape).append(line);
+            std::u16string wrapped(line.starts_with(kEscapeStart) ? u"" : escape);
+            // Another driver's text may have more lines than the memory left holds. It ends there: the screen shows
+            // only its first rows anyway.
+            if (!TryAppend(lines, std::move(wrapped.append(line)))) return lines;
             KeepLastEscape(line, escape);
         } while (!paragraph.empty());
     }
