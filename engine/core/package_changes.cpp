@@ -12,6 +12,7 @@
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
 #include "engine/core/setup_data.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/scoped_event.h"
 
 bool gPackageChangesQueued = false;
@@ -42,7 +43,10 @@ std::optional<ShownForm> gFormToReopen;
 EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
                                size_t type) {
     const bool isRemoval = type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
-    gQueue.push_back({handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)});
+    // Runs inside another driver's call, where a shortage can only be reported.
+    if (!TryAppend(gQueue, PACKAGE_CHANGE{handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)})) {
+        return EFI_OUT_OF_RESOURCES;
+    }
     gPackageChangesQueued = true;
     return EFI_SUCCESS;
 }

@@ -223,6 +223,7 @@ std::span<uint8_t> ReserveOptionSpace(size_t optionCount, CONTROL_INFO& control)
     const uint8_t* first = control.condition != nullptr ? OpcodeBytes(control.condition).data() : question.data();
     const std::span<const uint8_t> kept(first, question.data() + question.size());
     const std::span<uint8_t> copy = AllocateOpcodes(kept.size() + optionCount * kOptionSize + kSpareBytes);
+    if (copy.empty()) return {};
     std::ranges::copy(kept, copy.begin());
 
     const std::span<uint8_t> room = copy.subspan(kept.size() - question.size());

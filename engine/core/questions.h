@@ -49,7 +49,7 @@ std::optional<OptionFormat> FindFirstVisibleOption(const CONTROL_INFO& control);
 
 // Points the control at a private copy of its conditions and its question opcode, which the engine owns. The result is
 // the question opcode in that copy and the zeroed room after it, for the caller's options (28 bytes each) and END.
-// Copies live until FreeSetupData. Empty without a question opcode.
+// Copies live until FreeSetupData. Empty without a question opcode, or when memory is short.
 std::span<uint8_t> ReserveOptionSpace(size_t optionCount, CONTROL_INFO& control);
 
 // From or to the real-time clock, the wake-up alarm or the working cache, as the question says.

@@ -6,6 +6,7 @@
 
 #include "engine/core/forms/table_editing.h"
 #include "engine/core/setup_image.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/text.h"
 #include "platform/uefi/private/boot_ui_services.h"
@@ -55,8 +56,11 @@ bool gQuestionIndexCurrent = false;
 
 size_t WordsFor(size_t bytes) { return (bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t); }
 
-void* AllocateInControlArea(size_t size) {
-    return gControlArea.emplace_back(std::make_unique<uint64_t[]>(WordsFor(size))).get();
+// Null when memory is short.
+void* TryAllocateInControlArea(size_t size) {
+    auto block = TryMakeUnique<uint64_t[]>(WordsFor(size));
+    if (!block || !TryAppend(gControlArea, std::move(block))) return nullptr;
+    return gControlArea.back().get();
 }
 
 void ReportLimit(const char16_t* message) {
@@ -249,6 +253,10 @@ void BeginRunTimeTables() {
     gRunTimeTables = true;
 }
 
+bool ReservePages(size_t count) {
+    return TryReserve(gPageStore, gPageStore.size() + count) && TryReserve(gPageList, gPageList.size() + count);
+}
+
 PAGE_INFO& StorePage(const PAGE_INFO& page, std::vector<CONTROL_INFO*> controls) {
     if (page.pageIndex == gPageStore.size())
         gPageList.push_back(&gPageStore.emplace_back(std::make_unique<Page>())->info);
@@ -269,13 +277,21 @@ void AppendPageControl(uint32_t pageIndex, CONTROL_INFO* control) {
     gQuestionIndexCurrent = false;
 }
 
+// Setup's own pages are copied from its image when it starts. Without them there is nothing to show, so these records
+// come from plain allocations, which halt when refused.
 CONTROL_INFO* AppendControl(const CONTROL_INFO& head) {
-    return new (AllocateInControlArea(head.RecordSize())) CONTROL_INFO(head);
+    void* memory = gControlArea.emplace_back(std::make_unique<uint64_t[]>(WordsFor(head.RecordSize()))).get();
+    return new (memory) CONTROL_INFO(head);
+}
+
+CONTROL_INFO* TryAppendControl(const CONTROL_INFO& head) {
+    void* memory = TryAllocateInControlArea(head.RecordSize());
+    return memory ? new (memory) CONTROL_INFO(head) : nullptr;
 }
 
 CONTROL_INFO* ReuseOrAppendControl(const CONTROL_INFO& head) {
     FreedRecords& freed = FreedRecordsOfSize(head.RecordSize());
-    if (freed.reused == freed.records.size()) return AppendControl(head);
+    if (freed.reused == freed.records.size()) return TryAppendControl(head);
 
     CONTROL_INFO* control = freed.records[freed.reused++];
     *control = head;
@@ -309,7 +325,10 @@ void ForgetFreedOpcodes(std::span<const uint8_t> package) {
     }
 }
 
-std::span<uint8_t> AllocateOpcodes(size_t size) { return {static_cast<uint8_t*>(AllocateInControlArea(size)), size}; }
+std::span<uint8_t> AllocateOpcodes(size_t size) {
+    auto* memory = static_cast<uint8_t*>(TryAllocateInControlArea(size));
+    return memory ? std::span(memory, size) : std::span<uint8_t>();
+}
 
 uint32_t AppendVariable(const VARIABLE_INFO& variable) {
     const VARIABLE_INFO record = variable;  // It may lie in the block that is about to move.

@@ -156,9 +156,11 @@ std::vector<std::u16string> WrapText(std::u16string_view text, size_t width) {
             const std::u16string_view line = TakeLine(paragraph, width);
             const std::u16string_view carried = line.starts_with(kEscapeStart) ? u"" : escape;
             std::u16string wrapped;
-            if (!TryReserve(wrapped, carried.size() + line.size())) return {};
+            // Another driver's text may have more lines than the memory left holds. It ends there: the screen shows
+            // only its first rows anyway.
+            if (!TryReserve(wrapped, carried.size() + line.size())) return lines;
             wrapped.append(carried).append(line);
-            if (!TryAppend(lines, std::move(wrapped))) return {};
+            if (!TryAppend(lines, std::move(wrapped))) return lines;
             KeepLastEscape(line, escape);
         } while (!paragraph.empty());
     }

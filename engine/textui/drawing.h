@@ -37,7 +37,8 @@ size_t CountFittingChars(std::u16string_view text, size_t cells);
 std::u16string_view CutToWidth(std::u16string_view text, size_t cells);
 // The text itself when it fits, else its start and "..." within `cells`.
 std::u16string Ellipsize(std::u16string_view text, size_t cells);
-// Breaks at line ends, then at spaces, then anywhere. A colour escape carries over to the lines that follow it.
+// Breaks at line ends, then at spaces, then anywhere. A colour escape carries over to the lines that follow it. The
+// lines end early where memory runs short.
 std::vector<std::u16string> WrapText(std::u16string_view text, size_t width);
 
 // Runs on into the next row and stops at the last cell of the screen.

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "gui/toolkit/image_decoders.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/firmware_volume.h"
-#include "platform/runtime/hardware.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/image_resource.h"
 
-#define uthash_fatal(message) HaltMachine()
+// A table that cannot grow leaves the entry out, with its `hh.tbl` null.
+#define HASH_NONFATAL_OOM 1
 #include <uthash.h>
 
 namespace {
@@ -92,9 +93,12 @@ const SkBitmap* CImageCache::GetByName(const char* name) {
 
     std::unique_ptr<SkBitmap> bitmap = LoadImageFile(name);
     if (!bitmap) return placeholder_;
-    entry = new NamedEntry{name, std::move(bitmap), {}};
-    HASH_ADD_KEYPTR(hh, byName_, entry->name.data(), length, entry);
-    return entry->bitmap.get();
+    std::string copy;
+    if (!TryAppend(copy, std::string_view(name, length))) return placeholder_;
+    auto added = TryMakeUnique<NamedEntry>(std::move(copy), std::move(bitmap), UT_hash_handle{});
+    if (!added) return placeholder_;
+    HASH_ADD_KEYPTR(hh, byName_, added->name.data(), length, added.get());
+    return added->hh.tbl ? added.release()->bitmap.get() : placeholder_;
 }
 
 CImageCache::KeyedEntry* CImageCache::Find(const EFI_GUID& guid, uint16_t id) const {
@@ -105,9 +109,11 @@ CImageCache::KeyedEntry* CImageCache::Find(const EFI_GUID& guid, uint16_t id) co
 }
 
 const SkBitmap* CImageCache::Insert(const EFI_GUID& guid, uint16_t id, std::unique_ptr<SkBitmap> bitmap) {
-    auto* entry = new KeyedEntry{{guid, id}, std::move(bitmap), {}};
+    auto added = TryMakeUnique<KeyedEntry>(PictureKey{guid, id}, std::move(bitmap), UT_hash_handle{});
+    if (!added) return placeholder_;
+    KeyedEntry* entry = added.get();
     HASH_ADD(hh, byKey_, key, sizeof(PictureKey), entry);
-    return entry->bitmap.get();
+    return entry->hh.tbl ? added.release()->bitmap.get() : placeholder_;
 }
 
 const SkBitmap* CImageCache::GetFromSet(const EFI_GUID& set, uint16_t id) {

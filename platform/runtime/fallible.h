@@ -163,6 +163,12 @@ template <fallible::Container C>
     return true;
 }
 
+// `count` value-initialised elements; null when memory is short.
+template <typename T>
+requires std::is_unbounded_array_v<T> std::unique_ptr<T> TryMakeUnique(size_t count) {
+    return std::unique_ptr<T>(::new (std::nothrow) std::remove_extent_t<T>[count]());
+}
+
 // Null when memory is short. Freed by the unique_ptr's own `delete`.
 template <typename T, typename... Args>
 requires(!std::is_array_v<T>) std::unique_ptr<T> TryMakeUnique(Args&&... args) {

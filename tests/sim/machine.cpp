@@ -161,7 +161,11 @@ void Machine::StartImages() {
     RunAll(beforeBootManager_);
     if (boot_ != Boot::Everything) return;
 
-    if (EFI_ERROR(driverStatus_)) return Violation(Printf("the driver's entry returned 0x%zX", driverStatus_));
+    // A driver may give up for want of memory, but only when the pool has refused some.
+    const bool shortOfMemory = driverStatus_ == EFI_OUT_OF_RESOURCES && pool.Failures() > 0;
+    if (EFI_ERROR(driverStatus_) && !shortOfMemory) {
+        return Violation(Printf("the driver's entry returned 0x%zX", driverStatus_));
+    }
     auto* bootManager = handles.Find<BootManagerProtocol>();
     if (!bootManager) return Violation("the board has no boot manager");
     bootManager->Run();

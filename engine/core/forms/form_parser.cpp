@@ -5,6 +5,7 @@
 #include "engine/core/forms/form_tree.h"
 #include "engine/core/forms/question_parser.h"
 #include "engine/core/forms/table_editing.h"
+#include "platform/runtime/fallible.h"
 
 namespace {
 
@@ -64,7 +65,8 @@ private:
 
     // Makes the controls of the opcodes in the scope of a form, or of a question that holds validity checks.
     void ParseFormControls(const Opcode* head, const Opcode* outerCondition);
-    void AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place);
+    // False when memory ran short, which ends the form.
+    bool AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place);
     const Opcode* StepOverScope(const Opcode* head);
     void AddValidityChecks(const Opcode* question, const Opcode* condition);
     void NoteSuppressIf(const Opcode* opcode);
@@ -73,6 +75,7 @@ private:
     VarStoreMap& varStores_;
     uint16_t opcodesInScopes_ = 0;
     uint16_t lastSuppressValue_ = kNoCompareValue;
+    bool outOfMemory_ = false;
 };
 
 void FormParser::ParseFormBody(const Opcode* form, const Opcode* outerCondition) {
@@ -86,7 +89,7 @@ void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondit
     Place place{.condition = outerCondition};
     size_t conditionDepth = 0;  // Of the outermost condition that opened in here; 0 when none is open.
     size_t depth = 1;
-    for (const Opcode* opcode = NextOpcode(head); depth > 0;) {
+    for (const Opcode* opcode = NextOpcode(head); depth > 0 && !outOfMemory_;) {
         if (opcode->OpCode == EFI_IFR_END_OP) {
             if (depth-- == conditionDepth) {
                 conditionDepth = 0;
@@ -97,7 +100,11 @@ void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondit
         }
 
         const auto type = ControlTypeOf(opcode);
-        if (type) AddControl(opcode, *type, place);
+        // The rest of a form whose control cannot be stored is left out.
+        if (type && !AddControl(opcode, *type, place)) {
+            outOfMemory_ = true;
+            return;
+        }
         if (IsVarStoreOpcode(opcode)) varStores_.AddVarStore(opcode);
         if (opcode->OpCode == EFI_IFR_LOCKED_OP) place.locked = true;
         if (opcode->OpCode == EFI_IFR_MODAL_TAG_OP) form_.page.flags |= PAGE_FLAG_MODAL;
@@ -118,7 +125,7 @@ void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondit
     }
 }
 
-void FormParser::AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place) {
+bool FormParser::AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place) {
     CONTROL_INFO control{};
     control.hiiHandle = form_.page.hiiHandle;
     control.type = type;
@@ -153,8 +160,9 @@ void FormParser::AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place
     }
 
     const bool onStandardMap = (form_.page.flags & PAGE_FLAG_STANDARD_MAP) != 0;
-    form_.controls.push_back(IsQuestionOpcode(opcode) ? ParseQuestion(control, varStores_, onStandardMap)
-                                                      : ReuseOrAppendControl(control));
+    CONTROL_INFO* record =
+        IsQuestionOpcode(opcode) ? ParseQuestion(control, varStores_, onStandardMap) : ReuseOrAppendControl(control);
+    return record != nullptr && TryAppend(form_.controls, record);
 }
 
 const Opcode* FormParser::StepOverScope(const Opcode* head) {

@@ -1,6 +1,7 @@
 #include "engine/core/forms/form_set_parser.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/form_browser.h"
 #include "engine/core/forms/form_parser.h"
@@ -10,6 +11,7 @@
 #include "engine/core/forms/table_editing.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/setup_image.h"
+#include "platform/runtime/fallible.h"
 
 namespace {
 
@@ -20,7 +22,8 @@ struct Outline {
     std::vector<const Opcode*> conditions;  // For each form; null for most.
 };
 
-Outline ReadOutline(const Opcode* formSet) {
+// Nothing when memory is short.
+std::optional<Outline> ReadOutline(const Opcode* formSet) {
     Outline outline;
     const Opcode* condition = nullptr;
     const Opcode* conditionEnd = nullptr;
@@ -28,12 +31,11 @@ Outline ReadOutline(const Opcode* formSet) {
     for (const Opcode* opcode = NextOpcode(formSet); opcode != end;) {
         if (opcode == conditionEnd) condition = nullptr;
         if (IsFormOpcode(opcode)) {
-            outline.forms.push_back(opcode);
-            outline.conditions.push_back(condition);
+            if (!TryAppend(outline.forms, opcode) || !TryAppend(outline.conditions, condition)) return std::nullopt;
             opcode = SkipScope(opcode);
             continue;
         }
-        if (IsVarStoreOpcode(opcode)) outline.varStores.push_back(opcode);
+        if (IsVarStoreOpcode(opcode) && !TryAppend(outline.varStores, opcode)) return std::nullopt;
         if (condition == nullptr && IsConditionOpcode(opcode) && !IsValidityOpcode(opcode)) {
             condition = opcode;
             conditionEnd = SkipScope(opcode);
@@ -121,7 +123,9 @@ void PlaceEntryPage(PAGE_INFO& page, const Opcode* formSet, const EFI_GUID& guid
 }
 
 EFI_STATUS ParseOneFormSet(const FORMSET_ENTRY& entry, const Opcode* formSet, size_t formSetNumber) {
-    const Outline outline = ReadOutline(formSet);
+    const std::optional<Outline> read = ReadOutline(formSet);
+    if (!read) return EFI_OUT_OF_RESOURCES;
+    const Outline& outline = *read;
     if (std::ranges::any_of(outline.forms, LacksMethod)) return EFI_INVALID_PARAMETER;
     if (PageCount() + outline.forms.size() > kNoPage) return EFI_OUT_OF_RESOURCES;
 
@@ -131,6 +135,7 @@ EFI_STATUS ParseOneFormSet(const FORMSET_ENTRY& entry, const Opcode* formSet, si
     for (const Opcode* varStore : outline.varStores) varStores.AddVarStore(varStore);
 
     std::vector<ParsedForm> forms;
+    if (!TryReserve(forms, outline.forms.size()) || !ReservePages(outline.forms.size())) return EFI_OUT_OF_RESOURCES;
     for (size_t form = 0; form < outline.forms.size(); ++form) {
         forms.push_back(ParseForm(outline.forms[form], outline.conditions[form], entry.hiiHandle, varStores));
         WatchRefreshEvents(forms.back());
@@ -141,7 +146,9 @@ EFI_STATUS ParseOneFormSet(const FORMSET_ENTRY& entry, const Opcode* formSet, si
     LinkPages(forms, FormTree(outline.forms));
     const bool isKnown = IsCompiledFormSet(identity.guid);
     if (!isKnown) PlaceEntryPage(forms.front().page, formSet, identity.guid);
-    LinkFormSetFromMainPage(entry.hiiHandle, formSetNumber, forms.front().page.pageIndex);
+    if (EFI_ERROR(LinkFormSetFromMainPage(entry.hiiHandle, formSetNumber, forms.front().page.pageIndex))) {
+        return EFI_OUT_OF_RESOURCES;
+    }
 
     const uint16_t formSetIndex = GetFormSetIndex(identity);
     for (ParsedForm& form : forms) {

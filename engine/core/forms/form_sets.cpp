@@ -5,6 +5,7 @@
 #include "engine/core/forms/form_tree.h"
 #include "engine/core/hii_protocols.h"
 #include "platform/runtime/byte_reader.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
 
 std::vector<FORMSET_ENTRY> gFormSets;
@@ -39,7 +40,13 @@ FORMSET_INFO GetFormSetIdentity(const Opcode* formSet) {
 }
 
 FormPackage::FormPackage(std::span<const uint8_t> bytes) : formSetOffsets_(ValidateFormPackage(bytes)) {
-    if (!formSetOffsets_.empty()) bytes_.assign(bytes.begin(), bytes.end());
+    if (formSetOffsets_.empty()) return;
+    // A package too large for the memory left is as good as none: its form sets are left out.
+    if (!TryReserve(bytes_, bytes.size())) {
+        formSetOffsets_.clear();
+        return;
+    }
+    bytes_.assign(bytes.begin(), bytes.end());
 }
 
 void FORMSET_ENTRY::SetPackage(FormPackage newPackage) {
@@ -69,7 +76,7 @@ std::vector<EFI_HII_HANDLE> ListAllPackageLists() {
         const EFI_STATUS status =
             gHiiDatabase->ListPackageLists(gHiiDatabase, EFI_HII_PACKAGE_TYPE_ALL, nullptr, &size, handles.data());
         if (EFI_ERROR(status) && (status != EFI_BUFFER_TOO_SMALL || size <= offered)) return {};
-        handles.resize((size + sizeof(EFI_HII_HANDLE) - 1) / sizeof(EFI_HII_HANDLE));
+        if (!TryResize(handles, (size + sizeof(EFI_HII_HANDLE) - 1) / sizeof(EFI_HII_HANDLE))) return {};
         if (!EFI_ERROR(status)) return handles;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/forms/compiled_pages.h"
 #include "engine/core/forms/table_editing.h"
+#include "platform/runtime/fallible.h"
 #include "platform/uefi/private/form_ids.h"
 
 namespace {
@@ -30,6 +31,7 @@ std::vector<FormSetLink> gFormSetLinks;
 
 const Opcode* MakeLinkOpcode(uint16_t prompt, uint16_t help) {
     auto* link = reinterpret_cast<EFI_IFR_QUESTION_HEADER*>(AllocateOpcodes(kLinkOpcodeSize).data());
+    if (link == nullptr) return nullptr;
     link->Header.OpCode = EFI_IFR_REF_OP;
     link->Header.Length = kLinkOpcodeSize;
     link->Prompt = prompt;
@@ -37,17 +39,19 @@ const Opcode* MakeLinkOpcode(uint16_t prompt, uint16_t help) {
     return &link->Header;
 }
 
+// Null when memory is short, and then the main page is as it was.
 CONTROL_INFO* AppendEntry(EFI_HII_HANDLE handle, uint16_t pageIndex, const Opcode* opcode) {
-    AppendPageControl(kMainPageIndex, gSeparator);
-    if (gEntryCount++ == kEntriesBeforeGap) AppendPageControl(kMainPageIndex, gSeparator);
-
     CONTROL_INFO link{};
     link.hiiHandle = handle;
     link.type = CONTROL_TYPE_SUBMENU;
     link.destinationPageIndex = pageIndex;
     link.flags = CONTROL_FLAG_ACTIVE;
     link.question = opcode;
-    CONTROL_INFO* record = AppendControl(link);
+    CONTROL_INFO* record = TryAppendControl(link);
+    if (record == nullptr) return nullptr;
+
+    AppendPageControl(kMainPageIndex, gSeparator);
+    if (gEntryCount++ == kEntriesBeforeGap) AppendPageControl(kMainPageIndex, gSeparator);
     AppendPageControl(kMainPageIndex, record);
     return record;
 }
@@ -93,16 +97,21 @@ void BuildMainPage() {
 void LinkTabFromMainPage(const PAGE_INFO& page) {
     if (FormSetOfPage(page).guid != SetupFormSetGuid) return;
     if (std::ranges::find(kTabForms, page.formId) == std::end(kTabForms)) return;
-    AppendEntry(page.hiiHandle, page.pageIndex, MakeLinkOpcode(page.title, 0));
+    if (const Opcode* link = MakeLinkOpcode(page.title, 0)) AppendEntry(page.hiiHandle, page.pageIndex, link);
 }
 
-void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, size_t formSetNumber, uint16_t firstPageIndex) {
+EFI_STATUS LinkFormSetFromMainPage(EFI_HII_HANDLE handle, size_t formSetNumber, uint16_t firstPageIndex) {
     const auto known = std::ranges::find_if(gFormSetLinks, [&](const FormSetLink& link) {
         return link.handle == handle && link.formSetNumber == formSetNumber;
     });
     if (known != gFormSetLinks.end()) {
         known->link->destinationPageIndex = firstPageIndex;
-    } else {
-        gFormSetLinks.push_back({handle, formSetNumber, AppendEntry(handle, firstPageIndex, nullptr)});
+        return EFI_SUCCESS;
     }
+    // Room first, so that an entry on the main page is never left without its record here.
+    if (!TryReserve(gFormSetLinks, gFormSetLinks.size() + 1)) return EFI_OUT_OF_RESOURCES;
+    CONTROL_INFO* link = AppendEntry(handle, firstPageIndex, nullptr);
+    if (link == nullptr) return EFI_OUT_OF_RESOURCES;
+    gFormSetLinks.push_back({handle, formSetNumber, link});
+    return EFI_SUCCESS;
 }

@@ -9,4 +9,4 @@ void BuildMainPage();
 void LinkTabFromMainPage(const PAGE_INFO& page);
 // Lists a parsed form set, or points its entry at its new first page. `formSetNumber` tells the form sets of one
 // package apart.
-void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, size_t formSetNumber, uint16_t firstPageIndex);
+EFI_STATUS LinkFormSetFromMainPage(EFI_HII_HANDLE handle, size_t formSetNumber, uint16_t firstPageIndex);

@@ -160,7 +160,7 @@ CONTROL_INFO* ParseQuestion(CONTROL_INFO control, VarStoreMap& varStores, bool o
     control.extraDefaultCount = static_cast<uint8_t>(defaults.extra.size());
 
     CONTROL_INFO* record = ReuseOrAppendControl(control);
-    StoreDefaults(defaults, DefaultsArea(*record));
+    if (record != nullptr) StoreDefaults(defaults, DefaultsArea(*record));
     return record;
 }
 

@@ -3,7 +3,8 @@
 
 #include "engine/core/forms/var_stores.h"
 
-// `control` comes with its opcode, type, condition and the flags that its place in the form gives it.
+// `control` comes with its opcode, type, condition and the flags that its place in the form gives it. Null when
+// memory is short.
 CONTROL_INFO* ParseQuestion(CONTROL_INFO control, VarStoreMap& varStores, bool onStandardMap);
 
 // CONTROL_TYPE_CHECKBOX or CONTROL_TYPE_CHECKBOX_GUID.

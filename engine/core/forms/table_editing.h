@@ -12,21 +12,25 @@ void UseCompiledTables();
 // Keeps the compiled variables and form-set identities, and starts an empty page list.
 void BeginRunTimeTables();
 
+// Makes room for that many more pages, so that storing them cannot run out of memory.
+[[nodiscard]] bool ReservePages(size_t count);
 // Puts a page at its own page index, which is an existing one or the next one.
 PAGE_INFO& StorePage(const PAGE_INFO& page, std::vector<CONTROL_INFO*> controls);
 void AppendPageControl(uint32_t pageIndex, CONTROL_INFO* control);
 
 // A zeroed record with room for the default values that the head announces, and that head.
 CONTROL_INFO* AppendControl(const CONTROL_INFO& head);
+// The same for a record whose size another driver's forms decide: null when memory is short.
+CONTROL_INFO* TryAppendControl(const CONTROL_INFO& head);
 // The same, but takes over a freed record of the same size, the oldest first: a form that comes back unchanged gets
-// the very records it had.
+// the very records it had. Null when memory is short.
 CONTROL_INFO* ReuseOrAppendControl(const CONTROL_INFO& head);
 // Flags the page as removed and frees its controls' records.
 void RemovePage(PAGE_INFO& page);
 // The package is about to be freed: freed records stop pointing into it.
 void ForgetFreedOpcodes(std::span<const uint8_t> package);
 
-// Zeroed memory for opcodes that lives as long as the tables.
+// Zeroed memory for opcodes that lives as long as the tables; empty when memory is short.
 std::span<uint8_t> AllocateOpcodes(size_t size);
 
 // The new variable's index.

@@ -9,6 +9,7 @@
 #include "engine/core/setup_tables.h"
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/device_path.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/text.h"
 
@@ -36,8 +37,10 @@ std::u16string BufferToConfigHex(std::span<const uint8_t> bytes) {
     return text;
 }
 
+// These give an empty text when memory is short.
 std::u16string StringToConfigHex(std::u16string_view string, std::u16string_view digits) {
     std::u16string text;
+    if (!TryReserve(text, 4 * string.size())) return text;
     for (const char16_t character : string) {
         AppendByte(text, character >> 8, digits);
         AppendByte(text, character, digits);
@@ -48,6 +51,7 @@ std::u16string StringToConfigHex(std::u16string_view string, std::u16string_view
 // The bytes as one little-endian number.
 std::u16string BytesToHexText(std::span<const uint8_t> bytes) {
     std::u16string text;
+    if (!TryReserve(text, 2 * bytes.size())) return text;
     for (auto byte = bytes.rbegin(); byte != bytes.rend(); ++byte) AppendByte(text, *byte, kCapitalDigits);
     return text;
 }
@@ -154,7 +158,8 @@ EFI_STATUS ReadVarStoreConfig(uint32_t variableIndex, size_t offset, size_t widt
     const auto digits = response ? ValidateConfigResults(response.get(), variable) : std::nullopt;
     if (!digits) return EFI_NOT_FOUND;
 
-    value.assign(width, 0);
+    value.clear();
+    if (!TryResize(value, width)) return EFI_OUT_OF_RESOURCES;
     if (variable.IsNameValue() && width > kLongestNumber) {
         HexTextToBytes(*digits, value);
     } else {
@@ -171,8 +176,13 @@ EFI_STATUS WriteVarStoreConfig(uint32_t variableIndex, std::span<const uint8_t> 
     if (variable.IsNameValue()) {
         configuration += Format(u"&%s=%s&", variable.name, ValueToConfigHex(value));
     } else {
+        // The whole store goes as text, four times its size, which the memory left may not hold.
         AppendOffsetWidth(configuration, 0, value.size());
-        configuration += u"&VALUE=" + BytesToHexText(value);
+        const std::u16string hex = BytesToHexText(value);
+        if (hex.size() != 2 * value.size() || !TryAppend(configuration, std::u16string_view(u"&VALUE=")) ||
+            !TryAppend(configuration, std::u16string_view(hex))) {
+            return EFI_OUT_OF_RESOURCES;
+        }
     }
     const ScopedCallbackContext context({variable.hiiHandle, variableIndex});
     return RouteConfig(configuration);

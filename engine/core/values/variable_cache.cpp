@@ -10,6 +10,7 @@
 #include "engine/core/setup_image.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/values/config_strings.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/variables.h"
 
@@ -205,6 +206,17 @@ bool IsStoredAtDefinedSize(uint32_t variableIndex) {
     return stored.empty() || stored.size() == variable->size;
 }
 
+// A variable's bytes, empty when memory is short.
+static std::vector<uint8_t> CopyOrNothing(std::span<const uint8_t> bytes) {
+    std::vector<uint8_t> copy;
+    if (TryReserve(copy, bytes.size())) copy.assign(bytes.begin(), bytes.end());
+    return copy;
+}
+
+static size_t CachedSize(uint32_t variableIndex) {
+    return variableIndex < gVariableCache.size() ? gVariableCache[variableIndex].Bytes().size() : 0;
+}
+
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
     VARIABLE_INFO* variable = VariableAt(variableIndex);
     if (variable == nullptr) return {};
@@ -221,7 +233,7 @@ std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
     if (!stored.empty()) variable->attributes = attributes;
     if (!stored.empty() && HasDefinedSize(variableIndex, *variable) && stored.size() != variable->size)
         return FitToDefinition(variableIndex, stored.Bytes());
-    return {stored.begin(), stored.end()};
+    return CopyOrNothing(stored.Bytes());
 }
 
 EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value) {
@@ -254,7 +266,9 @@ static bool IsUntouchedDriverStore(uint32_t variableIndex, const std::vector<uin
 
 EFI_STATUS SaveCachedVariable(uint32_t variableIndex) {
     const std::vector<uint8_t> value = GetCachedVariable(variableIndex);
-    if (value.empty() || IsUntouchedDriverStore(variableIndex, value)) return EFI_SUCCESS;
+    // An empty copy of a value that the cache holds means that memory ran short, which is no save.
+    if (value.empty()) return CachedSize(variableIndex) == 0 ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+    if (IsUntouchedDriverStore(variableIndex, value)) return EFI_SUCCESS;
     const EFI_STATUS status = WriteSetupVariable(variableIndex, value);
     if (!EFI_ERROR(status)) return status;
 
@@ -279,8 +293,7 @@ void RefreshVariable(uint32_t variableIndex) {
 
 std::vector<uint8_t> GetCachedVariable(uint32_t variableIndex) {
     if (variableIndex >= gVariableCache.size()) return {};
-    const std::span<const uint8_t> value = gVariableCache[variableIndex].Bytes();
-    return {value.begin(), value.end()};
+    return CopyOrNothing(gVariableCache[variableIndex].Bytes());
 }
 
 std::vector<uint8_t> GetVariableValue(uint32_t variableIndex) {

@@ -16,7 +16,10 @@ enum class ReadResult { kEntry, kEnd, kNoMemory };
 ReadResult ReadEntry(const File& folder, PoolBuffer& buffer, DIRECTORY_ENTRY& entry) {
     size_t size = buffer.size();
     EFI_STATUS status = folder->Read(folder.Get(), &size, buffer.data());
-    if (size > buffer.size() && buffer.Resize(size)) status = folder->Read(folder.Get(), &size, buffer.data());
+    if (size > buffer.size()) {
+        if (!buffer.Resize(size)) return ReadResult::kNoMemory;
+        status = folder->Read(folder.Get(), &size, buffer.data());
+    }
     if (EFI_ERROR(status) || size <= kNameOffset || size > buffer.size()) return ReadResult::kEnd;
 
     const auto* info = buffer.As<EFI_FILE_INFO>();
@@ -101,6 +104,7 @@ std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::
     PoolBuffer buffer = PoolBuffer::Allocate(kUsualEntrySize);
     if (!folder || !buffer) return std::nullopt;
 
+    // A listing that does not fit is not shown in part, as if it were whole.
     DIRECTORY_LISTING listing;
     DIRECTORY_ENTRY entry{};
     while (listing.size() < kMostListedEntries) {

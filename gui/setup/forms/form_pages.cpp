@@ -16,6 +16,7 @@
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/theme.h"
 #include "gui/toolkit/application.h"
+#include "platform/runtime/fallible.h"
 #include "platform/uefi/private/form_ids.h"
 
 namespace {
@@ -52,9 +53,15 @@ void BuildPinsetFormRows(GUI_ITEM& list) {
 void BuildRows(GUI_ITEM& list, const PAGE_INFO& page) {
     if (!IsTopLevelPage(page)) BuildBackLinkRow(list, page);
     if (IsFavouritesForm(page)) return BuildPinsetFormRows(list);
-    // A copy, because expanding a template may call its driver.
+    // A copy, because expanding a template may call its driver. Another driver's form may be longer than the memory
+    // left holds rows for, and then shows none.
     const std::span<CONTROL_INFO* const> current = PageControls(page.pageIndex);
-    for (CONTROL_INFO* control : std::vector(current.begin(), current.end())) {
+    std::vector<CONTROL_INFO*> controls;
+    if (!TryReserve(controls, current.size()) || !TryReserve(list.children, list.children.size() + current.size())) {
+        return;
+    }
+    controls.assign(current.begin(), current.end());
+    for (CONTROL_INFO* control : controls) {
         if (IsSpecialTemplate(*control)) {
             ExpandSpecialControl(list, *control);
         } else {

@@ -121,6 +121,13 @@ TEST_F(TextScreenTest, TextWrapsAtSpacesAndCarriesItsColour) {
     EXPECT_EQ(WrapText(u"語語語", 5), (Lines{u"語語", u"語"}));
     EXPECT_EQ(WrapText(u"ab", 0), (Lines{u"a", u"b"}));
     EXPECT_EQ(WrapText(u"\x1B[1;31;44m" + std::u16string(500, u'x'), 1), Lines(500, u"\x1B[1;31;44mx"));
+
+    // Lines past what the memory left holds are left out.
+    machine.pool.FailLargerThan(64 * 1024);
+    const Lines cut = WrapText(std::u16string(20000, u'y'), 1);
+    EXPECT_GE(cut.size(), 1000u);
+    EXPECT_LT(cut.size(), 20000u);
+    EXPECT_EQ(cut.back(), u"y");
 }
 
 TEST_F(TextScreenTest, EscapesChangeOnlyThePartsThatTheyGive) {

@@ -81,4 +81,15 @@ TEST_F(DrivesTest, TheBrowserListsLongNamesButRefusesAPathThatIsTooLong) {
     EXPECT_EQ(browser.Choose(1).file, u"fs2:\\" + outer + fitting + u"a.cap");
 }
 
+TEST_F(DrivesTest, AListingThatDoesNotFitIsNotShownInPart) {
+    constexpr size_t kFiles = 2000;
+    for (size_t i = 0; i < kFiles; ++i) Files().Write(u"\\update-" + ToUtf16(std::to_string(i)) + u".cap", {1});
+    machine.pool.FailLargerThan(64 * 1024);
+    EXPECT_FALSE(ListDirectory(drives, u"fs2:\\", {u".cap", u".CAP"}));
+    machine.pool.StopFailing();
+    const auto listing = ListDirectory(drives, u"fs2:\\", {u".cap", u".CAP"});
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->size(), kFiles);
+}
+
 }  // namespace

@@ -17,6 +17,8 @@ public:
     void SetButton(Button button, bool down);
     void Turn(int8_t notches) { Report(notches); }
     Point Position() const { return position_; }
+    // Whether a driver reads the reports, which a board short of memory may not.
+    bool Read() const { return present && usb_.Read(); }
 
     void PowerOn();
 

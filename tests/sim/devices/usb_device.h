@@ -17,6 +17,8 @@ public:
     EFI_HANDLE Install(const std::string& product);
     // Hands a report to the driver that listens; false if none does.
     bool Interrupt(Bytes report);
+    // Whether a driver has asked for the device's reports.
+    bool Read() const { return callback_ != nullptr; }
 
 private:
     EFI_STATUS AsyncInterruptTransfer(uint8_t endpoint, bool isNew, size_t interval, size_t size,

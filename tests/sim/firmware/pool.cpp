@@ -62,17 +62,25 @@ void Pool::StopFailing() {
     successesLeft_.reset();
     largest_ = kMemorySize;
     refusedSize_.reset();
+    refusedAttempt_.reset();
 }
 
 bool Pool::Refuses(size_t size) {
+    const bool chosen = attempts_++ == refusedAttempt_;
     const bool refused =
-        size > largest_ || size == refusedSize_ || bytesInUse_ + size > kMemorySize || successesLeft_ == 0u;
+        chosen || size > largest_ || size == refusedSize_ || bytesInUse_ + size > kMemorySize || successesLeft_ == 0u;
     if (refused) {
         ++failures_;
     } else if (successesLeft_) {
         --*successesLeft_;
     }
     return refused;
+}
+
+bool Pool::HaltsFor(size_t size) {
+    if (size <= largest_) return false;
+    ++failures_;
+    return true;
 }
 
 void* Pool::Book(size_t size, Kind kind) {

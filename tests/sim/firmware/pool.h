@@ -16,11 +16,16 @@ public:
     size_t Allocations() const { return allocations_; }
     void ResetPeak() { peakBytes_ = bytesInUse_; }
 
-    // Failures reach AllocatePool, AllocatePages, `malloc` and `new (std::nothrow)`; plain `new` cannot fail.
+    // Failures reach AllocatePool, AllocatePages, `malloc` and `new (std::nothrow)`. Plain `new`, which halts a board
+    // when it is refused, halts the simulated one only for a block larger than FailLargerThan allows.
     void FailAfter(size_t successes) { successesLeft_ = successes; }
     void FailLargerThan(size_t size) { largest_ = size; }
     // Refuses blocks of just this size, to reach one allocation among many.
     void FailSize(size_t size) { refusedSize_ = size; }
+    // Refuses only the allocation that comes `later` allocations after this call, counting those that may fail.
+    void FailOnly(size_t later) { refusedAttempt_ = attempts_ + later; }
+    // Every allocation that could have been refused so far, refused or not.
+    size_t Attempts() const { return attempts_; }
     void StopFailing();
     size_t Failures() const { return failures_; }
 
@@ -39,6 +44,7 @@ public:
     void PowerOn(EFI_BOOT_SERVICES& services);
     void PowerOff();
     bool Refuses(size_t size);
+    bool HaltsFor(size_t size);
     void* Book(size_t size, Kind kind);
     static void ReleaseHeapBlock(void* block);
     // Frees what earlier boots left behind. That waits for the end of the test, which may still hold some of it.
@@ -58,6 +64,8 @@ private:
     std::optional<size_t> successesLeft_;
     size_t largest_ = kMemorySize;
     std::optional<size_t> refusedSize_;
+    size_t attempts_ = 0;
+    std::optional<size_t> refusedAttempt_;
     Bytes secret_;
     bool secretWasFreed_ = false;
 };

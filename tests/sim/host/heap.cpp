@@ -7,9 +7,11 @@
 #include <new>
 #include <utility>
 
+#include "platform/runtime/hardware.h"
 #include "platform/runtime/heap.h"
 #include "tests/sim/firmware/pool.h"
 #include "tests/sim/host/image_data.h"
+#include "tests/sim/processor.h"
 
 namespace {
 
@@ -21,6 +23,10 @@ size_t gHandedOverSize = 0;
 void* AllocateForImage(size_t size, bool mayFail) {
     if (!Pool::Exists()) return std::malloc(size);
     if (mayFail && Pool::Get().Refuses(size)) return nullptr;
+    if (!mayFail && Pool::Get().HaltsFor(size)) {
+        if (sim::Processor::Exists() && sim::Processor::Get().InFirmware()) HaltMachine();
+        sim::Violation(sim::Printf("operator new was refused %zu bytes, which halts the machine", size));
+    }
     return Pool::Get().Book(size, Pool::Kind::Heap);
 }
 
