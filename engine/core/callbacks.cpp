@@ -5,6 +5,7 @@
 
 #include "engine/boot/security/passwords.h"
 #include "engine/core/action_requests.h"
+#include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/package_changes.h"
@@ -196,6 +197,7 @@ EFI_STATUS CallConfigAccess(EFI_HII_HANDLE handle, uint16_t questionId, uint8_t 
         status = access->Callback(access, browserAction, questionId, type, value, &request);
         gCurrentBrowserAction = outerAction;
     }
+    RepaintAfterDriverUi();
     if (EFI_ERROR(status)) return status;
 
     status = ResyncAfterCallback();
@@ -219,9 +221,12 @@ EFI_STATUS CallQuestionCallback(const CONTROL_INFO& control, uint16_t questionId
     QuestionExchange exchange(control);
     exchange.Prepare();
     gFormDiscarded = false;
-    const EFI_STATUS status = exchange.Send(questionId, *browserAction);
+    EFI_STATUS status = exchange.Send(questionId, *browserAction);
     const bool discarded = std::exchange(gFormDiscarded, false);
     if (isLink) return status;
+    // Drivers answer EFI_UNSUPPORTED for an action that they leave to the browser, so the edit stands; many act only
+    // on CHANGED.
+    if (action == ENGINE_ACTION_CHANGING && status == EFI_UNSUPPORTED) status = EFI_SUCCESS;
 
     if ((!EFI_ERROR(status) || status == EFI_NOT_FOUND) && !discarded) exchange.Commit();
     if (action == ENGINE_ACTION_CHANGING && status == EFI_SUCCESS)

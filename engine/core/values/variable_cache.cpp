@@ -195,29 +195,6 @@ EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> v
     return status;
 }
 
-// To another driver a configuration is a command: one adds a boot option every time it is sent its unchanged form.
-static bool IsUntouchedDriverStore(uint32_t variableIndex, const std::vector<uint8_t>& value) {
-    const VARIABLE_INFO* variable = VariableAt(variableIndex);
-    return variable != nullptr && variableIndex >= gCompiledVariableList.size() &&
-           (variable->flags & VARIABLE_FLAG_EDITED) == 0 && !IsDirectVariable(variableIndex, *variable) &&
-           ReadSetupVariable(variableIndex) == value;
-}
-
-EFI_STATUS SaveCachedVariable(uint32_t variableIndex) {
-    const std::vector<uint8_t> value = GetCachedVariable(variableIndex);
-    if (value.empty() || IsUntouchedDriverStore(variableIndex, value)) return EFI_SUCCESS;
-    const EFI_STATUS status = WriteSetupVariable(variableIndex, value);
-    if (!EFI_ERROR(status)) return status;
-
-    // Many drivers refuse every configuration: they act in their callbacks and keep nothing, or keep it themselves.
-    const VARIABLE_INFO& variable = *VariableAt(variableIndex);
-    const std::vector<uint8_t> stored = ReadSetupVariable(variableIndex);
-    const bool keepsNothing = stored.empty() && (status == EFI_UNSUPPORTED || status == EFI_NOT_FOUND);
-    const bool hasNoStore =
-        !IsDirectVariable(variableIndex, variable) && (variable.hiiHandle == nullptr || keepsNothing);
-    return stored == value || hasNoStore ? EFI_SUCCESS : status;
-}
-
 void RefreshCacheEntry(VARIABLE_CACHE_ENTRY& entry, uint32_t variableIndex) {
     const std::vector<uint8_t> stored = ReadSetupVariable(variableIndex);
     if (!stored.empty()) entry.Assign(stored);

@@ -156,6 +156,21 @@ TEST_F(DriverFormsTest, NumberOutsideItsRangeIsRefusedWithABoxAndTheOldOneStays)
     EXPECT_EQ(driver.store[0], 0xC8);
 }
 
+TEST_F(DriverFormsTest, EditOfADriverThatKeepsNothingIsListedAndItsRefusalShown) {
+    driver.store[0] = 3;
+    OpenFormWith(Numeric(Named(u"Count", 1)));
+    Enter("Count", "5");
+    driver.extractStatus = EFI_NOT_FOUND;
+    driver.routeStatus = EFI_UNSUPPORTED;
+    machine.Press(Key::F10);
+    EXPECT_TRUE(machine.Shows("Count [3]->[5]"));
+    machine.Click("Ok");
+    EXPECT_TRUE(machine.Shows("The settings could not be saved."));
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Resets(), 0);
+    EXPECT_EQ(ValueOf("Count"), "5");
+}
+
 TEST_F(DriverFormsTest, DriverIsSentItsValuesOnlyWhenOneWasEdited) {
     OpenFormWith(CheckBox(Named(u"Wanted", 1)));
     const auto save = [&] {
