@@ -153,7 +153,8 @@ void QuestionExchange::CommitText() {
 }
 
 void QuestionExchange::Store(std::span<const uint8_t> value) {
-    if (!HasStorage(control_) || value.empty()) return;
+    if (value.empty()) return;
+    if (!HasStorage(control_)) return HoldUnstoredValue(control_, value);
     WriteQuestionValue(control_.variableIndex, GetVarStoreOffset(control_), value.size(), value.data());
 }
 

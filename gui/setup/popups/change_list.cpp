@@ -23,6 +23,8 @@ bool IsListed(const PAGE_INFO& page) {
 }
 
 std::optional<std::u16string> DescribeChange(const CONTROL_INFO& control) {
+    // A question without a varstore saves nothing: its driver has acted on it already.
+    if (!HasStorage(control)) return std::nullopt;
     const std::optional<ValueBytes> now = ReadQuestionBytes(control);
     if (!now) return std::nullopt;
     ValueBytes before(now->size());

@@ -75,6 +75,11 @@ TEST_F(CallbackTest, AQuestionWithoutAVarStoreReachesItsDriverAndNoVariable) {
     EXPECT_EQ(Change(1, 77), EFI_SUCCESS);
     EXPECT_EQ(driver.calls.at(0).number, 77u);
     EXPECT_EQ(GetCachedVariable(0), firstVariable);
+    // The browser keeps the value for the driver, which refused none of it.
+    EXPECT_EQ(Value(1), 77u);
+    driver.onCallback = [](FormDriver::Call&) { return EFI_ACCESS_DENIED; };
+    EXPECT_EQ(Change(1, 5), EFI_ACCESS_DENIED);
+    EXPECT_EQ(Value(1), 77u);
 }
 
 TEST_F(CallbackTest, APasswordIsEncodedOnceAndLeftNowhereInClear) {

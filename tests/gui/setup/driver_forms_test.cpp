@@ -156,6 +156,23 @@ TEST_F(DriverFormsTest, NumberOutsideItsRangeIsRefusedWithABoxAndTheOldOneStays)
     EXPECT_EQ(driver.store[0], 0xC8);
 }
 
+// As a driver's mode switch that it acts on at once, and whose value shows the pages that belong to the mode.
+TEST_F(DriverFormsTest, ChoiceWithoutAVarStoreStaysAndShowsWhatDependsOnIt) {
+    Question mode = Named(u"Mode", 1, 0, EFI_IFR_FLAG_CALLBACK);
+    mode.varStore = 0;
+    OpenFormWith({OneOf(mode, EFI_IFR_TYPE_NUM_SIZE_8,
+                        {Option(driver.Text(u"Standard"), EFI_IFR_TYPE_NUM_SIZE_8, 0),
+                         Option(driver.Text(u"Custom"), EFI_IFR_TYPE_NUM_SIZE_8, 1)}),
+                  SuppressIf(EqIdVal(1, 0), Ref(2, driver.Text(u"Custom Options")))},
+                 Form(2, driver.Text(u"Second"), {}));
+    EXPECT_FALSE(machine.Shows("Custom Options"));
+    Choose("Mode", "Custom");
+    EXPECT_EQ(ValueOf("Mode"), "Custom");
+    EXPECT_TRUE(machine.Shows("Custom Options"));
+    EXPECT_EQ(driver.calls.back().action, EFI_BROWSER_ACTION_CHANGED);
+    EXPECT_EQ(driver.calls.back().number, 1u);
+}
+
 TEST_F(DriverFormsTest, EditOfADriverThatKeepsNothingIsListedAndItsRefusalShown) {
     driver.store[0] = 3;
     OpenFormWith(Numeric(Named(u"Count", 1)));
