@@ -103,6 +103,33 @@ TEST_F(DriverFormsTest, FormThatItsCallbackReplacesStaysOpenWithItsFocus) {
     EXPECT_TRUE(machine.Shows("Advanced\\Test Driver"));
 }
 
+// As a driver that lists what a form of its own created on its first form, and closes that form.
+TEST_F(DriverFormsTest, FormSetThatGrowsFromItsSecondFormKeepsItsLink) {
+    const auto formSet = [&](const Opcodes& created) {
+        return FormSetWith({Ref(2, driver.Text(u"Create")), created},
+                           Form(2, driver.Text(u"Second"), Action(Named(u"Create Now", 1, 0, EFI_IFR_FLAG_CALLBACK))));
+    };
+    driver.onCallback = [&](FormDriver::Call& call) {
+        if (call.action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+        driver.Update(formSet(CheckBox(Named(u"Created Disk", 2))));
+        call.request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
+        return EFI_SUCCESS;
+    };
+    FormDriver other(2);
+    machine.BeforeBootManager([&] {
+        driver.Publish(formSet({}));
+        other.Publish(other.FormSet(u"Other Driver", Form(1, 0, {})));
+    });
+    EnterSetup();
+    Open({"Advanced", "Test Driver", "Create", "Create Now"});
+    EXPECT_TRUE(machine.Shows("Created Disk"));
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("CPU Configuration"));
+    EXPECT_LT(machine.Locate("Test Driver").y, machine.Locate("Other Driver").y) << "it kept its place";
+    Open({"Test Driver"});
+    EXPECT_TRUE(machine.Shows("Created Disk"));
+}
+
 TEST_F(DriverFormsTest, FormSetThatGoesAwayTakesItsPageAndItsLinkAndComesBack) {
     OpenFormWith(Password(Named(u"Secret", 1), 4));
     machine.Click("Secret");
