@@ -1,11 +1,18 @@
 """The forms of the firmware's own drivers and of a network card's ROM: each edit reaches its driver, or setup says
-that it did not."""
+that it did not.
+
+One edit of each kind of driver: a varstore that the driver serves through routing (the platform's resolution, HTTP
+boot), questions that the driver acts on in its callbacks (Secure Boot's mode, RAM disks), a driver's own form (the file
+explorer), and a ROM that refuses every value (iPXE keeps no settings for an emulated card). The health manager only
+lists drivers, and TLS wants a certificate file to enroll.
+"""
 
 import struct
 import time
 import uuid
 
 from machine import POST_STARTED, MachineTest
+from nvram import GLOBAL_VARIABLE
 
 PLATFORM_CONFIG_VENDOR = uuid.UUID("7235C51C-0C80-4CAB-87AC-3B084A6304B1")
 IPXE_CARD = ["-netdev", "user,id=n2,restrict=on",
@@ -158,3 +165,21 @@ class DriverFormsTest(MachineTest):
         time.sleep(2)
         self.assertEqual(machine.log().count(POST_STARTED), 1, "the machine was reset")
         self.assertTrue(self.picture(536, 157, 100, 12) == typed, "the edit was lost")
+
+    def test_http_boot_uri_becomes_a_boot_option(self):
+        machine = self.machine
+        machine.power_on()
+        machine.enter_advanced_mode()
+        self.open_form_set(HTTP_BOOT)
+        self.click(VALUE_X, 241)  # Boot URI
+        machine.type("http://10.0.2.2/a.efi")
+        machine.settle()
+        machine.press("ret")
+        machine.settle()
+        machine.press("f10")
+        machine.settle()
+        self.click(*SUMMARY_OK)
+        machine.wait_for_log(POST_STARTED)
+        options = [machine.variable(f"Boot{number:04X}", GLOBAL_VARIABLE) for number in range(8)]
+        descriptions = [option[6:].decode("utf-16-le").split("\0")[0] for option in options if option]
+        self.assertIn("UEFI HTTP", descriptions)
