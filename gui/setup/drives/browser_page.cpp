@@ -1,6 +1,7 @@
 #include "gui/setup/drives/browser_page.h"
 
 #include "engine/core/hii_strings.h"
+#include "gui/setup/popups/message_box.h"
 #include "gui/setup/theme.h"
 #include "platform/build_settings.h"
 #include "platform/runtime/print.h"
@@ -88,6 +89,11 @@ void ShowFolder(GUI_PAGE& page, const FolderBrowser& browser) {
     SetItemLines(*list, browser.Lines());
     // An empty list could not show that it has the focus.
     if (!list->own.record.options.empty()) FocusItem(*list);
+}
+
+void ShowChosenFolder(GUI_PAGE& page, const FolderBrowser& browser, EFI_STRING_ID refusal) {
+    if (refusal) MessageBoxIds(STR_EMPTY, refusal, MSGBOX_TYPE_OK);
+    ShowFolder(page, browser);
 }
 
 void ShowBrowserPath(GUI_PAGE& page, std::u16string_view path) {

@@ -67,7 +67,7 @@ TEST_F(DrivesTest, TheBrowserListsLongNamesButRefusesAPathThatIsTooLong) {
     browser.Choose(1);
     EXPECT_EQ(browser.Path(), u"fs2:\\" + outer);
     browser.Choose(2);
-    EXPECT_EQ(browser.Choose(1), u"fs2:\\" + outer + fitting + u"a.cap");
+    EXPECT_EQ(browser.Choose(1).file, u"fs2:\\" + outer + fitting + u"a.cap");
 }
 
 }  // namespace
