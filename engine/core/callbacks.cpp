@@ -5,6 +5,7 @@
 
 #include "engine/boot/security/passwords.h"
 #include "engine/core/action_requests.h"
+#include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/package_changes.h"
@@ -159,7 +160,8 @@ void QuestionExchange::CommitText() {
 }
 
 void QuestionExchange::Store(std::span<const uint8_t> value) {
-    if (!HasStorage(control_) || value.empty()) return;
+    if (value.empty()) return;
+    if (!HasStorage(control_)) return HoldUnstoredValue(control_, value);
     WriteQuestionValue(control_.variableIndex, GetVarStoreOffset(control_), value.size(), value.data());
 }
 
@@ -203,6 +205,7 @@ EFI_STATUS CallConfigAccess(EFI_HII_HANDLE handle, uint16_t questionId, uint8_t 
         status = access->Callback(access, browserAction, questionId, type, value, &request);
         gCurrentBrowserAction = outerAction;
     }
+    RepaintAfterDriverUi();
     if (EFI_ERROR(status)) return status;
 
     status = ResyncAfterCallback();
@@ -226,9 +229,12 @@ EFI_STATUS CallQuestionCallback(const CONTROL_INFO& control, uint16_t questionId
     QuestionExchange exchange(control);
     if (const EFI_STATUS status = exchange.Prepare(); EFI_ERROR(status)) return status;
     gFormDiscarded = false;
-    const EFI_STATUS status = exchange.Send(questionId, *browserAction);
+    EFI_STATUS status = exchange.Send(questionId, *browserAction);
     const bool discarded = std::exchange(gFormDiscarded, false);
     if (isLink) return status;
+    // Drivers answer EFI_UNSUPPORTED for an action that they leave to the browser, so the edit stands; many act only
+    // on CHANGED.
+    if (action == ENGINE_ACTION_CHANGING && status == EFI_UNSUPPORTED) status = EFI_SUCCESS;
 
     if ((!EFI_ERROR(status) || status == EFI_NOT_FOUND) && !discarded) exchange.Commit();
     if (action == ENGINE_ACTION_CHANGING && status == EFI_SUCCESS)

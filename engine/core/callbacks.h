@@ -29,7 +29,8 @@ void SaveNewQuestionValue(const CONTROL_INFO& control, std::span<const uint8_t> 
 void SaveUnstoredQuestionValue(std::span<const uint8_t> value);
 
 // Sends the working value. With a kept old value the cache holds that during the call, and still does when the driver
-// refuses. A CHANGING that succeeds is followed by CHANGED.
+// refuses. A CHANGING that succeeds, or that the driver leaves alone with EFI_UNSUPPORTED, keeps the new value and is
+// followed by CHANGED.
 EFI_STATUS CallQuestionCallback(const CONTROL_INFO& control, uint16_t questionId, ENGINE_ACTION action);
 // CHANGING with the prompt's string id as the value, for action questions that refresh themselves.
 EFI_STATUS CallQuestionCallbackOther(const CONTROL_INFO& control, uint16_t questionId);

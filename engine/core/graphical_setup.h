@@ -9,6 +9,9 @@
 
 // Runs the graphical setup until the user leaves it.
 EFI_STATUS SendFormGui();
+// A driver's callback may have drawn on the screen itself, with forms or popups of its own: the whole page is shown
+// again, in its mode. Nothing happens while no page is on the screen.
+void RepaintAfterDriverUi();
 // Announces setup entry and asks for the setup password. Only the first call in a boot does anything.
 void SignalSetupEntry();
 

@@ -140,11 +140,13 @@ void ReopenShownForm() {
 }
 
 void ApplyChange(PACKAGE_CHANGE& change) {
-    FORMSET_ENTRY* entry = FindFormSet(change.hiiHandle);
-    if (entry != nullptr && !entry->package.Empty()) RemoveFormSet(*entry);
-    if (change.type != EFI_HII_DATABASE_NOTIFY_REMOVE_PACK) {
-        if (change.package.Empty()) change.package = GetFormSetPackage(change.hiiHandle);
-        if (!change.package.Empty()) AddFormSet(change.hiiHandle, std::move(change.package));
+    const bool isRemoval = change.type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
+    if (!isRemoval && change.package.Empty()) change.package = GetFormSetPackage(change.hiiHandle);
+    // A form set whose new package cannot be read stays as it is, rather than vanish while its driver publishes it.
+    if (isRemoval || !change.package.Empty()) {
+        FORMSET_ENTRY* entry = FindFormSet(change.hiiHandle);
+        if (entry != nullptr && !entry->package.Empty()) RemoveFormSet(*entry);
+        if (!isRemoval) AddFormSet(change.hiiHandle, std::move(change.package));
     }
     ResyncAfterCallback();
     ReopenShownForm();

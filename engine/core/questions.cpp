@@ -10,6 +10,7 @@
 #include "engine/core/values/config_strings.h"
 #include "engine/core/variable_cache.h"
 #include "platform/runtime/byte_reader.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "resources/string_ids.h"
 
@@ -183,7 +184,48 @@ std::u16string QuestionValueToText(std::span<const uint8_t> value) {
 EFI_STATUS ReadControlValue(const CONTROL_INFO& control, std::vector<uint8_t>& value) {
     value.assign(GetStorageWidth(control), 0);
     if (value.empty()) return EFI_SUCCESS;
+    if (!HasStorage(control)) {
+        ReadUnstoredValue(control, value);
+        return EFI_SUCCESS;
+    }
     return ReadQuestionValue(control.variableIndex, GetVarStoreOffset(control), value.size(), value.data());
+}
+
+namespace {
+
+struct UnstoredValue {
+    EFI_HII_HANDLE hiiHandle;
+    uint16_t questionId;
+    std::vector<uint8_t> value;
+};
+std::vector<UnstoredValue> gUnstoredValues;
+
+UnstoredValue* FindUnstoredValue(const CONTROL_INFO& control) {
+    const auto found = std::ranges::find_if(gUnstoredValues, [&](const UnstoredValue& held) {
+        return held.hiiHandle == control.hiiHandle && held.questionId == control.questionId;
+    });
+    return found != gUnstoredValues.end() ? &*found : nullptr;
+}
+
+}  // namespace
+
+void ReadUnstoredValue(const CONTROL_INFO& control, std::span<uint8_t> value) {
+    std::ranges::fill(value, 0);
+    if (const UnstoredValue* held = FindUnstoredValue(control)) {
+        std::copy_n(held->value.begin(), std::min(held->value.size(), value.size()), value.begin());
+    }
+}
+
+void HoldUnstoredValue(const CONTROL_INFO& control, std::span<const uint8_t> value) {
+    std::vector<uint8_t> copy;
+    if (!TryResize(copy, value.size())) return;
+    std::ranges::copy(value, copy.begin());
+    if (UnstoredValue* held = FindUnstoredValue(control)) {
+        held->value = std::move(copy);
+        return;
+    }
+    // Short of memory the question reads as zeros again, as it did before it was held.
+    (void)TryAppend(gUnstoredValues, UnstoredValue{control.hiiHandle, control.questionId, std::move(copy)});
 }
 
 OptionList GetOptionList(const CONTROL_INFO& control) {

@@ -28,6 +28,10 @@ std::vector<uint8_t> TextToQuestionValue(std::u16string_view text, size_t width)
 std::u16string QuestionValueToText(std::span<const uint8_t> value);
 // The question's working value, GetStorageWidth bytes of it.
 EFI_STATUS ReadControlValue(const CONTROL_INFO& control, std::vector<uint8_t>& value);
+// A question without a varstore has its value only here, as its driver last saw it; zeros until one is held. Its
+// driver acts on it in callbacks, and the forms' conditions may refer to it.
+void ReadUnstoredValue(const CONTROL_INFO& control, std::span<uint8_t> value);
+void HoldUnstoredValue(const CONTROL_INFO& control, std::span<const uint8_t> value);
 
 struct OptionList {
     EFI_HII_HANDLE hiiHandle = nullptr;  // Where the tokens belong: the driver's own package for a check box.

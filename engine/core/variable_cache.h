@@ -67,8 +67,6 @@ std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
 EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value);
 // The same without touching the cache.
 EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value);
-// One step of a save: stores the working value, if there is one. An error only when a change is lost by it.
-EFI_STATUS SaveCachedVariable(uint32_t variableIndex);
 // Read the stored value into an entry, or into the working cache. An entry stays as it is when nothing is stored.
 void RefreshCacheEntry(VARIABLE_CACHE_ENTRY& entry, uint32_t variableIndex);
 void RefreshVariable(uint32_t variableIndex);

@@ -1,5 +1,6 @@
 #include "tests/support/form_driver.h"
 
+#include "platform/runtime/byte_reader.h"
 #include "platform/runtime/print.h"
 #include "platform/uefi/protocols/form_browser.h"
 #include "tests/sim/firmware/device_paths.h"
@@ -80,9 +81,44 @@ sim::Bytes FormDriver::PackageList(const ifr::Opcodes& formSet) const {
         guid, {sim::HiiStringPackage("en-US", strings_), sim::HiiPackage(EFI_HII_PACKAGE_FORMS, formSet.bytes)});
 }
 
+namespace {
+
+std::u16string LowerHex(std::span<const uint8_t> bytes) {
+    std::string text;
+    for (const uint8_t byte : bytes) text += sim::Printf("%02x", byte);
+    return sim::ToUtf16(text);
+}
+
+std::u16string NameHex(std::u16string_view name) {
+    std::string text;
+    for (const char16_t character : name) text += sim::Printf("%04x", character);
+    return sim::ToUtf16(text);
+}
+
+}  // namespace
+
+bool FormDriver::KnowsHeader(const char16_t* request) const {
+    if (!storeName) return true;
+    const std::u16string_view text(request);
+    const size_t name = text.find(u"&NAME=");
+    return name != text.npos && text.substr(name + 6, text.find(u'&', name + 6) - name - 6) == NameHex(*storeName);
+}
+
+std::u16string FormDriver::WholeStoreRequest() const {
+    return u"GUID=" + LowerHex(BytesOf(guid)) + u"&NAME=" + NameHex(storeName.value_or(u"Store")) + u"&PATH=" +
+           LowerHex(sim::Path({sim::VendorNode(guid)})) +
+           sim::ToUtf16(sim::Printf("&OFFSET=0&WIDTH=%zx", store.size()));
+}
+
 EFI_STATUS FormDriver::ExtractConfig(const char16_t* request, const char16_t** progress, char16_t** results) {
     *progress = request;
     if (EFI_ERROR(extractStatus)) return extractStatus;
+    if (request == nullptr) {
+        const std::u16string whole = WholeStoreRequest();
+        const char16_t* reached = nullptr;
+        return Routing()->BlockToConfig(Routing(), whole.c_str(), store.data(), store.size(), results, &reached);
+    }
+    if (!KnowsHeader(request)) return EFI_NOT_FOUND;
     if (!reply) return Routing()->BlockToConfig(Routing(), request, store.data(), store.size(), results, progress);
     *results = sim::Pool::Get().Duplicate(request + *reply);
     return EFI_SUCCESS;
@@ -91,6 +127,7 @@ EFI_STATUS FormDriver::ExtractConfig(const char16_t* request, const char16_t** p
 EFI_STATUS FormDriver::RouteConfig(const char16_t* configuration, const char16_t** progress) {
     *progress = configuration;
     if (EFI_ERROR(routeStatus) || reply) return routeStatus;
+    if (!KnowsHeader(configuration)) return EFI_NOT_FOUND;
     size_t size = store.size();
     return Routing()->ConfigToBlock(Routing(), configuration, store.data(), &size, progress);
 }

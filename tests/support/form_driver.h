@@ -44,6 +44,8 @@ public:
     sim::Bytes store = sim::Bytes(16);
     // When set, ExtractConfig answers with the request and this instead of the store's bytes.
     std::optional<std::u16string> reply;
+    // When set, the driver knows its store only under this name, whatever its forms call it, as some drivers do.
+    std::optional<std::u16string> storeName;
     EFI_STATUS extractStatus = EFI_SUCCESS;
     EFI_STATUS routeStatus = EFI_SUCCESS;
     std::function<EFI_STATUS(Call&)> onCallback;  // Without one, every callback succeeds.
@@ -51,6 +53,8 @@ public:
 
 private:
     sim::Bytes PackageList(const ifr::Opcodes& formSet) const;
+    bool KnowsHeader(const char16_t* request) const;
+    std::u16string WholeStoreRequest() const;
     EFI_STATUS ExtractConfig(const char16_t* request, const char16_t** progress, char16_t** results);
     EFI_STATUS RouteConfig(const char16_t* configuration, const char16_t** progress);
     EFI_STATUS Callback(EFI_BROWSER_ACTION action, uint16_t questionId, uint8_t type, EFI_IFR_TYPE_VALUE* value,

@@ -24,7 +24,7 @@ SETUP_ENTERED = "Progress code 03050007"
 POST_STARTED = "Boot manager: POST"
 
 _AXIS_RANGE = 32768
-_KEY_OF = {" ": "spc", ".": "dot", "-": "minus", "+": "shift+equal", "\n": "ret"}
+_KEY_OF = {" ": "spc", ".": "dot", "-": "minus", "+": "shift+equal", "\n": "ret", ":": "shift+semicolon", "/": "slash"}
 
 
 class Screen:

@@ -117,8 +117,8 @@ class SetupTest(MachineTest):
     def test_form_of_another_driver_shows_its_values(self):
         self.machine.power_on()
         self.machine.enter_advanced_mode()
-        # Under Advanced, network boot over HTTP. Only the health manager follows it, having rebuilt its form.
-        self.press("right", "right", "end", "up", "ret")
+        # Under Advanced, network boot over HTTP, the last of the firmware's form sets.
+        self.press("right", "right", "end", "ret")
         self.machine.settle()
         self.machine.screenshot("driver_form")
         screen = self.machine.screen()

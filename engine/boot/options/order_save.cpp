@@ -7,7 +7,9 @@
 #include "engine/core/defaults.h"
 #include "engine/core/hooks.h"
 #include "engine/core/save.h"
+#include "engine/core/setup_image.h"
 #include "engine/core/setup_tables.h"
+#include "engine/core/variable_cache.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
@@ -79,6 +81,31 @@ EFI_STATUS SaveOrder(const char16_t* prefix, std::span<BOOT_OPTION_ENTRY> table,
         result += WriteVariable(name.c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));
     }
     return result.status;
+}
+
+// To another driver a configuration is a command: one adds a boot option every time it is sent its unchanged form.
+// So a driver's varstore is sent only when one of its questions changed, or its value did; one whose package is gone
+// and that nobody edited has nothing to send.
+bool IsUntouchedDriverStore(uint32_t index, const std::vector<uint8_t>& value) {
+    const VARIABLE_INFO* variable = VariableAt(index);
+    if (variable == nullptr || index < gCompiledVariableList.size() || IsDirectVariable(index, *variable)) return false;
+    if ((variable->flags & VARIABLE_FLAG_EDITED) != 0) return false;
+    return variable->hiiHandle == nullptr || ReadSetupVariable(index) == value;
+}
+
+// A write that did not happen is a failure, whoever refused it, unless storage already holds the value.
+EFI_STATUS SaveCachedVariable(uint32_t index) {
+    const std::vector<uint8_t> value = GetCachedVariable(index);
+    // An empty copy of a value that the cache holds means that memory ran short, which is no save.
+    if (value.empty()) return index < gVariableCache.size() && !gVariableCache[index].Bytes().empty() ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+    if (IsUntouchedDriverStore(index, value)) return EFI_SUCCESS;
+    const EFI_STATUS status = WriteSetupVariable(index, value);
+    if (!EFI_ERROR(status)) return status;
+    if (ReadSetupVariable(index) == value) return EFI_SUCCESS;
+    // An edit of a form set that its driver took away is lost: said once, it must not refuse every later save.
+    VARIABLE_INFO& variable = *VariableAt(index);
+    if (variable.hiiHandle == nullptr) variable.flags &= ~VARIABLE_FLAG_EDITED;
+    return status;
 }
 
 EFI_STATUS SaveVariable(uint32_t index) {

@@ -209,6 +209,10 @@ EFI_STATUS ReadQuestionValueById(uint16_t questionId, uint32_t pageIndex, VALUE_
     if (question == nullptr) return EFI_SUCCESS;
     // A variable that was never stored reads as zeros, as the page shows it.
     entry.value = 0;
+    if (!HasStorage(*question)) {
+        ReadUnstoredValue(*question, std::span(reinterpret_cast<uint8_t*>(&entry.value), NumberWidth(*question)));
+        return EFI_SUCCESS;
+    }
     ReadQuestionValue(question->variableIndex, GetVarStoreOffset(*question), NumberWidth(*question), &entry.value);
     return EFI_SUCCESS;
 }

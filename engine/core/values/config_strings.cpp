@@ -111,6 +111,116 @@ std::optional<std::u16string_view> ValidateConfigResults(std::u16string_view tex
     return text;
 }
 
+// Four digits to a character; nothing when a character is no digit or one is left over.
+std::optional<std::u16string> ConfigHexToString(std::u16string_view digits) {
+    if (digits.size() % kDigitsPerCharacter != 0) return std::nullopt;
+    std::u16string text;
+    for (; !digits.empty(); digits.remove_prefix(kDigitsPerCharacter)) {
+        char16_t character = 0;
+        for (const char16_t digit : digits.substr(0, kDigitsPerCharacter)) {
+            const int value = HexDigitValue(digit);
+            if (value < 0) return std::nullopt;
+            character = static_cast<char16_t>(character << 4 | value);
+        }
+        text += character;
+    }
+    return text;
+}
+
+bool EqualIgnoringCase(std::u16string_view first, std::u16string_view second) {
+    return first.size() == second.size() && std::ranges::equal(first, second, [](char16_t a, char16_t b) {
+               return HexDigitValue(a) >= 0 ? HexDigitValue(a) == HexDigitValue(b) : a == b;
+           });
+}
+
+// Some drivers answer for a buffer varstore only under a name of their own, not the one that their forms declare.
+struct DriverStoreName {
+    EFI_HII_HANDLE hiiHandle;
+    EFI_GUID guid;
+    std::u16string declared;
+    std::u16string driver;
+};
+std::vector<DriverStoreName> gDriverStoreNames;
+
+DriverStoreName* FindDriverStoreName(const VARIABLE_INFO& variable) {
+    const auto found = std::ranges::find_if(gDriverStoreNames, [&](const DriverStoreName& known) {
+        return known.hiiHandle == variable.hiiHandle && known.guid == variable.guid && known.declared == variable.name;
+    });
+    return found != gDriverStoreNames.end() ? &*found : nullptr;
+}
+
+// The name in the header: none for a name/value varstore, whose names follow the header.
+std::u16string_view ConfigName(const VARIABLE_INFO& variable) {
+    if (variable.IsNameValue()) return {};
+    const DriverStoreName* known = FindDriverStoreName(variable);
+    return known != nullptr ? std::u16string_view(known->driver) : std::u16string_view(variable.name);
+}
+
+// The one name under which the driver's whole configuration holds a block of the varstore's GUID.
+std::optional<std::u16string> AskDriverForStoreName(const VARIABLE_INFO& variable) {
+    EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
+    if (EFI_ERROR(GetConfigAccess(variable.hiiHandle, access))) return std::nullopt;
+    const char16_t* progress = nullptr;
+    char16_t* results = nullptr;
+    EFI_STATUS status;
+    {
+        const ScopedFlag inDriver(gInDriverCallback);
+        status = access->ExtractConfig(access, nullptr, &progress, &results);
+    }
+    const PoolPtr<char16_t> owned(EFI_ERROR(status) ? nullptr : results);
+    if (!owned) return std::nullopt;
+
+    constexpr std::u16string_view kGuidElement = u"GUID=", kNameElement = u"&NAME=";
+    const std::u16string guid = BufferToConfigHex(BytesOf(variable.guid));
+    std::optional<std::u16string> found;
+    std::u16string_view text(owned.get());
+    for (size_t at = text.find(kGuidElement); at != text.npos; at = text.find(kGuidElement, at + 1)) {
+        std::u16string_view block = text.substr(at + kGuidElement.size());
+        if (!EqualIgnoringCase(block.substr(0, guid.size()), guid)) continue;
+        block.remove_prefix(guid.size());
+        if (!block.starts_with(kNameElement)) continue;
+        block.remove_prefix(kNameElement.size());
+        const std::optional<std::u16string> name = ConfigHexToString(block.substr(0, block.find(u'&')));
+        if (!name || (found && *found != *name)) return std::nullopt;
+        found = name;
+    }
+    return found;
+}
+
+// After a driver refused a varstore's header: true when it knows the varstore under another name, which is then used.
+bool LearnDriverStoreName(const VARIABLE_INFO& variable) {
+    if (variable.IsNameValue() || FindDriverStoreName(variable) != nullptr) return false;
+    std::optional<std::u16string> name = AskDriverForStoreName(variable);
+    if (!name || *name == variable.name) return false;
+    return TryAppend(gDriverStoreNames, DriverStoreName{variable.hiiHandle, variable.guid, variable.name, *name});
+}
+
+EFI_STATUS BuildReadRequest(const VARIABLE_INFO& variable, size_t offset, size_t width, std::u16string& request) {
+    if (const EFI_STATUS status = GetConfigHeader(variable, request); EFI_ERROR(status)) return status;
+    if (variable.IsNameValue()) {
+        request += Format(u"&%s", variable.name);
+    } else {
+        AppendOffsetWidth(request, offset, width);
+    }
+    return EFI_SUCCESS;
+}
+
+EFI_STATUS BuildWriteRequest(const VARIABLE_INFO& variable, std::span<const uint8_t> value, std::u16string& request) {
+    if (const EFI_STATUS status = GetConfigHeader(variable, request); EFI_ERROR(status)) return status;
+    if (variable.IsNameValue()) {
+        request += Format(u"&%s=%s", variable.name, ValueToConfigHex(value));
+    } else {
+        // The whole store goes as text, four times its size, which the memory left may not hold.
+        AppendOffsetWidth(request, 0, value.size());
+        const std::u16string hex = BytesToHexText(value);
+        if (hex.size() != 2 * value.size() || !TryAppend(request, std::u16string_view(u"&VALUE=")) ||
+            !TryAppend(request, std::u16string_view(hex))) {
+            return EFI_OUT_OF_RESOURCES;
+        }
+    }
+    return EFI_SUCCESS;
+}
+
 EFI_STATUS ExtractConfig(const VARIABLE_INFO& variable, const std::u16string& request, PoolPtr<char16_t>& response) {
     const ScopedFlag inDriver(gInDriverCallback);
     const char16_t* progress = nullptr;
@@ -133,7 +243,7 @@ EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header
     const EFI_DEVICE_PATH_PROTOCOL* path = nullptr;
     if (const EFI_STATUS status = GetHandleDevicePath(variable.hiiHandle, path); EFI_ERROR(status)) return status;
     header = Format(u"GUID=%s&NAME=%s&PATH=%s", BufferToConfigHex(BytesOf(variable.guid)),
-                    StringToConfigHex(variable.name, kSmallDigits), BufferToConfigHex(DevicePathBytes(path)));
+                    StringToConfigHex(ConfigName(variable), kSmallDigits), BufferToConfigHex(DevicePathBytes(path)));
     return EFI_SUCCESS;
 }
 
@@ -145,16 +255,16 @@ EFI_STATUS ReadVarStoreConfig(uint32_t variableIndex, size_t offset, size_t widt
     if (width == 0) return EFI_NOT_FOUND;
     const VARIABLE_INFO& variable = *VariableAt(variableIndex);
     std::u16string request;
-    if (const EFI_STATUS status = GetConfigHeader(variable, request); EFI_ERROR(status)) return status;
-    if (variable.IsNameValue()) {
-        request += Format(u"&%s", variable.name);
-    } else {
-        AppendOffsetWidth(request, offset, width);
-    }
+    if (const EFI_STATUS status = BuildReadRequest(variable, offset, width, request); EFI_ERROR(status)) return status;
 
     const ScopedCallbackContext context({variable.hiiHandle, variableIndex});
     PoolPtr<char16_t> response;
-    if (const EFI_STATUS status = ExtractConfig(variable, request, response); EFI_ERROR(status)) return status;
+    EFI_STATUS status = ExtractConfig(variable, request, response);
+    if (status == EFI_NOT_FOUND && LearnDriverStoreName(variable)) {
+        status = BuildReadRequest(variable, offset, width, request);
+        if (!EFI_ERROR(status)) status = ExtractConfig(variable, request, response);
+    }
+    if (EFI_ERROR(status)) return status;
     const auto digits = response ? ValidateConfigResults(response.get(), variable) : std::nullopt;
     if (!digits) return EFI_NOT_FOUND;
 
@@ -172,20 +282,14 @@ EFI_STATUS WriteVarStoreConfig(uint32_t variableIndex, std::span<const uint8_t> 
     const VARIABLE_INFO& variable = *VariableAt(variableIndex);
     if (variable.name == kUndiVarStoreName && variable.guid == kUndiVarStoreGuid) return EFI_SUCCESS;
     std::u16string configuration;
-    if (const EFI_STATUS status = GetConfigHeader(variable, configuration); EFI_ERROR(status)) return status;
-    if (variable.IsNameValue()) {
-        configuration += Format(u"&%s=%s&", variable.name, ValueToConfigHex(value));
-    } else {
-        // The whole store goes as text, four times its size, which the memory left may not hold.
-        AppendOffsetWidth(configuration, 0, value.size());
-        const std::u16string hex = BytesToHexText(value);
-        if (hex.size() != 2 * value.size() || !TryAppend(configuration, std::u16string_view(u"&VALUE=")) ||
-            !TryAppend(configuration, std::u16string_view(hex))) {
-            return EFI_OUT_OF_RESOURCES;
-        }
-    }
+    if (const EFI_STATUS status = BuildWriteRequest(variable, value, configuration); EFI_ERROR(status)) return status;
     const ScopedCallbackContext context({variable.hiiHandle, variableIndex});
-    return RouteConfig(configuration);
+    EFI_STATUS status = RouteConfig(configuration);
+    if (status == EFI_NOT_FOUND && LearnDriverStoreName(variable)) {
+        status = BuildWriteRequest(variable, value, configuration);
+        if (!EFI_ERROR(status)) status = RouteConfig(configuration);
+    }
+    return status;
 }
 
 EFI_STATUS RouteConfig(const std::u16string& configuration) {

@@ -192,7 +192,9 @@ bool AreAllStoredAtDefinedSize() {
 
 void StoreAtDefinedSize() {
     for (uint32_t index = 0; index < VariableCount(); ++index) {
-        if (!IsStoredAtDefinedSize(index)) SaveCachedVariable(index);
+        if (IsStoredAtDefinedSize(index)) continue;
+        const std::vector<uint8_t> value = GetCachedVariable(index);
+        if (!value.empty()) WriteSetupVariable(index, value);
     }
 }
 
@@ -211,10 +213,6 @@ static std::vector<uint8_t> CopyOrNothing(std::span<const uint8_t> bytes) {
     std::vector<uint8_t> copy;
     if (TryReserve(copy, bytes.size())) copy.assign(bytes.begin(), bytes.end());
     return copy;
-}
-
-static size_t CachedSize(uint32_t variableIndex) {
-    return variableIndex < gVariableCache.size() ? gVariableCache[variableIndex].Bytes().size() : 0;
 }
 
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
@@ -254,31 +252,6 @@ EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> v
     if (variableIndex == kLanguageVariable) ForgetPlatformLang();
     if (!EFI_ERROR(status)) RefreshVariable(variableIndex);
     return status;
-}
-
-// To another driver a configuration is a command: one adds a boot option every time it is sent its unchanged form.
-static bool IsUntouchedDriverStore(uint32_t variableIndex, const std::vector<uint8_t>& value) {
-    const VARIABLE_INFO* variable = VariableAt(variableIndex);
-    return variable != nullptr && variableIndex >= gCompiledVariableList.size() &&
-           (variable->flags & VARIABLE_FLAG_EDITED) == 0 && !IsDirectVariable(variableIndex, *variable) &&
-           ReadSetupVariable(variableIndex) == value;
-}
-
-EFI_STATUS SaveCachedVariable(uint32_t variableIndex) {
-    const std::vector<uint8_t> value = GetCachedVariable(variableIndex);
-    // An empty copy of a value that the cache holds means that memory ran short, which is no save.
-    if (value.empty()) return CachedSize(variableIndex) == 0 ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
-    if (IsUntouchedDriverStore(variableIndex, value)) return EFI_SUCCESS;
-    const EFI_STATUS status = WriteSetupVariable(variableIndex, value);
-    if (!EFI_ERROR(status)) return status;
-
-    // Many drivers refuse every configuration: they act in their callbacks and keep nothing, or keep it themselves.
-    const VARIABLE_INFO& variable = *VariableAt(variableIndex);
-    const std::vector<uint8_t> stored = ReadSetupVariable(variableIndex);
-    const bool keepsNothing = stored.empty() && (status == EFI_UNSUPPORTED || status == EFI_NOT_FOUND);
-    const bool hasNoStore =
-        !IsDirectVariable(variableIndex, variable) && (variable.hiiHandle == nullptr || keepsNothing);
-    return stored == value || hasNoStore ? EFI_SUCCESS : status;
 }
 
 void RefreshCacheEntry(VARIABLE_CACHE_ENTRY& entry, uint32_t variableIndex) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/core/callbacks.h"
 #include "engine/core/conditions.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/opcodes.h"
@@ -140,8 +141,12 @@ ValueBytes GetQuestionValue(const CONTROL_INFO& control) {
 }
 
 std::optional<ValueBytes> ReadQuestionBytes(const CONTROL_INFO& control, bool useDefaults) {
-    if (!HasStorage(control)) return std::nullopt;
     ValueBytes value(GetQuestionWidth(control.question));
+    if (!HasStorage(control)) {
+        if (useDefaults) return std::nullopt;
+        ReadUnstoredValue(control, value);
+        return value;
+    }
     const EFI_STATUS status =
         ReadQuestionValue(control.variableIndex, GetVarStoreOffset(control), value.size(), value.data(), useDefaults);
     if (EFI_ERROR(status)) return std::nullopt;
@@ -149,9 +154,13 @@ std::optional<ValueBytes> ReadQuestionBytes(const CONTROL_INFO& control, bool us
 }
 
 EFI_STATUS WriteQuestionBytes(const CONTROL_INFO& control, ValueBytes value) {
-    // Without a varstore the variable index only happens to be 0; that variable is someone else's.
-    if (!HasStorage(control)) return EFI_SUCCESS;
     value.resize(GetQuestionWidth(control.question));
+    // Without a varstore the variable index only happens to be 0; that variable is someone else's.
+    if (!HasStorage(control)) {
+        HoldUnstoredValue(control, value);
+        SaveUnstoredQuestionValue(value);
+        return EFI_SUCCESS;
+    }
     return WriteQuestionValue(control.variableIndex, GetVarStoreOffset(control), value.size(), value.data());
 }
 

@@ -9,6 +9,7 @@
 #include "engine/boot/options/order_pages.h"
 #include "engine/boot/security/hdd_security.h"
 #include "engine/core/callbacks.h"
+#include "engine/core/forms/form_sets.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/opcodes.h"
@@ -129,9 +130,13 @@ std::optional<std::u16string> LinkToAddInForm(CONTROL_INFO& link, uint16_t entry
     return std::nullopt;
 }
 
+// In the order in which the firmware lists the form sets, so that one that a driver rebuilt keeps its place.
 PAGE_INFO* FindDynamicPage(uint16_t entry) {
-    for (PAGE_INFO* page : Pages()) {
-        if (IsPagePresent(*page) && (page->flags & PAGE_FLAG_DYNAMIC) != 0 && entry-- == 0) return page;
+    for (const FORMSET_ENTRY& formSet : gFormSets) {
+        for (PAGE_INFO* page : Pages()) {
+            const bool isDynamic = IsPagePresent(*page) && (page->flags & PAGE_FLAG_DYNAMIC) != 0;
+            if (isDynamic && page->hiiHandle == formSet.hiiHandle && entry-- == 0) return page;
+        }
     }
     return nullptr;
 }

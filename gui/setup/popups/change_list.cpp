@@ -13,21 +13,18 @@
 
 namespace {
 
-// The processor vendor's settings, which are listed with the board's own.
-constexpr EFI_GUID kProcessorFormSetGuid = "B04535E3-3004-4946-9EB7-149428983053"_guid;
-constexpr uint16_t kProcessorRootForm = 0x7000;
-
 VariableCache gSetupEntrySnapshot;
 
+// Every form that setup shows counts, other drivers' too, since their varstores are saved with the rest.
 bool IsListed(const PAGE_INFO& page) {
     if (!IsPagePresent(page) || page.formId == 0) return false;
-    if ((page.flags & PAGE_FLAG_DYNAMIC) != 0 && page.formId != kProcessorRootForm) return false;
-    const EFI_GUID& formSet = FormSetOfPage(page).guid;
-    if (formSet != SetupFormSetGuid && formSet != kProcessorFormSetGuid) return false;
+    if (FormSetOfPage(page).guid != SetupFormSetGuid) return true;
     return std::ranges::find(kFormsWithoutSummary, page.formId) == std::end(kFormsWithoutSummary);
 }
 
 std::optional<std::u16string> DescribeChange(const CONTROL_INFO& control) {
+    // A question without a varstore saves nothing: its driver has acted on it already.
+    if (!HasStorage(control)) return std::nullopt;
     const std::optional<ValueBytes> now = ReadQuestionBytes(control);
     if (!now) return std::nullopt;
     ValueBytes before(now->size());

@@ -15,6 +15,7 @@
 #include "gui/setup/session/setup_pages.h"
 #include "gui/setup/tools/hosted_window.h"
 #include "gui/toolkit/application.h"
+#include "gui/toolkit/compositor.h"
 #include "gui/toolkit/fonts.h"
 #include "gui/toolkit/screen_buffer.h"
 #include "platform/graphics/glyph_cache.h"
@@ -51,6 +52,22 @@ void SelectGuiGraphicsMode() {
         if (PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION>(information)->HorizontalResolution != kDesignWidth) continue;
         graphics->SetMode(graphics, mode);
         return;
+    }
+}
+
+// Back to the mode that the pages are drawn for, should another driver's screen have chosen another.
+void RestoreGuiGraphicsMode(EFI_GRAPHICS_OUTPUT_PROTOCOL& graphics) {
+    const EFI_GRAPHICS_OUTPUT_MODE_INFORMATION& now = *graphics.Mode->Info;
+    if (now.HorizontalResolution == gScreenWidth && now.VerticalResolution == gScreenHeight) return;
+    for (uint32_t mode = 0; mode < graphics.Mode->MaxMode; ++mode) {
+        size_t size;
+        EFI_GRAPHICS_OUTPUT_MODE_INFORMATION* information;
+        if (EFI_ERROR(graphics.QueryMode(&graphics, mode, &size, &information))) return;
+        const PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION> owned(information);
+        if (owned->HorizontalResolution == gScreenWidth && owned->VerticalResolution == gScreenHeight) {
+            graphics.SetMode(&graphics, mode);
+            return;
+        }
     }
 }
 
@@ -123,6 +140,14 @@ EFI_STATUS SendFormGui() {
     const EFI_STATUS status = RunGraphicalSetup();
     gSetupRunning = false;
     return status;
+}
+
+void RepaintAfterDriverUi() {
+    CCompositor& compositor = CCompositor::Instance();
+    const CView* root = compositor.GetRootView();
+    if (root == nullptr) return;
+    if (auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>()) RestoreGuiGraphicsMode(*graphics);
+    compositor.AddDirtyRect(root);
 }
 
 void SignalSetupEntry() {

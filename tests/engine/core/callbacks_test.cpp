@@ -51,6 +51,17 @@ TEST_F(CallbackTest, TheDriverMayRefuseOrCorrectTheValue) {
     EXPECT_EQ(Value(1), 0u);
     EXPECT_EQ(driver.calls.size(), 1u);
 
+    // A driver that acts only on CHANGED leaves CHANGING to the browser.
+    driver.onCallback = [](FormDriver::Call& call) {
+        return call.action == EFI_BROWSER_ACTION_CHANGED ? EFI_SUCCESS : EFI_UNSUPPORTED;
+    };
+    driver.calls.clear();
+    EXPECT_EQ(Change(1, 7), EFI_SUCCESS);
+    EXPECT_EQ(Value(1), 7u);
+    ASSERT_EQ(driver.calls.size(), 2u);
+    EXPECT_EQ(driver.calls[1].action, EFI_BROWSER_ACTION_CHANGED);
+    EXPECT_EQ(driver.calls[1].number, 7u);
+
     driver.onCallback = [](FormDriver::Call& call) {
         call.value->u8 = 50;
         return EFI_SUCCESS;
@@ -72,6 +83,11 @@ TEST_F(CallbackTest, AQuestionWithoutAVarStoreReachesItsDriverAndNoVariable) {
     EXPECT_EQ(Change(1, 77), EFI_SUCCESS);
     EXPECT_EQ(driver.calls.at(0).number, 77u);
     EXPECT_EQ(GetCachedVariable(0), firstVariable);
+    // The browser keeps the value for the driver, which refused none of it.
+    EXPECT_EQ(Value(1), 77u);
+    driver.onCallback = [](FormDriver::Call&) { return EFI_ACCESS_DENIED; };
+    EXPECT_EQ(Change(1, 5), EFI_ACCESS_DENIED);
+    EXPECT_EQ(Value(1), 77u);
 }
 
 TEST_F(CallbackTest, APasswordIsEncodedOnceAndLeftNowhereInClear) {

@@ -185,9 +185,10 @@ TEST_F(FormSetTest, EachNameOfANameValueStoreIsAVariable) {
     EXPECT_EQ(GetControlConditionState(Question(3)), COND_NONE);
     NoteValueChanged(Question(2).variableIndex);
     ASSERT_TRUE(SaveChanges());
-    for (const char* ending : {"&Speed=000000AB&", "&Label=004F004B&"}) {
+    // The names follow a header that names none, and nothing follows the value.
+    for (const char* ending : {"&Speed=000000AB", "&Label=004F004B"}) {
         EXPECT_TRUE(std::ranges::any_of(machine.routing.routed, [&](const std::string& text) {
-            return text.ends_with(ending);
+            return text.ends_with(ending) && text.find("&NAME=&PATH=") != text.npos;
         })) << ending;
     }
 }

@@ -62,6 +62,17 @@ TEST_F(RunningSetupTest, AFormThatItsCallbackUpdatesKeepsItsPageUnlessItGrows) {
     EXPECT_EQ(gCurrentPageIndex, PageIndex());
 }
 
+TEST_F(RunningSetupTest, AFormSetWhoseNewPackageCannotBeReadStaysAsItWas) {
+    OpenDriverForm();
+    InSetup([&] {
+        machine.hii.failExports = true;
+        driver.Update(FormSetWith(u"Second prompt"));
+    });
+    machine.hii.failExports = false;
+    EXPECT_TRUE(FindFirstPageOfFormSet(driver.guid));
+    EXPECT_TRUE(machine.Shows("First prompt"));
+}
+
 TEST_F(RunningSetupTest, ARemovedFormSetLeavesTheScreenAndTheSave) {
     OpenDriverForm();
     InSetup([&] {
@@ -71,7 +82,8 @@ TEST_F(RunningSetupTest, ARemovedFormSetLeavesTheScreenAndTheSave) {
     EXPECT_FALSE(FindFirstPageOfFormSet(driver.guid));
     EXPECT_FALSE(machine.Shows("First prompt"));
     EXPECT_FALSE(machine.Shows("Test Driver"));
-    EXPECT_TRUE(machine.Call([] { return SaveChanges(); }));
+    EXPECT_FALSE(machine.Call([] { return SaveChanges(); })) << "the edit was lost";
+    EXPECT_TRUE(machine.Call([] { return SaveChanges(); })) << "told once";
 }
 
 TEST_F(RunningSetupTest, OnlyTheLastOfAFormSetsChangesInOnePassCounts) {

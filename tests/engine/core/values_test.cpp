@@ -156,6 +156,26 @@ TEST_F(ValueTest, ASaveWritesTheRestAndThenReportsAChangeThatWasLost) {
     EXPECT_EQ(driver.store[0], 1);
 }
 
+TEST_F(ValueTest, ADriverThatNamesItsStoreOtherwiseIsReadAndWrittenUnderItsName) {
+    driver.storeName = u"Other";
+    driver.store[0] = 9;
+    StartWith(Numeric({.id = 1}));
+    EXPECT_EQ(Value(1), 9u);
+    Set(1, 4);
+    ASSERT_TRUE(SaveChanges());
+    EXPECT_EQ(driver.store[0], 4);
+}
+
+TEST_F(ValueTest, ADriverThatRefusesAndKeepsNothingHasNotSaved) {
+    StartWith(Numeric({.id = 1}));
+    driver.extractStatus = EFI_NOT_FOUND;
+    for (const EFI_STATUS refusal : {EFI_UNSUPPORTED, EFI_NOT_FOUND}) {
+        driver.routeStatus = refusal;
+        Set(1, 1);
+        EXPECT_FALSE(SaveChanges()) << refusal;
+    }
+}
+
 TEST_F(ValueTest, ASaveTurnsTheEditedOrderIntoLoadOptions) {
     const Bytes path = sim::Path({sim::PciRootNode()});
     for (const char16_t* name : {u"Boot0000", u"Boot0001", u"Boot0002"}) {

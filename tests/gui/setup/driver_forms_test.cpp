@@ -105,6 +105,33 @@ TEST_F(DriverFormsTest, FormThatItsCallbackReplacesStaysOpenWithItsFocus) {
     EXPECT_TRUE(machine.Shows("Advanced\\Test Driver"));
 }
 
+// As a driver that lists what a form of its own created on its first form, and closes that form.
+TEST_F(DriverFormsTest, FormSetThatGrowsFromItsSecondFormKeepsItsLink) {
+    const auto formSet = [&](const Opcodes& created) {
+        return FormSetWith({Ref(2, driver.Text(u"Create")), created},
+                           Form(2, driver.Text(u"Second"), Action(Named(u"Create Now", 1, 0, EFI_IFR_FLAG_CALLBACK))));
+    };
+    driver.onCallback = [&](FormDriver::Call& call) {
+        if (call.action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+        driver.Update(formSet(CheckBox(Named(u"Created Disk", 2))));
+        call.request = EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT;
+        return EFI_SUCCESS;
+    };
+    FormDriver other(2);
+    machine.BeforeBootManager([&] {
+        driver.Publish(formSet({}));
+        other.Publish(other.FormSet(u"Other Driver", Form(1, 0, {})));
+    });
+    EnterSetup();
+    Open({"Advanced", "Test Driver", "Create", "Create Now"});
+    EXPECT_TRUE(machine.Shows("Created Disk"));
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("CPU Configuration"));
+    EXPECT_LT(machine.Locate("Test Driver").y, machine.Locate("Other Driver").y) << "it kept its place";
+    Open({"Test Driver"});
+    EXPECT_TRUE(machine.Shows("Created Disk"));
+}
+
 TEST_F(DriverFormsTest, FormSetThatGoesAwayTakesItsPageAndItsLinkAndComesBack) {
     OpenFormWith(Password(Named(u"Secret", 1), 4));
     machine.Click("Secret");
@@ -194,6 +221,38 @@ TEST_F(DriverFormsTest, NumberOutsideItsRangeIsRefusedWithABoxAndTheOldOneStays)
     Enter("Count", "200");
     Open({"Exit", "Save Changes", "Ok"});
     EXPECT_EQ(driver.store[0], 0xC8);
+}
+
+// As a driver's mode switch that it acts on at once, and whose value shows the pages that belong to the mode.
+TEST_F(DriverFormsTest, ChoiceWithoutAVarStoreStaysAndShowsWhatDependsOnIt) {
+    Question mode = Named(u"Mode", 1, 0, EFI_IFR_FLAG_CALLBACK);
+    mode.varStore = 0;
+    OpenFormWith({OneOf(mode, EFI_IFR_TYPE_NUM_SIZE_8,
+                        {Option(driver.Text(u"Standard"), EFI_IFR_TYPE_NUM_SIZE_8, 0),
+                         Option(driver.Text(u"Custom"), EFI_IFR_TYPE_NUM_SIZE_8, 1)}),
+                  SuppressIf(EqIdVal(1, 0), Ref(2, driver.Text(u"Custom Options")))},
+                 Form(2, driver.Text(u"Second"), {}));
+    EXPECT_FALSE(machine.Shows("Custom Options"));
+    Choose("Mode", "Custom");
+    EXPECT_EQ(ValueOf("Mode"), "Custom");
+    EXPECT_TRUE(machine.Shows("Custom Options"));
+    EXPECT_EQ(driver.calls.back().action, EFI_BROWSER_ACTION_CHANGED);
+    EXPECT_EQ(driver.calls.back().number, 1u);
+}
+
+TEST_F(DriverFormsTest, EditOfADriverThatKeepsNothingIsListedAndItsRefusalShown) {
+    driver.store[0] = 3;
+    OpenFormWith(Numeric(Named(u"Count", 1)));
+    Enter("Count", "5");
+    driver.extractStatus = EFI_NOT_FOUND;
+    driver.routeStatus = EFI_UNSUPPORTED;
+    machine.Press(Key::F10);
+    EXPECT_TRUE(machine.Shows("Count [3]->[5]"));
+    machine.Click("Ok");
+    EXPECT_TRUE(machine.Shows("The settings could not be saved."));
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Resets(), 0);
+    EXPECT_EQ(ValueOf("Count"), "5");
 }
 
 TEST_F(DriverFormsTest, DriverIsSentItsValuesOnlyWhenOneWasEdited) {

@@ -63,6 +63,7 @@ uint16_t LastIdOf(const HiiDatabase::PackageList& list) {
 }  // namespace
 
 void HiiDatabase::PowerOn() {
+    failExports = false;
     lists_.clear();
     listeners_.clear();
 
@@ -179,6 +180,7 @@ EFI_STATUS HiiDatabase::ListPackageLists(uint8_t type, const EFI_GUID* guid, siz
 EFI_STATUS HiiDatabase::ExportPackageLists(EFI_HII_HANDLE handle, size_t* size, void* buffer) {
     if (!size || (*size && !buffer)) return EFI_INVALID_PARAMETER;
     if (handle && !Find(handle)) return EFI_NOT_FOUND;
+    if (failExports) return EFI_OUT_OF_RESOURCES;
     Bytes exported;
     for (const PackageList& list : lists_) {
         if (handle && list.handle != handle) continue;

@@ -29,6 +29,9 @@ public:
 
     void PowerOn();
 
+    // Exporting then fails as it does when the firmware's pool runs out.
+    bool failExports = false;
+
 private:
     using Notify = EFI_HII_DATABASE_NOTIFY;
     struct Listener {
