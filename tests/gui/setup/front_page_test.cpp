@@ -4,6 +4,7 @@
 #include "gui/setup/easy/boot_rows.h"
 #include "platform/uefi/private/boot_flow.h"
 #include "tests/gui/setup/easy_test.h"
+#include "tests/gui/setup/item_places.h"
 
 namespace {
 
@@ -31,6 +32,33 @@ protected:
         return panels;
     }
 
+    // The texts to wait for: the advanced mode's monitor tab, then the front page's second panel.
+    struct Language {
+        std::string code;
+        const char* hardwareMonitor;
+        const char* continueBooting;
+    };
+
+    void EnterFrontPageIn(const Language& language, sim::Display::Mode screen) {
+        machine.display.modes = {screen};
+        machine.display.startMode = 0;
+        const std::string& code = language.code;
+        machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
+        machine.PowerOn();
+        machine.Press(Key::Delete);
+        ASSERT_TRUE(machine.WaitFor(language.hardwareMonitor, 10s)) << machine.ScreenText();
+        machine.Press({Key::Tab, Key::Escape, Key::Enter});
+        ASSERT_TRUE(machine.Shows(language.continueBooting)) << machine.ScreenText();
+        machine.Settle();
+    }
+
+    static inline const Language kEnglish{"en-US", "Hardware Monitor", "Continue Booting"};
+    static inline const Language kFrench{"fr-FR", "Moniteur matériel", "Continuer le démarrage"};
+    static inline const Language kRussian{"ru-RU", "Мониторинг", "Продолжить загрузку"};
+    static inline const Language kGerman{"de-DE", "Hardware-Monitor", "Weiter starten"};
+    static inline const Language kSpanish{"es-ES", "Monitorización", "Continuar arranque"};
+    static inline const Language kJapanese{"ja-JP", "ハードウェア監視", "起動を続ける"};
+
     void StoreLayout(const Order& order) {
         const auto bytes = BytesOfRange(order);
         machine.nvram.Set(u"FPLayoutOrder", "4DB88A62-6721-47A0-9082-280B00323594"_guid, {bytes.begin(), bytes.end()});
@@ -49,8 +77,49 @@ TEST_F(FrontPageTest, StoredLayoutCountsOnlyWhenItNamesEveryPanelOnce) {
     }
 }
 
-TEST_F(FrontPageTest, SaveStoresTheLayout) {
+TEST_F(FrontPageTest, ItemsStandWhereTheTableSays) {
+    EnterFrontPageIn(kEnglish, {1024, 768});
+    machine.Call([] {
+        // The panels one after the other from the strip's left edge, so that the last is partly out of sight.
+        ExpectPlaces({
+            {0x28, 0, 0, 1024, 768},
+            {0x29, 0, 0, 1024, 768},
+            {0x2A, 90, 105, 844, 508},
+            {0x2C, 90, 50, 844, 70},
+            {0x2D, 90, 450, 195, 122},
+            {0x2E, 285, 450, 195, 122},
+            {0x2F, 480, 450, 195, 122},
+            {0x30, 675, 450, 195, 122},
+            {0x31, 870, 450, 195, 122},
+        });
+        // As high as its lines.
+        const Placed notice = Locate(0x2B);
+        EXPECT_EQ(notice.x, 90);
+        EXPECT_EQ(notice.y, 705);
+        EXPECT_EQ(notice.width, 400);
+        EXPECT_LE(notice.y + notice.height, 768);
+    });
+}
+
+TEST_F(FrontPageTest, TextsAreWholeOnTheLargeScreen) {
+    for (const Language& language : {kEnglish, kFrench, kGerman, kRussian, kSpanish, kJapanese}) {
+        EnterFrontPageIn(language, {1920, 1080});
+        if (const char* folder = std::getenv("SCREENSHOTS")) {
+            machine.Screenshot(std::string(folder) + "/front-" + language.code + ".png");
+        }
+        for (const sim::ShownText& cut : sim::CutTexts()) {
+            ADD_FAILURE() << language.code << ": \"" << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
+        }
+    }
+}
+
+TEST_F(FrontPageTest, SaveStoresTheLayoutOnceThePageWasBuilt) {
     EnterSetup();
+    SaveAndReset();
+    EXPECT_EQ(machine.nvram.Find(u"FPLayoutOrder"), nullptr);
+
+    EnterFrontPage();
+    machine.Click("Setup");
     SaveAndReset();
     EXPECT_EQ(StoredArray(u"FPLayoutOrder"), (Order{5, 6, 7, 8, 9}));
 
