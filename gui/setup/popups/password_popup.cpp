@@ -20,7 +20,44 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kCurrent, kNew, kConfirm };
+// The keys of the page's table.
+enum : uint32_t {
+    kRoot = 24,
+    kDimmer,
+    kBand,
+    kTitle,
+    kFieldList,
+    kCurrentRow,
+    kCurrentCaption,
+    kCurrent,
+    kNewRow,
+    kNewCaption,
+    kNew,
+    kConfirmRow,
+    kConfirmCaption,
+    kConfirm,
+    kOk,
+    kCancel,
+};
+
+struct PageBox {
+    int32_t x, y, width, height;
+};
+
+// Where the page's items stand on a screen of 1024 x 768. The list stacks its rows from its top, so a row that is
+// left out moves the ones below it up; within a row the caption stands at its left and the field at its place.
+constexpr PageBox kBandBox{0, 229, 1024, 350};
+constexpr PageBox kTitleBox{200, 244, 600, 0};  // as high as its lines
+constexpr int32_t kPopupTitleSize = 25;
+constexpr PageBox kFieldListBox{200, 350, 800, 150};
+constexpr PageBox kRowBox{0, 0, 800, 50};
+constexpr PageBox kCaptionBox{0, 0, 280, 30};
+constexpr int32_t kCaptionSize = 15;
+constexpr PageBox kFieldBox{300, 0, 280, 30};
+constexpr PageBox kOkBox{500, 526, 100, 36};
+constexpr PageBox kCancelBox{636, 526, 100, 36};
+
+Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.height); }
 
 enum class Verdict { Accepted, Clear, Invalid, WrongCurrent };
 
@@ -107,7 +144,11 @@ Verdict CheckPasswords(const std::u16string& current, const std::u16string& fres
 
 // What was typed into a field; the widget itself is given only the mask.
 std::u16string gTyped[3];
-std::u16string& Typed(uint32_t fieldKey) { return gTyped[fieldKey - kCurrent]; }
+std::u16string& Typed(uint32_t fieldKey) {
+    constexpr uint32_t kKeysApart = kNew - kCurrent;
+    static_assert(kConfirm - kNew == kKeysApart);
+    return gTyped[(fieldKey - kCurrent) / kKeysApart];
+}
 
 Verdict CheckPasswordFields() {
     if (!IsQuestionPresent()) return Verdict::Invalid;
@@ -158,21 +199,28 @@ void PasswordPopupOk() {
 
 void BuildPasswordPage(uint16_t maximumLength, bool isFirst) {
     const Item field = PasswordField(maximumLength).OnEvent(PasswordFieldTyping);
-    const Properties caption{Size(250, 30), FontSize(15)};
+    const Properties caption{Place(kCaptionBox), FontSize(kCaptionSize)};
     gPasswordPopup.hidesHostedWindow = true;
     gPasswordPopup.Build({
         {kRoot, kNoKey, Popup().OnEscape(PasswordPopupCancel)},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 350)},
-        {kNoKey, kRoot, Title(STR_ENTER_PASSWORD), {At(200, 244), Width(600), FontSize(25)}},
-        {kNoKey, kRoot, Line(STR_ENTER_CURRENT_PASSWORD).Unless(isFirst), {At(200, 330), caption}},
-        {kCurrent, kRoot, Item(field).Unless(isFirst), Box(456, 330, 280, 30)},
-        {kNoKey, kRoot, Line(STR_CREATE_NEW_PASSWORD), {At(200, 380), caption}},
-        {kNew, kRoot, field, Box(456, 380, 280, 30)},
-        {kNoKey, kRoot, Line(STR_CONFIRM_NEW_PASSWORD), {At(200, 430), caption}},
-        {kConfirm, kRoot, field, Box(456, 430, 280, 30)},
-        {kNoKey, kRoot, Button(STR_OK, PasswordPopupOk), Box(500, 526, 100, 36)},
-        {kNoKey, kRoot, Button(STR_CANCEL, PasswordPopupCancel), Box(636, 526, 100, 36)},
+        {kDimmer, kRoot, Dimmer()},
+        {kBand, kRoot, Band(kBandBox.y, kBandBox.height)},
+        {kTitle,
+         kRoot,
+         Title(STR_ENTER_PASSWORD),
+         {At(kTitleBox.x, kTitleBox.y), Width(kTitleBox.width), FontSize(kPopupTitleSize)}},
+        {kFieldList, kRoot, VerticalList(), Place(kFieldListBox)},
+        {kCurrentRow, kFieldList, Group().Unless(isFirst), Place(kRowBox)},
+        {kCurrentCaption, kCurrentRow, Line(STR_ENTER_CURRENT_PASSWORD), caption},
+        {kCurrent, kCurrentRow, field, Place(kFieldBox)},
+        {kNewRow, kFieldList, Group(), Place(kRowBox)},
+        {kNewCaption, kNewRow, Line(STR_CREATE_NEW_PASSWORD), caption},
+        {kNew, kNewRow, field, Place(kFieldBox)},
+        {kConfirmRow, kFieldList, Group(), Place(kRowBox)},
+        {kConfirmCaption, kConfirmRow, Line(STR_CONFIRM_NEW_PASSWORD), caption},
+        {kConfirm, kConfirmRow, field, Place(kFieldBox)},
+        {kOk, kRoot, Button(STR_OK, PasswordPopupOk), Place(kOkBox)},
+        {kCancel, kRoot, Button(STR_CANCEL, PasswordPopupCancel), Place(kCancelBox)},
     });
 }
 
