@@ -44,8 +44,10 @@ struct PageBox {
     int32_t x, y, width, height;
 };
 
-// Where the page's items stand on a screen of 1024 x 768. The list stacks its rows from its top, so a row that is
-// left out moves the ones below it up; within a row the caption stands at its left and the field at its place.
+// Where the page's items stand on a screen of 1024 x 768. The rows stand one under the other from the top of the
+// field list, so a row that is left out moves the ones below it up; within a row the caption stands at its left and
+// the field at its place. The list and the rows are places, not containers: a container would keep Tab among its own
+// fields, and Tab must run from one row to the next.
 constexpr PageBox kBandBox{0, 229, 1024, 350};
 constexpr PageBox kTitleBox{200, 244, 600, 0};  // as high as its lines
 constexpr int32_t kPopupTitleSize = 25;
@@ -197,9 +199,16 @@ void PasswordPopupOk() {
     }
 }
 
+// The place of an item of the row that stands at `row` from the top of the list.
+Properties InRow(size_t row, const PageBox& box) {
+    return Box(kFieldListBox.x + kRowBox.x + box.x,
+               kFieldListBox.y + kRowBox.y + static_cast<int32_t>(row) * kRowBox.height + box.y, box.width, box.height);
+}
+
 void BuildPasswordPage(uint16_t maximumLength, bool isFirst) {
     const Item field = PasswordField(maximumLength).OnEvent(PasswordFieldTyping);
-    const Properties caption{Place(kCaptionBox), FontSize(kCaptionSize)};
+    const Item caption = Line().With(FontSize(kCaptionSize));
+    const size_t newRow = isFirst ? 0 : 1;
     gPasswordPopup.hidesHostedWindow = true;
     gPasswordPopup.Build({
         {kRoot, kNoKey, Popup().OnEscape(PasswordPopupCancel)},
@@ -209,16 +218,13 @@ void BuildPasswordPage(uint16_t maximumLength, bool isFirst) {
          kRoot,
          Title(STR_ENTER_PASSWORD),
          {At(kTitleBox.x, kTitleBox.y), Width(kTitleBox.width), FontSize(kPopupTitleSize)}},
-        {kFieldList, kRoot, VerticalList(), Place(kFieldListBox)},
-        {kCurrentRow, kFieldList, Group().Unless(isFirst), Place(kRowBox)},
-        {kCurrentCaption, kCurrentRow, Line(STR_ENTER_CURRENT_PASSWORD), caption},
-        {kCurrent, kCurrentRow, field, Place(kFieldBox)},
-        {kNewRow, kFieldList, Group(), Place(kRowBox)},
-        {kNewCaption, kNewRow, Line(STR_CREATE_NEW_PASSWORD), caption},
-        {kNew, kNewRow, field, Place(kFieldBox)},
-        {kConfirmRow, kFieldList, Group(), Place(kRowBox)},
-        {kConfirmCaption, kConfirmRow, Line(STR_CONFIRM_NEW_PASSWORD), caption},
-        {kConfirm, kConfirmRow, field, Place(kFieldBox)},
+        {kCurrentCaption, kRoot, Item(caption).String(STR_ENTER_CURRENT_PASSWORD).Unless(isFirst),
+         InRow(0, kCaptionBox)},
+        {kCurrent, kRoot, Item(field).Unless(isFirst), InRow(0, kFieldBox)},
+        {kNewCaption, kRoot, Item(caption).String(STR_CREATE_NEW_PASSWORD), InRow(newRow, kCaptionBox)},
+        {kNew, kRoot, field, InRow(newRow, kFieldBox)},
+        {kConfirmCaption, kRoot, Item(caption).String(STR_CONFIRM_NEW_PASSWORD), InRow(newRow + 1, kCaptionBox)},
+        {kConfirm, kRoot, field, InRow(newRow + 1, kFieldBox)},
         {kOk, kRoot, Button(STR_OK, PasswordPopupOk), Place(kOkBox)},
         {kCancel, kRoot, Button(STR_CANCEL, PasswordPopupCancel), Place(kCancelBox)},
     });

@@ -15,7 +15,12 @@ struct Placed {
 
 // The view of the item with the key on the shown page. To be called on the firmware's side.
 inline Placed Locate(uint32_t key) {
-    const CView* view = FindItemByKey(gShownPage->Root(), key)->view;
+    const GUI_ITEM* item = FindItemByKey(gShownPage->Root(), key);
+    if (!item || !item->view) {
+        ADD_FAILURE() << "the shown page has no view with the key " << key;
+        return {key, -1, -1, 0, 0};
+    }
+    const CView* view = item->view;
     Placed placed{key, 0, 0, view->GetWidth(), view->GetHeight()};
     for (const CView* each = view; each; each = each->GetParent()) {
         placed.x += each->GetX();

@@ -210,11 +210,8 @@ TEST_F(PasswordPopupTest, ItemsStandWhereTheTableSays) {
     machine.Call([] {
         ExpectPlaces({
             {26, 0, 229, 1024, 350},
-            {28, 200, 350, 800, 150},
-            {32, 200, 350, 800, 50},
             {33, 200, 350, 280, 30},
             {34, 500, 350, 280, 30},
-            {35, 200, 400, 800, 50},
             {36, 200, 400, 280, 30},
             {37, 500, 400, 280, 30},
             {38, 500, 526, 100, 36},
@@ -222,10 +219,12 @@ TEST_F(PasswordPopupTest, ItemsStandWhereTheTableSays) {
         });
         EXPECT_EQ(Locate(27).x, 200);
         EXPECT_EQ(Locate(27).y, 244);
-        EXPECT_EQ(FindItemByKey(gShownPage->Root(), 29), nullptr);
+        EXPECT_EQ(FindItemByKey(gShownPage->Root(), 31), nullptr);
     });
-    machine.Type("abc123\nabc123");
+    // Tab as well as Enter goes on to the next field.
+    machine.Type("abc123\tabc123");
     machine.Click("Ok");
+    EXPECT_EQ(ValueOf("Administrator"), "Installed");
     Open({"Administrator Password"});
     machine.Call([] { ExpectPlaces({{31, 500, 350, 280, 30}, {34, 500, 400, 280, 30}, {37, 500, 450, 280, 30}}); });
 
