@@ -12,7 +12,7 @@ set(ALTERNATE_UPDATE_HOST "update2.vorne.example" CACHE STRING "The update serve
 set(FALLBACK_DNS "9.9.9.9" CACHE STRING "The resolver asked when the network's own does not answer")
 
 set(CONSOLE_LOCK_PASSWORD "KelpoWandri" CACHE STRING "Unlocks the keyboard while the flash chip is written")
-set(PASSWORD_MULTIPLIER "0x6B3D" CACHE STRING "Masks stored passwords; changing it invalidates them")
+set(PASSWORD_MULTIPLIER "0x6B3D" CACHE STRING "How earlier versions masked stored passwords, to take their records over")
 
 # SHA-256, in small hexadecimal digits, of the two certificates that mark a key database as one for development.
 set(TEST_CERTIFICATE_DIGEST_1 "5ab4b8f085e6f9282a5631ab094ba102738628031c246f92b4362c9a1964afb7" CACHE STRING "Replace it with your own")

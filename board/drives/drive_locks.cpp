@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "board/drives/sha256.h"
 #include "platform/runtime/device_path.h"
 #include "platform/runtime/print.h"
+#include "platform/runtime/sha256.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/hdd_security.h"
 #include "platform/uefi/protocols/block_io.h"

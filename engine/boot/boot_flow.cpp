@@ -232,8 +232,9 @@ public:
         while (true) {
             if (gStayInSetup) StayInSetup();
             if (gEnterSetup) result_ = RunSetupIfAsked();
-            if (ReadSetupVariable(kPasswordVariable).size() < sizeof(SETUP_PASSWORD_RECORD)) {
-                CleanupSetupEngine(UpgradePasswordRecord());
+            if (ReadSetupVariable(kPasswordVariable).size() < sizeof(SETUP_PASSWORD_RECORD) ||
+                !AreAllStoredAtDefinedSize()) {
+                CleanupSetupEngine(UpgradeStoredVariables());
             }
             gPostState = POST_STATE_BOOTING;
             CallHook(HOOK_PROCEED_TO_BOOT);

@@ -71,8 +71,8 @@ public:
     QuestionExchange(const QuestionExchange&) = delete;
     QuestionExchange& operator=(const QuestionExchange&) = delete;
 
-    // Reads the new value and puts the kept old one back into the cache.
-    void Prepare();
+    // Reads the new value and puts the kept old one back into the cache. A value that cannot be read is not sent.
+    EFI_STATUS Prepare();
     EFI_STATUS Send(uint16_t questionId, EFI_BROWSER_ACTION action);
     // Writes the value, as the driver left it, into the cache.
     void Commit();
@@ -104,10 +104,16 @@ QuestionExchange::~QuestionExchange() {
     for (std::vector<uint8_t>* secret : {&old_, &typed_, &unstored_, &value_}) Wipe(*secret);
 }
 
-void QuestionExchange::Prepare() {
-    ReadControlValue(control_, value_);
+EFI_STATUS QuestionExchange::Prepare() {
+    const EFI_STATUS read = ReadControlValue(control_, value_);
+    const uint8_t kind = control_.question->OpCode;
+    const bool sendsNoValue = kind == EFI_IFR_ACTION_OP || kind == EFI_IFR_REF_OP || !HasStorage(control_);
     if (!HasStorage(control_) && unstored_.size() == value_.size()) value_ = unstored_;
-    if (isPassword_ && typed_.size() == value_.size()) value_ = typed_;
+    if (isPassword_ && typed_.size() == value_.size()) {
+        value_ = typed_;
+    } else if (EFI_ERROR(read) && !sendsNoValue) {
+        return read;
+    }
     if (old_.size() == value_.size()) Store(old_);
 
     exchanged_.assign(std::max(sizeof(EFI_IFR_TYPE_VALUE), value_.size()), 0);
@@ -121,6 +127,7 @@ void QuestionExchange::Prepare() {
     } else {
         std::ranges::copy(value_, exchanged_.begin());
     }
+    return EFI_SUCCESS;
 }
 
 EFI_STATUS QuestionExchange::Send(uint16_t questionId, EFI_BROWSER_ACTION action) {
@@ -217,7 +224,7 @@ EFI_STATUS CallQuestionCallback(const CONTROL_INFO& control, uint16_t questionId
 
     const bool isLink = control.question->OpCode == EFI_IFR_REF_OP;
     QuestionExchange exchange(control);
-    exchange.Prepare();
+    if (const EFI_STATUS status = exchange.Prepare(); EFI_ERROR(status)) return status;
     gFormDiscarded = false;
     const EFI_STATUS status = exchange.Send(questionId, *browserAction);
     const bool discarded = std::exchange(gFormDiscarded, false);

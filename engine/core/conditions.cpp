@@ -34,8 +34,48 @@ bool Holds(const Opcode* condition, const CONTROL_INFO& control) {
     return !EFI_ERROR(EvaluateCondition(condition, control, result)) && result.IsTrue();
 }
 
+// The check at that place among those the parser made for a question: each one of its scope, once for each kind of
+// check there. Otherwise null, and the place is moved on past the question's checks.
+const Opcode* CheckOfQuestion(const Opcode* question, size_t& place) {
+    size_t count = 0;
+    bool kinds[2] = {false, false};
+    for (const Opcode* opcode : OpcodesInScope(question)) {
+        if (!IsValidityOpcode(opcode)) continue;
+        ++count;
+        kinds[opcode->OpCode == EFI_IFR_NO_SUBMIT_IF_OP] = true;
+    }
+    const size_t made = count * (size_t{kinds[0]} + size_t{kinds[1]});
+    if (place >= made) {
+        place -= made;
+        return nullptr;
+    }
+    size_t wanted = place % count;
+    for (const Opcode* opcode : OpcodesInScope(question)) {
+        if (IsValidityOpcode(opcode) && wanted-- == 0) return opcode;
+    }
+    return nullptr;
+}
+
+// The check at that place among those under a condition, in the order in which the parser made their controls.
+const Opcode* CheckUnder(const Opcode* condition, uint16_t formId, size_t place) {
+    const Opcode* end = SkipScope(condition);
+    for (const Opcode* opcode = NextOpcode(condition); opcode != end;) {
+        if (IsValidityOpcode(opcode)) {
+            if (place-- == 0) return opcode;
+            opcode = SkipScope(opcode);
+        } else if (IsQuestionOpcode(opcode)) {
+            if (const Opcode* check = CheckOfQuestion(opcode, place)) return check;
+            opcode = SkipScope(opcode);
+        } else {
+            const bool isOtherForm = IsFormOpcode(opcode) && OpcodeAs<EFI_IFR_FORM_MAP>(opcode).FormId != formId;
+            opcode = isOtherForm ? SkipScope(opcode) : NextOpcode(opcode);
+        }
+    }
+    return nullptr;
+}
+
 // The INCONSISTENT_IF or NO_SUBMIT_IF that the control stands for. Its record names only the outermost condition
-// around it, so under another condition it is found by its place among the checks there.
+// around it, so under another condition it is found by its place among the checks there, in its question's scope too.
 const Opcode* FindValidityOpcode(const CONTROL_INFO& check) {
     const PAGE_INFO* page = PageAt(check.pageIndex);
     if (check.condition == nullptr || page == nullptr) return nullptr;
@@ -46,13 +86,7 @@ const Opcode* FindValidityOpcode(const CONTROL_INFO& check) {
         if (control == &check) break;
         earlierChecks += control->IsValidityCheck() && control->condition == check.condition;
     }
-    const Opcode* end = SkipScope(check.condition);
-    for (const Opcode* opcode = NextOpcode(check.condition); opcode != end;) {
-        if (IsValidityOpcode(opcode) && earlierChecks-- == 0) return opcode;
-        const bool isOtherForm = IsFormOpcode(opcode) && OpcodeAs<EFI_IFR_FORM_MAP>(opcode).FormId != page->formId;
-        opcode = isOtherForm || IsQuestionOpcode(opcode) ? SkipScope(opcode) : NextOpcode(opcode);
-    }
-    return nullptr;
+    return CheckUnder(check.condition, page->formId, earlierChecks);
 }
 
 // On a standard-map page a question's READ computes its value, and its WRITE passes the value on.

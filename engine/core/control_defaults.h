@@ -16,5 +16,6 @@ void WriteControlDefault(const CONTROL_INFO& control, DefaultKind kind, Variable
 EFI_STATUS BuildDefaultsCache(VariableCache& cache, DefaultKind kind);
 // What a reset button does: loads the defaults of that id for every control on the page of `control`.
 EFI_STATUS LoadPageDefaults(const CONTROL_INFO& control, uint16_t defaultId);
-// The bytes to store for a default that is an expression; empty when there is none or it cannot be evaluated.
+// The bytes to store for a default that is an expression: zeros when it cannot be evaluated, nothing when there is
+// none or its result fits no value of the question.
 std::vector<uint8_t> EvaluateDefaultExpression(const CONTROL_INFO& control);

@@ -20,7 +20,9 @@ void RestoreKeptLanguage();
 // Grows the caches after a form set was parsed while setup runs, and has the graphical setup build its pages.
 void UpdateCachesForNewVarStores(EFI_HII_HANDLE handle, uint32_t previousVariableCount);
 
-// A copy of all settings, kept in a variable of its own.
+// A copy of all settings but the passwords, kept in a variable of its own.
 EFI_STATUS SaveUserDefaults();
+// Clears the passwords from a copy that earlier versions saved with them.
+EFI_STATUS ForgetPasswordsInUserDefaults();
 // Passwords stay as they are. EFI_NOT_FOUND when none were saved.
 EFI_STATUS RestoreUserDefaults();

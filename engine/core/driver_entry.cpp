@@ -16,6 +16,7 @@
 #include "engine/core/variable_cache.h"
 #include "engine/textui/browser/application.h"
 #include "engine/textui/screen_buffer.h"
+#include "platform/runtime/command_variables.h"
 #include "platform/runtime/services.h"
 #include "resources/string_ids.h"
 
@@ -79,6 +80,9 @@ EFI_STATUS StartEngine() {
     gScreenInfo.titleToken = STR_SETUP_TITLE;
     gScreenInfo.versionToken = STR_VERSION_LINE;
 
+    // Before anything reads what the operating system may have left.
+    DropPlantedCommandVariables();
+    SecurePasswordRecord();
     status = LoadVariableCache();
     if (EFI_ERROR(status)) return status;
     CallHook(HOOK_DRIVER_INIT, InitPostDefaults);

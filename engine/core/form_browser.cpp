@@ -122,15 +122,16 @@ EFI_STATUS RetrieveBrowserData(uint32_t variableIndex, size_t& size, char16_t* r
 EFI_STATUS SetBrowserData(uint32_t variableIndex, const char16_t* results) {
     if (results == nullptr) return EFI_INVALID_PARAMETER;
     std::vector<uint8_t> block = GetCachedVariable(variableIndex);
+    const size_t cachedSize = block.size();
     if (const EFI_STATUS status = ConfigToVariableBlock(results, block); EFI_ERROR(status)) return status;
 
     if (variableIndex == kLegacyOrderVariable) {
         gCurrentLegacyGroup = FindBootOption(CurrentLegacyGroupNumber());
         if (gCurrentLegacyGroup == nullptr) return EFI_SUCCESS;
     }
-    gVariableCache[variableIndex].Assign(block);
-    NoteValueChanged(variableIndex);
-    return EFI_SUCCESS;
+    // As a question's write: the language and the orders are converted, and a new language is stored at once.
+    block.resize(std::max(cachedSize, size_t{VariableAt(variableIndex)->size}));
+    return WriteQuestionValue(variableIndex, 0, block.size(), block.data());
 }
 
 EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, size_t* resultsSize, char16_t* results, bool retrieve,

@@ -12,7 +12,12 @@ EFI_HII_HANDLE gSetupHiiHandle = nullptr;
 
 namespace {
 
+std::string gPlatformLang;  // Empty until it is read.
+
 EFI_HII_HANDLE PackageOf(EFI_HII_HANDLE handle) { return handle == kOwnStringsHandle ? gSetupHiiHandle : handle; }
+
+// The protocols stay where they were found: a string is fetched for nearly every row drawn.
+bool HaveHiiProtocols() { return gHiiString != nullptr || !EFI_ERROR(LocateHiiProtocols()); }
 
 // Takes the first code off a list of them.
 std::string_view TakeLanguage(std::string_view& list) {
@@ -21,18 +26,21 @@ std::string_view TakeLanguage(std::string_view& list) {
     return code;
 }
 
-// The candidate itself, or the first entry that starts with it, or else the last that shares its primary subtag.
+// An entry suits the candidate when it starts with the whole candidate, or when the two share the candidate's primary
+// subtag, as en-GB and en-US do. A later entry that suits replaces an earlier one, until one holds the whole candidate.
 std::string_view MatchLanguage(std::string_view supported, std::string_view candidate) {
-    const std::string_view primary = candidate.substr(0, candidate.find('-'));
-    std::string_view longer;
-    std::string_view related;
-    while (!supported.empty() && !primary.empty()) {
+    const size_t dash = candidate.find('-');
+    std::string_view match;
+    while (!supported.empty()) {
         const std::string_view entry = TakeLanguage(supported);
-        if (entry == candidate) return entry;
-        if (entry.starts_with(candidate) && longer.empty()) longer = entry;
-        if (entry.substr(0, entry.find('-')) == primary) related = entry;
+        const auto agreed = static_cast<size_t>(std::ranges::mismatch(candidate, entry).in1 - candidate.begin());
+        const bool sharesPrimary = dash != std::string_view::npos && dash > 0 && agreed >= dash &&
+                                   (entry.size() == dash || entry[dash] == '-');
+        if (agreed == 0 || (agreed < candidate.size() && !sharesPrimary)) continue;
+        match = entry;
+        if (agreed == candidate.size()) break;
     }
-    return longer.empty() ? related : longer;
+    return match;
 }
 
 EFI_STATUS ReadString(EFI_HII_HANDLE handle, uint16_t token, const std::string& language, std::u16string& text) {
@@ -62,13 +70,17 @@ EFI_STATUS GetStringTryLanguages(std::string_view languages, EFI_HII_HANDLE hand
 }  // namespace
 
 std::string GetPlatformLang() {
+    if (!gPlatformLang.empty()) return gPlatformLang;
     const PoolBuffer stored = ReadVariable(u"PlatformLang", EFI_GLOBAL_VARIABLE);
     const std::string_view code = BoundedText(reinterpret_cast<const char*>(stored.data()), stored.size());
-    return std::string(code.empty() ? kDefaultLanguage : code);
+    gPlatformLang = code.empty() ? kDefaultLanguage : code;
+    return gPlatformLang;
 }
 
+void ForgetPlatformLang() { gPlatformLang.clear(); }
+
 std::string GetSupportedLanguages(EFI_HII_HANDLE handle) {
-    if (PackageOf(handle) == nullptr || EFI_ERROR(LocateHiiProtocols())) return {};
+    if (PackageOf(handle) == nullptr || !HaveHiiProtocols()) return {};
     // Most lists fit, which saves the database a second walk of the package list.
     constexpr size_t kFirstTry = 64;
     std::string list(kFirstTry, '\0');

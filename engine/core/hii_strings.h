@@ -40,8 +40,10 @@ uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u1
 // the package's driver may read in any of its languages.
 uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
 
-// "PlatformLang" as it is stored now; English when it is missing.
+// "PlatformLang" as it was stored when last read; English when it is missing. Every string fetched without a language
+// asks for it, so it is read once and again only after the setup has written it.
 std::string GetPlatformLang();
+void ForgetPlatformLang();
 // The package's language codes, separated by ';'. Empty on failure.
 std::string GetSupportedLanguages(EFI_HII_HANDLE handle);
 // The entry of the list that suits the first candidate that any suits; empty when there is none.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/runtime/fallible.h"
+
 namespace {
 
 // The bytes that an opcode must have so that its structure may be read. Optional fields go through OpcodeNumber.
@@ -79,17 +81,22 @@ uint64_t ReadNumericField(const Opcode* opcode, NumericField field) {
 
 }  // namespace
 
-bool ValidateFormPackage(std::span<const uint8_t> package) {
+std::vector<size_t> ValidateFormPackage(std::span<const uint8_t> package) {
+    std::vector<size_t> formSets;
     size_t depth = 0;
-    for (size_t offset = kFormPackageHeaderSize; offset + sizeof(Opcode) <= package.size();) {
+    size_t start = kFormPackageHeaderSize;
+    for (size_t offset = start; offset + sizeof(Opcode) <= package.size();) {
         const auto* opcode = reinterpret_cast<const Opcode*>(&package[offset]);
-        if (!IsWholeOpcode(opcode, package.size() - offset)) return false;
-        if (depth == 0 && (opcode->OpCode != EFI_IFR_FORM_SET_OP || !opcode->Scope)) return false;
+        if (!IsWholeOpcode(opcode, package.size() - offset)) break;
+        if (depth == 0 && (opcode->OpCode != EFI_IFR_FORM_SET_OP || !opcode->Scope)) break;
         depth = DepthAfter(opcode, depth);
-        if (depth == 0) return true;
         offset += opcode->Length;
+        if (depth == 0) {
+            if (!TryAppend(formSets, start)) return {};
+            start = offset;
+        }
     }
-    return false;
+    return formSets;
 }
 
 void OpcodesInScope::Iterator::operator++() {

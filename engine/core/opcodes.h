@@ -13,9 +13,10 @@ using Opcode = EFI_IFR_OP_HEADER;
 
 inline constexpr size_t kFormPackageHeaderSize = 4;
 
-// True when the package (header included) starts with a scoped FORM_SET, every opcode lies inside it and is long enough
-// for its fields, and every scope is closed. A walk that stays inside a scope then stays inside the package.
-bool ValidateFormPackage(std::span<const uint8_t> package);
+// The offsets of the package's form sets: scoped FORM_SETs one after another from its first opcode (header included),
+// each with every opcode inside it long enough for its fields and every scope closed. A walk that stays inside a scope
+// then stays inside the package. Empty when the first one is not whole; bytes after the last whole one are not read.
+std::vector<size_t> ValidateFormPackage(std::span<const uint8_t> package);
 
 // The opcode seen as one of the structures of ifr.h.
 template <typename T>

@@ -84,9 +84,10 @@ void RemoveFormSet(FORMSET_ENTRY& entry) {
 
     ForgetFreedOpcodes(entry.retiredPackage.Bytes());
     entry.retiredPackage = std::move(entry.package);
+    const uint64_t parsed = entry.parsedFormSets;
     entry.SetPackage({});
     if (gDynamicPageCount > 0) {
-        --gDynamicPageCount;
+        gDynamicPageCount -= std::min(std::max<uint64_t>(parsed, 1), gDynamicPageCount);
         PublishDynamicPageCount();
     }
 }
@@ -107,7 +108,8 @@ void AddFormSet(EFI_HII_HANDLE handle, FormPackage package) {
     entry->SetPackage(std::move(package));
 
     const uint32_t previousVariableCount = VariableCount();
-    if (!EFI_ERROR(ParseFormSet(*entry))) ++gDynamicPageCount;
+    ParseFormSet(*entry);
+    gDynamicPageCount += entry->parsedFormSets;
     ResolveLinkDestinations();
     ResizeVariableCaches();
     ReleaseRemovedPages();

@@ -109,6 +109,21 @@ std::vector<uint8_t> ReadStoredBytes(uint32_t variableIndex, size_t offset, size
     return value;
 }
 
+// The kinds of control whose value a reload brings in line with storage.
+bool HoldsReloadableValue(const CONTROL_INFO& control) {
+    switch (control.type) {
+    case CONTROL_TYPE_DATE:
+    case CONTROL_TYPE_TIME:
+    case CONTROL_TYPE_POPUP_SELECT:
+    case CONTROL_TYPE_CHECKBOX:
+    case CONTROL_TYPE_NUMERIC:
+    case CONTROL_TYPE_PASSWORD:
+    case CONTROL_TYPE_ORDERED_LIST:
+    case CONTROL_TYPE_STRING: return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 bool HasStorage(const CONTROL_INFO& control) {
@@ -238,7 +253,7 @@ EFI_STATUS SetDateTimeValue(const CONTROL_INFO& control, const EFI_TIME& time) {
 
 EFI_STATUS LoadControlValue(const CONTROL_INFO& control) {
     const bool isDateOrTime = IsKind(control, EFI_IFR_DATE_OP) || IsKind(control, EFI_IFR_TIME_OP);
-    if (!HasStorage(control) || (isDateOrTime && DateTimeStorage(control) != EFI_QF_STORAGE_NORMAL)) return EFI_SUCCESS;
+    if (isDateOrTime && DateTimeStorage(control) != EFI_QF_STORAGE_NORMAL) return EFI_SUCCESS;
 
     const size_t offset = GetVarStoreOffset(control);
     size_t width = GetControlValueWidth(control);
@@ -246,8 +261,13 @@ EFI_STATUS LoadControlValue(const CONTROL_INFO& control) {
             control.type == CONTROL_TYPE_ORDERED_LIST ? FindFirstVisibleOption(control) : std::nullopt) {
         width = format->width * std::min(width, GetOptionList(control).values.size());
     }
+    if (width == 0) return EFI_SUCCESS;
+    if (!HoldsReloadableValue(control)) return EFI_UNSUPPORTED;
+    if (!HasStorage(control)) return EFI_SUCCESS;
     std::vector<uint8_t> stored = ReadStoredBytes(control.variableIndex, offset, width);
     if (stored.empty()) return EFI_SUCCESS;
+    // A driver that answers with fewer bytes than asked for gives no value.
+    if (stored.size() < width) return EFI_UNSUPPORTED;
 
     std::vector<uint8_t> cached(width);
     ReadQuestionValue(control.variableIndex, offset, width, cached.data());

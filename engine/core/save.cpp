@@ -91,7 +91,9 @@ void LoadEveryDefault(const VariableCache& defaults) {
 }  // namespace
 
 EFI_STATUS DiscardChanges(bool confirm) {
-    if (confirm && !Confirmed(&kDiscardTexts)) return EFI_ABORTED;
+    if (confirm) {
+        if (const uint8_t answer = ShowQueryBox(kDiscardTexts, MSGBOX_TYPE_YES_NO); answer != 0) return answer;
+    }
 
     const uint16_t legacyGroup = CurrentLegacyGroupNumber();
     RestoreDeletedOptions();

@@ -39,7 +39,9 @@ EFI_STATUS BuildSetupData() {
     BindCompiledPages();
     gDynamicPageCount = 0;
     for (FORMSET_ENTRY& entry : gFormSets) {
-        if (!entry.bound && !EFI_ERROR(ParseFormSet(entry))) ++gDynamicPageCount;
+        if (entry.bound) continue;
+        ParseFormSet(entry);
+        gDynamicPageCount += entry.parsedFormSets;
     }
     ResolveLinkDestinations();
     ResizeVariableCaches();
@@ -61,10 +63,15 @@ void PublishDynamicPageCount() {
     RefreshVariable(kDynamicPageCountVariable);
 }
 
-EFI_STATUS GetFormSetTitleHelp(EFI_HII_HANDLE handle, uint16_t& title, uint16_t& help) {
+EFI_STATUS GetFormSetTitleHelp(EFI_HII_HANDLE handle, uint16_t& title, uint16_t& help, const EFI_GUID* formSetGuid) {
     const FORMSET_ENTRY* entry = FindFormSet(handle);
     if (entry == nullptr || entry->package.Empty()) return EFI_INVALID_PARAMETER;
-    const auto& formSet = OpcodeAs<EFI_IFR_FORM_SET>(entry->package.FormSet());
+    const Opcode* chosen = entry->package.FormSet();
+    for (size_t number = 0; formSetGuid != nullptr && number < entry->package.FormSetCount(); ++number) {
+        const Opcode* candidate = entry->package.FormSetAt(number);
+        if (OpcodeAs<EFI_IFR_FORM_SET>(candidate).Guid.Get() == *formSetGuid) chosen = candidate;
+    }
+    const auto& formSet = OpcodeAs<EFI_IFR_FORM_SET>(chosen);
     title = formSet.FormSetTitle;
     help = formSet.Help;
     return EFI_SUCCESS;

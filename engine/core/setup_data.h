@@ -17,5 +17,7 @@ void FreeSetupData();
 // Writes gDynamicPageCount to "DynamicPageCount" and reads it back into the working cache.
 void PublishDynamicPageCount();
 
-// EFI_INVALID_PARAMETER when no form set of the run-time tables has the handle.
-EFI_STATUS GetFormSetTitleHelp(EFI_HII_HANDLE handle, uint16_t& title, uint16_t& help);
+// Of the package's form set with that GUID, or of its first one. EFI_INVALID_PARAMETER when no form set of the
+// run-time tables has the handle.
+EFI_STATUS GetFormSetTitleHelp(EFI_HII_HANDLE handle, uint16_t& title, uint16_t& help,
+                               const EFI_GUID* formSetGuid = nullptr);

@@ -39,16 +39,24 @@ void FreeStringSecure(std::u16string& text) {
     text.clear();
 }
 
+namespace {
+
+bool StartsEscape(std::u16string_view text) { return text.starts_with(u"\x1b[") || text.starts_with(u"\\x1b["); }
+
+}  // namespace
+
+// Every line of a long list passes through here, so the text between escapes is copied in one piece.
 std::u16string StripEscapeSequences(std::u16string_view text) {
     std::u16string plain;
+    plain.reserve(text.size());
     while (!text.empty()) {
-        if (text.starts_with(u"\x1b[") || text.starts_with(u"\\x1b[")) {
-            const size_t end = text.find(u'm');
-            text.remove_prefix(end == text.npos ? text.size() : end + 1);
-        } else {
-            plain += text.front();
-            text.remove_prefix(1);
-        }
+        size_t escape = 0;
+        while (escape < text.size() && !StartsEscape(text.substr(escape))) ++escape;
+        plain.append(text.substr(0, escape));
+        text.remove_prefix(escape);
+        if (text.empty()) break;
+        const size_t end = text.find(u'm');
+        text.remove_prefix(end == text.npos ? text.size() : end + 1);
     }
     return plain;
 }

@@ -53,6 +53,14 @@ void FreeNvramSnapshot();
 
 // Whether it is a plain UEFI variable; the others are served by a driver through configuration routing.
 bool IsDirectVariable(uint32_t variableIndex, const VARIABLE_INFO& variable);
+// Whether the variable is a record of the size that its varstore defines, as the setup variables are. Such a variable
+// is read and stored at that size: a stored value of another size keeps the common part over the defaults.
+bool HasDefinedSize(uint32_t variableIndex, const VARIABLE_INFO& variable);
+// False for such a variable that is stored at another size.
+bool IsStoredAtDefinedSize(uint32_t variableIndex);
+bool AreAllStoredAtDefinedSize();
+// Stores each variable that is stored at another size anew from the cache, which holds it at its size.
+void StoreAtDefinedSize();
 // The stored value; empty when there is none.
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
 // Stores a whole variable and reads it back into the working cache.
@@ -71,8 +79,12 @@ std::vector<uint8_t> GetVariableValue(uint32_t variableIndex);
 // The variable index of the settings-changed flag.
 std::optional<uint32_t> FindChangeFlagVariable();
 
-// The offset of a question without a varstore. It reads as zeros, and what is written there only reaches its callback.
+// The offset of a question without a varstore, which names variable 0. There it reads as zeros, and what is written
+// there only reaches its callback; in any other variable it is an offset like the others.
 inline constexpr uint16_t kNoVarStoreOffset = 0xFFFF;
+inline bool IsWithoutVarStore(uint32_t variableIndex, size_t offset) {
+    return variableIndex == 0 && offset == kNoVarStoreOffset;
+}
 
 enum class CacheAccess { kRead, kWrite };
 

@@ -9,11 +9,12 @@
 
 namespace {
 
-std::vector<uint8_t> UpdateOrderValue(uint32_t variableIndex, size_t count, uint16_t disabled, uint16_t entry,
-                                      size_t offset) {
+std::vector<uint8_t> UpdateOrderValue(uint32_t variableIndex, size_t count, uint16_t disabled,
+                                      std::span<const uint16_t> entries, size_t offset) {
     std::vector<uint16_t> order = OrderEntries(GetCachedVariable(variableIndex));
     order.resize(count, disabled);
-    ChangeOrderEntry(order, offset / sizeof(uint16_t), entry, disabled);
+    for (size_t entry = 0; entry < entries.size(); ++entry)
+        ChangeOrderEntry(order, offset / sizeof(uint16_t) + entry, entries[entry], disabled);
     const std::span<const uint8_t> bytes = BytesOfRange(order);
     return {bytes.begin(), bytes.end()};
 }
@@ -40,10 +41,10 @@ void ChangeOrderEntry(std::span<uint16_t> order, size_t position, uint16_t entry
     }
 }
 
-std::vector<uint8_t> UpdateBootOrderValue(uint16_t entry, size_t offset) {
-    return UpdateOrderValue(kBootOrderVariable, gBootOptions.size(), gDisabledOrderMarker, entry, offset);
+std::vector<uint8_t> UpdateBootOrderValue(std::span<const uint16_t> entries, size_t offset) {
+    return UpdateOrderValue(kBootOrderVariable, gBootOptions.size(), gDisabledOrderMarker, entries, offset);
 }
 
-std::vector<uint8_t> UpdateDriverOrderValue(uint16_t entry, size_t offset) {
-    return UpdateOrderValue(kDriverOrderVariable, gDriverOptions.size(), gDisabledDriverOrderMarker, entry, offset);
+std::vector<uint8_t> UpdateDriverOrderValue(std::span<const uint16_t> entries, size_t offset) {
+    return UpdateOrderValue(kDriverOrderVariable, gDriverOptions.size(), gDisabledDriverOrderMarker, entries, offset);
 }

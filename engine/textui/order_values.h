@@ -9,6 +9,6 @@
 
 void ChangeOrderEntry(std::span<uint16_t> order, size_t position, uint16_t entry, uint16_t disabled);
 
-// The whole new value, one entry an option, with `entry` chosen for the position at that byte offset.
-std::vector<uint8_t> UpdateBootOrderValue(uint16_t entry, size_t offset);
-std::vector<uint8_t> UpdateDriverOrderValue(uint16_t entry, size_t offset);
+// The whole new value, one entry an option, with `entries` chosen in turn for the positions from that byte offset on.
+std::vector<uint8_t> UpdateBootOrderValue(std::span<const uint16_t> entries, size_t offset);
+std::vector<uint8_t> UpdateDriverOrderValue(std::span<const uint16_t> entries, size_t offset);

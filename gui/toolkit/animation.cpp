@@ -91,10 +91,12 @@ void CAnimationManager::FinishRun(size_t slot) {
         listener->OnAnimationEnd(animation.listenerId);
         if (!isSameRun()) return;
     }
-    if (animation.alternate) animation.reversed = !animation.reversed;
     if (animation.alternate || animation.repeat) {
         animation.start_ = NowMilliseconds();
     } else {
         animation.running_ = false;
     }
+    if (!animation.alternate) return;
+    animation.reversed = !animation.reversed;
+    if (animation.listener) animation.listener->OnAnimationRestart(animation.listenerId);
 }

@@ -11,6 +11,8 @@ class CAnimationListener {
 public:
     virtual void OnAnimationStart(uint32_t /*id*/) {}
     virtual void OnAnimationEnd(uint32_t /*id*/) {}
+    // An alternating animation has turned round and begins its next run.
+    virtual void OnAnimationRestart(uint32_t /*id*/) {}
     // The progress is already eased.
     virtual void OnAnimationStep(uint32_t /*id*/, double /*progress*/) {}
 

@@ -114,8 +114,9 @@ void CCompositor::AbsorbOverlapping(SkRect& grown) {
 
 void CCompositor::OnEvent(uint32_t type, uint32_t /*value*/) {
     if (type == GUI_EVENT_RENDER) {
-        if (rootView_) rootView_->Render();
+        // A view that could not be drawn asks again while the tree is rendered.
         renderRequested_ = false;
+        if (rootView_) rootView_->Render();
     } else if (type == GUI_EVENT_FLUSH) {
         if (rootView_) Flush();
         dirtyCount_ = 0;

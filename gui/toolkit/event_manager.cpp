@@ -72,6 +72,8 @@ int32_t CEventManager::AddListener(CEventListener* listener, uint32_t type, uint
 }
 
 int32_t CEventManager::AddPeriodicTimer(CPeriodicTimer* timer, int32_t periodMilliseconds) {
+    // The period divides the time that has passed; a timer that is null would never be called.
+    if (!timer || periodMilliseconds <= 0) return -1;
     return TakeSlot(timers_, {timer, periodMilliseconds, NowMilliseconds()}, &TimerSlot::timer);
 }
 

@@ -61,6 +61,7 @@ ValueBytes MakeTextValue(std::u16string_view text) {
 
 std::u16string ValueAsText(std::span<const uint8_t> value) {
     std::u16string text;
+    text.reserve(value.size() / sizeof(char16_t));  // each line of a long list comes through here
     for (; value.size() >= sizeof(char16_t); value = value.subspan(sizeof(char16_t))) {
         const auto character = ValueAs<char16_t>(value);
         if (character == 0) break;

@@ -164,12 +164,13 @@ void CView::SetX(int32_t x) { Move(x_, x, VIEW_X_CHANGED, &CViewController::OnXC
 
 void CView::SetY(int32_t y) { Move(y_, y, VIEW_Y_CHANGED, &CViewController::OnYChanged); }
 
+// A child may reach beyond its view, as an open drop-down does, so the areas are those of the whole subtree.
 void CView::Move(int32_t& coordinate, int32_t value, VIEW_CHANGE change, ControllerHook hook) {
-    InvalidateRect();
+    InvalidateSubtreeRect();
     const bool changed = std::exchange(coordinate, value) != value;
     if (UpdateAbsolutePosition()) {
-        InvalidateRect();
         MoveDescendants();
+        InvalidateSubtreeRect();
     }
     if (parent_) parent_->ClearCachesUpwards();
     NotifyListeners(change);
@@ -261,8 +262,15 @@ CLayout* CView::SetLayout(CLayout* layout) {
 }
 
 void CView::Relayout() {
+    if (LayoutHeld()) return MarkLayoutPending();
     if (layout_) layout_->Layout(this);
     NotifyListeners(VIEW_LAID_OUT);
+}
+
+void CView::ReleaseLayout() {
+    if (layoutHolds_ == 0 || --layoutHolds_ != 0 || !std::exchange(layoutPending_, false)) return;
+    AutoSize();
+    Relayout();
 }
 
 void CView::AutoSize() {
@@ -279,6 +287,7 @@ void CView::AutoSize() {
 }
 
 void CView::ChildResized(bool relayout) {
+    if (LayoutHeld()) return MarkLayoutPending();
     AutoSize();
     if (relayout) Relayout();
 }

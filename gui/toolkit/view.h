@@ -96,6 +96,12 @@ public:
     void Relayout();
     void AutoSize();
     void ChildResized(bool relayout);
+    // While held, the view neither lays out its children nor sizes itself around them; the last release does both
+    // once if anything asked for them. Each change to one of many children would otherwise touch all of them.
+    void HoldLayout() { ++layoutHolds_; }
+    void ReleaseLayout();
+    bool LayoutHeld() const { return layoutHolds_ != 0; }
+    void MarkLayoutPending() { layoutPending_ = true; }
     int32_t GetHAlign() const { return hAlign_; }
     void SetHAlign(int32_t align);
     int32_t GetVAlign() const { return vAlign_; }
@@ -281,7 +287,8 @@ private:
 
     void RenderContent();
     bool NeedsSurface() const;
-    void PaintSurface();
+    // False when there is no memory for the surface.
+    bool PaintSurface();
     void DropContent();
     const CView* FindOpaqueCover(const SkRect& area) const;
     void Compose(Composition& composition, SkRect area);
@@ -318,6 +325,7 @@ private:
     int32_t marginX_ = 0, marginY_ = 0;
     int32_t spacingLeft_ = 0, spacingRight_ = 0;
     int32_t overhangWidth_ = 0;
+    uint32_t layoutHolds_ = 0;
     int32_t blurStyle_ = 0;
     uint32_t backColor_ = 0, foreColor_ = 0;
     float scale_ = 1.0f;
@@ -341,6 +349,7 @@ private:
     bool useColorMatrix_ = false;
     bool positionAgainstParent_ = false;
     bool layoutExempt_ = false;
+    bool layoutPending_ = false;
     bool autoSize_ = false, autoSizeWidth_ = false, autoSizeHeight_ = false;
     bool keepInside_ = false;
     bool hitTestable_ = false;
@@ -363,3 +372,15 @@ CViewListener* CView::Watch(uint64_t mask, Function onUpdate) {
     };
     return AddListener(MakeRef<Listener>(std::move(onUpdate)).get(), mask);
 }
+
+// Holds a view's layout for a scope, as many of its children are added or changed.
+class ScopedLayoutHold {
+public:
+    explicit ScopedLayoutHold(CView* view) : view_(view) { view_->HoldLayout(); }
+    ~ScopedLayoutHold() { view_->ReleaseLayout(); }
+    ScopedLayoutHold(const ScopedLayoutHold&) = delete;
+    ScopedLayoutHold& operator=(const ScopedLayoutHold&) = delete;
+
+private:
+    CView* view_;
+};

@@ -131,7 +131,8 @@ bool CView::NeedsSurface() const {
 
 void CView::RenderContent() {
     if (NeedsSurface()) {
-        PaintSurface();
+        // Without memory for the surface the view stays dirty, to be drawn on a later pass.
+        if (!PaintSurface()) return CCompositor::Instance().RequestRender();
     } else {
         surface_.reset();
         plainColor_ = backColor_;
@@ -143,12 +144,15 @@ void CView::RenderContent() {
     ClearCachesUpwards();
 }
 
-void CView::PaintSurface() {
+bool CView::PaintSurface() {
     plainColor_ = 0;
     contentOpaque_ = false;
     if (!surface_) {
         surface_ = CreateSurface(width_, height_);
-        if (!surface_) return;
+        if (!surface_) {
+            rendered_ = false;
+            return false;
+        }
     } else if (!noClear_ && !IsOpaqueColor(backColor_)) {
         surface_->bitmap.eraseARGB(0, 0, 0, 0);
     }
@@ -163,6 +167,7 @@ void CView::PaintSurface() {
 
     contentOpaque_ = opaque_ || IsOpaqueColor(backColor_) || HasOnlyOpaquePixels(surface_->bitmap);
     surface_->bitmap.setIsOpaque(contentOpaque_);
+    return true;
 }
 
 bool CView::Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX,

@@ -102,7 +102,10 @@ std::u16string FormatTextV(std::u16string_view format, std::span<const FormatArg
     const auto accept = [&](char16_t character) { return peek() == character && take(); };
     auto next = arguments.begin();
 
+    // Most results are the format with a few short values in it; growing by single characters would copy it often.
+    constexpr size_t kUsualArgumentLength = 16;
     std::u16string out;
+    out.reserve(format.size() + kUsualArgumentLength * arguments.size());
     while (!format.empty()) {
         if (!accept('%') || peek() == '%') {
             out += take();

@@ -1,14 +1,21 @@
 #include "platform/runtime/variables.h"
 
+#include "platform/runtime/command_variables.h"
+
 PoolBuffer ReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes) {
     size_t size = 0;
     if (gRT->GetVariable(name, &vendor, nullptr, &size, nullptr) != EFI_BUFFER_TOO_SMALL) return {};
     PoolBuffer value = PoolBuffer::Allocate(size);
-    if (!value || EFI_ERROR(gRT->GetVariable(name, &vendor, attributes, &size, value.data()))) return {};
+    uint32_t stored = 0;
+    if (!value || EFI_ERROR(gRT->GetVariable(name, &vendor, &stored, &size, value.data()))) return {};
+    if (!AcceptVariableAttributes(name, vendor, stored)) return {};
+    if (attributes) *attributes = stored;
     return PoolBuffer::Adopt(value.Release(), size);
 }
 
 bool VariableExists(const char16_t* name, const EFI_GUID& vendor) {
+    // The size probe gives no attributes, so a command variable is read whole to be checked.
+    if (FindCommandVariable(name, vendor)) return !ReadVariable(name, vendor).empty();
     size_t size = 0;
     return gRT->GetVariable(name, &vendor, nullptr, &size, nullptr) == EFI_BUFFER_TOO_SMALL;
 }

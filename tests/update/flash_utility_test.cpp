@@ -1,3 +1,6 @@
+#include <chrono>
+#include <ctime>
+
 #include "platform/uefi/protocols/console_control.h"
 #include "tests/update/update_test.h"
 
@@ -56,6 +59,82 @@ TEST_F(FlashUtilityTest, BrowsesFoldersAndListsOnlyUpdateFiles) {
     EXPECT_EQ(Files().OpenHandles(), 0u);
 }
 
+TEST_F(FlashUtilityTest, EveryFolderThatOpensListsItsWayBackAndADeeperOneIsRefusedWithAMessage) {
+    // Thirty characters each: the eighth folder's path is 253 characters long, the ninth's 284 and the twelfth's 377.
+    std::vector<std::string> names;
+    std::u16string path;
+    for (int depth = 0; depth < 12; ++depth) {
+        names.push_back((depth < 10 ? "0" : "") + std::to_string(depth) + "_" + std::string(27, 'x'));
+        path += u"\\" + ToUtf16(names.back());
+    }
+    Files().MakeFolder(path);
+    const auto enter = [&](int depth) { machine.Click("<DIR>        " + names[depth]); };
+    const auto isIn = [&](int depth) {
+        return machine.Shows("<DIR>        ..") && machine.Shows("<DIR>        " + names[depth + 1]);
+    };
+
+    Files().longestPath = 260;
+    OpenBrowser();
+    machine.Press(Key::Enter);
+    for (int depth = 0; depth < 8; ++depth) {
+        enter(depth);
+        ASSERT_TRUE(isIn(depth)) << depth << machine.ScreenText();
+    }
+    enter(8);
+    EXPECT_TRUE(machine.Shows("This folder cannot be opened."));
+    machine.Click("Ok");
+    EXPECT_TRUE(isIn(7));
+
+    Files().longestPath = 0;
+    for (int depth = 8; depth < 11; ++depth) {
+        enter(depth);
+        ASSERT_TRUE(isIn(depth)) << depth;
+    }
+    enter(11);
+    EXPECT_TRUE(machine.Shows("The path of this folder is too long."));
+    Screenshot("flash_path_too_long");
+    machine.Click("Ok");
+    EXPECT_TRUE(isIn(10));
+    machine.Click("<DIR>        ..");
+    EXPECT_TRUE(isIn(9));
+}
+
+TEST_F(FlashUtilityTest, TheChosenLineIsTakenFromTheFolderAsItIsNow) {
+    OpenBrowser();
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("NEW.CAP"));
+    Files().Remove(u"\\NEW.CAP");
+    Files().MakeFolder(u"\\A");
+    Files().Write(u"\\NEW.CAP", update);
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(ShowsExactly("File Path: fs0:\\A\\"));
+    EXPECT_FALSE(machine.Shows("Do you want to read this file?"));
+}
+
+// A folder as big as a camera's is opened and crossed with End as quickly as a small one.
+TEST_F(FlashUtilityTest, AFolderOfTenThousandFilesOpensAndScrollsAtOnce) {
+    constexpr int kFiles = 10000;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string number = std::to_string(100000 + i).substr(1);  // five digits
+        Files().Write(ToUtf16("\\BIG\\F" + number + ".CAP"), {1});
+    }
+    OpenBrowser();
+    machine.Press(Key::Enter);
+    // The processor time that the host spends, which other work on the host does not stretch.
+    const auto hostTime = [](const std::function<void()>& act) {
+        const std::clock_t start = std::clock();
+        act();
+        return std::chrono::duration<double>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+    };
+    EXPECT_LT(hostTime([&] { machine.Click("<DIR>        BIG"); }), 1s);
+    EXPECT_TRUE(ShowsExactly("File Path: fs0:\\BIG\\")) << machine.ScreenText();
+    EXPECT_LT(hostTime([&] { machine.Press(Key::End); }), 1s);
+    machine.Settle();
+    Screenshot("flash_big_folder");
+    EXPECT_TRUE(machine.Shows("F09999.CAP"));
+    EXPECT_FALSE(machine.Shows("F00000.CAP"));
+}
+
 TEST_F(FlashUtilityTest, LeavingAsksAndReturnsToTheForm) {
     OpenBrowser();
     machine.Press(Key::Escape);
@@ -109,14 +188,18 @@ TEST_F(FlashUtilityTest, RefusedFilesAreNeverFlashed) {
     Bytes emptyFile = FirmwareFile({1}, EFI_FV_FILETYPE_RAW, {});
     emptyFile[20] = 0;  // Its size.
     Files().Write(u"\\ZERO.CAP", UpdateFile(FirmwareVolume({emptyFile}), "NEW-MODEL"));
+    Bytes overstated = update;
+    overstated[offsetof(FLASH_IMAGE_HEADER, fileSize)] += 1;  // Its header claims a byte more than it holds.
+    Files().Write(u"\\LONG.CAP", overstated);
     const auto expectRefusal = [&](const char* file, const char* message) {
         ReadFile(file);
         EXPECT_TRUE(machine.Shows(message)) << file;
         machine.Press(Key::Enter);
     };
     OpenBrowser();
-    for (const char* file : {"NOISE.CAP", "CUT.CAP", "ZERO.CAP"})
+    for (const char* file : {"NOISE.CAP", "CUT.CAP", "ZERO.CAP", "LONG.CAP"})
         expectRefusal(file, "Selected file is not a UEFI BIOS!");
+    EXPECT_TRUE(machine.images.started.empty());
 
     machine.images.Refuse("flash driver");
     expectRefusal("NEW.CAP", "Selected file is not a UEFI BIOS!");
@@ -131,7 +214,10 @@ TEST_F(FlashUtilityTest, RefusedFilesAreNeverFlashed) {
     checkResult = EFI_SUCCESS;
     ReadFile("NEW.CAP");
     machine.Click("No");
-    Files().Fail(FileSystem::Operation::Read);
+    // The folder is read again before the file.
+    Files().before = [](FileSystem::Operation operation, std::u16string_view name) {
+        return operation == FileSystem::Operation::Read && name == u"NEW.CAP" ? EFI_DEVICE_ERROR : EFI_SUCCESS;
+    };
     expectRefusal("NEW.CAP", "Reading failed!");
     EXPECT_TRUE(flashed.empty());
     EXPECT_EQ(machine.Resets(), 0);

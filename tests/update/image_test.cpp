@@ -116,7 +116,16 @@ TEST_F(ImageTest, TheImagesDriverReplacesTheInstalledOneUnlessThePlatformRefuses
               EFI_NOT_FOUND);
     EXPECT_EQ(LocateProtocol<FlashProtocol>(), &running);
 
+    // The driver would take the declared size for the length of what it is given.
     const size_t loaded = machine.images.LoadedCount();
+    const auto declared = static_cast<uint32_t>(file.size());
+    for (const Bytes& longer : {Patched(file, offsetof(FLASH_IMAGE_HEADER, fileSize), declared + 1),
+                                Patched(file, offsetof(FLASH_IMAGE_HEADER, fileSize), UINT32_MAX)}) {
+        EXPECT_EQ(StartCapsuleFlashDriver(longer), EFI_BAD_BUFFER_SIZE);
+    }
+    EXPECT_EQ(machine.images.LoadedCount(), loaded);
+    EXPECT_EQ(LocateProtocol<FlashProtocol>(), &running);
+
     machine.images.Refuse("flash");
     EXPECT_EQ(StartCapsuleFlashDriver(file), EFI_SECURITY_VIOLATION);
     EXPECT_TRUE(machine.images.started.empty());

@@ -59,10 +59,11 @@ protected:
         machine.Click("OK");
     }
 
-    void DownloadAndFlash() {
+    void DownloadAndFlash(const std::string& copyName = "NEW.CAP") {
         ASSERT_TRUE(Reaches("Latest BIOS file:"));
         machine.Press(Key::Enter);
-        ASSERT_TRUE(Reaches("Download successfully!\nBIOS information:\n  Model: NEW-MODEL\n  Ver. 4700"));
+        ASSERT_TRUE(Reaches("Download successfully!\nCopy on the USB drive: " + copyName +
+                            "\nBIOS information:\n  Model: NEW-MODEL\n  Ver. 4700"));
         machine.Click("Yes");
         EXPECT_TRUE(machine.RunUntil([&] { return machine.Resets() == 1; }, 7s));
         EXPECT_EQ(flashed, std::vector<Bytes>{update});
@@ -110,16 +111,18 @@ TEST_F(InternetUpdateTest, AVariableThatCouldNotBeReadIsNotWritten) {
 }
 
 TEST_F(InternetUpdateTest, DhcpOnTheSecondCardDownloadsTheNewestReleaseToEveryStick) {
-    machine.AddStick();
+    const Bytes own = ToBytes("the user's own file");
+    machine.AddStick().files.Write(u"\\new.cap", own);
     network.adapters.front().cabled = false;
     network.AddAdapter();
     ConnectByDhcp();
     ASSERT_TRUE(Reaches("4700.zip"));
     EXPECT_TRUE(machine.Shows("Internet (Online)"));
     Screenshot("internet_release");
-    DownloadAndFlash();
+    DownloadAndFlash("NEW-1.CAP");
     EXPECT_EQ(network.http.paths, (std::vector<std::string>{kIndex, kArchive}));
-    for (const size_t stick : {0, 1}) EXPECT_EQ(machine.Stick(stick).files.Read(u"\\NEW.CAP"), update);
+    for (const size_t stick : {0, 1}) EXPECT_EQ(machine.Stick(stick).files.Read(u"\\NEW-1.CAP"), update);
+    EXPECT_EQ(machine.Stick(1).files.Read(u"\\NEW.CAP"), own);
 }
 
 TEST_F(InternetUpdateTest, TheConnectionStaysUpWhenTheFirmwareIsUpToDate) {

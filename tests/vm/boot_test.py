@@ -7,7 +7,7 @@ import uuid
 from pathlib import Path
 
 from machine import POST_STARTED, ROOT, MachineTest
-from nvram import GLOBAL_VARIABLE, NV_BS, SHADOW_VENDOR, write_variable
+from nvram import GLOBAL_VARIABLE, NV_BS_RT, SHADOW_VENDOR, write_variable
 
 PASSWORD_VENDOR = uuid.UUID("C811FA38-42C8-4579-A9BB-60E94EDDFB34")
 PASSWORD_PROMPT = "Progress code 03051006"
@@ -59,8 +59,9 @@ class BootTest(MachineTest):
         variables = machine.state.variables
         write_variable(variables, "Timeout", GLOBAL_VARIABLE, struct.pack("<H", 1))
         write_variable(variables, "BootNext", GLOBAL_VARIABLE, struct.pack("<H", second))
+        # As earlier versions stored it, masked and with runtime access: it is taken over, hashed.
         record = stored_password("open") + machine.variable("ZELVKTSetup")[40:]
-        write_variable(variables, "ZELVKTSetup", PASSWORD_VENDOR, record, NV_BS)
+        write_variable(variables, "ZELVKTSetup", PASSWORD_VENDOR, record, NV_BS_RT)
         write_variable(variables, "PlatformLang", SHADOW_VENDOR, b"ja-JP\0")
 
         machine.power_on()
@@ -75,3 +76,4 @@ class BootTest(MachineTest):
         machine.type("open\n")
         machine.wait_for_log("Booted from DISK 2")
         self.assertIsNone(machine.variable("BootNext"))
+        self.assertNotEqual(machine.variable("ZELVKTSetup")[:40], stored_password("open"))

@@ -5,6 +5,7 @@ from update_steps import NOTICE, QUESTION, UpdateTest, sample_update
 from fwbuild.volume import BLOCK_SIZE, update_file
 
 ASSET_TAG = "R7".encode("utf-16-le")
+FOLDER_LIST = 300, 236, 696, 270
 
 
 class FlashTest(UpdateTest):
@@ -62,3 +63,24 @@ class FlashTest(UpdateTest):
         self.assertNotEqual(*messages, "only the second file has a flash driver that can be asked")
         machine.power_off()
         self.assertTrue(machine.state.flash.read_bytes() == chip, "the flash chip was written")
+
+    def test_every_folder_that_opens_lists_its_way_back(self):
+        """OVMF's FAT driver opens nothing whose path passes some 260 characters: the ninth of these folders."""
+        machine = self.machine
+        path = ""
+        for depth in range(9):
+            path += f"/{depth:02d}_" + "x" * 27
+            machine.state.stick.make_folder(path.lstrip("/"))
+        machine.power_on()
+        machine.enter_advanced_mode()
+        self.open_stick()
+        self.press("down", "ret")  # Past the update file into the first folder.
+        for _ in range(7):
+            self.press("down", "ret")  # Past "..".
+        self.press("down")
+        folder = machine.screen().area(*FOLDER_LIST)
+        machine.press("ret")
+        self.wait_for_dialog(NOTICE)
+        machine.screenshot("flash_folder_refused")
+        self.press("ret", "down")  # The focus starts again at the top.
+        self.assertTrue(machine.screen().area(*FOLDER_LIST) == folder, "the eighth folder with '..' is shown still")

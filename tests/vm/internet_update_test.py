@@ -3,10 +3,13 @@
 import subprocess
 
 from network_peer import NetworkPeer
-from update_steps import DIALOG_BAND, MESSAGE_PANEL, QUESTION, RELEASE_PANEL, UpdateTest, sample_update
+from update_steps import DIALOG_BAND, MESSAGE_PANEL, NOTICE, QUESTION, RELEASE_PANEL, UpdateTest, sample_update
+
+from fwbuild.volume import BLOCK_SIZE, update_file
 
 INDEX, ARCHIVE = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx", "/pub/releases/4700.zip"
 HOST = "update.vorne.example"
+INTERNET_STATUS = 110, 252
 
 
 class InternetUpdateTest(UpdateTest):
@@ -76,3 +79,33 @@ class InternetUpdateTest(UpdateTest):
         machine.power_off()
         self.assertNotIn("NEW.CAP", machine.state.stick.list())
         self.assertTrue(machine.state.flash.read_bytes() == chip, "the flash chip was written")
+
+    def test_an_archive_can_neither_plant_a_script_nor_overwrite_a_file(self):
+        """The server names the stick's copy of the image, which is written under a name that no file has yet."""
+        machine, update = self.machine, sample_update().read_bytes()
+        kept = machine.state.stick.read(sample_update().name)
+        other_board = update_file(update[BLOCK_SIZE:], "OTHER")
+        cases = [  # The entry, its content, how the download is asked for, the box it ends in and the keys that close it
+            (sample_update().name, other_board, lambda: machine.press("ret"), NOTICE, ["ret"]),
+            ("startup.nsh", update, lambda: machine.click(*INTERNET_STATUS), QUESTION, ["right", "ret"]),
+        ]
+        for name, content, start, box, keys in cases:
+            entry = machine.state.folder / "entry" / name
+            entry.parent.mkdir(exist_ok=True)
+            entry.write_bytes(content)
+            archive = machine.state.folder / f"{name}.zip"
+            subprocess.run(["zip", "-q", "-j", archive, entry], check=True)
+            self.peer.files[ARCHIVE] = archive.read_bytes()
+            start()
+            self.wait_for_dialog(RELEASE_PANEL)
+            machine.press("ret")
+            self.wait_for_dialog(box)
+            machine.screenshot(f"internet_copy_of_{name}")
+            machine.press(*keys)
+            machine.settle()
+        machine.power_off()
+        stick = machine.state.stick
+        self.assertEqual(stick.read(sample_update().name), kept)
+        self.assertTrue(stick.read(sample_update().name.replace(".CAP", "-1.CAP")) == other_board)
+        self.assertTrue(stick.read("Download.cap") == update)
+        self.assertNotIn("startup.nsh", [name.lower() for name in stick.list()])

@@ -52,11 +52,15 @@ void OnDriveListEvent(GUI_ITEM& list) {
 }
 
 void OnFileListEvent(GUI_ITEM& list) {
-    if (const std::optional<std::u16string> file = gBrowser.Choose(list.own.number)) {
-        UpdateFromFile(gBrowser.drives, *file);
+    if (gBrowser.drives.handles.empty()) gBrowser.drives = ScanUsbDrives();
+    // The line is taken from the folder as it is now, which the stick may have changed since it was listed.
+    if (!gBrowser.ListAgain()) return ShowChosenFolder(gFlashPage, gBrowser, STR_FOLDER_NOT_OPENED);
+    const FolderBrowser::Choice choice = gBrowser.Choose(list.own.number);
+    if (choice.file) {
+        UpdateFromFile(gBrowser.drives, *choice.file);
         ShowBrowserPath(gFlashPage, gBrowser.Path());
     } else {
-        ShowFolder(gFlashPage, gBrowser);
+        ShowChosenFolder(gFlashPage, gBrowser, choice.refusal);
     }
 }
 

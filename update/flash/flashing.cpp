@@ -92,17 +92,21 @@ std::optional<EFI_STRING_ID> FindRefusal(Image image) {
 }
 
 // What the image says of itself, if it suits the board and the user wants it.
-std::optional<ImageIdentity> OfferImage(Image image, std::u16string_view introduction) {
+std::optional<ImageIdentity> OfferImage(Image image, const std::u16string& introduction) {
     if (const std::optional<EFI_STRING_ID> refusal = FindRefusal(image)) {
         Tell(*refusal);
         return std::nullopt;
     }
     const ImageIdentity identity = IdentityOf(*LocateProtocol<FlashProtocol>()->info);
     ShowFlashImageInfo(identity);
-    const std::u16string description = Format(u"%sBIOS information:\n  Model: %a\n  Ver. %a\n  Date: %a", introduction,
-                                              identity.model, identity.version, identity.date)
-                                           .substr(0, kLongestImageDescription);
-    if (MessageBoxText(STR_REALLY_UPDATE, description, MSGBOX_TYPE_YES_NO) != kFirstButton) return std::nullopt;
+    const std::u16string description =
+        Format(u"%s\n  %s%a\n  %s%a\n  %s%a", SetupText(STR_BIOS_INFORMATION), SetupText(STR_MODEL_PREFIX),
+               identity.model, SetupText(STR_SHORT_VERSION_PREFIX), identity.version, SetupText(STR_DATE_PREFIX),
+               identity.date)
+            .substr(0, kLongestImageDescription);
+    if (MessageBoxText(STR_REALLY_UPDATE, introduction + description, MSGBOX_TYPE_YES_NO) != kFirstButton) {
+        return std::nullopt;
+    }
     return identity;
 }
 
@@ -135,8 +139,10 @@ void UpdateFromFile(const USB_DRIVE_LIST& drives, std::u16string_view path) {
     }
 }
 
-void UpdateFromDownload(Image image) {
-    if (OfferImage(image, u"Download successfully!\n")) FlashAndReset(image);
+void UpdateFromDownload(Image image, std::u16string_view copyName) {
+    std::u16string introduction = SetupText(STR_DOWNLOAD_SUCCEEDED) + u'\n';
+    if (!copyName.empty()) introduction += Format(u"%s%s\n", SetupText(STR_DOWNLOAD_COPY_NAME), copyName);
+    if (OfferImage(image, introduction)) FlashAndReset(image);
 }
 
 void FlashBootCapsule() {

@@ -16,6 +16,14 @@ Bytes WithoutCapsuleHeader(Bytes capsule, const EFI_GUID& capsuleGuid) {
     return in.Rest();
 }
 
+// The flash driver is handed the file alone and takes its length from the header, so a file that declares more bytes
+// than it holds would have the driver read past its end.
+bool DeclaresMoreThanItHolds(Bytes file) {
+    ByteReader in(file);
+    const auto header = in.Read<FLASH_IMAGE_HEADER>();
+    return !in.Overran() && header.guid == FwImageCapsuleGuid && header.fileSize > file.size();
+}
+
 Bytes WithoutImageHeader(Bytes file) {
     ByteReader in(file);
     const auto header = in.Read<FLASH_IMAGE_HEADER>();
@@ -46,6 +54,7 @@ Bytes FindUpdateCapsule() {
 }
 
 EFI_STATUS StartCapsuleFlashDriver(Bytes file) {
+    if (DeclaresMoreThanItHolds(file)) return EFI_BAD_BUFFER_SIZE;
     ImagePart code;
     EFI_STATUS status = FindSection(WithoutImageHeader(file), &FlashDriverFileGuid, EFI_SECTION_PE32, code);
     if (EFI_ERROR(status)) return status;

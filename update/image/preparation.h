@@ -9,6 +9,7 @@
 std::span<const uint8_t> FindUpdateCapsule();
 
 // Replaces every installed FlashProtocol with that of the file's driver, if the platform lets that driver load.
+// EFI_BAD_BUFFER_SIZE, before anything of the file runs, when its header declares more bytes than it holds.
 EFI_STATUS StartCapsuleFlashDriver(std::span<const uint8_t> file);
 
 // `locateStatus` is the result of locating `flash`. EFI_UNSUPPORTED when the driver refuses the file.

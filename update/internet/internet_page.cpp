@@ -77,7 +77,7 @@ void ReportServerFailure() {
 void OnDownloadOk() {
     ShowStatus();
     const auto image = DownloadRelease(*gRelease);
-    image ? UpdateFromDownload(*image) : ReportServerFailure();
+    image ? UpdateFromDownload(*image, DownloadCopyName()) : ReportServerFailure();
 }
 
 void ShowReleasePanel() {

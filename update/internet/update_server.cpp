@@ -86,3 +86,8 @@ std::optional<std::span<const uint8_t>> DownloadRelease(const Release& release) 
     if (status != EFI_SUCCESS) return std::nullopt;
     return std::span<const uint8_t>(image, size);
 }
+
+std::u16string DownloadCopyName() {
+    const HTTP_SESSION* session = gDownloadClient.download->HTTPptr;
+    return session ? session->copyName : std::u16string();
+}

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr char16_t kArchiveCopyName[] = u"\\Download.zip";
+constexpr char16_t kArchiveCopyName[] = u"Download.zip";
+// For an entry whose name is not a plain name of an update file.
+constexpr char16_t kImageCopyName[] = u"Download.cap";
 
-// The server chooses the entry's name, so it must not choose the folder as well.
-std::u16string ImageCopyName(const std::u16string& entryName) {
-    return entryName.substr(entryName.find_last_of(u"\\/") + 1);
-}
+// The server chooses the entry's name, so it may choose nothing but the name of an update file in the root folder.
+std::u16string ImageCopyName(const std::u16string& entryName) { return CopyNameFor(entryName, kImageCopyName); }
 
 EFI_STATUS Unpack(HTTP_SESSION& session) {
     ZipEntry entry;
@@ -31,6 +31,7 @@ EFI_STATUS Download_File(QuorDownloadProtocol* self, const char* host, const cha
     DebugWrite("Download_File\n");
     if (!self->HTTPptr || !host || !path || (unzip && (!image || !imageSize))) return EFI_INVALID_PARAMETER;
     HTTP_SESSION& session = *self->HTTPptr;
+    session.copyName.clear();
     if (LogIfFailed(HTTP_GET(session, host, path), "HTTP_GET File cmd Fail\n")) return kHttpFailure;
     EFI_STATUS status = HTTP_RecieveFile(session, session.zipRom);
     if (LogIfFailed(status, "HTTP_RecieveFile Fail\n")) return status;
@@ -44,9 +45,9 @@ EFI_STATUS Download_File(QuorDownloadProtocol* self, const char* host, const cha
     if (EFI_ERROR(status) || !copy) return status;
     // The copy is a convenience: the update goes on without it.
     if (unzip) {
-        CopyFileToUSB(ImageCopyName(session.outFileName), session.Rom.Bytes());
+        CopyFileToUSB(ImageCopyName(session.outFileName), session.Rom.Bytes(), session.copyName);
     } else {
-        CopyFileToUSB(kArchiveCopyName, session.zipRom.Bytes());
+        CopyFileToUSB(kArchiveCopyName, session.zipRom.Bytes(), session.copyName);
     }
     return status;
 }

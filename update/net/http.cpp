@@ -1,5 +1,6 @@
 #include "update/net/http.h"
 
+#include "platform/runtime/fallible.h"
 #include "update/net/addresses.h"
 #include "update/net/dns.h"
 
@@ -47,12 +48,16 @@ EFI_STATUS AsciiToIPv4(const char16_t* text, EFI_IPv4_ADDRESS* address) {
 EFI_STATUS HTTPInit(QuorHttpProtocol* self, HTTP_SESSION** session, const EFI_IPv4_ADDRESS* station,
                     const EFI_IPv4_ADDRESS* mask) {
     DebugWrite("HTTP Init Start\n");
-    gSession.reset(new (std::nothrow) HTTP_SESSION{self->ImageHandle, {*station, *mask}});
+    // The session in use stays, connected, until its successor exists.
+    std::unique_ptr<HTTP_SESSION> created = TryMakeUnique<HTTP_SESSION>(self->ImageHandle, *station, *mask);
+    if (!created) {
+        DebugWrite("Allocate memory fail\n");
+        return EFI_OUT_OF_RESOURCES;
+    }
+    gSession = std::move(created);
     self->HTTPptr = nullptr;
     *session = gSession.get();
-    if (gSession) return EFI_SUCCESS;
-    DebugWrite("Allocate memory fail\n");
-    return EFI_OUT_OF_RESOURCES;
+    return EFI_SUCCESS;
 }
 
 EFI_STATUS HTTPConnect(QuorHttpProtocol*, EFI_HANDLE device, const EFI_IP4_IPCONFIG_DATA* routes,

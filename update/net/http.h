@@ -7,14 +7,19 @@
 
 // There is one session at a time: it and its buffers live until the next HTTPInit.
 struct HTTP_SESSION {
+    HTTP_SESSION(EFI_HANDLE image, const EFI_IPv4_ADDRESS& station, const EFI_IPv4_ADDRESS& subnetMask)
+        : ImageHandle(image), tcp(station, subnetMask) {}
+
     EFI_HANDLE ImageHandle;
     Tcp4pack tcp;
     UpdateIndex index;
     // The newest release once GET_Idx has succeeded. Its Name is empty when the index had no complete entry.
-    const IdexData* IdexDataptr;
+    const IdexData* IdexDataptr = nullptr;
     PoolBuffer zipRom;  // The file as it was downloaded.
     PoolBuffer Rom;     // What it unpacked to.
     std::u16string outFileName;
+    // What the last download's copy on the USB drives is called; empty when it was left on none.
+    std::u16string copyName;
 };
 
 struct QuorHttpProtocol {

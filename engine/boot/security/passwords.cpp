@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "engine/boot/boot_ui_services.h"
+#include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/password_prompt.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/defaults.h"
 #include "engine/core/hooks.h"
 #include "engine/core/questions.h"
 #include "engine/core/setup_data.h"
+#include "engine/core/support.h"
 #include "engine/core/variable_cache.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/text_conversion.h"
@@ -32,18 +34,8 @@ constexpr uint32_t kAllTriesFailedCode = 0x03051001;
 
 bool IsSet(const StoredPassword& password) { return password != StoredPassword{}; }
 
-void EncodeInPlace(void* text, size_t size) {
-    CallHookWithArgs(HOOK_ENCODE_PASSWORD, EncodePasswordInPlace, text, size);
-}
-
-// Factory tools store a password in capitals without encoding it, so both forms count.
 bool Matches(const TypedPassword& typed, const StoredPassword& stored) {
-    TypedPassword plain = typed;
-    TypedPassword encoded = typed;
-    StringToUpper(plain.data(), kSetupPasswordLength);
-    EncodeInPlace(encoded.data(), stored.size());
-    return IsSet(stored) && (std::memcmp(plain.data(), stored.data(), stored.size()) == 0 ||
-                             std::memcmp(encoded.data(), stored.data(), stored.size()) == 0);
+    return PasswordHashMatches(std::u16string_view(typed.data()), stored);
 }
 
 ACCESS_LEVEL LevelGrantedBy(const TypedPassword& typed) {
@@ -118,6 +110,7 @@ EFI_STATUS WidenStoredRecord() {
     if (const EFI_STATUS status = InitDefaultsCaches(); EFI_ERROR(status)) return status;
     if (const EFI_STATUS status = LoadVariableCache(&gOptimizedDefaults); EFI_ERROR(status)) return status;
     CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
+    StoreAtDefinedSize();
     if (ReadSetupVariable(kPasswordVariable).size() >= sizeof(SETUP_PASSWORD_RECORD)) return EFI_SUCCESS;
 
     std::vector<uint8_t> record = GetCachedVariable(kPasswordVariable);
@@ -129,7 +122,44 @@ EFI_STATUS WidenStoredRecord() {
     return EFI_SUCCESS;
 }
 
+// A password that cannot be recovered could never have been typed: keeping it would only lock the owner out.
+bool RehashOldPassword(std::span<uint8_t> field) {
+    std::optional<std::u16string> text = RecoverOldPassword(field);
+    PoolBuffer hashed = HashPassword(text ? *text : std::u16string(), field.size());
+    if (text) FreeStringSecure(*text);
+    if (!hashed) return false;
+    std::ranges::copy(hashed.Bytes(), field.begin());
+    WipeMemory(hashed.data(), hashed.size());
+    return true;
+}
+
 }  // namespace
+
+EFI_STATUS SecurePasswordRecord() {
+    uint32_t attributes = 0;
+    PoolBuffer record = ReadVariable(kPasswordRecordName, ZELVKTSetupGuid, &attributes);
+    if (!record || attributes == kPasswordRecordAttributes) return EFI_SUCCESS;
+    PoolBuffer old = PoolBuffer::Copy(record.Bytes());
+    if (old.size() != record.size()) return EFI_OUT_OF_RESOURCES;
+
+    for (const size_t offset :
+         {offsetof(SETUP_PASSWORD_RECORD, userPassword), offsetof(SETUP_PASSWORD_RECORD, adminPassword)}) {
+        if (offset + sizeof(StoredPassword) > record.size()) continue;
+        if (!RehashOldPassword(record.Bytes().subspan(offset, sizeof(StoredPassword)))) {
+            WipeMemory(record.data(), record.size());
+            return EFI_OUT_OF_RESOURCES;
+        }
+    }
+    // A variable keeps its attributes until it is deleted; should the new one not take, the old one comes back.
+    EFI_STATUS status = DeleteVariable(kPasswordRecordName, ZELVKTSetupGuid);
+    if (!EFI_ERROR(status))
+        status = WriteVariable(kPasswordRecordName, ZELVKTSetupGuid, kPasswordRecordAttributes, record.Bytes());
+    if (EFI_ERROR(status)) WriteVariable(kPasswordRecordName, ZELVKTSetupGuid, attributes, old.Bytes());
+    WipeMemory(record.data(), record.size());
+    WipeMemory(old.data(), old.size());
+    if (!EFI_ERROR(status)) ForgetPasswordsInUserDefaults();
+    return status;
+}
 
 std::optional<SETUP_PASSWORD_RECORD> ReadPasswordRecord() {
     std::vector<uint8_t> value = GetCachedVariable(kPasswordVariable);
@@ -151,14 +181,7 @@ uint32_t GetPasswordsInstalled() {
     return installed;
 }
 
-PoolBuffer EncodePassword(const char16_t* text, size_t size) {
-    PoolBuffer encoded = PoolBuffer::Allocate(size);
-    const std::span<const uint8_t> typed = BytesOfRange(std::u16string_view(text));
-    if (!encoded || typed.empty()) return encoded;
-    std::memcpy(encoded.data(), typed.data(), std::min(size, typed.size()));
-    EncodeInPlace(encoded.data(), size);
-    return encoded;
-}
+PoolBuffer EncodePassword(const char16_t* text, size_t size) { return HashPassword(text, size); }
 
 bool PasswordControlHasValue(const CONTROL_INFO* control) {
     char16_t first = 0;
@@ -166,7 +189,7 @@ bool PasswordControlHasValue(const CONTROL_INFO* control) {
     return first != 0;
 }
 
-EFI_STATUS UpgradePasswordRecord() {
+EFI_STATUS UpgradeStoredVariables() {
     const EFI_STATUS status = WidenStoredRecord();
     FreeNvramSnapshot();
     return status;

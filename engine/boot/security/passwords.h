@@ -28,13 +28,18 @@ std::optional<SETUP_PASSWORD_RECORD> ReadPasswordRecord();
 std::optional<uint8_t> ReadStoredQuietBoot();
 uint32_t GetPasswordsInstalled();
 
-// The `size` bytes to store for that text: zero-padded and encoded, or all zero for an empty text.
+// The `size` bytes to store for that text in the password record: salted and hashed, or all zero for an empty text.
 // Empty when the memory cannot be had.
 PoolBuffer EncodePassword(const char16_t* text, size_t size);
 bool PasswordControlHasValue(const CONTROL_INFO* control);
 
-// Widens a stored record that lacks the quiet-boot byte. It builds the setup tables, which the caller frees.
-EFI_STATUS UpgradePasswordRecord();
+// Takes over a record that earlier versions kept within the operating system's reach: its passwords are hashed and
+// it is stored anew with boot-service access only.
+EFI_STATUS SecurePasswordRecord();
+
+// Widens a stored record that lacks the quiet-boot byte, and stores each setup variable that was cut short or
+// lengthened at its defined size over the defaults. It builds the setup tables, which the caller frees.
+EFI_STATUS UpgradeStoredVariables();
 
 EFI_STATUS SetSystemAccess(ACCESS_LEVEL level);
 

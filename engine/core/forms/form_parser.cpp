@@ -52,8 +52,8 @@ class FormParser {
 public:
     FormParser(ParsedForm& form, VarStoreMap& varStores) : form_(form), varStores_(varStores) {}
 
-    // Makes the controls of the opcodes in the scope of a form, or of a question that holds validity checks.
-    void ParseFormControls(const Opcode* head, const Opcode* outerCondition);
+    // Makes the controls of a form. `outerCondition` is the condition around the whole form, or null.
+    void ParseFormBody(const Opcode* form, const Opcode* outerCondition);
 
 private:
     // What an opcode inherits from those before it in its form or question.
@@ -62,9 +62,11 @@ private:
         bool locked = false;
     };
 
+    // Makes the controls of the opcodes in the scope of a form, or of a question that holds validity checks.
+    void ParseFormControls(const Opcode* head, const Opcode* outerCondition);
     void AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place& place);
     const Opcode* StepOverScope(const Opcode* head);
-    void AddValidityChecks(const Opcode* question);
+    void AddValidityChecks(const Opcode* question, const Opcode* condition);
     void NoteSuppressIf(const Opcode* opcode);
 
     ParsedForm& form_;
@@ -73,9 +75,13 @@ private:
     uint16_t lastSuppressValue_ = kNoCompareValue;
 };
 
+void FormParser::ParseFormBody(const Opcode* form, const Opcode* outerCondition) {
+    if (outerCondition != nullptr) NoteSuppressIf(outerCondition);
+    ParseFormControls(form, outerCondition);
+}
+
 void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondition) {
     if (!head->Scope) return;
-    if (outerCondition != nullptr) NoteSuppressIf(outerCondition);
 
     Place place{.condition = outerCondition};
     size_t conditionDepth = 0;  // Of the outermost condition that opened in here; 0 when none is open.
@@ -99,7 +105,7 @@ void FormParser::ParseFormControls(const Opcode* head, const Opcode* outerCondit
 
         // A subtitle's scope holds the controls that stand under it.
         if (type && *type != CONTROL_TYPE_SUBTITLE) {
-            if (IsFormOpcode(head) && IsQuestionOpcode(opcode)) AddValidityChecks(opcode);
+            if (IsFormOpcode(head) && IsQuestionOpcode(opcode)) AddValidityChecks(opcode, place.condition);
             opcode = StepOverScope(opcode);
             continue;
         }
@@ -160,12 +166,15 @@ const Opcode* FormParser::StepOverScope(const Opcode* head) {
     return end;
 }
 
-// The scope is parsed once for each kind of check in it, so a question with both kinds gets each check twice.
-void FormParser::AddValidityChecks(const Opcode* question) {
+// The scope is parsed once for each kind of check in it, so a question with both kinds gets each check twice. The
+// checks stand under the conditions of their question: a hidden or greyed question's checks do not hold up a save.
+void FormParser::AddValidityChecks(const Opcode* question, const Opcode* condition) {
     const uint16_t opcodesBefore = opcodesInScopes_;
+    const uint16_t suppressValueBefore = lastSuppressValue_;
     for (const uint8_t kind : {EFI_IFR_INCONSISTENT_IF_OP, EFI_IFR_NO_SUBMIT_IF_OP}) {
-        if (FindInScope(question, kind) != nullptr) ParseFormControls(question, nullptr);
+        if (FindInScope(question, kind) != nullptr) ParseFormControls(question, condition);
     }
+    lastSuppressValue_ = suppressValueBefore;
     opcodesInScopes_ = opcodesBefore;
 }
 
@@ -181,6 +190,6 @@ ParsedForm ParseForm(const Opcode* form, const Opcode* outerCondition, EFI_HII_H
     parsed.page.formId = FormIdOf(form);
     parsed.page.title = GetTitleToken(form);
     if (form->OpCode == EFI_IFR_FORM_MAP_OP) ReadFormMapTitle(form, parsed.page);
-    FormParser(parsed, varStores).ParseFormControls(form, outerCondition);
+    FormParser(parsed, varStores).ParseFormBody(form, outerCondition);
     return parsed;
 }

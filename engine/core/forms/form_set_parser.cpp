@@ -93,11 +93,21 @@ void LinkPages(std::span<ParsedForm> forms, const FormTree& tree) {
     }
 }
 
+// A question whose event cannot be watched ends its form: it and the controls after it are left out.
+void WatchRefreshEvents(ParsedForm& form) {
+    for (auto control = form.controls.begin(); control != form.controls.end(); ++control) {
+        if (((*control)->flags & CONTROL_FLAG_REFRESH_EVENT) == 0 || !EFI_ERROR(RegisterRefreshEvent(**control)))
+            continue;
+        for (auto dropped = control; dropped != form.controls.end(); ++dropped) (*dropped)->hiiHandle = nullptr;
+        form.controls.erase(control, form.controls.end());
+        return;
+    }
+}
+
 // The first page of a form set that the image does not know stands for the whole form set.
-void PlaceEntryPage(PAGE_INFO& page, const FORMSET_ENTRY& entry) {
-    const EFI_GUID& guid = entry.identity.guid;
+void PlaceEntryPage(PAGE_INFO& page, const Opcode* formSet, const EFI_GUID& guid) {
     const bool hasOwnEntry = guid == EFI_HII_DRIVER_HEALTH_FORMSET_GUID || guid == EFI_HII_USER_CREDENTIAL_FORMSET_GUID;
-    page.title = GetTitleToken(entry.package.FormSet());
+    page.title = GetTitleToken(formSet);
 
     if (const SendFormRequest* request = CurrentSendForm()) {
         const bool wanted = request->formSetGuid ? *request->formSetGuid == guid : !hasOwnEntry;
@@ -110,41 +120,58 @@ void PlaceEntryPage(PAGE_INFO& page, const FORMSET_ENTRY& entry) {
     page.parentPageIndex = DynamicPagesParent();
 }
 
-}  // namespace
-
-EFI_STATUS ParseFormSet(FORMSET_ENTRY& entry) {
-    entry.bound = true;
-    if (entry.package.Empty()) return EFI_UNSUPPORTED;
-    if (!IsAcceptedClass(entry.package.FormSet())) return EFI_ABORTED;
-    const Outline outline = ReadOutline(entry.package.FormSet());
+EFI_STATUS ParseOneFormSet(const FORMSET_ENTRY& entry, const Opcode* formSet, size_t formSetNumber) {
+    const Outline outline = ReadOutline(formSet);
     if (std::ranges::any_of(outline.forms, LacksMethod)) return EFI_INVALID_PARAMETER;
     if (PageCount() + outline.forms.size() > kNoPage) return EFI_OUT_OF_RESOURCES;
 
-    AddSetupNamedVariable(entry.identity.guid);
+    const FORMSET_INFO identity = GetFormSetIdentity(formSet);
+    AddSetupNamedVariable(identity.guid);
     VarStoreMap varStores(entry.hiiHandle);
     for (const Opcode* varStore : outline.varStores) varStores.AddVarStore(varStore);
 
     std::vector<ParsedForm> forms;
     for (size_t form = 0; form < outline.forms.size(); ++form) {
         forms.push_back(ParseForm(outline.forms[form], outline.conditions[form], entry.hiiHandle, varStores));
+        WatchRefreshEvents(forms.back());
     }
     if (forms.empty()) return EFI_SUCCESS;
 
     AssignPageIndexes(forms);
     LinkPages(forms, FormTree(outline.forms));
-    const bool isKnown = IsCompiledFormSet(entry.identity.guid);
-    if (!isKnown) PlaceEntryPage(forms.front().page, entry);
-    LinkFormSetFromMainPage(entry.hiiHandle, forms.front().page.pageIndex);
+    const bool isKnown = IsCompiledFormSet(identity.guid);
+    if (!isKnown) PlaceEntryPage(forms.front().page, formSet, identity.guid);
+    LinkFormSetFromMainPage(entry.hiiHandle, formSetNumber, forms.front().page.pageIndex);
 
-    const uint16_t formSetIndex = GetFormSetIndex(entry.identity);
+    const uint16_t formSetIndex = GetFormSetIndex(identity);
     for (ParsedForm& form : forms) {
         form.page.formSetIndex = formSetIndex;
         StorePage(form.page, std::move(form.controls));
-        for (const CONTROL_INFO* control : PageControls(form.page.pageIndex)) {
-            if ((control->flags & CONTROL_FLAG_REFRESH_EVENT) != 0) RegisterRefreshEvent(*control);
-        }
     }
 
-    const bool isDriverHealth = !isKnown && entry.identity.guid == EFI_HII_DRIVER_HEALTH_FORMSET_GUID;
+    const bool isDriverHealth = !isKnown && identity.guid == EFI_HII_DRIVER_HEALTH_FORMSET_GUID;
     return isDriverHealth && CurrentSendForm() == nullptr ? EFI_ABORTED : EFI_SUCCESS;
+}
+
+}  // namespace
+
+// Each form set of the package is parsed; one of another class is passed over.
+EFI_STATUS ParseFormSet(FORMSET_ENTRY& entry) {
+    entry.bound = true;
+    entry.parsedFormSets = 0;
+    if (entry.package.Empty()) return EFI_UNSUPPORTED;
+
+    EFI_STATUS result = EFI_ABORTED;
+    bool parsedOne = false;
+    size_t formSetNumber = 0;
+    for (size_t number = 0; number < entry.package.FormSetCount(); ++number) {
+        const Opcode* formSet = entry.package.FormSetAt(number);
+        if (!IsAcceptedClass(formSet)) continue;
+        const EFI_STATUS status = ParseOneFormSet(entry, formSet, formSetNumber++);
+        entry.parsedFormSets += status == EFI_SUCCESS;
+        if (!parsedOne || (result == EFI_SUCCESS && status != EFI_SUCCESS)) result = status;
+        parsedOne = true;
+        if (status == EFI_OUT_OF_RESOURCES) break;
+    }
+    return result;
 }

@@ -11,6 +11,19 @@ std::vector<FORMSET_ENTRY> gFormSets;
 
 namespace {
 
+PoolBuffer ExportPackageList(EFI_HII_HANDLE handle) {
+    EFI_HII_PACKAGE_LIST_HEADER probe{};
+    size_t size = 0;
+    if (gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, &probe) != EFI_BUFFER_TOO_SMALL) return {};
+
+    PoolBuffer list = PoolBuffer::Allocate(size);
+    auto* header = reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(list.data());
+    if (list.empty() || EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, header))) return {};
+    return list;
+}
+
+}  // namespace
+
 FORMSET_INFO GetFormSetIdentity(const Opcode* formSet) {
     FORMSET_INFO identity{OpcodeAs<EFI_IFR_FORM_SET>(formSet).Guid.Get(), 0, 0};
     for (const Opcode* opcode : OpcodesInScope(formSet)) {
@@ -25,21 +38,8 @@ FORMSET_INFO GetFormSetIdentity(const Opcode* formSet) {
     return identity;
 }
 
-PoolBuffer ExportPackageList(EFI_HII_HANDLE handle) {
-    EFI_HII_PACKAGE_LIST_HEADER probe{};
-    size_t size = 0;
-    if (gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, &probe) != EFI_BUFFER_TOO_SMALL) return {};
-
-    PoolBuffer list = PoolBuffer::Allocate(size);
-    auto* header = reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(list.data());
-    if (list.empty() || EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, header))) return {};
-    return list;
-}
-
-}  // namespace
-
-FormPackage::FormPackage(std::span<const uint8_t> bytes) {
-    if (ValidateFormPackage(bytes)) bytes_.assign(bytes.begin(), bytes.end());
+FormPackage::FormPackage(std::span<const uint8_t> bytes) : formSetOffsets_(ValidateFormPackage(bytes)) {
+    if (!formSetOffsets_.empty()) bytes_.assign(bytes.begin(), bytes.end());
 }
 
 void FORMSET_ENTRY::SetPackage(FormPackage newPackage) {
@@ -47,6 +47,7 @@ void FORMSET_ENTRY::SetPackage(FormPackage newPackage) {
     identity = {};
     formIds.clear();
     bound = false;
+    parsedFormSets = 0;
     if (package.Empty()) return;
 
     identity = GetFormSetIdentity(package.FormSet());

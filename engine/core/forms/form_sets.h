@@ -17,10 +17,15 @@ public:
     bool Empty() const { return bytes_.empty(); }
     std::span<const uint8_t> Bytes() const { return bytes_; }
     const Opcode* OpcodeAt(size_t offset) const { return reinterpret_cast<const Opcode*>(&bytes_[offset]); }
+    // The first form set, which names the package's identity.
     const Opcode* FormSet() const { return OpcodeAt(kFormPackageHeaderSize); }
+    // A package may hold several form sets, one after another.
+    size_t FormSetCount() const { return formSetOffsets_.size(); }
+    const Opcode* FormSetAt(size_t number) const { return OpcodeAt(formSetOffsets_[number]); }
 
 private:
     std::vector<uint8_t> bytes_;
+    std::vector<size_t> formSetOffsets_;
 };
 
 struct FORMSET_ENTRY {
@@ -31,11 +36,16 @@ struct FORMSET_ENTRY {
     FORMSET_INFO identity{};
     std::vector<uint16_t> formIds;
     bool bound = false;  // Parsed, or bound to compiled pages.
+    // The form sets of the package that were parsed without error; each counts as one dynamic form set.
+    uint64_t parsedFormSets = 0;
 
     void SetPackage(FormPackage newPackage);
 };
 
 extern std::vector<FORMSET_ENTRY> gFormSets;
+
+// The GUID of a FORM_SET with the class and subclass of its GUID opcodes.
+FORMSET_INFO GetFormSetIdentity(const Opcode* formSet);
 
 FORMSET_ENTRY* FindFormSet(EFI_HII_HANDLE handle);
 

@@ -21,7 +21,12 @@ constexpr size_t kEntriesBeforeGap = 7;
 
 CONTROL_INFO* gSeparator = nullptr;
 size_t gEntryCount = 0;
-std::vector<CONTROL_INFO*> gFormSetLinks;
+struct FormSetLink {
+    EFI_HII_HANDLE handle;
+    size_t formSetNumber;
+    CONTROL_INFO* link;
+};
+std::vector<FormSetLink> gFormSetLinks;
 
 const Opcode* MakeLinkOpcode(uint16_t prompt, uint16_t help) {
     auto* link = reinterpret_cast<EFI_IFR_QUESTION_HEADER*>(AllocateOpcodes(kLinkOpcodeSize).data());
@@ -91,11 +96,13 @@ void LinkTabFromMainPage(const PAGE_INFO& page) {
     AppendEntry(page.hiiHandle, page.pageIndex, MakeLinkOpcode(page.title, 0));
 }
 
-void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, uint16_t firstPageIndex) {
-    const auto known = std::ranges::find(gFormSetLinks, handle, &CONTROL_INFO::hiiHandle);
+void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, size_t formSetNumber, uint16_t firstPageIndex) {
+    const auto known = std::ranges::find_if(gFormSetLinks, [&](const FormSetLink& link) {
+        return link.handle == handle && link.formSetNumber == formSetNumber;
+    });
     if (known != gFormSetLinks.end()) {
-        (*known)->destinationPageIndex = firstPageIndex;
+        known->link->destinationPageIndex = firstPageIndex;
     } else {
-        gFormSetLinks.push_back(AppendEntry(handle, firstPageIndex, nullptr));
+        gFormSetLinks.push_back({handle, formSetNumber, AppendEntry(handle, firstPageIndex, nullptr)});
     }
 }

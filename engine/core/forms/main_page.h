@@ -7,5 +7,6 @@
 void BuildMainPage();
 // Lists a compiled page if it is one of the board's tabs.
 void LinkTabFromMainPage(const PAGE_INFO& page);
-// Lists a parsed form set, or points its entry at its new first page.
-void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, uint16_t firstPageIndex);
+// Lists a parsed form set, or points its entry at its new first page. `formSetNumber` tells the form sets of one
+// package apart.
+void LinkFormSetFromMainPage(EFI_HII_HANDLE handle, size_t formSetNumber, uint16_t firstPageIndex);

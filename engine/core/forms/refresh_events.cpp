@@ -1,10 +1,12 @@
 #include "engine/core/forms/refresh_events.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/callbacks.h"
 #include "engine/core/questions.h"
 #include "engine/textui/browser/application.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 
 namespace {
@@ -16,6 +18,18 @@ struct RefreshEvent {
 
 std::vector<RefreshEvent> gRefreshEvents;
 
+// The questions that an event reloaded and that no page has shown anew yet.
+struct Signalled {
+    EFI_HII_HANDLE hiiHandle;
+    uint32_t pageIndex;
+    uint16_t questionId;
+
+    bool operator==(const Signalled&) const = default;
+};
+std::vector<Signalled> gSignalled;
+
+Signalled SignalOf(const CONTROL_INFO& control) { return {control.hiiHandle, control.pageIndex, control.questionId}; }
+
 void OnRefreshEvent(EFI_EVENT, void* context) {
     const auto& control = *static_cast<const CONTROL_INFO*>(context);
     EFI_STATUS status = LoadControlValue(control);
@@ -23,9 +37,11 @@ void OnRefreshEvent(EFI_EVENT, void* context) {
         SaveOldQuestionValue(&control);
         status = CallQuestionCallback(control, control.questionId, ENGINE_ACTION_CHANGING);
     }
-    if (!EFI_ERROR(status) && gApplication != nullptr && gApplication->currentPage == control.pageIndex) {
-        gApplication->refresh = true;
-    }
+    if (EFI_ERROR(status)) return;
+    // Short of memory, the page shows the new value at the question's next timed reload instead.
+    if (std::ranges::find(gSignalled, SignalOf(control)) == gSignalled.end())
+        (void)TryAppend(gSignalled, SignalOf(control));
+    if (gApplication != nullptr && gApplication->currentPage == control.pageIndex) gApplication->refresh = true;
 }
 
 }  // namespace
@@ -42,14 +58,21 @@ EFI_STATUS RegisterRefreshEvent(const CONTROL_INFO& control) {
     return status;
 }
 
+bool TakeRefreshSignal(const CONTROL_INFO& control) {
+    if ((control.flags & CONTROL_FLAG_REFRESH_EVENT) == 0) return false;
+    return std::erase(gSignalled, SignalOf(control)) != 0;
+}
+
 void CloseRefreshEvents(EFI_HII_HANDLE handle) {
     for (const RefreshEvent& entry : gRefreshEvents) {
         if (entry.hiiHandle == handle) gBS->CloseEvent(entry.event);
     }
     std::erase_if(gRefreshEvents, [handle](const RefreshEvent& entry) { return entry.hiiHandle == handle; });
+    std::erase_if(gSignalled, [handle](const Signalled& signal) { return signal.hiiHandle == handle; });
 }
 
 void CloseAllRefreshEvents() {
     for (const RefreshEvent& entry : gRefreshEvents) gBS->CloseEvent(entry.event);
     gRefreshEvents.clear();
+    gSignalled.clear();
 }

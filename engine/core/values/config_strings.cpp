@@ -79,9 +79,13 @@ void HexTextToBytes(std::u16string_view text, std::span<uint8_t> buffer) {
     }
 }
 
-uint64_t ParseConfigNumber(std::u16string_view text) {
+// Nothing for a number too long for 64 bits, which cut to fit would name another place.
+std::optional<uint64_t> ParseConfigNumber(std::u16string_view text) {
+    std::u16string_view digits = LeadingDigits(text);
+    while (digits.size() > 1 && digits.front() == u'0') digits.remove_prefix(1);
+    if (digits.size() > 2 * sizeof(uint64_t)) return std::nullopt;
     std::array<uint8_t, sizeof(uint64_t)> bytes;
-    HexStringToBuffer(text, bytes);
+    HexStringToBuffer(digits, bytes);
     return std::bit_cast<uint64_t>(bytes);
 }
 
@@ -184,12 +188,12 @@ EFI_STATUS RouteConfig(const std::u16string& configuration) {
 EFI_STATUS ConfigToVariableBlock(std::u16string_view text, std::span<uint8_t> block) {
     EFI_STATUS status = EFI_INVALID_PARAMETER;
     while (SkipTo(text, u"OFFSET=")) {
-        const uint64_t offset = ParseConfigNumber(text);
+        const std::optional<uint64_t> offset = ParseConfigNumber(text);
         if (!SkipTo(text, u"&WIDTH=")) return EFI_INVALID_PARAMETER;
-        const uint64_t width = ParseConfigNumber(text);
-        if (!SkipTo(text, u"&VALUE=")) return EFI_INVALID_PARAMETER;
-        if (offset < block.size())
-            HexStringToBuffer(text, block.subspan(offset, std::min(width, block.size() - offset)));
+        const std::optional<uint64_t> width = ParseConfigNumber(text);
+        if (!offset || !width || !SkipTo(text, u"&VALUE=")) return EFI_INVALID_PARAMETER;
+        if (*offset < block.size())
+            HexStringToBuffer(text, block.subspan(*offset, std::min(*width, block.size() - *offset)));
         status = EFI_SUCCESS;
     }
     return status;

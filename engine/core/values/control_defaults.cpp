@@ -102,9 +102,10 @@ std::vector<uint8_t> EvaluateDefaultExpression(const CONTROL_INFO& control) {
     for (const Opcode* opcode : OpcodesInScope(control.question)) {
         if (opcode->OpCode != EFI_IFR_DEFAULT_OP || NextOpcode(opcode)->OpCode != EFI_IFR_VALUE_OP) continue;
         VALUE_STACK_ENTRY result;
-        if (EFI_ERROR(EvaluateCondition(NextOpcode(opcode), control, result)) || result.type >= EFI_IFR_TYPE_OTHER)
+        if (EFI_ERROR(EvaluateCondition(NextOpcode(opcode), control, result)))
+            return StoredFormOf(control, std::vector<uint8_t>(GetStorageWidth(control), 0));
+        if (result.type >= EFI_IFR_TYPE_OTHER || IsTextQuestion(control) != (result.type == EFI_IFR_TYPE_STRING))
             return {};
-        if (IsTextQuestion(control) != (result.type == EFI_IFR_TYPE_STRING)) return {};
         const size_t width = IsTextQuestion(control) ? sizeof(EFI_STRING_ID) : GetStorageWidth(control);
         return StoredFormOf(control, BytesOf(result.value).first(std::min(width, sizeof result.value)));
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/boot/languages.h"
+#include "engine/boot/options/boot_options.h"
 #include "engine/boot/options/legacy_groups.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/hooks.h"
@@ -22,13 +23,11 @@ namespace {
 constexpr uint32_t kBookkeepingVariables[] = {4,  9,  10, 11, 12, 13, 14, 15, 17, 18,
                                               19, 20, 22, 24, 25, 26, 27, 28, 29, 30};
 
+// The first language of the table whose code starts with the stored one.
 void LanguageValueToIndex(std::span<const uint8_t> stored, size_t size, void* value) {
     const std::string_view code = BoundedText(reinterpret_cast<const char*>(stored.data()), stored.size());
-    auto language = std::ranges::find(gLanguages, code, &LANGUAGE_ENTRY::code);
-    if (language == gLanguages.end() && !code.empty()) {
-        language = std::ranges::find_if(gLanguages,
-                                        [code](const LANGUAGE_ENTRY& entry) { return entry.code.starts_with(code); });
-    }
+    const auto language =
+        std::ranges::find_if(gLanguages, [code](const LANGUAGE_ENTRY& entry) { return entry.code.starts_with(code); });
     if (language == gLanguages.end()) return;
 
     const auto position = static_cast<uint16_t>(language - gLanguages.begin());
@@ -36,16 +35,28 @@ void LanguageValueToIndex(std::span<const uint8_t> stored, size_t size, void* va
     std::memcpy(value, &position, std::min(size, sizeof position));
 }
 
+// A language is chosen by its position in the table. Browser data name it by its code, which as a number is far beyond
+// any position.
+std::optional<std::string> ChosenLanguage(std::span<const uint8_t> value, uint16_t choice) {
+    if (choice < gLanguages.size()) return gLanguages[choice].code;
+    const std::string_view code = BoundedText(reinterpret_cast<const char*>(value.data()), value.size());
+    const auto language = std::ranges::find(gLanguages, code, &LANGUAGE_ENTRY::code);
+    if (language == gLanguages.end()) return std::nullopt;
+    return language->code;
+}
+
 // The whole new variable, empty when the choice is impossible. Nothing for a variable that stores values as they are.
 std::optional<std::vector<uint8_t>> PrepareStoredValue(uint32_t variableIndex, size_t offset,
                                                        std::span<const uint8_t> value) {
     const auto choice = static_cast<uint16_t>(ByteReader(value).Uint(std::min(value.size(), sizeof(uint16_t))));
     switch (variableIndex) {
-    case kLanguageVariable:
-        if (choice >= gLanguages.size()) return std::vector<uint8_t>();
-        return ByteWriter().AsciiString(gLanguages[choice].code).Take();
-    case kBootOrderVariable: return UpdateBootOrderValue(choice, offset);
-    case kDriverOrderVariable: return UpdateDriverOrderValue(choice, offset);
+    case kLanguageVariable: {
+        const std::optional<std::string> code = ChosenLanguage(value, choice);
+        if (!code) return std::vector<uint8_t>();
+        return ByteWriter().AsciiString(*code).Take();
+    }
+    case kBootOrderVariable: return UpdateBootOrderValue(OrderEntries(value), offset);
+    case kDriverOrderVariable: return UpdateDriverOrderValue(OrderEntries(value), offset);
     case kLegacyOrderVariable: return SetLegacyGroupEntry(choice, offset);
     default: return std::nullopt;
     }
@@ -64,7 +75,7 @@ EFI_STATUS ReadQuestionValue(uint32_t variableIndex, size_t offset, size_t size,
 EFI_STATUS SetQuestionValueNoNotify(uint32_t variableIndex, size_t offset, size_t size, const void* value) {
     if (value == nullptr || size == 0 || variableIndex >= gVariableCache.size()) return EFI_INVALID_PARAMETER;
     const std::span bytes(static_cast<const uint8_t*>(value), size);
-    if (offset == kNoVarStoreOffset) {
+    if (IsWithoutVarStore(variableIndex, offset)) {
         SaveUnstoredQuestionValue(bytes);
         return EFI_SUCCESS;
     }
@@ -77,7 +88,7 @@ EFI_STATUS SetQuestionValueNoNotify(uint32_t variableIndex, size_t offset, size_
 
 EFI_STATUS WriteQuestionValue(uint32_t variableIndex, size_t offset, size_t size, const void* value) {
     EFI_STATUS status = SetQuestionValueNoNotify(variableIndex, offset, size, value);
-    if (EFI_ERROR(status) || offset == kNoVarStoreOffset) return status;
+    if (EFI_ERROR(status) || IsWithoutVarStore(variableIndex, offset)) return status;
 
     // Every text is fetched in the stored language, so the choice takes effect only once it is stored.
     if (variableIndex == kLanguageVariable) {

@@ -7,6 +7,7 @@
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/variables.h"
 #include "platform/uefi/private/password_record.h"
 
 namespace {
@@ -51,7 +52,32 @@ void RestoreValue(uint32_t variableIndex, std::span<const uint8_t> value) {
     std::ranges::copy(value.first(end).subspan(first), working.subspan(first).begin());
 }
 
+// Restoring never takes the passwords, so the copy holds none: it is within the operating system's reach.
+size_t PasswordBytesOf(const USER_DEFAULTS_RECORD& record) {
+    const VARIABLE_INFO* passwords = VariableAt(kPasswordVariable);
+    return passwords != nullptr && IsRecordOf(record, *passwords) ? std::min<size_t>(kPasswordBytes, record.size) : 0;
+}
+
 }  // namespace
+
+EFI_STATUS ForgetPasswordsInUserDefaults() {
+    const VARIABLE_INFO* variable = VariableAt(kUserDefaultsVariable);
+    if (variable == nullptr) return EFI_NOT_READY;
+    uint32_t attributes = 0;
+    PoolBuffer blob = ReadVariable(variable->name, variable->guid, &attributes);
+    ByteReader in(blob.Bytes());
+    bool changed = false;
+    for (uint32_t left = in.U32(); left > 0; --left) {
+        const auto record = in.Read<USER_DEFAULTS_RECORD>();
+        const std::span<const uint8_t> value = in.Bytes(record.size);
+        if (in.Overran()) break;
+        const std::span<uint8_t> held = blob.Bytes().subspan(value.data() - blob.data(), PasswordBytesOf(record));
+        changed |= std::ranges::any_of(held, [](uint8_t byte) { return byte != 0; });
+        WipeMemory(held.data(), held.size());
+    }
+    if (!changed) return EFI_SUCCESS;
+    return WriteVariable(variable->name, variable->guid, attributes, blob.Bytes());
+}
 
 EFI_STATUS SaveUserDefaults() {
     if (kUserDefaultsVariable >= gVariableCache.size()) return EFI_NOT_READY;
@@ -61,10 +87,13 @@ EFI_STATUS SaveUserDefaults() {
         const std::span<const uint8_t> value = gVariableCache[index].Bytes();
         if (std::ranges::binary_search(kExemptVariables, index) || value.size() > UINT16_MAX) continue;
         const VARIABLE_INFO& variable = *VariableAt(index);
-        records.Write(USER_DEFAULTS_RECORD{index, static_cast<uint16_t>(value.size()),
-                                           std::bit_cast<PACKED_GUID>(variable.guid),
-                                           std::bit_cast<decltype(USER_DEFAULTS_RECORD::name)>(variable.name)});
-        records.Bytes(value);
+        const USER_DEFAULTS_RECORD record{index, static_cast<uint16_t>(value.size()),
+                                          std::bit_cast<PACKED_GUID>(variable.guid),
+                                          std::bit_cast<decltype(USER_DEFAULTS_RECORD::name)>(variable.name)};
+        records.Write(record);
+        const size_t passwordBytes = PasswordBytesOf(record);
+        records.Bytes(std::vector<uint8_t>(passwordBytes));
+        records.Bytes(value.subspan(passwordBytes));
         ++count;
     }
 

@@ -6,6 +6,7 @@
 
 #include "engine/boot/boot_flow.h"
 #include "engine/boot/options/legacy_groups.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/setup_image.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/values/config_strings.h"
@@ -66,13 +67,32 @@ EFI_STATUS ReadSnapshot() {
     return EFI_SUCCESS;
 }
 
-// The count changes while a snapshot is kept, and going back to the snapshot must not undo that.
+// The count changes while a snapshot is kept, and going back to the snapshot must not undo that. Without a working
+// cache the count is read where every question is read then.
 void KeepDynamicPageCount() {
     constexpr uint32_t kIndex = kDynamicPageCountVariable;
-    if (kIndex >= gNvramSnapshot.size() || kIndex >= gVariableCache.size()) return;
-    const std::span<const uint8_t> current = gVariableCache[kIndex].Bytes();
+    const VariableCache& source = gVariableCache.empty() ? gOptimizedDefaults : gVariableCache;
+    if (kIndex >= gNvramSnapshot.size() || kIndex >= source.size()) return;
+    const std::span<const uint8_t> current = source[kIndex].Bytes();
     const std::span<uint8_t> kept = gNvramSnapshot[kIndex].Bytes();
     std::copy_n(current.begin(), std::min({current.size(), kept.size(), sizeof(uint16_t)}), kept.begin());
+}
+
+bool IsInFixedRange(uint32_t variableIndex) {
+    return std::ranges::any_of(kDirectVariables, [variableIndex](IndexRange range) {
+        return variableIndex >= range.first && variableIndex <= range.last;
+    });
+}
+
+// A stored value of another size than the definition keeps what the two have in common; the defaults fill the rest.
+std::vector<uint8_t> FitToDefinition(uint32_t variableIndex, std::span<const uint8_t> stored) {
+    const size_t defined = VariableAt(variableIndex)->size;
+    std::vector<uint8_t> value(defined);
+    if (variableIndex < gOptimizedDefaults.size() && gOptimizedDefaults[variableIndex].Bytes().size() == defined) {
+        std::ranges::copy(gOptimizedDefaults[variableIndex].Bytes(), value.begin());
+    }
+    std::copy_n(stored.begin(), std::min(defined, stored.size()), value.begin());
+    return value;
 }
 
 }  // namespace
@@ -157,10 +177,34 @@ void ResizeVariableCaches() {
 }
 
 bool IsDirectVariable(uint32_t variableIndex, const VARIABLE_INFO& variable) {
-    return (variable.flags & VARIABLE_FLAG_EFI_VARIABLE) != 0 ||
-           std::ranges::any_of(kDirectVariables, [variableIndex](IndexRange range) {
-               return variableIndex >= range.first && variableIndex <= range.last;
-           });
+    return (variable.flags & VARIABLE_FLAG_EFI_VARIABLE) != 0 || IsInFixedRange(variableIndex);
+}
+
+bool HasDefinedSize(uint32_t variableIndex, const VARIABLE_INFO& variable) {
+    return variable.size != 0 && !variable.IsNameValue() && !IsInFixedRange(variableIndex);
+}
+
+bool AreAllStoredAtDefinedSize() {
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        if (!IsStoredAtDefinedSize(index)) return false;
+    }
+    return true;
+}
+
+void StoreAtDefinedSize() {
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        if (!IsStoredAtDefinedSize(index)) SaveCachedVariable(index);
+    }
+}
+
+bool IsStoredAtDefinedSize(uint32_t variableIndex) {
+    const VARIABLE_INFO* variable = VariableAt(variableIndex);
+    if (variable == nullptr || !IsDirectVariable(variableIndex, *variable) ||
+        !HasDefinedSize(variableIndex, *variable) || (variable->flags & VARIABLE_FLAG_CACHE_ONLY) != 0) {
+        return true;
+    }
+    const PoolBuffer stored = ReadVariable(variable->name, variable->guid);
+    return stored.empty() || stored.size() == variable->size;
 }
 
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
@@ -177,6 +221,8 @@ std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
     const PoolBuffer stored = ReadVariable(variable->name, variable->guid, &attributes);
     // A variable can only be written with the attributes that it has.
     if (!stored.empty()) variable->attributes = attributes;
+    if (!stored.empty() && HasDefinedSize(variableIndex, *variable) && stored.size() != variable->size)
+        return FitToDefinition(variableIndex, stored.Bytes());
     return {stored.begin(), stored.end()};
 }
 
@@ -186,11 +232,16 @@ EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> v
     if ((variable->flags & VARIABLE_FLAG_READ_ONLY) != 0) return EFI_SUCCESS;
     if (!IsDirectVariable(variableIndex, *variable)) return WriteVarStoreConfig(variableIndex, value);
     const uint32_t attributes = variable->attributes != 0 ? variable->attributes : kVariableNvBsRt;
+    // Cut short, its end would read as settings that are absent, at the next start and ever after.
+    if (HasDefinedSize(variableIndex, *variable) && value.size() != variable->size) {
+        return WriteVariable(variable->name, variable->guid, attributes, FitToDefinition(variableIndex, value));
+    }
     return WriteVariable(variable->name, variable->guid, attributes, value);
 }
 
 EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value) {
     const EFI_STATUS status = StoreSetupVariable(variableIndex, value);
+    if (variableIndex == kLanguageVariable) ForgetPlatformLang();
     if (!EFI_ERROR(status)) RefreshVariable(variableIndex);
     return status;
 }
@@ -251,7 +302,7 @@ EFI_STATUS AccessVariableCache(CacheAccess mode, VariableCache& cache, uint32_t 
     if (buffer == nullptr || size == 0) return EFI_INVALID_PARAMETER;
     if (mode == CacheAccess::kRead) std::memset(buffer, 0, size);
     if (variableIndex >= VariableCount() || variableIndex >= cache.size()) return EFI_INVALID_PARAMETER;
-    if (offset == kNoVarStoreOffset) return EFI_SUCCESS;
+    if (IsWithoutVarStore(variableIndex, offset)) return EFI_SUCCESS;
     VARIABLE_CACHE_ENTRY& entry = cache[variableIndex];
 
     if (mode == CacheAccess::kWrite) {

@@ -1,6 +1,7 @@
 #include "gui/setup/drives/browser_page.h"
 
 #include "engine/core/hii_strings.h"
+#include "gui/setup/popups/message_box.h"
 #include "gui/setup/theme.h"
 #include "platform/build_settings.h"
 #include "platform/runtime/print.h"
@@ -45,7 +46,6 @@ void BuildBrowserPage(GUI_PAGE& page, const BrowserPageDescription& description)
     const int32_t header = description.driveHeaderHeight;
     const Item drives = List(description.onDriveChosen, description.hasLists);
     const Item entries = List(description.onEntryChosen, description.hasLists);
-    page.hidesHostedWindow = true;
     page.Build({
         {kBrowserRoot, kNoKey, Page().OnEscape(description.onLeave).OnEvent(description.onEvent)},
         {kNoKey, kBrowserRoot, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
@@ -88,6 +88,11 @@ void ShowFolder(GUI_PAGE& page, const FolderBrowser& browser) {
     SetItemLines(*list, browser.Lines());
     // An empty list could not show that it has the focus.
     if (!list->own.record.options.empty()) FocusItem(*list);
+}
+
+void ShowChosenFolder(GUI_PAGE& page, const FolderBrowser& browser, EFI_STRING_ID refusal) {
+    if (refusal) MessageBoxIds(STR_EMPTY, refusal, MSGBOX_TYPE_OK);
+    ShowFolder(page, browser);
 }
 
 void ShowBrowserPath(GUI_PAGE& page, std::u16string_view path) {

@@ -35,6 +35,8 @@ void BuildBrowserPage(GUI_PAGE& page, const BrowserPageDescription& description)
 
 // Shows the browser's path and entries. On the page that is on the screen the entries also get the focus.
 void ShowFolder(GUI_PAGE& page, const FolderBrowser& browser);
+// The same after a choice of a folder, telling first why it was not entered if it was refused.
+void ShowChosenFolder(GUI_PAGE& page, const FolderBrowser& browser, EFI_STRING_ID refusal);
 void ShowBrowserPath(GUI_PAGE& page, std::u16string_view path);
 
 // Fills a panel such as kBrowserFilePanel.

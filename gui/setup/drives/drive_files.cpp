@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/text.h"
 
 namespace {
@@ -9,20 +10,24 @@ namespace {
 constexpr size_t kUsualEntrySize = 288;
 constexpr size_t kNameOffset = offsetof(EFI_FILE_INFO, FileName);
 
-// Nothing at the end of the folder, or when it cannot be read further.
-std::optional<DIRECTORY_ENTRY> ReadEntry(const File& folder, PoolBuffer& buffer) {
+enum class ReadResult { kEntry, kEnd, kNoMemory };
+
+// The end comes at the end of the folder, or where it cannot be read further.
+ReadResult ReadEntry(const File& folder, PoolBuffer& buffer, DIRECTORY_ENTRY& entry) {
     size_t size = buffer.size();
     EFI_STATUS status = folder->Read(folder.Get(), &size, buffer.data());
     if (size > buffer.size() && buffer.Resize(size)) status = folder->Read(folder.Get(), &size, buffer.data());
-    if (EFI_ERROR(status) || size <= kNameOffset || size > buffer.size()) return std::nullopt;
+    if (EFI_ERROR(status) || size <= kNameOffset || size > buffer.size()) return ReadResult::kEnd;
 
     const auto* info = buffer.As<EFI_FILE_INFO>();
-    return DIRECTORY_ENTRY{
-        .name = std::u16string(BoundedText(info->FileName, (size - kNameOffset) / sizeof(char16_t))),
-        .isDirectory = (info->Attribute & EFI_FILE_DIRECTORY) != 0,
-        .size = info->FileSize,
-        .time = info->ModificationTime,
-    };
+    const std::u16string_view name = BoundedText(info->FileName, (size - kNameOffset) / sizeof(char16_t));
+    entry.name.clear();
+    if (!TryReserve(entry.name, name.size())) return ReadResult::kNoMemory;
+    entry.name.assign(name);
+    entry.isDirectory = (info->Attribute & EFI_FILE_DIRECTORY) != 0;
+    entry.size = info->FileSize;
+    entry.time = info->ModificationTime;
+    return ReadResult::kEntry;
 }
 
 bool IsWanted(const DIRECTORY_ENTRY& entry, const NamePatterns& patterns) {
@@ -97,8 +102,12 @@ std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::
     if (!folder || !buffer) return std::nullopt;
 
     DIRECTORY_LISTING listing;
-    while (std::optional<DIRECTORY_ENTRY> entry = ReadEntry(folder, buffer)) {
-        if (IsWanted(*entry, patterns)) listing.push_back(std::move(*entry));
+    DIRECTORY_ENTRY entry{};
+    while (listing.size() < kMostListedEntries) {
+        const ReadResult read = ReadEntry(folder, buffer, entry);
+        if (read == ReadResult::kEnd) break;
+        if (read == ReadResult::kNoMemory) return std::nullopt;
+        if (IsWanted(entry, patterns) && !TryAppend(listing, std::move(entry))) return std::nullopt;
     }
     return listing;
 }

@@ -36,6 +36,10 @@ struct DIRECTORY_ENTRY {
 using DIRECTORY_LISTING = std::vector<DIRECTORY_ENTRY>;
 using NamePatterns = std::array<std::u16string_view, 2>;
 
-// The folders, with ".." but without ".", and the files whose name contains either pattern.
+// A list shows no more rows than its 16-bit row numbers reach; a folder that never ends stops there as well.
+constexpr size_t kMostListedEntries = UINT16_MAX;
+
+// The folders, with ".." but without ".", and the files whose name contains either pattern, the first
+// kMostListedEntries of them. Nothing when the folder cannot be opened or memory is short.
 std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::u16string_view path,
                                                const NamePatterns& patterns);

@@ -1,6 +1,7 @@
 #include "gui/setup/drives/folder_browser.h"
 
 #include "platform/runtime/print.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -32,13 +33,23 @@ void FolderBrowser::Open(std::u16string path) {
     entries_ = ListDirectory(drives, path_, patterns_).value_or(DIRECTORY_LISTING{});
 }
 
-std::optional<std::u16string> FolderBrowser::Choose(size_t line) {
-    if (line >= entries_.size()) return std::nullopt;
+bool FolderBrowser::ListAgain() {
+    std::optional<DIRECTORY_LISTING> entries = ListDirectory(drives, path_, patterns_);
+    if (entries) entries_ = std::move(*entries);
+    return entries.has_value();
+}
+
+FolderBrowser::Choice FolderBrowser::Choose(size_t line) {
+    if (line >= entries_.size()) return {};
     const DIRECTORY_ENTRY& entry = entries_[line];
-    if (!entry.isDirectory) return path_ + entry.name;
+    if (!entry.isDirectory) return {.file = path_ + entry.name};
     std::u16string folder = entry.name == u".." ? ParentOf(path_) : path_ + entry.name + u'\\';
-    if (folder.size() <= kLongestPath) Open(std::move(folder));
-    return std::nullopt;
+    if (folder.size() > kLongestPath) return {.refusal = STR_PATH_TOO_LONG};
+    std::optional<DIRECTORY_LISTING> entries = ListDirectory(drives, folder, patterns_);
+    if (!entries) return {.refusal = STR_FOLDER_NOT_OPENED};
+    path_ = std::move(folder);
+    entries_ = std::move(*entries);
+    return {};
 }
 
 std::vector<std::u16string> FolderBrowser::Lines() const {

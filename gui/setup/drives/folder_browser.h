@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gui/setup/drives/drive_files.h"
+#include "platform/uefi/hii.h"
 
 class FolderBrowser {
 public:
@@ -15,9 +16,15 @@ public:
 
     // Goes to a folder such as "fs1:\" and lists it. One that cannot be read is shown as empty.
     void Open(std::u16string path);
-    void ListAgain() { Open(path_); }
-    // For a file, its full path. For a folder or "..", goes there and gives nothing; too deep a folder is refused.
-    std::optional<std::u16string> Choose(size_t line);
+    // False, with the listing kept as it was, when the folder cannot be read now.
+    bool ListAgain();
+    struct Choice {
+        std::optional<std::u16string> file;  // The full path of a chosen file.
+        EFI_STRING_ID refusal = 0;           // Why a chosen folder was not entered, if it was not.
+    };
+    // For a file, its full path. For a folder or "..", goes there, unless its path would pass kLongestPath or it
+    // cannot be read: the browser then stays where it is.
+    Choice Choose(size_t line);
 
     // Ends with a backslash.
     const std::u16string& Path() const { return path_; }

@@ -146,7 +146,12 @@ EFI_STATUS LoadFanCurveSets() {
         }
         GetFanCurveSet(group, fan.loadedVariant);
     }
-    return InstallProtocol(&gCurrentSets);
+    // The sets change in place; other drivers keep the one interface.
+    static EFI_HANDLE handle = nullptr;
+    if (handle) return EFI_SUCCESS;
+    const EFI_STATUS status = InstallProtocol(&gCurrentSets, &handle);
+    if (EFI_ERROR(status)) handle = nullptr;
+    return status;
 }
 
 const FAN_CURVE_SET& CurrentFanCurveSet(FAN_GROUP group) { return gCurrentSets.fans[IndexOf(group)]; }
@@ -161,10 +166,10 @@ void SaveFanCurve(FAN_GROUP group, int32_t profile, const FAN_CURVE& points, int
     const FAN_DRIVE_VARIANT variant = ResolveVariant(group, requestedVariant);
     FAN_CURVE_SET& set = gFans[IndexOf(group)].sets[variant];
     FAN_CURVE_SET& current = gCurrentSets.fans[IndexOf(group)];
-    if (!set.CurveOf(profile)) return;
-    FAN_SETTINGS uncached{};
+    // Without the cached settings nothing would be saved, and the fans would change back at the next start.
     FAN_SETTINGS* cached = FindCachedSettings<FAN_SETTINGS>();
-    FAN_GROUP_SETTINGS& settings = SettingsOf(group, cached ? *cached : uncached);
+    if (!set.CurveOf(profile) || !cached) return;
+    FAN_GROUP_SETTINGS& settings = SettingsOf(group, *cached);
 
     set.driveVariant = variant;
     current.profile = profile;

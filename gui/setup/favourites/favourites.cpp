@@ -220,7 +220,6 @@ void LeaveFavouritesPage() {
 
 void BuildFavouritesPage() {
     const Item area = Group().With(BackColor(kFieldColor));
-    gFavouritesPage.hidesHostedWindow = true;
     gFavouritesPage.Build({
         {kRoot, kNoKey, Popup().OnEscape(LeaveFavouritesPage)},
         {kNoKey, kRoot, Dimmer()},

@@ -141,7 +141,7 @@ std::optional<std::u16string> LinkToDriverFormSet(CONTROL_INFO& link, uint16_t e
     if (!page) return std::nullopt;
     uint16_t title;
     link.help = 0;
-    GetFormSetTitleHelp(page->hiiHandle, title, link.help);
+    GetFormSetTitleHelp(page->hiiHandle, title, link.help, &FormSetOfPage(*page).guid);
     link.destinationPageIndex = page->pageIndex;
     page->parentPageIndex = link.pageIndex;
     return HiiText(page->hiiHandle, page->title);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/callbacks.h"
+#include "engine/core/forms/refresh_events.h"
 #include "engine/core/opcodes.h"
 #include "engine/core/questions.h"
 #include "engine/core/setup_tables.h"
@@ -89,7 +90,11 @@ void RefreshTimedRows(GUI_ITEM& form) {
     ForEachItem(form, [&rowAbove](GUI_ITEM& item) {
         if (item.kind == ITEM_KIND_OWN && IsDue(item, kLiveValueSeconds)) RefreshLiveValue(item);
         if (item.kind != ITEM_KIND_QUESTION_ROW || !item.control->question) return;
-        if (IsDue(item, GetRefreshSeconds(*item.control))) RefreshQuestion(item, rowAbove);
+        if (TakeRefreshSignal(*item.control)) {
+            RefreshRowConditions(item);  // Its event has reloaded it already.
+        } else if (IsDue(item, GetRefreshSeconds(*item.control))) {
+            RefreshQuestion(item, rowAbove);
+        }
         rowAbove = &item;
     });
     RefreshTree(form);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/boot/security/hdd_security.h"
+#include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/passwords.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/opcodes.h"
@@ -112,7 +113,9 @@ bool IsPasswordSet() {
 bool IsCurrentPassword(const std::u16string& text) {
     if (IsDrivePassword()) return !EFI_ERROR(HddPasswordValidate(gQuestion, text.c_str(), true));
     const Secret stored = ReadStored();
-    return stored.bytes && std::ranges::equal(stored.bytes.Bytes(), StoredForm(text).bytes.Bytes());
+    if (!stored.bytes) return false;
+    if (IsPasswordEncoded(*gQuestion)) return PasswordHashMatches(text, stored.bytes.Bytes());
+    return std::ranges::equal(stored.bytes.Bytes(), Padded(text).bytes.Bytes());
 }
 
 EFI_STATUS WriteToVariable(const std::u16string& text) {

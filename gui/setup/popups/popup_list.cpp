@@ -1,10 +1,15 @@
 #include "gui/setup/popups/popup_list.h"
 
+#include <algorithm>
+#include <span>
+
 #include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/message_box.h"
 #include "gui/setup/theme.h"
 #include "gui/toolkit/controls/list_box.h"
+#include "platform/runtime/fallible.h"
+#include "platform/runtime/print.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -35,23 +40,41 @@ bool IsOffered(const POPUP_MENU_ITEM& item) {
     return item.text != POPUP_ITEM_ID_HIDDEN && item.state != POPUP_ITEM_HIDDEN && item.state != POPUP_ITEM_EXIT_KEY;
 }
 
+// In the grey of a disabled control, through the list's colour markup, which holds at most 255 characters.
+std::u16string GreyedLine(std::u16string_view line) {
+    constexpr size_t kLongestMarked = 0xFF;
+    const std::u16string_view shown = line.substr(0, kLongestMarked);
+    return Format(u"[:C:%02X:%08X:%08X:%s", shown.size(), kDisabledColor, kTransparent, shown);
+}
+
+// Choosing a line past the offered ones goes on waiting for a choice.
+bool RunUntilOfferedChoice(size_t offered) {
+    for (;;) {
+        POPUP_CHOICE_MADE = false;
+        RunModalPopup();
+        if (!POPUP_CHOICE_MADE || POPUP_CHOICE_INDEX < offered) return POPUP_CHOICE_MADE;
+        FocusItem(gPopupList[kList]);
+    }
+}
+
 }  // namespace
 
 std::optional<size_t> RunPopupList(std::u16string_view title, std::u16string_view legend,
-                                   std::vector<std::u16string> lines) {
-    if (lines.empty()) {
+                                   std::vector<std::u16string> lines, size_t offered) {
+    offered = std::min(offered, lines.size());
+    if (offered == 0) {
         OpenMessageBox(STR_ERROR, STR_NO_VALID_FILE, MESSAGE_ACTION_NONE);
         return std::nullopt;
     }
+    for (std::u16string& line : std::span(lines).subspan(offered)) line = GreyedLine(line);
     BuildPopupListPage();
     SetItemText(gPopupList[kTitle], title);
     SetItemText(gPopupList[kLegend], BreakSpelledLines(legend));
     SetItemLines(gPopupList[kList], std::move(lines));
     ShowPage(gPopupList);
-    POPUP_CHOICE_MADE = false;
-    RunModalPopup();
+    const bool chosen = RunUntilOfferedChoice(offered);
     ReturnToCurrentPage();
-    if (!POPUP_CHOICE_MADE) return std::nullopt;
+    if (!chosen) return std::nullopt;
     return POPUP_CHOICE_INDEX;
 }
 
@@ -59,17 +82,22 @@ EFI_STATUS GuiShowPopupMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STR
                             uint16_t itemCount, uint16_t* selection) {
     if (!items || !selection) return EFI_INVALID_PARAMETER;
     const EFI_HII_HANDLE package = strings ? strings : gSetupHiiHandle;
+    // The entries that cannot be chosen are listed after those that can.
     std::vector<std::u16string> lines;
     std::vector<uint16_t> positions;
-    for (uint16_t i = 0; i < itemCount; ++i) {
-        if (!IsOffered(items[i])) continue;
-        lines.push_back(HiiText(package, items[i].text));
-        positions.push_back(i);
+    for (const bool offered : {true, false}) {
+        for (uint16_t i = 0; i < itemCount; ++i) {
+            if (IsOffered(items[i]) != offered) continue;
+            if (!TryAppend(lines, HiiText(package, items[i].text)) || !TryAppend(positions, i)) {
+                return EFI_OUT_OF_RESOURCES;
+            }
+        }
     }
+    const auto offeredCount = static_cast<size_t>(std::ranges::count_if(std::span(items, itemCount), IsOffered));
     const std::optional<size_t> chosen =
         RunPopupList(title == kNoString ? SetupText(STR_SELECT_FILE_SYSTEM) : HiiText(package, title),
-                     legend == kNoString ? u"" : HiiText(package, legend), std::move(lines));
-    if (!chosen || *chosen >= positions.size()) return EFI_UNSUPPORTED;
+                     legend == kNoString ? u"" : HiiText(package, legend), std::move(lines), offeredCount);
+    if (!chosen || *chosen >= offeredCount) return EFI_UNSUPPORTED;
     *selection = positions[*chosen];
     return EFI_SUCCESS;
 }

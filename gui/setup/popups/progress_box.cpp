@@ -43,9 +43,13 @@ std::u16string PercentText(size_t percent) {
     return text;
 }
 
-void ShowProgress(const char16_t* title, const char16_t* text, size_t percent, std::u16string_view percentText) {
+void StoreTexts(const char16_t* title, const char16_t* text) {
     if (title) SetItemText(gProgressBox[kTitle], title);
     if (text) SetItemText(gProgressBox[kMessage], text);
+}
+
+void ShowProgress(const char16_t* title, const char16_t* text, size_t percent, std::u16string_view percentText) {
+    StoreTexts(title, text);
     SetItemText(gProgressBox[kPercent], percentText);
     SetItemNumber(gProgressBox[kBar], static_cast<int64_t>(std::min(percent, kComplete)));
     ShowPage(gProgressBox);
@@ -64,8 +68,9 @@ EFI_STATUS GuiShowProgressBox(uint8_t action, const char16_t* title, const char1
         ShowProgress(title, text, percent, {});
         break;
     case PROGRESS_BOX_UPDATE:
-        if (!key) return EFI_UNSUPPORTED;
         if (!gProgressBox.IsBuilt()) BuildProgressPage();
+        // The texts are kept for the next update even when this one is refused.
+        if (!key) return StoreTexts(title, text), EFI_UNSUPPORTED;
         ShowProgress(title, text, percent, PercentText(percent));
         break;
     case PROGRESS_BOX_CLOSE:

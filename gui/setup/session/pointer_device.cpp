@@ -1,5 +1,6 @@
 #include "gui/setup/session/pointer_device.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "gui/setup/tools/hosted_window.h"
@@ -44,6 +45,9 @@ private:
         uint32_t z;
         protocol->Poll(protocol);
         protocol->GetPosition(protocol, &reading.x, &reading.y, &z);
+        // A device that ignores its range must not take the pointer off the screen.
+        reading.x = std::min(reading.x, std::max(gScreenWidth, 1u) - 1);
+        reading.y = std::min(reading.y, std::max(gScreenHeight, 1u) - 1);
         // A press inside the hosted window is its client's, which reads the button itself.
         reading.button = POINTER_BUTTON_NONE;
         if (!HostedWindowHitTest(reading.x, reading.y)) protocol->GetButtons(protocol, &reading.button);

@@ -8,11 +8,13 @@
 #include "engine/core/variable_cache.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/items/page_display.h"
+#include "gui/setup/tools/hosted_window.h"
 #include "platform/uefi/private/variable_indexes.h"
 
 namespace {
 
 size_t gSetupLanguage;
+bool gSetupLanguageKept;  // once in a boot; a save moves it on
 size_t gShownLanguage;
 
 }  // namespace
@@ -35,9 +37,19 @@ void FollowLanguageChange() {
     RequestFormRebuild();  // Rows made from templates hold their prompts as texts.
 }
 
-void KeepEntryLanguage() { gSetupLanguage = gShownLanguage = CurrentLanguageIndex(); }
+void KeepEntryLanguage() {
+    gSetupLanguage = gShownLanguage = CurrentLanguageIndex();
+    gSetupLanguageKept = true;
+}
+
+void NoteEntryLanguage() {
+    gShownLanguage = CurrentLanguageIndex();
+    if (!gSetupLanguageKept) KeepEntryLanguage();
+}
 
 void RestoreEntryLanguage() {
+    // An input pad that was open for a field of the pages has nothing left to type into.
+    HideHostedWindow();
     if (CurrentLanguageIndex() != gSetupLanguage) SetSetupLanguage(gSetupLanguage);
     FollowLanguageChange();
 }

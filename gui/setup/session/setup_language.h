@@ -10,6 +10,9 @@ void SetSetupLanguage(size_t index);
 // Has every page read its texts again when the language is no longer the one that they show.
 void FollowLanguageChange();
 
-// The present language becomes the one to go back to: at entry and after a save.
+// The present language becomes the one to go back to: after a save.
 void KeepEntryLanguage();
+// At each entry: the first entry in a boot keeps the language, a later one finds it kept.
+void NoteEntryLanguage();
+// Hides the input pad too.
 void RestoreEntryLanguage();

@@ -49,7 +49,7 @@ EFI_STATUS PrepareSetupPages() {
     gEnterSetup = false;
     SignalSetupEntry();
     if (const EFI_STATUS status = LoadFormsAndSettings(); EFI_ERROR(status)) return status;
-    KeepEntryLanguage();
+    NoteEntryLanguage();
     CallHook(HOOK_SETUP_START, ApplyPageVisibilityTable);
     CallHook(HOOK_SETUP_READY);
     ClearChangeFlag();

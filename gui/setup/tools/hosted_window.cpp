@@ -1,9 +1,11 @@
 #include "gui/setup/tools/hosted_window.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "gui/toolkit/application.h"
+#include "gui/toolkit/compositor.h"
 #include "gui/toolkit/controls/hosted_window.h"
 #include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/screen.h"
@@ -22,15 +24,21 @@ struct Rectangle {
 
 HostedWindowProtocol* gClient;
 CHostedWindow* gWindow;
-bool gShownForEdit;
-bool gMadeWayForPage;
+bool gShownByToggle;   // a page showed it, and it is the page's
+bool gShownForEdit;    // an edit box showed it for its own input
+bool gHiddenForPopup;  // a page that wants it out of the way is on top
 
 // What the client is given in place of the screen and the pointer.
 EFI_GRAPHICS_OUTPUT_PROTOCOL gHostedGraphics;
 PointerDeviceProtocol gHostedPointer;
 
 EFI_GRAPHICS_OUTPUT_PROTOCOL* RealGraphics() { return CScreenBuffer::Instance().Graphics(); }
-PointerDeviceProtocol* RealPointer() { return CEventManager::Instance().pointerDevice->protocol; }
+
+// Null when the board has no pointer.
+PointerDeviceProtocol* RealPointer() {
+    const CPointerSource* source = CEventManager::Instance().pointerDevice;
+    return source ? source->protocol : nullptr;
+}
 
 Rectangle ClientRectangle() {
     uint32_t x = 0, y = 0, width = 0, height = 0;
@@ -46,20 +54,25 @@ bool IsInside(uint32_t x, uint32_t y) {
     return client.x < x && x < client.x + client.width && client.y < y && y < client.y + client.height;
 }
 
+// The client may call these at any time, also after setup let it go, and with any arguments.
 EFI_STATUS HostedPointerGetState(PointerDeviceProtocol*, uint32_t* x, uint32_t* y, uint32_t* z) {
-    if (!gClient) return EFI_SUCCESS;
-    if (!gClient->Visible) return EFI_UNSUPPORTED;
-    RealPointer()->GetPosition(RealPointer(), x, y, z);
-    if (IsInside(*x, *y)) return EFI_SUCCESS;
+    if (!x || !y || !z) return EFI_INVALID_PARAMETER;
+    if (gClient && !gClient->Visible) return EFI_UNSUPPORTED;
+    if (gClient && RealPointer() && !EFI_ERROR(RealPointer()->GetPosition(RealPointer(), x, y, z)) &&
+        IsInside(*x, *y)) {
+        return EFI_SUCCESS;
+    }
     *x = *y = *z = 0;
     return EFI_NOT_READY;
 }
 
 EFI_STATUS HostedPointerPassThrough(PointerDeviceProtocol* self, uint32_t* code) {
+    if (!code) return EFI_INVALID_PARAMETER;
     uint32_t x, y, z;
     const EFI_STATUS status = HostedPointerGetState(self, &x, &y, &z);
-    if (status == EFI_NOT_READY) *code = POINTER_BUTTON_NONE;
-    return !gClient || EFI_ERROR(status) ? status : RealPointer()->GetButtons(RealPointer(), code);
+    if (status == EFI_SUCCESS) return RealPointer()->GetButtons(RealPointer(), code);
+    *code = POINTER_BUTTON_NONE;
+    return status;
 }
 
 // Calls `copy` with the positions in the frame and in the buffer of each row's part that lies inside the client.
@@ -121,49 +134,77 @@ EFI_STATUS HostedBlt(EFI_GRAPHICS_OUTPUT_PROTOCOL*, Pixel* buffer, EFI_GRAPHICS_
     return EFI_SUCCESS;
 }
 
-bool HostedWindowOpen() {
-    if (gClient) return true;
-    gClient = LocateProtocol<HostedWindowProtocol>();
-    if (!gClient) return false;
-    // Among the pages, so that it gets the pointer's events.
-    gWindow = CreateController<CHostedWindow>(CScreen::Instance().GetPageLayer(), gClient);
-    gWindow->GetView()->SetVisible(false);
+void ReleaseClient() {
+    gClient->Hide(gClient);
+    gClient->Stop(gClient);
+    gClient->SetGraphicsOutput(gClient, nullptr, 0);
+    gClient = nullptr;
+    gShownByToggle = gShownForEdit = gHiddenForPopup = false;
+}
 
-    gHostedGraphics = {
-        .QueryMode = [](auto*, auto... arguments) { return RealGraphics()->QueryMode(RealGraphics(), arguments...); },
-        .SetMode = [](auto*, uint32_t mode) { return RealGraphics()->SetMode(RealGraphics(), mode); },
-        .Blt = HostedBlt,
-        .Mode = RealGraphics()->Mode,
-    };
-    gHostedPointer = *RealPointer();
-    gHostedPointer.GetPosition = HostedPointerGetState;
-    gHostedPointer.GetButtons = HostedPointerPassThrough;
-    gClient->SetPointerDevice(gClient, &gHostedPointer);
-    gClient->SetGraphicsOutput(gClient, &gHostedGraphics, 1);
-    gClient->Start(gClient);
-    return true;
+// Gives the client its tables once, and makes the window once.
+EFI_STATUS HostedWindowOpen() {
+    if (!gClient) {
+        if (const EFI_STATUS status = LocateProtocol(&gClient); EFI_ERROR(status)) return status;
+        gHostedGraphics = {
+            .QueryMode = [](auto*,
+                            auto... arguments) { return RealGraphics()->QueryMode(RealGraphics(), arguments...); },
+            .SetMode = [](auto*, uint32_t mode) { return RealGraphics()->SetMode(RealGraphics(), mode); },
+            .Blt = HostedBlt,
+            .Mode = RealGraphics()->Mode,
+        };
+        gHostedPointer = RealPointer() ? *RealPointer() : PointerDeviceProtocol{};
+        gHostedPointer.GetPosition = HostedPointerGetState;
+        gHostedPointer.GetButtons = HostedPointerPassThrough;
+        gClient->SetPointerDevice(gClient, &gHostedPointer);
+        gClient->SetGraphicsOutput(gClient, &gHostedGraphics, 1);
+        gClient->Start(gClient);
+    }
+    if (gWindow) return EFI_SUCCESS;
+
+    // Among the pages, so that it gets the pointer's events.
+    gWindow = new (std::nothrow) CHostedWindow(CScreen::Instance().GetPageLayer(), gClient);
+    if (!gWindow || !gWindow->GetView()) {
+        ReleaseClient();
+        return EFI_NOT_FOUND;
+    }
+    gWindow->Release();  // The page layer owns it.
+    gWindow->GetView()->SetVisible(false);
+    if (CView* cursor = CCompositor::Instance().cursorView) cursor->BringToFront();
+    return EFI_SUCCESS;
 }
 
 void HostedWindowShow() {
-    if (!gClient->Visible) gClient->Show(gClient);
+    if (!gWindow) return;
+    gClient->Show(gClient);
     gWindow->GetView()->SetVisible(true);
-    gWindow->GetView()->BringToFront();
     gWindow->FetchFrame();
 }
 
 void TakeDown() {
     gClient->Hide(gClient);
     gWindow->GetView()->SetVisible(false);
+    gWindow->GetView()->SendToBack();
 }
 
 }  // namespace
 
-void HostedWindowOpenForEdit(std::optional<HOSTED_INPUT_MODE> mode) {
-    if (!HostedWindowOpen()) return;
-    if (mode) gClient->SetInputMode(gClient, *mode);
+EFI_STATUS HostedWindowToggle() {
+    if (const EFI_STATUS status = HostedWindowOpen(); EFI_ERROR(status)) return status;
+    gShownByToggle = !gClient->Visible;
+    if (!gShownByToggle) return TakeDown(), EFI_SUCCESS;
     HostedWindowShow();
-    gShownForEdit = true;
-    gMadeWayForPage = false;
+    gWindow->GetView()->BringToFront();
+    return EFI_SUCCESS;
+}
+
+void HostedWindowOpenForEdit(std::optional<HOSTED_INPUT_MODE> mode) {
+    if (EFI_ERROR(HostedWindowOpen())) return;
+    if (mode) gClient->SetInputMode(gClient, *mode);
+    // A window that a page keeps open stays open when the edit ends.
+    gShownForEdit = !(gShownByToggle && gClient->Visible);
+    if (gShownForEdit && !gClient->Visible) HostedWindowShow();
+    gWindow->GetView()->BringToFront();
 }
 
 void HostedWindowHide() {
@@ -181,19 +222,31 @@ bool HostedWindowHitTest(uint32_t x, uint32_t y) {
     return inside;
 }
 
+// The popups and the front page want it out of the way while they are on top.
 void PlaceHostedWindow(bool pageHidesIt) {
-    if (!gClient || !(gClient->Visible || gMadeWayForPage)) return;
-    if (!pageHidesIt) HostedWindowShow();
-    if (pageHidesIt && !gMadeWayForPage) TakeDown();
-    gMadeWayForPage = pageHidesIt;
+    if (!gClient) return;
+    if (gHiddenForPopup) {
+        if (pageHidesIt) return;
+        gHiddenForPopup = false;
+        HostedWindowToggle();
+    } else if (gClient->Visible) {
+        if (!pageHidesIt) return gWindow->GetView()->BringToFront();
+        gHiddenForPopup = true;
+        HostedWindowToggle();
+    }
+}
+
+void HideHostedWindow() {
+    if (!gClient) return;
+    // Also when a popup has it out of the way: it is not to come back after that.
+    if (gClient->Visible) TakeDown();
+    gShownByToggle = gShownForEdit = gHiddenForPopup = false;
 }
 
 void CloseHostedWindow() {
     if (!gClient) return;
-    TakeDown();
-    gClient->Stop(gClient);
-    gClient->SetGraphicsOutput(gClient, nullptr, 0);
-    gWindow->client = gClient = nullptr;
+    gWindow->GetView()->SetVisible(false);
+    gWindow->client = nullptr;
     gWindow = nullptr;
-    gShownForEdit = gMadeWayForPage = false;
+    ReleaseClient();
 }

@@ -95,8 +95,9 @@ void FillProfileFileList(std::u16string folder) {
 void OnDriveChosen(GUI_ITEM& list) { FillProfileFileList(gBrowser.drives.usbNames[list.own.number]); }
 
 void OnEntryChosen(GUI_ITEM& list) {
-    if (const std::optional<std::u16string> file = gBrowser.Choose(list.own.number)) return LoadProfile(*file);
-    ShowFolder(gProfilePage, gBrowser);
+    const FolderBrowser::Choice choice = gBrowser.Choose(list.own.number);
+    if (choice.file) return LoadProfile(*choice.file);
+    ShowChosenFolder(gProfilePage, gBrowser, choice.refusal);
 }
 
 // Of the hot keys only the screenshot's works here.

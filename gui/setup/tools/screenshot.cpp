@@ -54,7 +54,6 @@ PoolBuffer EncodeBmp(const SkBitmap& bitmap) {
 }
 
 void BuildScreenshotDrivePage() {
-    gDrivePage.hidesHostedWindow = true;
     gDrivePage.Build({
         {kRoot, kNoKey, Popup()},
         {kNoKey, kRoot, Dimmer()},

@@ -36,14 +36,14 @@ void CScrollView::OnContentResized() {
 }
 
 std::optional<SkIRect> CScrollView::Thumb() const {
-    constexpr int32_t kFromRightEdge = 10, kWidth = 3, kFallbackLength = 10;
+    constexpr int32_t kFromRightEdge = 10, kWidth = 3, kShortestLength = 10;
     const int32_t visible = view_->GetHeight();
     if (orientation_ != SCROLL_VERTICAL || !content_ || visible <= 0) return std::nullopt;
     const int32_t total = content_->GetHeight();
     if (total <= visible) return std::nullopt;
 
-    int32_t length = visible - (total - visible) * visible / total;
-    if (length == 0) length = kFallbackLength;
+    // Over a folder of thousands of files the proportional length would be a dot.
+    const int32_t length = std::max(visible - (total - visible) * visible / total, std::min(kShortestLength, visible));
     const int32_t top = std::min(-(content_->GetY() * visible / total), visible - length);
     return SkIRect::MakeXYWH(view_->GetWidth() - kFromRightEdge, top, kWidth, length);
 }

@@ -67,8 +67,7 @@ void CTreeNodeContainer::BindValue(ValueBytes value, uint32_t option) {
     CControl::BindValue(std::move(value), option);
     if (value_.empty()) return;
     std::u16string text;
-    FormatValue(value_, text, valueType_, DISPLAY_SIGNED);
-    caption_->SetText(text);
+    if (FormatValue(value_, text, valueType_, record_.displayFlags)) caption_->SetText(text);
 }
 
 void CTreeNodeContainer::SetState(uint32_t state) {
@@ -113,13 +112,13 @@ void CTreeNodeContainer::Draw(SkCanvas& canvas) {
 void CTreeNodeContainer::DrawIcon(SkCanvas& canvas, uint16_t id, bool atRightEnd) const {
     const SkBitmap* icon = LoadPicture({id, pictures[LOOK_NORMAL].set});
     if (!icon) return;
-    const int32_t left = atRightEnd ? innerView_->GetWidth() - kActionMargin - icon->width() : 0;
+    const int32_t left = atRightEnd ? innerView_->GetWidth() - ScaleX(kActionMargin) - icon->width() : 0;
     canvas.drawBitmap(*icon, static_cast<float>(left), static_cast<float>(HeaderHeight() / 2 - icon->height() / 2));
 }
 
 void CTreeNodeContainer::OnClick(int32_t x, int32_t y, uint32_t /*flags*/, CView* /*hit*/) {
     const int32_t width = innerView_->GetWidth();
-    if (x <= CTreeLayout::kIndent) {
+    if (x <= ScaleX(CTreeLayout::kIndent)) {
         if (expandable_) SetExpanded(!expanded_);
     } else if (x > width - HeaderHeight() && x <= width && y >= 1 && y <= HeaderHeight()) {
         ReportAction();
@@ -134,8 +133,10 @@ void CTreeNodeContainer::ReportAction() {
 void CTreeNodeContainer::OnPointerEnter(int32_t x, int32_t y, uint32_t flags, CView* hit) {
     constexpr int32_t kActionWidth = 10, kActionTop = 7, kActionBottom = 21;
     if (suppressed_) return;
-    const int32_t right = innerView_->GetWidth() - kActionMargin;
-    const bool over = x > right - kActionWidth && x <= right && y >= kActionTop && y <= kActionBottom;
+    // The header and its icons grow with the screen.
+    const int32_t right = innerView_->GetWidth() - ScaleX(kActionMargin);
+    const bool over =
+        x > right - ScaleX(kActionWidth) && x <= right && y >= ScaleY(kActionTop) && y <= ScaleY(kActionBottom);
     if (std::exchange(overAction_, over) == over && hovered_) return;
     CControl::OnPointerEnter(x, y, flags, hit);
     view_->Invalidate();

@@ -111,8 +111,12 @@ void CListBox::SetValueRecord(VALUE_RECORD record) {
 
 void CListBox::BuildRows() {
     const std::vector<std::u16string>& options = record_.options;
-    SetRowCount(options.size() - (FindStatusOption(options) ? 1 : 0));
-    for (size_t index = 0; index < rows_.size(); ++index) FillRow(rows_[index], options[index]);
+    {
+        // A folder can hold thousands of files: the rows are stacked once, when all of them are there.
+        ScopedLayoutHold hold(content_);
+        SetRowCount(options.size() - (FindStatusOption(options) ? 1 : 0));
+        for (size_t index = 0; index < rows_.size(); ++index) FillRow(rows_[index], options[index]);
+    }
     if (highlighted_ >= rows_.size()) highlighted_ = 0;
     if (focused_ && !rows_.empty()) Light(rows_[highlighted_]);
     rowsUpToDate_ = true;

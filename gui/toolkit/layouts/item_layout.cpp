@@ -5,8 +5,13 @@
 void CItemLayout::Layout(CView* view) {
     // Every child that moves asks for another layout. Nested, a long list would overflow the stack.
     if (placing_) return;
+    if (view->LayoutHeld()) return view->MarkLayoutPending();
     placing_ = true;
-    PlaceItems(view);
+    {
+        // Each item moved would size the view around all of them again; PlaceItems does that once at its end.
+        ScopedLayoutHold hold(view);
+        PlaceItems(view);
+    }
     placing_ = false;
 }
 

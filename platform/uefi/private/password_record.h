@@ -7,6 +7,8 @@
 
 inline constexpr EFI_GUID ZELVKTSetupGuid = "C811FA38-42C8-4579-A9BB-60E94EDDFB34"_guid;
 inline constexpr char16_t kPasswordRecordName[] = u"ZELVKTSetup";
+// Out of the operating system's reach.
+inline constexpr uint32_t kPasswordRecordAttributes = EFI_VARIABLE_NON_VOLATILE | EFI_VARIABLE_BOOTSERVICE_ACCESS;
 
 constexpr size_t kSetupPasswordLength = 20;
 
@@ -17,7 +19,7 @@ enum : uint8_t {
 };
 
 struct SETUP_PASSWORD_RECORD {
-    // Zero-padded UTF-16, encoded as a whole; all zero when the password is not set.
+    // A salt and a one-way hash of the text; all zero when the password is not set.
     using Password = std::array<uint8_t, kSetupPasswordLength * sizeof(char16_t)>;
 
     Password userPassword;

@@ -2,6 +2,7 @@
 #include "engine/boot/options/boot_launch.h"
 #include "engine/core/setup_tables.h"
 #include "platform/runtime/byte_writer.h"
+#include "platform/runtime/command_variables.h"
 #include "platform/uefi/private/form_ids.h"
 #include "platform/uefi/private/pointer_device.h"
 #include "tests/engine/boot/boot_test.h"
@@ -159,6 +160,39 @@ TEST_F(BootFlowTest, TheOperatingSystemCanAskForSetup) {
     EXPECT_EQ(machine.Variable<uint64_t>(u"OsIndications"), 4u);
     EXPECT_EQ(ReadBootFlow(), BOOT_FLOW_FIRMWARE_UI);
     EXPECT_EQ(PageAt(gStartPage)->formId, kFormMain);
+}
+
+// The operating system can write only variables with runtime access; firmware writes these without.
+TEST_F(BootFlowTest, CommandsPlantedByTheOperatingSystemAreDeletedUnheeded) {
+    AddSystems({1});
+    const auto plantAll = [&] {
+        for (const CommandVariable& variable : CommandVariables()) {
+            const bool isBootFlow = variable.vendor == &BootFlowGuid || variable.vendor == &TpmBootFlowGuid;
+            machine.nvram.Delete(variable.name, *variable.vendor);
+            machine.nvram.Set(variable.name, *variable.vendor, Bytes{isBootFlow ? uint8_t{4} : uint8_t{1}, 0, 0, 0},
+                              kVariableNvBsRt);
+        }
+    };
+    plantAll();
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    for (const CommandVariable& variable : CommandVariables()) {
+        const sim::Variable* left = machine.nvram.Find(variable.name, *variable.vendor);
+        EXPECT_TRUE(!left || left->attributes == variable.attributes) << sim::ToUtf8(variable.name);
+    }
+
+    // A boot flow that forbids setup does not swallow the setup key nor the system's own request for setup.
+    plantAll();
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    EXPECT_TRUE(WaitForSetup());
+    plantAll();
+    SetGlobal(u"OsIndications", uint64_t{1});
+    machine.PowerOn();
+    EXPECT_TRUE(InSetup());
+    machine.Press(Key::F10);
+    machine.Press(Key::Enter);
+    EXPECT_EQ(WaitForBoot(), "System 1");
 }
 
 TEST_F(BootFlowTest, WithoutOptionsAndWithoutFallbackToSetupItWaitsForAKey) {

@@ -69,15 +69,18 @@ protected:
                                                     [=](auto& record) { record.quietBoot = value; });
     }
 
+    // As earlier versions stored them: masked, and within the operating system's reach.
     void SetPasswords(std::u16string user, std::u16string admin) {
-        machine.EditVariable<SETUP_PASSWORD_RECORD>(kPasswordRecordName, [&](auto& record) {
-            for (auto [text, field] : {std::pair(user, &record.userPassword), {admin, &record.adminPassword}}) {
-                if (text.empty()) continue;
-                text.resize(kSetupPasswordLength);
-                EncodePasswordInPlace(text.data(), field->size());
-                std::memcpy(field->data(), text.data(), field->size());
-            }
-        });
+        SETUP_PASSWORD_RECORD record{.quietBoot =
+                                         machine.Variable<SETUP_PASSWORD_RECORD>(kPasswordRecordName).quietBoot};
+        for (auto [text, field] : {std::pair(user, &record.userPassword), {admin, &record.adminPassword}}) {
+            if (text.empty()) continue;
+            text.resize(kSetupPasswordLength);
+            EncodePasswordInPlace(text.data(), field->size());
+            std::memcpy(field->data(), text.data(), field->size());
+        }
+        machine.nvram.Set(kPasswordRecordName, ZELVKTSetupGuid, Bytes(BytesOf(record).begin(), BytesOf(record).end()),
+                          kVariableNvBsRt);
     }
 
     // The system that boots within half a minute; empty when none does.

@@ -1,5 +1,9 @@
 #include "engine/boot/security/passwords.h"
 
+#include "engine/boot/security/password_hash.h"
+#include "engine/core/defaults.h"
+#include "platform/uefi/private/setup_variable.h"
+
 #include "tests/engine/boot/boot_test.h"
 #include "tests/sim/devices/platform_devices.h"
 
@@ -56,10 +60,9 @@ TEST_F(PasswordTest, ALonePasswordGrantsEverythingWhereItIsAskedFor) {
     EXPECT_TRUE(WaitForSetup());
     EXPECT_EQ(SystemAccess(), 0);
 
-    // As a factory tool stores it: in capitals, not encoded.
-    SETUP_PASSWORD_RECORD record{.userPassword = {'P', 0, 'W'}};
-    machine.SetVariable(kPasswordRecordName, ZELVKTSetupGuid, record,
-                        machine.nvram.Find(kPasswordRecordName)->attributes);
+    // As factory tools stored it for earlier versions: in capitals, not encoded.
+    machine.nvram.Delete(kPasswordRecordName);
+    machine.SetVariable(kPasswordRecordName, ZELVKTSetupGuid, SETUP_PASSWORD_RECORD{.userPassword = {'P', 0, 'W'}});
     machine.PowerOn();
     machine.Type("pw\n");
     EXPECT_EQ(gAccessLevel, ACCESS_LEVEL_ADMIN);
@@ -77,17 +80,92 @@ TEST_F(PasswordTest, ThePlatformMayWaiveThePowerOnPasswordUnlessTheUserInsists) 
     EXPECT_TRUE(machine.Shows("Enter Password"));
 }
 
-TEST_F(PasswordTest, AnOldRecordIsWidenedBeforeTheBootAndKeepsItsPasswords) {
+TEST_F(PasswordTest, CutRecordsAreWidenedBeforeTheBootAndKeepWhatTheyHold) {
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.fastBoot = 1; });
+    const SETUP_DATA setup = machine.Variable<SETUP_DATA>(u"Setup");
+    machine.nvram.Find(u"Setup")->data.resize(offsetof(SETUP_DATA, fastBoot) + 1);
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    // The rest of it comes from the defaults, which here are what the board first stored.
+    EXPECT_EQ(machine.VariableBytes(u"Setup"), Bytes(BytesOf(setup).begin(), BytesOf(setup).end()));
+    const size_t writes = machine.nvram.WritesTo(u"Setup");
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_EQ(machine.nvram.WritesTo(u"Setup"), writes) << "once repaired, it is left alone";
+
     SetPasswords(u"", u"admin");
-    Bytes record = machine.VariableBytes(kPasswordRecordName);
     machine.nvram.Find(kPasswordRecordName)->data.pop_back();
     machine.PowerOn();
     EXPECT_EQ(WaitForBoot(), "System 1");
-    Bytes widened = machine.VariableBytes(kPasswordRecordName);
-    ASSERT_EQ(widened.size(), record.size());
-    widened.pop_back();
-    record.pop_back();
-    EXPECT_EQ(widened, record);
+    const auto record = machine.Variable<SETUP_PASSWORD_RECORD>(kPasswordRecordName);
+    EXPECT_TRUE(PasswordHashMatches(u"admin", record.adminPassword));
+    EXPECT_EQ(record.userPassword, SETUP_PASSWORD_RECORD::Password{});
+}
+
+TEST_F(PasswordTest, AnOldRecordKeepsItsPasswordsHashedAndOutOfTheSystemsReach) {
+    SetQuietBoot(QUIET_BOOT_ON);
+    SetPasswords(u"same", u"same");
+    const auto old = machine.Variable<SETUP_PASSWORD_RECORD>(kPasswordRecordName);
+    machine.PowerOn();
+    machine.Type("SAME\n");
+    EXPECT_EQ(SystemAccess(), 0);
+
+    EXPECT_EQ(machine.nvram.Find(kPasswordRecordName)->attributes, kVariableNvBs);
+    const auto record = machine.Variable<SETUP_PASSWORD_RECORD>(kPasswordRecordName);
+    EXPECT_EQ(record.quietBoot, QUIET_BOOT_ON);
+    for (const auto& [stored, before] :
+         {std::pair(record.userPassword, old.userPassword), {record.adminPassword, old.adminPassword}}) {
+        EXPECT_NE(stored, before);
+        EXPECT_TRUE(PasswordHashMatches(u"Same", stored));
+        EXPECT_FALSE(PasswordHashMatches(u"sam", stored));
+    }
+    // Each has a salt of its own, so equal passwords do not show as equal.
+    EXPECT_NE(record.userPassword, record.adminPassword);
+}
+
+// The copy lies within the operating system's reach, and restoring it never takes the passwords anyway.
+TEST_F(PasswordTest, UserDefaultsHoldNoPasswords) {
+    const Bytes recordName = sim::ToBytes({reinterpret_cast<const char*>(kPasswordRecordName), 2 * 11});
+    const auto passwordsInCopy = [&] {
+        const Bytes copy = machine.VariableBytes(u"UserDefaults");
+        const auto name = std::ranges::search(copy, recordName).begin();
+        const auto value = name - 22 + 102;  // The record's header, then its value.
+        return Bytes(value, value + kPasswordBytes);
+    };
+    SetPasswords(u"", u"admin");
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Enter Password"));
+    machine.Type("admin\n");
+    ASSERT_TRUE(WaitForSetup());
+    EXPECT_EQ(machine.Call(SaveUserDefaults), EFI_SUCCESS);
+    EXPECT_EQ(passwordsInCopy(), Bytes(kPasswordBytes, 0));
+
+    // As earlier versions saved it, with the masked password that their record held.
+    SetPasswords(u"", u"admin");
+    const Bytes masked = machine.VariableBytes(kPasswordRecordName);
+    Bytes& copy = machine.nvram.Find(u"UserDefaults")->data;
+    std::ranges::copy_n(masked.begin(), kPasswordBytes, std::ranges::search(copy, recordName).begin() - 22 + 102);
+    ASSERT_NE(passwordsInCopy(), Bytes(kPasswordBytes, 0));
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_EQ(passwordsInCopy(), Bytes(kPasswordBytes, 0));
+}
+
+// Before passwords were kept out of its reach, the operating system could clear the record or fill it with bytes
+// that no prompt takes.
+TEST_F(PasswordTest, ARecordThatNoPromptCouldMatchLocksNobodyOut) {
+    for (const uint8_t filler : {0x00, 0xFF}) {
+        Bytes planted(sizeof(SETUP_PASSWORD_RECORD), filler);
+        planted.back() = QUIET_BOOT_OFF;
+        machine.nvram.Delete(kPasswordRecordName);
+        machine.nvram.Set(kPasswordRecordName, ZELVKTSetupGuid, planted, kVariableNvBsRt);
+        machine.PowerOn();
+        machine.Press(Key::Delete);
+        EXPECT_TRUE(WaitForSetup()) << int{filler};
+        EXPECT_FALSE(machine.Shows("Enter Password"));
+        EXPECT_EQ(machine.VariableBytes(kPasswordRecordName), Bytes(sizeof(SETUP_PASSWORD_RECORD), 0));
+    }
 }
 
 }  // namespace

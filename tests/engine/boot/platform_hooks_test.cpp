@@ -80,7 +80,8 @@ TEST_F(PlatformHooksTest, TablesAreCopiedBelowOneMegabyteUnlessThatIsForbidden) 
     for (const auto& [address, length] : region.copies) copied.push_back(machine.hardware.Peek(address, length));
     EXPECT_EQ(copied, std::vector({region.rsdp, Bytes{'I', 'F', 'E', '$', 0}, region.smbios}));
 
-    machine.SetVariable(u"Exitflag", ExitFlagGuid, uint8_t{0});
+    // Other firmware sets it in each boot, with boot-service access only.
+    machine.BeforeBootManager([] { WriteVariableAs(u"Exitflag", ExitFlagGuid, kVariableBs, uint8_t{0}); });
     machine.PowerOn();
     EXPECT_EQ(WaitForBoot(), "System 1");
     EXPECT_TRUE(region.copies.empty());
@@ -188,8 +189,9 @@ TEST_F(PlatformHooksTest, AShortSetupIsNeitherReadNorResolved) {
         FindSetupVariable(SETUP_DATA::kName, &SETUP_DATA::kGuid, &data, &size);
         return Bytes(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
     };
+    // Setup holds it at its full size, the end filled from the defaults.
     const Bytes setup = cachedSetup();
-    ASSERT_EQ(setup.size(), kShortSetup);
+    ASSERT_EQ(setup.size(), sizeof(SETUP_DATA));
     const Bytes tpmState = GetCachedVariable(kTpmVariable);
     CallHook(HOOK_AFTER_LOAD_DEFAULTS);
     EXPECT_EQ(GetCachedVariable(kTpmVariable), tpmState);

@@ -1,5 +1,6 @@
 #include "engine/core/callbacks.h"
 
+#include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/passwords.h"
 #include "engine/core/form_browser.h"
 #include "engine/core/support.h"
@@ -58,6 +59,13 @@ TEST_F(CallbackTest, TheDriverMayRefuseOrCorrectTheValue) {
     EXPECT_EQ(Value(1), 50u);
 }
 
+TEST_F(CallbackTest, AValueThatCannotBeReadIsNotSentAsZeros) {
+    driver.extractStatus = EFI_DEVICE_ERROR;
+    StartWith(Numeric({.id = 1, .flags = kCallback}));
+    EXPECT_TRUE(EFI_ERROR(CallQuestionCallback(Question(1), 1, ENGINE_ACTION_CHANGING)));
+    EXPECT_TRUE(driver.calls.empty());
+}
+
 TEST_F(CallbackTest, AQuestionWithoutAVarStoreReachesItsDriverAndNoVariable) {
     StartWith(Numeric({.id = 1, .flags = kCallback, .varStore = 0}));
     const Bytes firstVariable = GetCachedVariable(0);
@@ -75,8 +83,8 @@ TEST_F(CallbackTest, APasswordIsEncodedOnceAndLeftNowhereInClear) {
         received.push_back(HiiText(driver.hiiHandle, call.value->string));
         return EFI_SUCCESS;
     };
-    const PoolBuffer encoded = EncodePassword(u"open sesame", 40);
-    const auto holdsEncoded = [&] { return std::ranges::equal(ReadPasswordRecord()->userPassword, encoded); };
+    // Hashed twice, or not at all, it would not match.
+    const auto holdsEncoded = [&] { return PasswordHashMatches(u"open sesame", ReadPasswordRecord()->userPassword); };
 
     SaveNewQuestionValue(Question(1), BytesOfRange(u"open sesame"));
     SaveOldQuestionValue(&Question(1));
@@ -102,10 +110,35 @@ TEST_F(CallbackTest, BrowserDataIsSetAtItsOffsetAndNeverPastTheEnd) {
 
     act = [&] { return driver.SetBrowserData(u"OFFSET=1&WIDTH=1"); };
     EXPECT_EQ(run(), EFI_INVALID_PARAMETER);
+    // An offset past 64 bits is refused, not cut down to offset 1.
+    act = [&] { return driver.SetBrowserData(u"OFFSET=10000000000000001&WIDTH=1&VALUE=bb"); };
+    EXPECT_EQ(run(), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(GetCachedVariable(Question(2).variableIndex), (Bytes{1, 0xAA, 3, 0xFF}));
 
     act = [&] { return PushBlockToBrowser(Bytes{9, 8, 7, 6}, &driver.guid, u"Store"); };
     EXPECT_EQ(run(), EFI_SUCCESS);
     EXPECT_EQ(Value(2), 0x06070809u);
+}
+
+TEST_F(CallbackTest, ALanguageSetAsBrowserDataIsStoredAtOnce) {
+    StartWithForms(
+        {VarStore(EFI_GLOBAL_VARIABLE, "PlatformLang", 6, 2), Form(1, 0, Action({.id = 1, .flags = kCallback}))});
+    const auto setLanguage = [](std::u16string results) {
+        size_t size = (results.size() + 1) * sizeof(char16_t);
+        return gFormBrowser.BrowserCallback(&gFormBrowser, &size, results.data(), false, &EFI_GLOBAL_VARIABLE,
+                                            u"PlatformLang");
+    };
+    driver.onCallback = [&](FormDriver::Call&) { return setLanguage(u"OFFSET=0&WIDTH=6&VALUE=0052462d7266"); };
+    EXPECT_EQ(CallQuestionCallback(Question(1), 1, ENGINE_ACTION_RETRIEVE), EFI_SUCCESS);
+    EXPECT_EQ(machine.VariableBytes(u"PlatformLang", EFI_GLOBAL_VARIABLE), Bytes("fr-FR", "fr-FR" + 6));
+    uint16_t position = 0;
+    EXPECT_EQ(ReadQuestionValue(kLanguageVariable, 0, sizeof position, &position, false), EFI_SUCCESS);
+    EXPECT_EQ(gLanguages.at(position).code, "fr-FR");
+
+    // A code that the setup does not offer is no language to store.
+    driver.onCallback = [&](FormDriver::Call&) { return setLanguage(u"OFFSET=0&WIDTH=6&VALUE=0052462d7878"); };
+    EXPECT_EQ(CallQuestionCallback(Question(1), 1, ENGINE_ACTION_RETRIEVE), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(machine.VariableBytes(u"PlatformLang", EFI_GLOBAL_VARIABLE), Bytes("fr-FR", "fr-FR" + 6));
 }
 
 TEST_F(CallbackTest, ApplyAndDiscardTouchOnlyTheFormAndThoseBehindItsLinks) {
@@ -137,6 +170,16 @@ TEST_F(CallbackTest, ARefreshEventReloadsItsQuestionUntilTheTablesGo) {
     EXPECT_EQ(Value(1), 5u);
     FreeSetupData();
     EXPECT_EQ(machine.events.OpenEvents(), eventsBefore);
+}
+
+TEST_F(CallbackTest, AQuestionWhoseEventCannotBeWatchedEndsItsForm) {
+    machine.events.createStatus = EFI_OUT_OF_RESOURCES;
+    StartWith({CheckBox({.id = 1}),
+               Numeric({.id = 2}, 0, Op(EFI_IFR_REFRESH_ID_OP, ByteWriter().Guid(driver.guid).Take())),
+               CheckBox({.id = 3})});
+    machine.events.createStatus = EFI_SUCCESS;
+    ASSERT_EQ(Controls().size(), 1u);
+    EXPECT_EQ(Controls()[0]->questionId, 1);
 }
 
 }  // namespace

@@ -76,6 +76,27 @@ TEST_F(ConditionTest, ATrueNoSubmitCheckStopsTheSaveEvenUnderAFalseCondition) {
     EXPECT_EQ(driver.store[0], 8);
 }
 
+// A check in a question's scope stands under the question's conditions: hidden or greyed, it holds up no save.
+TEST_F(ConditionTest, AChecksQuestionDecidesWhetherItHoldsUpTheSave) {
+    const auto guarded = [&](uint16_t id, uint16_t offset) {
+        return Numeric({.id = id, .offset = offset}, 0,
+                       {InconsistentIf(0, kFalse), NoSubmitIf(driver.Text(u"Not seven"), EqIdVal(id, 7))});
+    };
+    StartWith({SuppressIf(kTrue, guarded(1, 0)), GrayOutIf(kTrue, guarded(2, 1)), SuppressIf(kFalse, guarded(3, 2))});
+    Set(1, 7);
+    Set(2, 7);
+    EXPECT_TRUE(SaveChanges());
+    EXPECT_EQ(driver.store[0], 7);
+    EXPECT_EQ(driver.store[1], 7);
+
+    Set(3, 7);
+    bool saved = true;
+    machine.Start([&] { saved = SaveChanges(); });
+    EXPECT_TRUE(machine.Shows("Not seven"));
+    machine.Press(Key::Enter);
+    EXPECT_FALSE(saved);
+}
+
 TEST_F(ConditionTest, ThisInAValidityCheckIsItsQuestion) {
     const Opcodes self = Op(EFI_IFR_THIS_OP);
     StartWith({Numeric({.id = 1}, 0, InconsistentIf(0, {self, Number(9), Op(EFI_IFR_GREATER_THAN_OP)})),

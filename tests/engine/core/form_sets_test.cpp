@@ -70,6 +70,29 @@ TEST_F(FormSetTest, UnknownFormSetsOfAnAcceptedClassBecomeDynamicPages) {
     EXPECT_FALSE(FindFirstPageOfFormSet(otherClass.guid));
 }
 
+TEST_F(FormSetTest, EveryFormSetOfAPackageIsParsed) {
+    StartEngine();
+    const uint64_t ofTheBoard = gDynamicPageCount;
+    FormDriver second(2), otherClass(3), third(4);
+    const uint16_t secondTitle = driver.Text(u"Second"), thirdTitle = driver.Text(u"Third");
+    driver.Publish({driver.FormSet(u"Test Driver", Form(1, 0, CheckBox({.id = 1}))),
+                    FormSet(second.guid, secondTitle, Form(1, 0, CheckBox({.id = 2}))),
+                    FormSet(otherClass.guid, 0, Form(1, 0, {}), otherClass.guid),
+                    FormSet(third.guid, thirdTitle, Form(5, 0, {}))});
+    StartEngine();
+
+    // Each form set that was parsed counts, as the pages list one entry for each.
+    EXPECT_EQ(machine.Variable<uint64_t>(u"DynamicPageCount"), ofTheBoard + 3);
+    for (const auto& [guid, formId, title] :
+         {std::tuple{driver.guid, 1, u"Test Driver"}, {second.guid, 1, u"Second"}, {third.guid, 5, u"Third"}}) {
+        const PAGE_INFO& page = *PageAt(FindPageOfForm(guid, formId).value());
+        EXPECT_EQ(page.flags, 0x21u);
+        EXPECT_EQ(HiiText(page.hiiHandle, page.title), title);
+    }
+    EXPECT_FALSE(FindFirstPageOfFormSet(otherClass.guid));
+    EXPECT_EQ(PageControls(FindPageOfForm(second.guid, 1).value()).front()->questionId, 2);
+}
+
 TEST_F(FormSetTest, AChangedPackageIsParsedIntoTheSamePagesAsTheCompiledOnes) {
     StartEngine();
     ASSERT_TRUE(AnyControlHasAccessClass());

@@ -17,6 +17,12 @@ TEST_F(StringTest, TextsFollowTheCurrentLanguageAndFallBackToEnglish) {
         EXPECT_EQ(HiiGetString(handle, 2), yes);
         EXPECT_EQ(HiiText(handle, 3).size(), 300u);
     }
+    // Until the language is written again, it and the protocols are what they were.
+    const size_t locates = machine.handles.locateCalls;
+    const size_t reads = machine.nvram.reads[u"PlatformLang"];
+    for (int fetch = 0; fetch < 3; ++fetch) EXPECT_EQ(HiiGetString(handle, 2), u"Oui");
+    EXPECT_EQ(machine.handles.locateCalls, locates);
+    EXPECT_EQ(machine.nvram.reads[u"PlatformLang"], reads);
     EXPECT_EQ(HiiGetString(handle, 2, u"en-GB"), u"Yes");
     EXPECT_EQ(HiiGetString(handle, 4), std::nullopt);
 
@@ -62,8 +68,13 @@ TEST_F(StringTest, NewTextReachesEveryLanguageWhereSomeNumberTheirStringsApart) 
 }
 
 TEST_F(StringTest, MatchesTheClosestLanguage) {
-    for (const auto& [wanted, match] :
-         {std::pair{"fr-CA", "fr-FR"}, {"en", "en"}, {"zh", "zh-cht"}, {"en-US", "en-US"}, {"de-DE", ""}, {"", ""}}) {
+    for (const auto& [wanted, match] : {std::pair{"fr-CA", "fr-FR"},
+                                        {"en", "en-US"},
+                                        {"en-GB", "en"},
+                                        {"zh", "zh-cht"},
+                                        {"en-US", "en-US"},
+                                        {"de-DE", ""},
+                                        {"", ""}}) {
         EXPECT_EQ(MatchBestLanguage("en-US;fr-FR;zh-cht;en", {wanted}), match) << wanted;
     }
 }

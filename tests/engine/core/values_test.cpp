@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "engine/boot/boot_flow.h"
 #include "engine/boot/options/boot_options.h"
 #include "engine/core/control_defaults.h"
 #include "engine/core/save.h"
@@ -61,6 +62,31 @@ TEST_F(ValueTest, ADriversVarStoreTravelsAsConfigurationStrings) {
     }
 }
 
+TEST_F(ValueTest, AReloadTakesTheStoredValueOfQuestionsAlone) {
+    StartWith({Numeric({.id = 1}), Op(EFI_IFR_TEXT_OP, {0, 0, 0, 0, 0, 0})});
+    driver.store[0] = 9;
+    EXPECT_EQ(LoadControlValue(Question(1)), EFI_SUCCESS);
+    EXPECT_EQ(Value(1), 9u);
+    ASSERT_EQ(Controls()[1]->type, CONTROL_TYPE_TEXT);
+    EXPECT_EQ(LoadControlValue(*Controls()[1]), EFI_UNSUPPORTED);
+}
+
+TEST_F(ValueTest, TheLastOffsetOfAStoreIsAnOffsetLikeTheOthers) {
+    StartWith(Numeric({.id = 1, .offset = kNoVarStoreOffset}));
+    Set(1, 5);
+    EXPECT_EQ(Value(1), 5u);
+    EXPECT_EQ(GetCachedVariable(Question(1).variableIndex).size(), kNoVarStoreOffset + 1u);
+}
+
+TEST_F(ValueTest, WithoutAWorkingCacheTheKeptSnapshotTakesThePageCountOfTheDefaults) {
+    StartEngine();
+    gPostState = POST_STATE_SETUP_RUNNING;
+    gVariableCache = VariableCache();
+    ASSERT_TRUE(gOptimizedDefaults[kDynamicPageCountVariable].Assign(Bytes{5, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(LoadVariableCache(), EFI_SUCCESS);
+    EXPECT_EQ(GetCachedVariable(kDynamicPageCountVariable).at(0), 5);
+}
+
 TEST_F(ValueTest, CacheAccessPastTheEndReadsZerosAndGrowsTheValue) {
     uint32_t word = 0xBBAA;
     gVariableCache[kAddInFormsVariable].Clear();
@@ -90,6 +116,17 @@ TEST_F(ValueTest, ALanguageIsStoredAtOnceAndADiscardGoesBackToTheLastSavedOne) {
     ChooseLanguage(1);
     DiscardChanges(false);
     EXPECT_EQ(GetPlatformLang(), "de-DE");
+}
+
+TEST_F(ValueTest, DiscardingWhenTheUserSaysNoGivesTheAnswerAndKeepsTheValue) {
+    StartWith(Numeric({.id = 1}));
+    Set(1, 7);
+    EFI_STATUS status = EFI_SUCCESS;
+    machine.Start([&] { status = DiscardChanges(true); });
+    EXPECT_TRUE(machine.Shows("Load Previous Values?"));
+    machine.Press({Key::Right, Key::Enter});
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(Value(1), 7u);
 }
 
 TEST_F(ValueTest, DatesKeepAFieldThatIsOutOfRange) {
@@ -207,13 +244,15 @@ TEST_F(ValueTest, NvarRecordsAreTakenOnlyWhenWhole) {
 
 TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {
     driver.store.assign(16, 9);
-    StartWith({CheckBox({.id = 1, .offset = 0}, EFI_IFR_CHECKBOX_DEFAULT),
-               OneOf({.id = 2, .offset = 1}, 0,
-                     {Option(0, 0, 4, EFI_IFR_OPTION_DEFAULT_MFG), Option(0, 0, 5, EFI_IFR_OPTION_DEFAULT)}),
-               Numeric({.id = 3, .offset = 2}, 0, {Default(0, 0, 6), Default(7, 0, 70)}),
-               Numeric({.id = 4, .offset = 3}, 0, DefaultExpression(0, {Number(40), Number(2), Op(EFI_IFR_ADD_OP)})),
-               Numeric({.id = 5, .offset = 4, .flags = EFI_IFR_FLAG_CALLBACK}, 0, Default(0, 0, 1)),
-               String({.id = 6, .offset = 8}, 4, Default(0, EFI_IFR_TYPE_STRING, driver.Text(u"abc")))});
+    StartWith(
+        {CheckBox({.id = 1, .offset = 0}, EFI_IFR_CHECKBOX_DEFAULT),
+         OneOf({.id = 2, .offset = 1}, 0,
+               {Option(0, 0, 4, EFI_IFR_OPTION_DEFAULT_MFG), Option(0, 0, 5, EFI_IFR_OPTION_DEFAULT)}),
+         Numeric({.id = 3, .offset = 2}, 0, {Default(0, 0, 6), Default(7, 0, 70)}),
+         Numeric({.id = 4, .offset = 3}, 0, DefaultExpression(0, {Number(40), Number(2), Op(EFI_IFR_ADD_OP)})),
+         Numeric({.id = 5, .offset = 4, .flags = EFI_IFR_FLAG_CALLBACK}, 0, Default(0, 0, 1)),
+         String({.id = 6, .offset = 8}, 4, Default(0, EFI_IFR_TYPE_STRING, driver.Text(u"abc"))),
+         Numeric({.id = 7, .offset = 5}, 0, DefaultExpression(0, {Number(1), Number(0), Op(EFI_IFR_DIVIDE_OP)}))});
     const auto values = [&] { return std::vector{Value(1), Value(2), Value(3), Value(4), Value(5)}; };
 
     driver.onCallback = [](FormDriver::Call& call) { return call.value->u8 = 55, EFI_SUCCESS; };
@@ -225,8 +264,10 @@ TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {
     LoadDefaults(gFailSafeDefaults);
     EXPECT_EQ(values(), (std::vector<uint64_t>{0, 4, 0, 9, 0}));
 
+    EXPECT_EQ(Value(7), 9u);
     EXPECT_EQ(LoadPageDefaults(Question(1), 7), EFI_SUCCESS);
     EXPECT_EQ(values(), (std::vector<uint64_t>{0, 4, 70, 42, 0}));
+    EXPECT_EQ(Value(7), 0u);  // An expression that fails gives zeros.
     Set(6, 'x');
     LoadPageDefaults(Question(1), 0);
     EXPECT_EQ(TextValue(6), u"abc");
@@ -274,6 +315,8 @@ TEST_F(ValueTest, TheDefaultLegacyOrderTakesThePresentOrderOfGroups) {
 TEST_F(ValueTest, UserDefaultsBringTheValuesBack) {
     StartWith(Numeric({.id = 1}));
     Set(1, 7);
+    const Bytes passwords(kPasswordBytes, 0x5A);
+    std::ranges::copy(passwords, gVariableCache[kPasswordVariable].Bytes().begin());
     size_t expectedSize = 4;
     for (uint32_t index = 0; index < VariableCount(); ++index) {
         if (!std::ranges::count(std::array{3u, 4u, 7u, 8u, 11u, 12u}, index))
@@ -282,6 +325,8 @@ TEST_F(ValueTest, UserDefaultsBringTheValuesBack) {
     ASSERT_EQ(SaveUserDefaults(), EFI_SUCCESS);
     Bytes blob = ReadSetupVariable(kUserDefaultsVariable);
     EXPECT_EQ(blob.size(), expectedSize);
+    // The passwords, encoded as they are, stay out of the copy: a changed or cleared one would live on in it.
+    EXPECT_EQ(std::ranges::search(blob, passwords).size(), 0u);
 
     Set(1, 8);
     gVariableCache[kPasswordVariable].Bytes()[kPasswordBytes - 1] = 0x77;

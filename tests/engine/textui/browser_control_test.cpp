@@ -1,3 +1,4 @@
+#include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/passwords.h"
 #include "engine/textui/browser/date_time_methods.h"
 #include "tests/engine/textui/browser_fixture.h"
@@ -97,8 +98,6 @@ TEST_F(BrowserTest, StringKeepsItsOldTextWhenTheNewIsTooShort) {
 
 TEST_F(BrowserTest, PasswordIsSetCheckedAndCleared) {
     using Password = SETUP_PASSWORD_RECORD::Password;
-    Password encoded{};
-    std::ranges::copy(EncodePassword(u"ABC", encoded.size()), encoded.begin());
     Open("Security");
     Select("Administrator Password");
 
@@ -108,7 +107,8 @@ TEST_F(BrowserTest, PasswordIsSetCheckedAndCleared) {
     EXPECT_TRUE(machine.Shows("Invalid Password"));
     EXPECT_EQ(Value<Password>(), Password{});
     machine.Type("\n\nabc\nabc\n");
-    EXPECT_EQ(Value<Password>(), encoded);
+    const Password encoded = Value<Password>();
+    EXPECT_TRUE(PasswordHashMatches(u"ABC", encoded));
 
     machine.Type("\nwrong\n");
     EXPECT_TRUE(machine.Shows("Invalid Password"));

@@ -1,6 +1,7 @@
 // The forms of other drivers, which may hold anything and change while they are shown.
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
+#include "platform/runtime/byte_writer.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/special_control.h"
 #include "platform/uefi/protocols/form_browser.h"
@@ -140,6 +141,28 @@ TEST_F(DriverFormsTest, QuestionWithARefreshIntervalFollowsItsStore) {
     driver.store[0] = 7;
     machine.RunFor(1500ms);
     EXPECT_EQ(ValueOf("Count"), "7");
+}
+
+TEST_F(DriverFormsTest, QuestionWithARefreshEventShowsItsNewValue) {
+    OpenFormWith(Numeric(Named(u"Count", 1), 0, Op(EFI_IFR_REFRESH_ID_OP, ByteWriter().Guid(driver.guid).Take())));
+    driver.store[0] = 7;
+    machine.Call([&] { machine.events.SignalGroup(driver.guid); });
+    machine.RunFor(1500ms);
+    EXPECT_EQ(ValueOf("Count"), "7");
+}
+
+TEST_F(DriverFormsTest, EveryFormSetOfAPackageHasItsEntry) {
+    FormDriver second(2);
+    const uint16_t title = driver.Text(u"Second Set");
+    const Opcodes formSets = {FormSetWith(CheckBox(Named(u"In the first", 1))),
+                              FormSet(second.guid, title, Form(1, 0, CheckBox(Named(u"In the second", 2))))};
+    machine.BeforeBootManager([&] { driver.Publish(formSets); });
+    EnterSetup();
+    Open({"Advanced", "Second Set"});
+    EXPECT_TRUE(machine.Shows("In the second"));
+    machine.Press(Key::Escape);
+    Open({"Test Driver"});
+    EXPECT_TRUE(machine.Shows("In the first"));
 }
 
 TEST_F(DriverFormsTest, NumberOutsideItsRangeIsRefusedWithABoxAndTheOldOneStays) {

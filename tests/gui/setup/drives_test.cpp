@@ -54,6 +54,17 @@ TEST_F(DrivesTest, FilesAreWrittenAndReadWholeOrReportedAsFailed) {
     EXPECT_EQ(Files().OpenHandles(), 0u);
 }
 
+TEST_F(DrivesTest, AListingThatMemoryCannotHoldIsAFailure) {
+    for (int i = 0; i < 300; ++i) Files().Write(sim::ToUtf16("\\many\\" + std::to_string(i) + ".cap"), {1});
+    const auto list = [&] { return ListDirectory(drives, u"fs2:\\many\\", {u".cap", u""}); };
+    ASSERT_TRUE(list());
+    EXPECT_EQ(list()->size(), 301u);
+    machine.pool.FailLargerThan(8192);  // the list's growth, not a name or an entry
+    EXPECT_FALSE(machine.Call(list));
+    machine.pool.StopFailing();
+    EXPECT_EQ(Files().OpenHandles(), 0u);
+}
+
 TEST_F(DrivesTest, TheBrowserListsLongNamesButRefusesAPathThatIsTooLong) {
     const std::u16string outer = std::u16string(200, u'o') + u"\\";
     const std::u16string fitting = std::u16string(142, u'f') + u"\\";
@@ -67,7 +78,7 @@ TEST_F(DrivesTest, TheBrowserListsLongNamesButRefusesAPathThatIsTooLong) {
     browser.Choose(1);
     EXPECT_EQ(browser.Path(), u"fs2:\\" + outer);
     browser.Choose(2);
-    EXPECT_EQ(browser.Choose(1), u"fs2:\\" + outer + fitting + u"a.cap");
+    EXPECT_EQ(browser.Choose(1).file, u"fs2:\\" + outer + fitting + u"a.cap");
 }
 
 }  // namespace

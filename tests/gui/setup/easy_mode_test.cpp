@@ -61,6 +61,40 @@ TEST_F(EasyModeTest, ShowsTheMachineAndFollowsItsSensors) {
     EXPECT_EQ(machine.display.Pixel(478, 180), emptyGraph) << "one sample in four ticks";
 }
 
+// Setup opens in the easy mode by default. A cut "Setup" is read over the defaults, and any save stores it whole.
+TEST_F(EasyModeTest, ASetupCutShortIsReadOverTheDefaultsAndStoredWhole) {
+    constexpr size_t kCut = 100;
+    sim::Bytes& stored = machine.nvram.Find(u"Setup")->data;
+    stored[offsetof(SETUP_DATA, fastBoot)] = 1;
+    stored.resize(kCut);
+    const sim::Bytes kept = stored;
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Boot Priority", 10s)) << machine.ScreenText();
+    EXPECT_TRUE(machine.Shows("Simulated Processor"));
+    EXPECT_TRUE(machine.Shows("Memory: 16384 MB (DDR4 3200MHz)"));
+    machine.Press(Key::F7);
+    ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s));
+    Open({"Boot"});
+    Toggle("Fast Boot");
+    Toggle("Fast Boot");
+    SaveAndReset();
+    const sim::Bytes whole = machine.VariableBytes(u"Setup");
+    ASSERT_EQ(whole.size(), sizeof(SETUP_DATA));
+    EXPECT_TRUE(std::equal(kept.begin(), kept.end(), whole.begin()));
+    EXPECT_EQ(StoredSetup().startInEasyMode, 1);
+
+    machine.nvram.Find(u"Setup")->data.resize(kCut);
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Boot Priority", 10s));
+    machine.Press(Key::F5);
+    machine.Click("Ok");
+    SaveAndReset();
+    EXPECT_EQ(machine.VariableBytes(u"Setup").size(), sizeof(SETUP_DATA));
+    EXPECT_EQ(StoredSetup().fastBoot, 0);
+}
+
 TEST_F(EasyModeTest, OnlyAFanThatTurnsIsAnimated) {
     readings = {{Sensor::CpuFan, 1200}};
     EnterEasyMode();

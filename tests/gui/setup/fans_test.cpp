@@ -196,21 +196,27 @@ TEST_F(FansTest, WithoutAControllerTheSettingsAreStillStored) {
 
 TEST_F(FansTest, DamagedSettingsDoNoHarm) {
     EditSettings([](auto& fans) { fans.cpu.profile = 200, fans.cpu.middleDuty[0] = 120; });
-    // Cut short, so that its temperatures read as zeros.
+    OpenPage();
+    const Values boardCurve = Registers(0, {0x64});
+    // Cut short, it is read over the board's own curves.
     const std::array<uint8_t, 20> shortConfig = {20, 50, 70, 70, 70, 51, 153, 255, 255};
     machine.BeforeDriver([&] { machine.SetVariable(u"VentroConfig", SetupVariableGuid, shortConfig); });
     OpenPage();
     EXPECT_EQ(Cached().cpu.profile, kFanProfileStandard);
-    EXPECT_EQ(Registers(0, {0x64}), Values{127}) << "all temperatures are equal";
+    EXPECT_EQ(Registers(0, {0x64}), boardCurve);
     EXPECT_EQ(CurrentFanCurveSet(FAN_GROUP_CPU).manual.y[2], 255);
 }
 
-TEST_F(FansTest, WithoutSettingsTheFansRunAtFullSpeed) {
+TEST_F(FansTest, WithoutSettingsTheFansRunAtFullSpeedAndAreLeftAlone) {
     machine.PowerOn(Boot::BoardOnly);
+    ClearRegisters();
     ASSERT_EQ(LoadFanCurveSets(), EFI_SUCCESS);
+    ASSERT_EQ(LoadFanCurveSets(), EFI_SUCCESS);
+    EXPECT_EQ(HandlesWith(FanCalibrationProtocol::kGuid).size(), 1u);
     EXPECT_EQ(LocateProtocol<FanCalibrationProtocol>()->fans[1].profile, FAN_PROFILE_FULL_SPEED);
-    SaveFanCurve(FAN_GROUP_CHASSIS, FAN_PROFILE_FULL_SPEED, {}, FAN_VARIANT_AUTOMATIC, false);
-    EXPECT_EQ(Registers(0, {0x6B}), Values{0xFF});
+    // Nothing could be saved, so the fans would go back to the board's curve at the next start.
+    SaveFanCurve(FAN_GROUP_CHASSIS, FAN_PROFILE_MANUAL, {}, FAN_VARIANT_AUTOMATIC, false);
+    EXPECT_EQ(Registers(0, {0x6B, 0x68}), (Values{0, 0}));
 }
 
 TEST(FanCurves, ManualTemperaturesAreLimited) {

@@ -1,6 +1,12 @@
 // The hosted window, with a client that only records and with the board's keypad.
 #include "platform/uefi/private/hosted_window.h"
 
+#include <tuple>
+
+#include "engine/boot/boot_ui_services.h"
+#include "gui/setup/session/setup_language.h"
+#include "gui/toolkit/controls/hosted_window.h"
+
 #include "platform/uefi/private/pointer_device.h"
 #include "platform/uefi/protocols/graphics_output.h"
 #include "tests/gui/setup/setup_test.h"
@@ -136,6 +142,66 @@ TEST_F(HostedWindowTest, ClientIsStoppedWhenSetupEnds) {
     EXPECT_FALSE(client.running);
     EXPECT_FALSE(client.Visible);
     EXPECT_EQ(client.graphics, nullptr);
+}
+
+TEST_F(HostedWindowTest, PointerCallsWithNullOrAfterSetupAreRefused) {
+    ClickDecimalField();
+    machine.MoveTo({250, 550});
+    PointerDeviceProtocol* pointer = client.pointer;
+    ASSERT_NE(pointer, nullptr);
+    uint32_t x = 7, y = 7, z = 7, code = 7;
+    EXPECT_EQ(machine.Call([&] { return pointer->GetPosition(pointer, nullptr, &y, &z); }), EFI_INVALID_PARAMETER);
+    EXPECT_EQ(machine.Call([&] { return pointer->GetButtons(pointer, nullptr); }), EFI_INVALID_PARAMETER);
+    machine.Type("12\n");
+    EXPECT_EQ(ValueOf("POST Delay Time"), "12");
+
+    Open({"Exit", "Discard Changes & Exit", "Ok"});
+    ASSERT_TRUE(machine.RunUntil([&] { return !machine.Booted().empty(); }));
+    EXPECT_EQ(machine.Call([&] { return pointer->GetButtons(pointer, &code); }), EFI_NOT_READY);
+    EXPECT_EQ(code, POINTER_BUTTON_NONE);
+    EXPECT_EQ(machine.Call([&] { return pointer->GetPosition(pointer, &x, &y, &z); }), EFI_NOT_READY);
+    EXPECT_EQ(std::tuple(x, y, z), std::tuple(0u, 0u, 0u));
+}
+
+TEST_F(HostedWindowTest, AWindowThatCannotBeMadeLetsTheClientGo) {
+    machine.pool.FailSize(sizeof(CHostedWindow));
+    ClickDecimalField();
+    machine.pool.StopFailing();
+    EXPECT_GT(machine.pool.Failures(), 0u);
+    EXPECT_FALSE(client.running);
+    EXPECT_FALSE(client.Visible);
+    EXPECT_EQ(client.graphics, nullptr);
+    machine.Type("12\n");
+    EXPECT_EQ(ValueOf("POST Delay Time"), "12");
+
+    // With memory again, the next field opens it.
+    ClickDecimalField();
+    EXPECT_TRUE(client.running);
+    EXPECT_EQ(Pixel(200, 500), kGreen);
+}
+
+TEST_F(HostedWindowTest, AWindowThatABoxPutAsideComesBackAsThePagesOwn) {
+    ClickDecimalField();
+    machine.Press(Key::Up);
+    ASSERT_FALSE(client.Visible);
+    machine.Call([&] { client.Show(&client); });  // The client opens its window by itself.
+    uint8_t answer = 0;
+    machine.Start([&] { gBootUiServices.ShowMessageBox(u"Title", u"Proceed?", MSGBOX_TYPE_OK, &answer); });
+    EXPECT_FALSE(client.Visible);
+    machine.Click("Ok");
+    EXPECT_TRUE(client.Visible);
+    EXPECT_EQ(Pixel(200, 500), kGreen);
+
+    // An edit does not take it over, so it stays when the edit ends.
+    ClickField("POST Delay Time");
+    machine.Press(Key::Up);
+    EXPECT_TRUE(client.Visible);
+
+    // Leaving the pages unsaved puts it away.
+    machine.Call(RestoreEntryLanguage);
+    EXPECT_FALSE(client.Visible);
+    Open({"Boot"});
+    EXPECT_FALSE(client.Visible);
 }
 
 class KeypadTest : public FieldTest {

@@ -61,23 +61,43 @@ TEST_F(PopupsTest, SingleButtonDoesNotMoveThoseOfTheNextBox) {
     EXPECT_NEAR(ButtonX("Cancel"), 660, 1);
 }
 
-TEST_F(PopupsTest, MenuGivesThePositionInTheCallersList) {
-    POPUP_MENU_ITEM items[3]{};
+TEST_F(PopupsTest, MenuGivesThePositionInTheCallersListAndListsDisabledEntriesLast) {
+    POPUP_MENU_ITEM items[4]{};
     items[0].text = STR_YEAR;
     items[1].text = POPUP_ITEM_ID_HIDDEN;
-    items[2].text = STR_MONTH;
+    items[2].text = STR_DAY;
+    items[2].state = POPUP_ITEM_HIDDEN;
+    items[3].text = STR_MONTH;
     uint16_t selection = 99;
-    EFI_STATUS status;
+    EFI_STATUS status = EFI_NOT_STARTED;
     const auto open = [&] {
+        status = EFI_NOT_STARTED;
         machine.Start(
-            [&] { status = gBootUiServices.ShowPopupMenu(nullptr, STR_WARNING, 0xFFFF, items, 3, &selection); });
+            [&] { status = gBootUiServices.ShowPopupMenu(nullptr, STR_WARNING, 0xFFFF, items, 4, &selection); });
     };
 
     open();
-    machine.Press(Key::Down, 2);
+    if (const char* folder = std::getenv("SCREENSHOTS")) machine.Screenshot(folder + std::string("/popup_menu.png"));
+    EXPECT_GT(machine.Locate("Date").y, machine.Locate("Month").y);
+    const auto greyPixels = [&](std::string_view text) {
+        const std::optional<sim::ShownText> shown = sim::FindGraphicalText(text);
+        int count = 0;
+        for (int y = shown->top; y < shown->bottom; ++y) {
+            for (int x = shown->left; x < shown->right; ++x) count += machine.display.Pixel(x, y) == 0x727271;
+        }
+        return count;
+    };
+    EXPECT_GT(greyPixels("Date"), 0);
+    EXPECT_EQ(greyPixels("Month"), 0);
+    machine.Click("Date");
+    machine.Press({Key::End, Key::Enter});
+    EXPECT_EQ(status, EFI_NOT_STARTED) << "a disabled entry is no choice";
+    EXPECT_TRUE(machine.Shows("Date"));
+    machine.Press(Key::Home);
+    machine.Press(Key::Down);
     machine.Click("Ok");
     EXPECT_EQ(status, EFI_SUCCESS);
-    EXPECT_EQ(selection, 2);
+    EXPECT_EQ(selection, 3);
 
     open();
     machine.Press(Key::Escape);
@@ -101,6 +121,15 @@ TEST_F(PopupsTest, ProgressStopsShortOfAHundred) {
     progress(PROGRESS_BOX_UPDATE, 100);
     progress(PROGRESS_BOX_UPDATE, 100);
     EXPECT_TRUE(machine.Shows("Progress: 99%."));
+    EFI_STATUS refused = EFI_SUCCESS;
+    machine.Call([&] {
+        refused =
+            gBootUiServices.ShowProgressBox(PROGRESS_BOX_UPDATE, u"Later", nullptr, nullptr, 50, nullptr, nullptr);
+        gBootUiServices.ShowProgressBox(PROGRESS_BOX_UPDATE, nullptr, nullptr, nullptr, 60, nullptr, &key);
+    });
+    EXPECT_EQ(refused, EFI_UNSUPPORTED);
+    EXPECT_TRUE(machine.Shows("Later"));
+    EXPECT_TRUE(machine.Shows("Progress: 60%"));
     progress(PROGRESS_BOX_CLOSE, 0);
     progress(9, 0);
     machine.Press(Key::F1);

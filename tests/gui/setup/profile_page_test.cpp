@@ -102,6 +102,7 @@ TEST_F(ProfilePageTest, PathsLongerThanThePageHoldsAreRefused) {
     // The rows show the long names cut in the middle.
     machine.Click("aaaaaaaaaa");
     machine.Click("bbbbbbbbbb");
+    Acknowledge("The path of this folder is too long.");
     EXPECT_TRUE(machine.Shows("cccccccccc")) << "the folder too deep stays closed";
     Load("cccccccccc");
     Acknowledge("O.C. Profile failed to read the profile.");

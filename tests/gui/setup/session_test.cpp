@@ -6,6 +6,7 @@
 #include "gui/setup/popups/boot_menu_popup.h"
 #include "gui/setup/string_printf.h"
 #include "gui/toolkit/application.h"
+#include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/view.h"
 #include "platform/uefi/private/pointer_device.h"
 #include "resources/string_ids.h"
@@ -27,6 +28,30 @@ TEST_F(SessionTest, WithoutAPointerTheBootGoesOn) {
     machine.Press(Key::Delete);
     EXPECT_EQ(WaitForBoot(), "Disk 1");
     machine.Call([] { EXPECT_EQ(SendFormGui(), EFI_NOT_FOUND); });
+}
+
+// A device that reports twice as far as it was asked to.
+PointerDeviceProtocol gWidePointer;
+EFI_STATUS (*gBoardPosition)(PointerDeviceProtocol*, uint32_t*, uint32_t*, uint32_t*);
+
+TEST_F(SessionTest, APointerThatLeavesItsRangeStaysOnTheScreen) {
+    machine.BeforeDriver([&] {
+        gWidePointer = *LocateProtocol<PointerDeviceProtocol>();
+        gBoardPosition = gWidePointer.GetPosition;
+        gWidePointer.GetPosition = [](PointerDeviceProtocol* self, uint32_t* x, uint32_t* y, uint32_t* z) {
+            const EFI_STATUS status = gBoardPosition(self, x, y, z);
+            *x *= 2, *y *= 2;
+            return status;
+        };
+        machine.handles.Remove(PointerDeviceProtocol::kGuid);
+        machine.handles.Install<PointerDeviceProtocol>(&gWidePointer);
+    });
+    EnterSetup();
+    const CEventManager& events = CEventManager::Instance();
+    machine.MoveTo({300, 200});
+    EXPECT_EQ(std::pair(events.pointerX, events.pointerY), std::pair(600, 400));
+    machine.MoveTo({900, 700});
+    EXPECT_EQ(std::pair(events.pointerX, events.pointerY), std::pair(1023, 767));
 }
 
 TEST_F(SessionTest, PagesAreScaledToTheOnlyMode) {

@@ -1,6 +1,7 @@
 // Rows that stand for the entries of a list: legacy devices, drives, drivers and languages.
 #include "engine/core/hii_protocols.h"
 #include "gui/setup/forms/form_pages.h"
+#include "gui/setup/session/setup_language.h"
 #include "platform/runtime/load_option.h"
 #include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/private/form_ids.h"
@@ -80,6 +81,17 @@ TEST_F(SpecialRowsTest, LanguageIsStoredAtOnceAndPutBackByLeavingUnsaved) {
     machine.Press(u'+');  // The main form's language row has followed.
     EXPECT_EQ(StoredLanguage(), "zh-cht");
     machine.Press({Key::Escape, Key::Enter});
+    EXPECT_EQ(StoredLanguage(), "en-US");
+}
+
+TEST_F(SpecialRowsTest, ALaterEntryKeepsTheLanguageOfTheFirst) {
+    EnterSetup();
+    machine.Call([] {
+        SetSetupLanguage(1);
+        NoteEntryLanguage();  // as the next entry in this boot does
+    });
+    ASSERT_EQ(StoredLanguage(), "fr-FR");
+    machine.Call(RestoreEntryLanguage);
     EXPECT_EQ(StoredLanguage(), "en-US");
 }
 

@@ -19,6 +19,7 @@ struct Recorder final : CAnimationListener {
         log += "end ";
         if (atEnd) atEnd();
     }
+    void OnAnimationRestart(uint32_t) override { log += "restart "; }
     std::string log;
     std::function<void()> atEnd;
 };
@@ -34,6 +35,16 @@ TEST_F(TimeTest, ALateTimerCatchesUpAndKeepsItsPhase) {
     timers.Stop(id);
     Advance(100);
     EXPECT_EQ(counter.calls, 4);
+
+    // A period of nothing would divide by zero, and a missing timer is no timer.
+    struct Silent final : CPeriodicTimer {
+        void OnTimer() override {}
+    } silent;
+    for (const auto& [timer, period] :
+         {std::pair<CPeriodicTimer*, int32_t>{&silent, 0}, {&silent, -5}, {nullptr, 100}}) {
+        EXPECT_EQ(Events().AddPeriodicTimer(timer, period), -1);
+    }
+    Advance(100);
 
     for (uint32_t i = 0; i < 64; ++i) EXPECT_EQ(timers.AddCallbackTimer(&counter, 1), 0x80000000 + i);
     EXPECT_EQ(timers.AddCallbackTimer(&counter, 1), kNoTimer);
@@ -62,7 +73,7 @@ TEST_F(TimeTest, DelayPauseAndTurningRound) {
     Advance(5000);
     animation.Resume();
     for (const int milliseconds : {0, 900, 400}) Advance(milliseconds);
-    EXPECT_EQ(recorder.log, "0.0 0.2 0.2 1.0 end 0.7 ");
+    EXPECT_EQ(recorder.log, "0.0 0.2 0.2 1.0 end restart 0.7 ");
 }
 
 TEST_F(TimeTest, AListenerMayDestroyOrRestartItsAnimation) {

@@ -38,6 +38,17 @@ TEST_F(ViewTest, OnlyWhatChangedIsCopiedToTheScreen) {
     EXPECT_EQ(Pixel(0, 20), 0xFFFFFFu);
 }
 
+TEST_F(ViewTest, AMovedViewTakesAChildThatReachesOutsideItAlong) {
+    CView* parent = AddView(page, 10, 20, 100, 50, kWhite);
+    AddView(parent, 0, 60, 50, 20, kRed);  // below its parent, as an open drop-down is
+    Pass();
+    EXPECT_EQ(Pixel(20, 90), 0xFF0000u);
+    parent->SetX(300);
+    Pass();
+    EXPECT_EQ(Pixel(20, 90), 0u);
+    EXPECT_EQ(Pixel(310, 90), 0xFF0000u);
+}
+
 TEST_F(ViewTest, TheFortyFirstAreaFlushesTheWholeScreen) {
     std::vector<CView*> views;
     for (int i = 0; i < 41; ++i) views.push_back(AddView(page, i * 10, 0, 10, 10, kWhite));  // they touch
@@ -159,9 +170,8 @@ TEST_F(ViewTest, WithoutMemoryForItsSurfaceAViewIsLeftOutUntilThereIsSome) {
     EXPECT_EQ(Pixel(5, 405), 0xFFFFFFu);
 
     machine.pool.StopFailing();
-    picture->Invalidate();
     Pass();
-    EXPECT_GT(CountPixels({0, 0, 400, 300}, 0xFFFFFF), 100);
+    EXPECT_GT(CountPixels({0, 0, 400, 300}, 0xFFFFFF), 100) << "drawn once there is memory, unasked";
 }
 
 TEST_F(ViewTest, AutoSizeAlignmentAndKeepInside) {

@@ -48,6 +48,11 @@ struct FileSystem::Node {
 
     bool IsFolder() const { return attributes & EFI_FILE_DIRECTORY; }
 
+    size_t PathLength() const {
+        const NodePtr folder = parent.lock();
+        return folder ? folder->PathLength() + 1 + name.size() : 0;
+    }
+
     NodePtr Child(std::u16string_view wanted) const {
         const auto found =
             std::ranges::find_if(children, [&](const NodePtr& c) { return SameIgnoringCase(c->name, wanted); });
@@ -132,6 +137,7 @@ private:
             node =
                 Node::Add(folder, name, attributes & EFI_FILE_DIRECTORY ? attributes : attributes | EFI_FILE_ARCHIVE);
         }
+        if (volume_.longestPath && node->PathLength() > volume_.longestPath) return EFI_INVALID_PARAMETER;
         if (write && (node->attributes & EFI_FILE_READ_ONLY)) return EFI_ACCESS_DENIED;
         *file = Create(volume_, node, write);
         return EFI_SUCCESS;

@@ -29,6 +29,8 @@ public:
     std::u16string label;
     uint64_t capacity = 1 << 30;
     bool readOnly = false;
+    // When not 0, nothing opens whose path from the root ("\\A\\B") is longer, as with OVMF's FAT driver at 260.
+    size_t longestPath = 0;
     size_t OpenHandles() const { return open_.size(); }
 
     // Makes an operation fail from now on. In the general form, an error from `before` is the call's result.

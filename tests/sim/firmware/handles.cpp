@@ -33,6 +33,7 @@ EFI_STATUS GiveArray(const std::vector<T>& items, T** array, size_t* count) {
 }  // namespace
 
 void Handles::PowerOn(EFI_BOOT_SERVICES& services) {
+    locateCalls = 0;
     entries_.clear();
     registrations_.clear();
     paths_.clear();
@@ -271,6 +272,7 @@ Handles::Entry* Handles::NextNew(const void* key, bool consume) {
 
 EFI_STATUS Handles::LocateProtocol(const EFI_GUID* guid, const void* registration, void** interface) {
     Events::Get().RequireTpl(TPL_NOTIFY, "LocateProtocol");
+    ++locateCalls;
     if (!guid || !interface) return EFI_INVALID_PARAMETER;
     const auto first = std::ranges::find(entries_, *guid, &Entry::guid);
     const Entry* entry = registration ? NextNew(registration, true) : first == entries_.end() ? nullptr : &*first;

@@ -12,6 +12,8 @@ class Handles : public Component<Handles> {
 public:
     // Installs on `handle`, or on a new handle, which it returns. The interface must outlive the boot.
     EFI_HANDLE Install(const EFI_GUID& guid, const void* interface, EFI_HANDLE handle = nullptr);
+    // LocateProtocol calls since power-on, for tests of what a step costs.
+    size_t locateCalls = 0;
     template <typename Protocol>
     EFI_HANDLE Install(Protocol* interface, EFI_HANDLE handle = nullptr) {
         return Install(Protocol::kGuid, interface, handle);

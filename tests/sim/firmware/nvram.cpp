@@ -21,6 +21,7 @@ auto Failing(std::u16string name, EFI_STATUS status) {
 Nvram::Nvram() { Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, ToBytes({"en-US", sizeof "en-US"})); }
 
 void Nvram::PowerOn(EFI_RUNTIME_SERVICES& services) {
+    reads.clear();
     services.GetVariable = kService<&Nvram::GetVariable>;
     services.SetVariable = kService<&Nvram::SetVariable>;
     services.GetNextVariableName = kService<&Nvram::GetNextVariableName>;
@@ -59,6 +60,7 @@ EFI_STATUS Nvram::GetVariable(const char16_t* name, const EFI_GUID* guid, uint32
                               void* data) {
     Events::Get().RequireTpl(TPL_CALLBACK, "GetVariable");
     if (!name || !guid || !size) return EFI_INVALID_PARAMETER;
+    ++reads[name];
     if (const EFI_STATUS status = beforeRead ? beforeRead(name) : EFI_SUCCESS; EFI_ERROR(status)) return status;
     const Variable* variable = Find(name, *guid);
     if (!variable) return EFI_NOT_FOUND;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "tests/sim/component.h"
@@ -32,6 +33,8 @@ public:
     };
     std::vector<Write> writes;
     size_t WritesTo(std::u16string_view name) const;
+    // GetVariable calls of each name since power-on, for tests of what a step costs.
+    std::map<std::u16string, size_t, std::less<>> reads;
 
     // Makes reads or writes of one variable fail, or of all with an empty name.
     void FailWrites(std::u16string name = {}, EFI_STATUS status = EFI_DEVICE_ERROR);

@@ -46,7 +46,9 @@ public:
     }
 
     void OnFrame(const Frame& frame) override {
-        if (!config_ || config_->ProtocolTypeFilter != EtherTypeOf(frame)) return;
+        // A filter of 0 takes every type.
+        const uint16_t filter = config_ ? config_->ProtocolTypeFilter : 0;
+        if (!config_ || (filter != 0 && filter != EtherTypeOf(frame))) return;
         queue_.push_back(frame);
         Deliver();
     }

@@ -1,5 +1,6 @@
 #include "platform/uefi/private/network_stack.h"
 #include "tests/update/net/client_fixture.h"
+#include "update/internet/connection.h"
 
 namespace {
 
@@ -12,7 +13,8 @@ TEST_F(DownloadClientTest, NewestReleaseIsFoundDownloadedAndLeftOnEveryStick) {
     network.http.files["/b.idx"] =
         ToBytes(sim::IndexEntry("4700", "/pub/new.zip") + sim::IndexEntry("4500", "/pub/old.zip"));
     network.http.files["/pub/new.zip"] = sim::ZipOf("NEW.CAP", firmware);
-    machine.AddStick().files.Write(u"\\new.cap", Bytes(400'000, 0xEE));
+    const Bytes own(400'000, 0xEE);
+    machine.AddStick().files.Write(u"\\new.cap", own);
 
     config = {};
     ASSERT_EQ(client.cable->Start(client.cable, Adapter().handle, &config), EFI_SUCCESS);
@@ -32,25 +34,56 @@ TEST_F(DownloadClientTest, NewestReleaseIsFoundDownloadedAndLeftOnEveryStick) {
     EXPECT_EQ(expected, network.http.files["/pub/new.zip"].size());
     EXPECT_TRUE(received > 0 && received < expected);
     EXPECT_TRUE(image == firmware);
+    // One name for every stick, though only the second had a file of the first choice.
+    EXPECT_EQ(http->copyName, u"NEW-1.CAP");
     for (const size_t stick : {0, 1}) {
-        EXPECT_TRUE(machine.Stick(stick).files.Read(u"\\NEW.CAP") == firmware);
+        EXPECT_TRUE(machine.Stick(stick).files.Read(u"\\NEW-1.CAP") == firmware);
         EXPECT_EQ(machine.Stick(stick).files.OpenHandles(), 0u);
     }
-    EXPECT_FALSE(machine.Disk().files.Read(u"\\NEW.CAP"));
+    EXPECT_FALSE(machine.Stick(0).files.Read(u"\\NEW.CAP"));
+    EXPECT_TRUE(machine.Stick(1).files.Read(u"\\NEW.CAP") == own);
+    EXPECT_FALSE(machine.Disk().files.Read(u"\\NEW-1.CAP"));
     EXPECT_EQ(client.http->HTTPDisconnect(client.http, http), EFI_SUCCESS);
 }
 
-TEST_F(DownloadClientTest, TheServerCannotChooseTheFolderOfTheCopy) {
-    const Bytes loader = ToBytes("the stick's own loader");
-    machine.Stick().files.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, loader);
-    network.http.files["/a.zip"] = sim::ZipOf("\\EFI\\BOOT\\BOOTX64.EFI", ToBytes("something else"));
+TEST_F(DownloadClientTest, TheServerCannotChooseWhereTheCopyGoesNorOverwriteAFile) {
+    const Bytes loader = ToBytes("the stick's own loader"), mine = ToBytes("the user's own file");
+    sim::FileSystem& stick = machine.Stick().files;
+    stick.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, loader);
+    stick.Write(u"\\mine.cap", mine);
+    const struct {
+        const char* entry;
+        const char16_t* copy;
+    } cases[] = {
+        {"\\EFI\\BOOT\\BOOTX64.EFI", u"Download.cap"},
+        {"startup.nsh", u"Download-1.cap"},
+        {"..\\..\\A.CAP", u"Download-2.cap"},
+        {"MINE.CAP", u"MINE-1.CAP"},
+        {"B C.CAP", u"Download-3.cap"},
+    };
     ASSERT_EQ(Connect(), EFI_SUCCESS);
-    EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
-    EXPECT_EQ(machine.Stick().files.Read(EFI_REMOVABLE_MEDIA_FILE_NAME), loader);
-    EXPECT_EQ(machine.Stick().files.Read(u"\\BOOTX64.EFI"), image);
+    for (const auto& [entry, copy] : cases) {
+        SCOPED_TRACE(entry);
+        network.http.files["/a.zip"] = sim::ZipOf(entry, ToBytes(entry));
+        EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
+        EXPECT_EQ(stick.Read(copy), image);
+        EXPECT_EQ(http->copyName, std::u16string(copy));
+    }
+    EXPECT_EQ(stick.Read(EFI_REMOVABLE_MEDIA_FILE_NAME), loader);
+    EXPECT_EQ(stick.Read(u"\\mine.cap"), mine);
+    EXPECT_EQ(stick.List().size(), std::size(cases) + 2);
 
+    // A copy that does not fit is no copy: none of it stays, and none is named.
+    stick.capacity = 0;
+    EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
+    EXPECT_TRUE(http->copyName.empty());
+    EXPECT_EQ(stick.List().size(), std::size(cases) + 2);
+    stick.capacity = 1 << 30;
+
+    stick.Write(u"\\Download.zip", mine);
     EXPECT_EQ(Download("/a.zip", false), EFI_SUCCESS);
-    EXPECT_EQ(machine.Stick().files.Read(u"\\Download.zip"), network.http.files["/a.zip"]);
+    EXPECT_EQ(stick.Read(u"\\Download.zip"), mine);
+    EXPECT_EQ(stick.Read(u"\\Download-1.zip"), network.http.files["/a.zip"]);
 }
 
 TEST_F(DownloadClientTest, BadResponsesFailAndLeaveNothingBehind) {
@@ -113,6 +146,38 @@ TEST_F(DownloadClientTest, ConnectingAndClosingEndWhenTheServerDoesNotAnswer) {
     ASSERT_EQ(Connect(), EFI_SUCCESS);
     Adapter().cabled = false;
     EXPECT_EQ(client.http->HTTPDisconnect(client.http, http), EFI_TIMEOUT);
+}
+
+TEST_F(DownloadClientTest, ASessionThatCannotBeMadeLeavesTheConnectedOneInUse) {
+    network.http.files["/a"] = SampleData(10);
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    HTTP_SESSION* const connected = http;
+    client.http->HTTPptr = connected;
+    machine.pool.FailAfter(0);
+    EXPECT_EQ(client.http->HTTPInit(client.http, &http, &config.StationAddress, &config.SubnetMask),
+              EFI_OUT_OF_RESOURCES);
+    machine.pool.StopFailing();
+    EXPECT_EQ(http, connected);
+    EXPECT_EQ(client.http->HTTPptr, connected);
+    EXPECT_EQ(Download("/a", false), EFI_SUCCESS);
+}
+
+TEST_F(DownloadClientTest, AProtocolThatCannotBeOpenedFailsTheInstallAndIsNeverCalled) {
+    static constexpr int kOtherDriver = 0;
+    const EFI_HANDLE other = machine.handles.Install(EFI_GUID{42}, &kOtherDriver);
+    void* interface = nullptr;
+    gBS->CloseProtocol(client.handle, &QuorHttpProtocol::kGuid, gImageHandle, client.handle);
+    ASSERT_EQ(gBS->OpenProtocol(client.handle, &QuorHttpProtocol::kGuid, &interface, other, other,
+                                EFI_OPEN_PROTOCOL_BY_DRIVER),
+              EFI_SUCCESS);
+    EXPECT_EQ(InstallDownloadClientProtocols(), EFI_ACCESS_DENIED);
+    EXPECT_EQ(client.http, nullptr);
+    EXPECT_FALSE(ConnectByDhcp(kHost));
+    EXPECT_TRUE(network.http.requests.empty());
+
+    gBS->CloseProtocol(client.handle, &QuorHttpProtocol::kGuid, other, other);
+    EXPECT_EQ(InstallDownloadClientProtocols(), EFI_SUCCESS);
+    EXPECT_EQ(client.http, &gHttpProtocol);
 }
 
 TEST_F(DownloadClientTest, SilentNameServerTimesOutAndTheNextOneCanBeAsked) {

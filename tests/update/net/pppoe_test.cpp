@@ -123,15 +123,31 @@ TEST_F(PppoeTest, OnlyTheConcentratorCanEndItsSession) {
     EXPECT_EQ(Dial(), EFI_SUCCESS);
 }
 
+TEST_F(PppoeTest, ASessionTheConcentratorEndsEndsTheBringUpAtOnce) {
+    const Frame padt{Adapter().mac, provider.mac, Concentrator::kPadt, provider.sessionId};
+    for (const uint16_t protocol : {Concentrator::kPap, Concentrator::kIpcp}) {
+        SCOPED_TRACE(protocol);
+        provider.tamper = [&](Frames& answers) {
+            if (provider.received.back().Protocol() == protocol) answers = {padt};
+        };
+        EXPECT_EQ(SecondsFor([&] { EXPECT_EQ(Dial(), EFI_CONNECTION_RESET); }), 0);
+        EXPECT_TRUE(machine.log.Contains("PPPOE session ended by the concentrator\n"));
+        EXPECT_FALSE(machine.log.Contains("_FAIL\n"));
+        EXPECT_EQ(Stop(), EFI_SUCCESS);
+        EXPECT_EQ(provider.Count(Concentrator::kPadt), 0u) << "an ended session needs no PADT";
+    }
+}
+
 TEST_F(PppoeTest, PeerThatFallsSilentEndsEveryPhase) {
     for (const auto& [protocol, message] : {std::pair{Concentrator::kLcp, "LCP_FAIL\n"},
-                                            {Concentrator::kPap, "PAP_FAIL\n"},
+                                            {Concentrator::kPap, "PAP: the link failed before an answer\n"},
                                             {Concentrator::kIpcp, "IPCP_FAIL\n"}}) {
         provider.tamper = [silentIn = protocol](Frames& answers) {
             std::erase_if(answers, [&](const Frame& frame) { return frame.Protocol() == silentIn; });
         };
         EXPECT_EQ(Dial(), EFI_TIMEOUT);
         EXPECT_TRUE(machine.log.Contains(message)) << message;
+        EXPECT_FALSE(machine.log.Contains("PAP_FAIL")) << "silence refuses no login";
     }
 }
 

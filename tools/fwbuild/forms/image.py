@@ -107,8 +107,10 @@ def _form_controls(form, package):
         position = package.positions[control]
         name = control.storage.path if control.storage else control.name
         yield _row_record(control, form, position, keys(name))
+        # A row's checks stand under the row's own conditions.
         for offset in position.refusals:
-            yield _control_record("refuse", form.index, _CONTROL_ACTIVE, keys=keys(name), condition=offset)
+            yield _control_record("refuse", form.index, _CONTROL_ACTIVE, keys=keys(name),
+                                  condition=position.condition or offset)
 
 
 def _row_record(control, form, position, keys):

@@ -1,7 +1,7 @@
 """Reads `variable` declarations."""
 
 from ..source import SourceError
-from .model import ATTRIBUTE_BOOT_SERVICE, DIRECT_INDEXES, FIRST_FREE_INDEX, Special, Variable
+from .model import ATTRIBUTE_BOOT_SERVICE, ATTRIBUTE_NON_VOLATILE, DIRECT_INDEXES, FIRST_FREE_INDEX, Special, Variable
 from .syntax import is_quoted, unquote
 
 LONGEST_NAME = 39
@@ -27,7 +27,7 @@ class VariableReader:
 
     def read(self):
         handlers = {"name": self._name, "guid": self._guid, "index": self._index, "id": self._id,
-                    "volatile": self._volatile, "initial": self._initial, "default": self._default,
+                    "volatile": self._volatile, "firmware-only": self._firmware_only, "initial": self._initial, "default": self._default,
                     "special": self._special, "launches": self._launches, **dict.fromkeys(_SWITCHES, self._switch)}
         for child in self.line.children:
             child.require_leaf()
@@ -62,6 +62,10 @@ class VariableReader:
     def _volatile(self, line):
         line.take("")
         self.variable.attributes = ATTRIBUTE_BOOT_SERVICE
+
+    def _firmware_only(self, line):
+        line.take("")
+        self.variable.attributes = ATTRIBUTE_NON_VOLATILE | ATTRIBUTE_BOOT_SERVICE
 
     def _switch(self, line):
         line.take("")

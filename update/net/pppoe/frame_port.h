@@ -22,6 +22,7 @@ public:
 
     // Leaves the port listening for discovery frames.
     EFI_STATUS Open(EFI_HANDLE device, EFI_HANDLE agent);
+    // Discovery frames alone, or (kEveryEtherType) session and discovery frames at once.
     EFI_STATUS SetEtherType(uint16_t etherType);
     void Reset() { mnp_->Configure(mnp_.get(), nullptr); }
     const MacAddress& Address() const { return address_; }

@@ -10,6 +10,8 @@
 
 inline constexpr MacAddress kBroadcastAddress = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 inline constexpr uint16_t kEtherTypeDiscovery = 0x8863, kEtherTypeSession = 0x8864;
+// As a receive filter: frames of any type.
+inline constexpr uint16_t kEveryEtherType = 0;
 inline constexpr uint8_t kPppoeVersionAndType = 0x11;
 
 enum PPPOE_CODE : uint8_t {

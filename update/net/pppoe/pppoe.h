@@ -26,7 +26,9 @@ struct QuorPppoeProtocol {
     (QuorPppoeProtocol* self, EFI_HANDLE device, PPPOEService** service, const PPPOE_CONFIG* ConfigPtr);
     // EFI_UNSUPPORTED when no access concentrator has granted a session after about three seconds.
     EFI_STATUS (*Discovery)(QuorPppoeProtocol* self, PPPOEService* service);
-    // Brings up the link, logs in and obtains the addresses. EFI_INVALID_PARAMETER when the login is refused.
+    // Brings up the link, logs in and obtains the addresses. EFI_INVALID_PARAMETER when the login is refused,
+    // EFI_CONNECTION_RESET when the concentrator ends the session, EFI_ABORTED or EFI_TIMEOUT when the link closes or
+    // falls silent before the login is answered.
     EFI_STATUS(*Session)
     (QuorPppoeProtocol* self, PPPOEService* service, EFI_IPv4_ADDRESS* address, EFI_IPv4_ADDRESS* dnsServer);
     // Harmless in any state, and with a null service.

@@ -170,7 +170,8 @@ void PPPOEService::OnConfirmation(const PppoeFrame& frame, const PppoeTags& tags
     }
     state_ = State::Session;
     retries_ = 0;
-    LogIfFailed(port_.SetEtherType(kEtherTypeSession), "Mnp Configuration Data Fail = %r\n");
+    // The filter takes one type or all, and the concentrator may end the session with a discovery frame at any time.
+    LogIfFailed(port_.SetEtherType(kEveryEtherType), "Mnp Configuration Data Fail = %r\n");
     ppp_.LinkUp();
 }
 

@@ -10,6 +10,9 @@ constexpr uint64_t kTimerPeriod = kTimerUnitsPerSecond / 2;
 constexpr uint64_t kPhaseTimeout = 30 * kTimerUnitsPerSecond;
 constexpr uint16_t kDelayPort = 0xEB;
 constexpr int kDelayReads = 10;
+// How the bring-up reports a connection that ended under it, apart from a failed negotiation or a refused login.
+constexpr EFI_STATUS kSessionEnded = EFI_CONNECTION_RESET;
+constexpr EFI_STATUS kLinkLost = EFI_ABORTED;
 
 void ShortDelay() {
     for (int i = 0; i < kDelayReads; ++i) IoRead8(kDelayPort);
@@ -29,6 +32,15 @@ EFI_STATUS FindOrInstallPppoeData(EFI_HANDLE image, QuorPppoeData*& data) {
     status = created ? InstallProtocol(created.get(), &image) : EFI_OUT_OF_RESOURCES;
     DebugPrint("QuorPppoeData InstallProtocolInterface Status=%r\n", status);
     if (!EFI_ERROR(status)) data = created.release();
+    return status;
+}
+
+// Logs why a phase failed: the end of the session, or the phase's own `message`.
+EFI_STATUS LogPhaseFailure(EFI_STATUS status, const char* message) {
+    if (status == kSessionEnded)
+        DebugWrite("PPPOE session ended by the concentrator\n");
+    else if (EFI_ERROR(status))
+        DebugWrite(message);
     return status;
 }
 
@@ -75,7 +87,8 @@ void PPPOEService::OnTimer() {
 }
 
 void PPPOEService::OnFrame(const PppoeFrame& frame) {
-    frame.etherType == kEtherTypeDiscovery ? OnDiscoveryFrame(frame) : OnSessionFrame(frame);
+    if (frame.etherType == kEtherTypeDiscovery) return OnDiscoveryFrame(frame);
+    if (frame.etherType == kEtherTypeSession) return OnSessionFrame(frame);
 }
 
 void PPPOEService::OnSessionFrame(const PppoeFrame& frame) {
@@ -89,16 +102,18 @@ void PPPOEService::OnSessionFrame(const PppoeFrame& frame) {
 
 void PPPOEService::SendPpp(std::span<const uint8_t> payload) { Send(peer_, PPPOE_SESSION_DATA, sessionId_, payload); }
 
-// Sends the protocol's request and waits for its goal. Any failure of the connection ends the wait with `failure`.
+// Sends the protocol's request and waits for its goal. A session that the concentrator ended is EFI_CONNECTION_RESET,
+// any other failure of the connection `failure`.
 template <typename Condition>
 EFI_STATUS PPPOEService::RunPhase(PPP_PROTOCOL protocol, Condition isDone, EFI_STATUS failure) {
     const ScopedEvent deadline = ScopedEvent::Timer(kPhaseTimeout);
+    const auto failed = [&] { return failure_ == Failure::Link ? kSessionEnded : failure; };
     {
         const ScopedTpl lock(TPL_CALLBACK);
-        if (failure_ != Failure::None || !ppp_.Output(protocol)) return failure;
+        if (failure_ != Failure::None || !ppp_.Output(protocol)) return failed();
     }
     while (!isDone()) {
-        if (failure_ != Failure::None) return failure;
+        if (failure_ != Failure::None) return failed();
         if (deadline.Signalled()) return EFI_TIMEOUT;
         ShortDelay();
     }
@@ -111,13 +126,15 @@ EFI_STATUS PPPOEService::Authenticate() {
     const bool isChap = protocol == PPP_CHAP;
     DebugWrite(isChap ? "!!PPP CHAP Configure Request!!\n" : "!!PPP PAP Configure Request!!\n");
     const auto isAnswered = [this] { return ppp_.login.Result() != LoginResult::Pending; };
-    EFI_STATUS status = RunPhase(*protocol, isAnswered, EFI_INVALID_PARAMETER);
+    // Only an answer refuses the login: a link that closes or falls silent meanwhile is a failure of the link.
+    const EFI_STATUS status = RunPhase(*protocol, isAnswered, kLinkLost);
     if (ppp_.login.Result() == LoginResult::Refused) {
         failure_ = isChap ? Failure::Chap : Failure::Pap;
-        status = EFI_INVALID_PARAMETER;
+        DebugWrite(isChap ? "CHAP_FAIL\n" : "PAP_FAIL\n");
+        return EFI_INVALID_PARAMETER;
     }
-    LogIfFailed(status, isChap ? "CHAP_FAIL\n" : "PAP_FAIL\n");
-    return status;
+    return LogPhaseFailure(
+        status, isChap ? "CHAP: the link failed before an answer\n" : "PAP: the link failed before an answer\n");
 }
 
 EFI_STATUS PPPOEService::BringUp(EFI_IPv4_ADDRESS& address, EFI_IPv4_ADDRESS& dnsServer) {
@@ -127,13 +144,13 @@ EFI_STATUS PPPOEService::BringUp(EFI_IPv4_ADDRESS& address, EFI_IPv4_ADDRESS& dn
     DebugWrite("!!PPP LCP Configure Request!!\n");
     EFI_STATUS status = RunPhase(
         PPP_LCP, [this] { return ppp_.lcp.IsOpened(); }, EFI_UNSUPPORTED);
-    if (LogIfFailed(status, "LCP_FAIL\n")) return status;
+    if (EFI_ERROR(LogPhaseFailure(status, "LCP_FAIL\n"))) return status;
     status = Authenticate();
     if (EFI_ERROR(status)) return status;
     DebugWrite("!!PPP IPCP Configure Request!!\n");
     status = RunPhase(
         PPP_IPCP, [this] { return ppp_.ipcp.IsOpened(); }, EFI_UNSUPPORTED);
-    if (LogIfFailed(status, "IPCP_FAIL\n")) return status;
+    if (EFI_ERROR(LogPhaseFailure(status, "IPCP_FAIL\n"))) return status;
 
     address = ppp_.ipcp.Address();
     dnsServer = ppp_.ipcp.PrimaryDns();

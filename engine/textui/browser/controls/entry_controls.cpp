@@ -2,9 +2,11 @@
 #include <algorithm>
 
 #include "engine/boot/security/hdd_security.h"
+#include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/passwords.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/hii_strings.h"
+#include "engine/core/questions.h"
 #include "engine/core/support.h"
 #include "engine/textui/browser/control_reports.h"
 #include "engine/textui/browser/controls/controls.h"
@@ -102,6 +104,7 @@ private:
         if (IsDrivePassword()) return !EFI_ERROR(HddPasswordValidate(&info, text.Data(), true));
         SecretText stored(MaxLength());
         ReadValue(stored.Data(), MaxLength() * sizeof(char16_t));
+        if (IsPasswordEncoded(info)) return PasswordHashMatches(text.View(), PaddedBytes(stored));
         return std::ranges::equal(StoredPassword(info, text.Data()).Bytes(), PaddedBytes(stored));
     }
 

@@ -1,6 +1,7 @@
 #include "gui/toolkit/containers/animated_list_container.h"
 #include "gui/toolkit/containers/horizontal_list_container.h"
 #include "gui/toolkit/containers/item_row.h"
+#include "gui/toolkit/containers/scroll_view.h"
 #include "gui/toolkit/containers/tree_node_container.h"
 #include "gui/toolkit/containers/vertical_list_container.h"
 #include "tests/gui/toolkit/controls/controls_test.h"
@@ -77,6 +78,16 @@ TEST_F(VerticalListTest, EnsureVisibleScrollsAtOnce) {
     EXPECT_EQ(panel->GetY(), -80);
 }
 
+TEST_F(VerticalListTest, AVeryLongContentKeepsAThumbThatCanBeSeen) {
+    auto* scroller = CreateController<CScrollView>(page, SCROLL_VERTICAL);
+    CView* viewport = scroller->GetView();
+    viewport->SetWidth(200);
+    viewport->SetHeight(200);
+    scroller->SetContent(AddView(viewport, 0, 0, 200, 200 * 1000));
+    Pass();
+    EXPECT_EQ(CountPixels(At(190, 0, 3, 200), 0xFFFFFF), 3 * 10);
+}
+
 class TreeTest : public VerticalListTest {
 protected:
     CTreeNodeContainer* AddNode(CControl* parent, bool expandable = false) {
@@ -121,6 +132,22 @@ TEST_F(TreeTest, NodesExpandAndTheFocusWalksThemInDisplayOrder) {
     Press(Key::Enter);
     ClickAt(170, 10);
     EXPECT_EQ(TakeCodes(), Codes(2, CONTROL_EVENT_ACTIVATED));
+}
+
+TEST_F(TreeTest, TheHeaderGrowsWithTheScreenAndTheCaptionKeepsItsFormat) {
+    gGuiScaleX = gGuiScaleY = 2.0f;
+    auto* node = AddNode(list, true);
+    AddNode(node);
+    node->SetValueType(VALUE_TYPE_INT32);
+    node->SetValueRecord({.kind = RECORD_INT32, .displayFlags = DISPLAY_HEX});
+    node->BindValue(MakeValue(int32_t{-1}));
+    Settle();
+    EXPECT_TRUE(sim::FindGraphicalText("FFFFFFFF")) << "not as -1";
+    ClickAt(39, 10);
+    EXPECT_TRUE(node->IsExpanded());
+    ClickAt(41, 10);
+    EXPECT_TRUE(node->IsExpanded());
+    gGuiScaleX = gGuiScaleY = 1.0f;
 }
 
 TEST_F(TreeTest, PageKeysMoveAScreenAndStopAtTheLastNode) {

@@ -1,4 +1,4 @@
-#include "board/drives/sha256.h"
+#include "platform/runtime/sha256.h"
 
 #include <bit>
 #include <cstddef>
