@@ -8,6 +8,9 @@ BOOT_ROWS = [(860, 401), (860, 449)]
 # The pictures of the front page's panels, and its title.
 PANEL_ICONS = (90, 462, 844, 52)
 FRONT_TITLE = (90, 50, 300, 70)
+BOOT_ORDER_PANEL = 772, 511
+BOOT_ORDER_TITLE = (100, 80, 300, 48)
+TITLE_ORANGE = 0xF08040
 AMBER, WHITE = 0xF2B700, 0xFFFFFF
 
 
@@ -59,6 +62,11 @@ class EasyModeTest(MachineTest):
             screen = machine.screen()
             self.assertIn(AMBER, screen.colours(*PANEL_ICONS), language)
             self.assertIn(WHITE, screen.colours(*FRONT_TITLE), language)
+            machine.click(*BOOT_ORDER_PANEL)
+            machine.wait_until(lambda: TITLE_ORANGE in machine.screen().colours(*BOOT_ORDER_TITLE), "the boot order")
+            machine.settle()
+            machine.screenshot(f"boot_order_{language}")
+            machine.press("esc", "ret", pause=1)
 
     def test_shell_returns_to_the_front_page(self):
         machine = self.machine

@@ -2,6 +2,7 @@
 
 #include "engine/boot/options/boot_options.h"
 #include "gui/setup/easy/boot_rows.h"
+#include "gui/setup/easy/front_popups.h"
 #include "platform/uefi/private/boot_flow.h"
 #include "tests/gui/setup/easy_test.h"
 #include "tests/gui/setup/item_places.h"
@@ -101,15 +102,56 @@ TEST_F(FrontPageTest, ItemsStandWhereTheTableSays) {
     });
 }
 
+TEST_F(FrontPageTest, PopupsStandWhereTheirTablesSay) {
+    SetBootOptions({1, 2, 3});
+    EnterFrontPageIn(kEnglish, {1024, 768});
+    machine.Click("Boot Order");
+    machine.Call([] {
+        ExpectPlaces({
+            {0x32, 0, 0, 1024, 768},
+            {0x33, 0, 0, 1024, 768},
+            {0x34, 40, 80, 48, 48},
+            {0x35, 100, 80, 600, 48},
+            {0x36, 0, 140, 320, 568},
+            {0x37, 40, 140, 280, 50},
+            {0x38, 340, 130, 580, 568},
+        });
+    });
+    EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option C", "Option D"}));
+    EXPECT_NEAR(machine.Locate("Option B").y, 130 + 50 / 2, 2) << "the first row stands at the top of the list";
+    machine.Press({Key::Escape, Key::Enter});
+
+    machine.Click("BBS Menu");
+    machine.Call([] {
+        ExpectPlaces({
+            {0x39, 0, 0, 1024, 768},
+            {0x3A, 0, 0, 1024, 768},
+            {0x3B, 40, 80, 48, 48},
+            {0x3C, 100, 80, 600, 48},
+            {0x3D, 340, 130, 580, 568},
+        });
+    });
+}
+
 TEST_F(FrontPageTest, TextsAreWholeOnTheLargeScreen) {
-    for (const Language& language : {kEnglish, kFrench, kGerman, kRussian, kSpanish, kJapanese}) {
-        EnterFrontPageIn(language, {1920, 1080});
+    SetBootOptions({1, 2});
+    const auto look = [this](const Language& language, const std::string& page) {
+        machine.Settle();
         if (const char* folder = std::getenv("SCREENSHOTS")) {
-            machine.Screenshot(std::string(folder) + "/front-" + language.code + ".png");
+            machine.Screenshot(std::string(folder) + "/" + page + "-" + language.code + ".png");
         }
         for (const sim::ShownText& cut : sim::CutTexts()) {
-            ADD_FAILURE() << language.code << ": \"" << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
+            ADD_FAILURE() << language.code << " " << page << ": \"" << cut.text << "\" is cut short at " << cut.left
+                          << "," << cut.top;
         }
+    };
+    for (const Language& language : {kEnglish, kFrench, kGerman, kRussian, kSpanish, kJapanese}) {
+        EnterFrontPageIn(language, {1920, 1080});
+        look(language, "front");
+        machine.Call(ShowBootOrderPopup);
+        look(language, "boot-order");
+        machine.Call(ShowBootMenuPopup);
+        look(language, "boot-menu");
     }
 }
 
@@ -173,7 +215,7 @@ TEST_F(FrontPageTest, BootOrderIsWrittenOnlyOnceConfirmed) {
     EXPECT_EQ(StoredArray(u"BootOrder"), (Order{2, 0x77, 1, 3}));
     EXPECT_EQ(Column("Option"), (Texts{"Option D", "Option C", "Option B"}));
 
-    machine.Click(sim::Point{62, 39});
+    machine.Click(sim::Point{64, 104});
     machine.Click("Ok");
     EXPECT_EQ(StoredArray(u"BootOrder"), (Order{3, 2, 0x77, 1}));
     EXPECT_TRUE(machine.Shows("Continue Booting"));
