@@ -1,10 +1,17 @@
 """The easy mode and the front page on the real firmware. The fans spin, so the easy page never stands still."""
 
 from machine import MachineTest
+from nvram import SHADOW_VENDOR, write_variable
 
 CORE_VOLTAGE = (502, 115, 200, 28)
 BOOT_ROWS = [(860, 401), (860, 449)]
-PANEL_ICONS = (92, 330, 840, 40)
+# The pictures of the front page's panels, and its title.
+PANEL_ICONS = (90, 462, 844, 52)
+FRONT_TITLE = (90, 50, 300, 70)
+BOOT_ORDER_PANEL = 772, 511
+BOOT_ORDER_TITLE = (100, 80, 300, 48)
+TITLE_ORANGE = 0xF08040
+AMBER, WHITE = 0xF2B700, 0xFFFFFF
 
 
 class EasyModeTest(MachineTest):
@@ -37,10 +44,33 @@ class EasyModeTest(MachineTest):
         machine.press("f10", "ret", pause=1)
         machine.wait_for_log("Booted from DISK 2")
 
+    def enter_front_page(self):
+        self.machine.press("f7", "tab", "esc", "ret", pause=1)
+        self.machine.settle()
+
+    def test_front_page_in_three_languages(self):
+        machine = self.machine
+        for language in ("en-US", "fr-FR", "ru-RU"):
+            if language != "en-US":
+                machine.power_off()
+                write_variable(machine.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
+                machine.power_on()
+                machine.enter_setup()
+                machine.wait_until(self.shows_easy_page, "the easy page")
+            self.enter_front_page()
+            machine.screenshot(f"front_page_{language}")
+            screen = machine.screen()
+            self.assertIn(AMBER, screen.colours(*PANEL_ICONS), language)
+            self.assertIn(WHITE, screen.colours(*FRONT_TITLE), language)
+            machine.click(*BOOT_ORDER_PANEL)
+            machine.wait_until(lambda: TITLE_ORANGE in machine.screen().colours(*BOOT_ORDER_TITLE), "the boot order")
+            machine.settle()
+            machine.screenshot(f"boot_order_{language}")
+            machine.press("esc", "ret", pause=1)
+
     def test_shell_returns_to_the_front_page(self):
         machine = self.machine
-        machine.press("f7", "tab", "esc", "ret", pause=1)
-        machine.settle()
+        self.enter_front_page()
         icons = self.area(PANEL_ICONS)
         machine.screenshot("front_page")
 

@@ -16,12 +16,46 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kStrip };
+// The keys of the page's table; the panels' rows follow each other, so that a row's place is its panel's number.
+enum : uint32_t {
+    kRoot = 0x28,
+    kBackground,
+    kStrip,
+    kNotice,
+    kTitle,
+    kSetupPanel,
+    kContinuePanel,
+    kShellPanel,
+    kBootOrderPanel,
+    kBootMenuPanel,
+};
+
+// A panel is known in "FPLayoutOrder" by the index of its row in the table.
+constexpr uint16_t RowIndex(uint32_t key) { return static_cast<uint16_t>(key - kRoot); }
 
 constexpr char16_t kLayoutVariable[] = u"FPLayoutOrder";
 constexpr EFI_GUID kLayoutGuid = "4DB88A62-6721-47A0-9082-280B00323594"_guid;
 
-constexpr int32_t kPanelWidth = 160, kPanelHeight = 190, kPanelSpacing = 10, kPictureSize = 72;
+struct PageBox {
+    int32_t x, y, width, height;
+};
+
+// Where the page's items stand on a screen of 1024 x 768. The strip lines the panels up from its left edge and
+// scrolls sideways, since five of them are wider than it; their top is given on the screen.
+constexpr PageBox kFrame{0, 0, 1024, 768};
+constexpr PageBox kStripBox{90, 105, 844, 508};
+constexpr PageBox kTitleBox{90, 50, 844, 70};
+constexpr int32_t kTitleSize = 50;
+constexpr PageBox kNoticeBox{90, 705, 400, 0};  // as high as its lines
+constexpr int32_t kNoticeSize = 14;
+constexpr uint32_t kNoticeColor = 0xFF404040;
+constexpr int32_t kPanelTop = 450;
+constexpr PageBox kPanelBox{0, kPanelTop - kStripBox.y, 195, 122};
+constexpr PageBox kPanelPicture{71, 12, 52, 52};
+constexpr PageBox kPanelCaption{6, 68, 183, 48};
+constexpr int32_t kCaptionSize = 16;
+
+Properties Place(const PageBox& rect) { return Box(rect.x, rect.y, rect.width, rect.height); }
 
 GUI_PAGE gFrontPage;
 
@@ -35,52 +69,74 @@ void LaunchShellPanel() {
     ReturnToCurrentPage();
 }
 
-struct Panel {
-    uint16_t id;  // as stored in the layout variable
-    PICTURE_ID picture;
-    EFI_STRING_ID caption;
-    void (*open)();
-};
+Item Panel(uint32_t key, ItemHandler open) { return Card(open).Tag(RowIndex(key)); }
 
-constexpr Panel kPanels[] = {
-    {5, PICTURE_PANEL_SETUP, STR_PANEL_SETUP, StartSetupPages},
-    {6, PICTURE_PANEL_CONTINUE, STR_PANEL_CONTINUE, LeaveSetupPanel},
-    {7, PICTURE_PANEL_SHELL, STR_PANEL_SHELL, LaunchShellPanel},
-    {8, PICTURE_PANEL_BOOT_ORDER, STR_BOOT_ORDER, ShowBootOrderPopup},
-    {9, PICTURE_PANEL_BOOT_MENU, STR_BBS_MENU, ShowBootMenuPopup},
-};
+std::vector<uint16_t> TableOrder() {
+    std::vector<uint16_t> order;
+    for (uint32_t key = kSetupPanel; key <= kBootMenuPanel; ++key) order.push_back(RowIndex(key));
+    return order;
+}
 
 // The table's order, unless the stored one names every panel exactly once.
 std::vector<uint16_t> StoredLayout() {
-    std::vector<uint16_t> ids;
-    for (const Panel& panel : kPanels) ids.push_back(panel.id);
+    const std::vector<uint16_t> table = TableOrder();
     const std::vector<uint16_t> stored = ReadVariableAsArray<uint16_t>(kLayoutVariable, kLayoutGuid);
-    return std::ranges::is_permutation(stored, ids) ? stored : ids;
+    return std::ranges::is_permutation(stored, table) ? stored : table;
 }
 
-void AppendPanel(GUI_ITEM& strip, const Panel& panel) {
-    GUI_ITEM& card = AppendItem(strip, Card(panel.open).Tag(panel.id), Size(kPanelWidth, kPanelHeight));
-    AppendItem(card, Picture(panel.picture), IconBox((kPanelWidth - kPictureSize) / 2, 34, kPictureSize, kPictureSize));
-    AppendItem(card, Line(panel.caption),
-               {Box(8, 124, kPanelWidth - 16, 48), FontSize(17), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
+// The picture and the caption of each panel, in the table's order.
+struct PanelLook {
+    uint32_t key;
+    PICTURE_ID picture;
+    EFI_STRING_ID caption;
+};
+
+constexpr PanelLook kPanelLooks[] = {
+    {kSetupPanel, PICTURE_PANEL_SETUP, STR_PANEL_SETUP},
+    {kContinuePanel, PICTURE_PANEL_CONTINUE, STR_PANEL_CONTINUE},
+    {kShellPanel, PICTURE_PANEL_SHELL, STR_PANEL_SHELL},
+    {kBootOrderPanel, PICTURE_PANEL_BOOT_ORDER, STR_BOOT_ORDER},
+    {kBootMenuPanel, PICTURE_PANEL_BOOT_MENU, STR_BBS_MENU},
+};
+
+void DressPanel(const PanelLook& look) {
+    GUI_ITEM& panel = gFrontPage[look.key];
+    AppendItem(panel, Picture(look.picture), Place(kPanelPicture));
+    AppendItem(panel, Line(look.caption),
+               {Place(kPanelCaption), FontSize(kCaptionSize), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
+}
+
+// The table gives the panels in their own order; the strip shows them in the stored one.
+void ArrangePanels(GUI_ITEM& strip, const std::vector<uint16_t>& order) {
+    auto place = strip.children.begin();
+    for (const uint16_t index : order) {
+        const auto panel =
+            std::find_if(place, strip.children.end(), [index](auto& each) { return each->own.tag == index; });
+        if (panel != strip.children.end()) std::iter_swap(place++, panel);
+    }
 }
 
 void BuildFrontPage() {
     gFrontPage.hidesHostedWindow = true;
+    const Properties panel = Place(kPanelBox);
     gFrontPage.Build({
-        {kRoot, kNoKey, Page()},
-        {kNoKey, kRoot, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
-        {kNoKey, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(92, 32, 67, 14)},
-        {kNoKey, kRoot, Picture(PICTURE_TITLE_STRIP), Box(178, 31, 360, 19)},
-        {kNoKey, kRoot, Line(STR_FRONT_PAGE_TITLE), {Box(90, 200, 840, 70), FontSize(50)}},
-        {kStrip,
+        {kRoot, kNoKey, Page(), Place(kFrame)},
+        {kBackground, kRoot, Picture(PICTURE_BACKGROUND), Place(kFrame)},
+        {kStrip, kRoot, ReorderPanel(), {Place(kStripBox), {PROP_LIST_ORIENTATION, 1}}},
+        {kNotice,
          kRoot,
-         ReorderPanel(),
-         {Box(92, 300, 844, kPanelHeight), {PROP_LIST_ORIENTATION, 1}, {PROP_LIST_SPACING, kPanelSpacing}}},
-        {kNoKey, kRoot, Line(STR_FRONT_PAGE_NOTICE), {Box(92, 705, 840, 60), TextColor(kSoftTextColor)}},
+         Text(STR_FRONT_PAGE_NOTICE),
+         {At(kNoticeBox.x, kNoticeBox.y), Width(kNoticeBox.width), FontSize(kNoticeSize), TextColor(kNoticeColor)}},
+        {kTitle, kRoot, Line(STR_FRONT_PAGE_TITLE), {Place(kTitleBox), FontSize(kTitleSize), TextColor(kTextColor)}},
+        {kSetupPanel, kStrip, Panel(kSetupPanel, StartSetupPages), panel},
+        {kContinuePanel, kStrip, Panel(kContinuePanel, LeaveSetupPanel), panel},
+        {kShellPanel, kStrip, Panel(kShellPanel, LaunchShellPanel), panel},
+        {kBootOrderPanel, kStrip, Panel(kBootOrderPanel, ShowBootOrderPopup), panel},
+        {kBootMenuPanel, kStrip, Panel(kBootMenuPanel, ShowBootMenuPopup), panel},
     });
+    for (const PanelLook& look : kPanelLooks) DressPanel(look);
     GUI_ITEM& strip = gFrontPage[kStrip];
-    for (const uint16_t id : StoredLayout()) AppendPanel(strip, *std::ranges::find(kPanels, id, &Panel::id));
+    ArrangePanels(strip, StoredLayout());
     FinishReorderPanel(strip);
 }
 
@@ -93,6 +149,7 @@ void ShowFrontPage() {
 }
 
 void SaveFrontPageLayout() {
-    const std::vector<uint16_t> order = gFrontPage.IsBuilt() ? PanelOrder(gFrontPage[kStrip]) : StoredLayout();
-    WriteVariable(kLayoutVariable, kLayoutGuid, kVariableNvBsRt, BytesOfRange(order));
+    // Unless the page was built, nobody has changed the order since it was stored.
+    if (!gFrontPage.IsBuilt()) return;
+    WriteVariable(kLayoutVariable, kLayoutGuid, kVariableNvBsRt, BytesOfRange(PanelOrder(gFrontPage[kStrip])));
 }

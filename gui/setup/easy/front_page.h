@@ -6,5 +6,6 @@
 // Makes it the current page.
 void ShowFrontPage();
 
-// Stores the order of its panels as "FPLayoutOrder". Losing that is no reason to stop a save, so it cannot fail.
+// Stores the order of its panels as "FPLayoutOrder" once the page has been built. Losing that is no reason to stop a
+// save, so it cannot fail.
 void SaveFrontPageLayout();

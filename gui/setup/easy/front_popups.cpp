@@ -13,10 +13,40 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kList };
+// The keys of the two popups' tables.
+enum : uint32_t {
+    kOrderRoot = 0x32,
+    kOrderBackground,
+    kOrderClose,
+    kOrderTitle,
+    kOrderSide,
+    kOrderSubject,
+    kOrderList,
+    kMenuRoot,
+    kMenuBackground,
+    kMenuClose,
+    kMenuTitle,
+    kMenuList,
+};
+
+struct PageBox {
+    int32_t x, y, width, height;
+};
+
+// Where the popups' items stand on a screen of 1024 x 768.
+constexpr PageBox kFrame{0, 0, 1024, 768};
+constexpr PageBox kCloseBox{40, 80, 48, 48};
+constexpr PageBox kTitleBox{100, 80, 600, 48};
+constexpr int32_t kPopupTitleSize = 40;
+constexpr uint32_t kBootTitleColor = 0xFFF08040;
+constexpr PageBox kSideBox{0, 140, 320, 568};
+constexpr PageBox kSubjectBox{40, 0, 280, 50};  // in line with the close label
+constexpr PageBox kListBox{340, 130, 580, 568};
+constexpr int32_t kRowWidth = 530, kRowHeight = 50, kRowSpacing = 6, kRowTextSize = 20;
 
 constexpr char16_t kBootOrder[] = u"BootOrder";
-constexpr int32_t kRowWidth = 570, kRowHeight = 50, kRowSpacing = 6, kRowTextSize = 18;
+
+Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.height); }
 
 GUI_PAGE gBootOrderPopup;
 GUI_PAGE gBootMenuPopup;
@@ -24,22 +54,15 @@ GUI_PAGE gBootMenuPopup;
 void CloseBootOrderPopup() { OpenMessageBox(kSaveAndExitTexts, MESSAGE_ACTION_WRITE_BOOT_ORDER); }
 void CloseBootMenuPopup() { OpenMessageBox(kSaveAndExitTexts, MESSAGE_ACTION_LEAVE_BOOT_MENU); }
 
-void BuildPopup(GUI_PAGE& page, EFI_STRING_ID title, EFI_STRING_ID subject, EFI_STRING_ID hint, Item list,
-                void (*close)()) {
-    const Properties closePictures = {{PROP_IMAGE_ID, PICTURE_CLOSE},
-                                      {PROP_HOVER_IMAGE_ID, PICTURE_CLOSE_ACTIVE},
-                                      {PROP_FOCUS_IMAGE_ID, PICTURE_CLOSE_ACTIVE},
-                                      {PROP_FOCUS_HOVER_IMAGE_ID, PICTURE_CLOSE_ACTIVE}};
-    page.Build({
-        {kRoot, kNoKey, Page().OnEscape(close), {PROP_NAV_MODE, NAV_MODE_WRAP}},
-        {kNoKey, kRoot, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
-        {kNoKey, kRoot, Line(title), {Box(100, 8, 820, 62), FontSize(36)}},
-        {kNoKey, kRoot, Line(subject), {Box(40, 120, 280, kRowHeight), FontSize(20), TextColor(kAccentColor)}},
-        {kNoKey, kRoot, Text(hint), {At(40, 172), Width(270), TextColor(kSoftTextColor)}},
-        {kList, kRoot, list, {Box(340, 120, 590, 560), {PROP_LIST_SPACING, kRowSpacing}}},
-        {kNoKey, kRoot, Link(0, close), {IconBox(40, 17, 44, 44), closePictures}},
-    });
+Properties ClosePictures() {
+    return {IconBox(kCloseBox.x, kCloseBox.y, kCloseBox.width, kCloseBox.height),
+            {PROP_IMAGE_ID, PICTURE_CLOSE},
+            {PROP_HOVER_IMAGE_ID, PICTURE_CLOSE_ACTIVE},
+            {PROP_FOCUS_IMAGE_ID, PICTURE_CLOSE_ACTIVE},
+            {PROP_FOCUS_HOVER_IMAGE_ID, PICTURE_CLOSE_ACTIVE}};
 }
+
+Properties TitleLook() { return {Place(kTitleBox), FontSize(kPopupTitleSize)}; }
 
 void FillBootOrderList(GUI_ITEM& list) {
     for (const uint16_t number : ReadVariableAsArray<uint16_t>(kBootOrder, EFI_GLOBAL_VARIABLE)) {
@@ -49,17 +72,32 @@ void FillBootOrderList(GUI_ITEM& list) {
 }
 
 void BuildBootOrderPopup() {
-    BuildPopup(gBootOrderPopup, STR_BOOT_POPUP_TITLE, STR_BOOT_ORDER, STR_BOOT_PRIORITY_HINT, ReorderPanel(),
-               CloseBootOrderPopup);
-    FillBootOrderList(gBootOrderPopup[kList]);
+    gBootOrderPopup.Build({
+        {kOrderRoot, kNoKey, Page().OnEscape(CloseBootOrderPopup), {PROP_NAV_MODE, NAV_MODE_WRAP}},
+        {kOrderBackground, kOrderRoot, Picture(PICTURE_BACKGROUND), Place(kFrame)},
+        {kOrderClose, kOrderRoot, Link(0, CloseBootOrderPopup), ClosePictures()},
+        {kOrderTitle, kOrderRoot, Line(STR_BOOT_POPUP_TITLE), {TitleLook(), TextColor(kBootTitleColor)}},
+        {kOrderSide, kOrderRoot, VerticalList(), Place(kSideBox)},
+        {kOrderSubject,
+         kOrderSide,
+         Line(STR_BOOT_ORDER),
+         {Place(kSubjectBox), FontSize(kRowTextSize), TextColor(kAccentColor)}},
+        {kOrderList, kOrderRoot, ReorderPanel(), {Place(kListBox), {PROP_LIST_SPACING, kRowSpacing}}},
+    });
+    FillBootOrderList(gBootOrderPopup[kOrderList]);
 }
 
 void BuildBootMenuPopup() {
-    BuildPopup(gBootMenuPopup, STR_BBS_MENU, STR_BOOT_MENU_TITLE, STR_BBS_MENU_HINT, VerticalList(),
-               CloseBootMenuPopup);
+    gBootMenuPopup.Build({
+        {kMenuRoot, kNoKey, Page().OnEscape(CloseBootMenuPopup), {PROP_NAV_MODE, NAV_MODE_WRAP}},
+        {kMenuBackground, kMenuRoot, Picture(PICTURE_BACKGROUND), Place(kFrame)},
+        {kMenuClose, kMenuRoot, Link(0, CloseBootMenuPopup), ClosePictures()},
+        {kMenuTitle, kMenuRoot, Line(STR_BBS_MENU), TitleLook()},
+        {kMenuList, kMenuRoot, VerticalList(), {Place(kListBox), {PROP_LIST_SPACING, kRowSpacing}}},
+    });
     const auto boot = [](GUI_ITEM& row) { BootEntryFromSetup(row.own.tag); };
     for (size_t index = 0, count = CountBootMenuEntries(); index < count; ++index) {
-        GUI_ITEM& row = AppendItem(gBootMenuPopup[kList], Card(boot).Tag(index), Size(kRowWidth, kRowHeight));
+        GUI_ITEM& row = AppendItem(gBootMenuPopup[kMenuList], Card(boot).Tag(index), Size(kRowWidth, kRowHeight));
         GUI_ITEM& name = AppendItem(row, Line(), {Box(18, 2, kRowWidth - 36, kRowHeight - 4), FontSize(kRowTextSize)});
         name.own.text = GetBootMenuEntryName(index, false);
     }
@@ -69,7 +107,7 @@ void BuildBootMenuPopup() {
 
 void ShowBootOrderPopup() {
     // An order that is neither stored nor given up yet stays on the screen.
-    if (!gBootOrderPopup.IsBuilt() || !HasChangedOrder(gBootOrderPopup[kList])) BuildBootOrderPopup();
+    if (!gBootOrderPopup.IsBuilt() || !HasChangedOrder(gBootOrderPopup[kOrderList])) BuildBootOrderPopup();
     ShowPage(gBootOrderPopup);
 }
 
@@ -79,6 +117,6 @@ void ShowBootMenuPopup() {
 }
 
 EFI_STATUS WritePendingBootOrder() {
-    const auto order = gBootOrderPopup.IsBuilt() ? TakeChangedOrder(gBootOrderPopup[kList]) : std::nullopt;
+    const auto order = gBootOrderPopup.IsBuilt() ? TakeChangedOrder(gBootOrderPopup[kOrderList]) : std::nullopt;
     return order ? WriteVariable(kBootOrder, EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(*order)) : EFI_SUCCESS;
 }

@@ -21,7 +21,46 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kCurrent, kNew, kConfirm };
+// The keys of the page's table.
+enum : uint32_t {
+    kRoot = 24,
+    kDimmer,
+    kBand,
+    kTitle,
+    kFieldList,
+    kCurrentRow,
+    kCurrentCaption,
+    kCurrent,
+    kNewRow,
+    kNewCaption,
+    kNew,
+    kConfirmRow,
+    kConfirmCaption,
+    kConfirm,
+    kOk,
+    kCancel,
+};
+
+struct PageBox {
+    int32_t x, y, width, height;
+};
+
+// Where the page's items stand on a screen of 1024 x 768. The rows stand one under the other from the top of the
+// field list, so a row that is left out moves the ones below it up; within a row the caption stands at its left and
+// the field at its place. The list and the rows are places, not containers: a container would keep Tab among its own
+// fields, and Tab must run from one row to the next.
+constexpr PageBox kBandBox{0, 229, 1024, 350};
+constexpr PageBox kTitleBox{200, 244, 600, 0};  // as high as its lines
+constexpr int32_t kPopupTitleSize = 25;
+constexpr PageBox kFieldListBox{200, 350, 800, 150};
+constexpr PageBox kRowBox{0, 0, 800, 50};
+constexpr PageBox kCaptionBox{0, 0, 280, 30};
+constexpr int32_t kCaptionSize = 15;
+constexpr PageBox kFieldBox{300, 0, 280, 30};
+constexpr PageBox kOkBox{500, 526, 100, 36};
+constexpr PageBox kCancelBox{636, 526, 100, 36};
+
+Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.height); }
 
 enum class Verdict { Accepted, Clear, Invalid, WrongCurrent };
 
@@ -110,7 +149,11 @@ Verdict CheckPasswords(const std::u16string& current, const std::u16string& fres
 
 // What was typed into a field; the widget itself is given only the mask.
 std::u16string gTyped[3];
-std::u16string& Typed(uint32_t fieldKey) { return gTyped[fieldKey - kCurrent]; }
+std::u16string& Typed(uint32_t fieldKey) {
+    constexpr uint32_t kKeysApart = kNew - kCurrent;
+    static_assert(kConfirm - kNew == kKeysApart);
+    return gTyped[(fieldKey - kCurrent) / kKeysApart];
+}
 
 Verdict CheckPasswordFields() {
     if (!IsQuestionPresent()) return Verdict::Invalid;
@@ -159,23 +202,34 @@ void PasswordPopupOk() {
     }
 }
 
+// The place of an item of the row that stands at `row` from the top of the list.
+Properties InRow(size_t row, const PageBox& box) {
+    return Box(kFieldListBox.x + kRowBox.x + box.x,
+               kFieldListBox.y + kRowBox.y + static_cast<int32_t>(row) * kRowBox.height + box.y, box.width, box.height);
+}
+
 void BuildPasswordPage(uint16_t maximumLength, bool isFirst) {
     const Item field = PasswordField(maximumLength).OnEvent(PasswordFieldTyping);
-    const Properties caption{Size(250, 30), FontSize(15)};
+    const Item caption = Line().With(FontSize(kCaptionSize));
+    const size_t newRow = isFirst ? 0 : 1;
     gPasswordPopup.hidesHostedWindow = true;
     gPasswordPopup.Build({
         {kRoot, kNoKey, Popup().OnEscape(PasswordPopupCancel)},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 350)},
-        {kNoKey, kRoot, Title(STR_ENTER_PASSWORD), {At(200, 244), Width(600), FontSize(25)}},
-        {kNoKey, kRoot, Line(STR_ENTER_CURRENT_PASSWORD).Unless(isFirst), {At(200, 330), caption}},
-        {kCurrent, kRoot, Item(field).Unless(isFirst), Box(456, 330, 280, 30)},
-        {kNoKey, kRoot, Line(STR_CREATE_NEW_PASSWORD), {At(200, 380), caption}},
-        {kNew, kRoot, field, Box(456, 380, 280, 30)},
-        {kNoKey, kRoot, Line(STR_CONFIRM_NEW_PASSWORD), {At(200, 430), caption}},
-        {kConfirm, kRoot, field, Box(456, 430, 280, 30)},
-        {kNoKey, kRoot, Button(STR_OK, PasswordPopupOk), Box(500, 526, 100, 36)},
-        {kNoKey, kRoot, Button(STR_CANCEL, PasswordPopupCancel), Box(636, 526, 100, 36)},
+        {kDimmer, kRoot, Dimmer()},
+        {kBand, kRoot, Band(kBandBox.y, kBandBox.height)},
+        {kTitle,
+         kRoot,
+         Title(STR_ENTER_PASSWORD),
+         {At(kTitleBox.x, kTitleBox.y), Width(kTitleBox.width), FontSize(kPopupTitleSize)}},
+        {kCurrentCaption, kRoot, Item(caption).String(STR_ENTER_CURRENT_PASSWORD).Unless(isFirst),
+         InRow(0, kCaptionBox)},
+        {kCurrent, kRoot, Item(field).Unless(isFirst), InRow(0, kFieldBox)},
+        {kNewCaption, kRoot, Item(caption).String(STR_CREATE_NEW_PASSWORD), InRow(newRow, kCaptionBox)},
+        {kNew, kRoot, field, InRow(newRow, kFieldBox)},
+        {kConfirmCaption, kRoot, Item(caption).String(STR_CONFIRM_NEW_PASSWORD), InRow(newRow + 1, kCaptionBox)},
+        {kConfirm, kRoot, field, InRow(newRow + 1, kFieldBox)},
+        {kOk, kRoot, Button(STR_OK, PasswordPopupOk), Place(kOkBox)},
+        {kCancel, kRoot, Button(STR_CANCEL, PasswordPopupCancel), Place(kCancelBox)},
     });
 }
 

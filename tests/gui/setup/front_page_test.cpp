@@ -2,8 +2,10 @@
 
 #include "engine/boot/options/boot_options.h"
 #include "gui/setup/easy/boot_rows.h"
+#include "gui/setup/easy/front_popups.h"
 #include "platform/uefi/private/boot_flow.h"
 #include "tests/gui/setup/easy_test.h"
+#include "tests/gui/setup/item_places.h"
 
 namespace {
 
@@ -31,6 +33,33 @@ protected:
         return panels;
     }
 
+    // The texts to wait for: the advanced mode's monitor tab, then the front page's second panel.
+    struct Language {
+        std::string code;
+        const char* hardwareMonitor;
+        const char* continueBooting;
+    };
+
+    void EnterFrontPageIn(const Language& language, sim::Display::Mode screen) {
+        machine.display.modes = {screen};
+        machine.display.startMode = 0;
+        const std::string& code = language.code;
+        machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
+        machine.PowerOn();
+        machine.Press(Key::Delete);
+        ASSERT_TRUE(machine.WaitFor(language.hardwareMonitor, 10s)) << machine.ScreenText();
+        machine.Press({Key::Tab, Key::Escape, Key::Enter});
+        ASSERT_TRUE(machine.Shows(language.continueBooting)) << machine.ScreenText();
+        machine.Settle();
+    }
+
+    static inline const Language kEnglish{"en-US", "Hardware Monitor", "Continue Booting"};
+    static inline const Language kFrench{"fr-FR", "Moniteur matériel", "Continuer le démarrage"};
+    static inline const Language kRussian{"ru-RU", "Мониторинг", "Продолжить загрузку"};
+    static inline const Language kGerman{"de-DE", "Hardware-Monitor", "Weiter starten"};
+    static inline const Language kSpanish{"es-ES", "Monitorización", "Continuar arranque"};
+    static inline const Language kJapanese{"ja-JP", "ハードウェア監視", "起動を続ける"};
+
     void StoreLayout(const Order& order) {
         const auto bytes = BytesOfRange(order);
         machine.nvram.Set(u"FPLayoutOrder", "4DB88A62-6721-47A0-9082-280B00323594"_guid, {bytes.begin(), bytes.end()});
@@ -49,8 +78,90 @@ TEST_F(FrontPageTest, StoredLayoutCountsOnlyWhenItNamesEveryPanelOnce) {
     }
 }
 
-TEST_F(FrontPageTest, SaveStoresTheLayout) {
+TEST_F(FrontPageTest, ItemsStandWhereTheTableSays) {
+    EnterFrontPageIn(kEnglish, {1024, 768});
+    machine.Call([] {
+        // The panels one after the other from the strip's left edge, so that the last is partly out of sight.
+        ExpectPlaces({
+            {0x28, 0, 0, 1024, 768},
+            {0x29, 0, 0, 1024, 768},
+            {0x2A, 90, 105, 844, 508},
+            {0x2C, 90, 50, 844, 70},
+            {0x2D, 90, 450, 195, 122},
+            {0x2E, 285, 450, 195, 122},
+            {0x2F, 480, 450, 195, 122},
+            {0x30, 675, 450, 195, 122},
+            {0x31, 870, 450, 195, 122},
+        });
+        // As high as its lines.
+        const Placed notice = Locate(0x2B);
+        EXPECT_EQ(notice.x, 90);
+        EXPECT_EQ(notice.y, 705);
+        EXPECT_EQ(notice.width, 400);
+        EXPECT_LE(notice.y + notice.height, 768);
+    });
+}
+
+TEST_F(FrontPageTest, PopupsStandWhereTheirTablesSay) {
+    SetBootOptions({1, 2, 3});
+    EnterFrontPageIn(kEnglish, {1024, 768});
+    machine.Click("Boot Order");
+    machine.Call([] {
+        ExpectPlaces({
+            {0x32, 0, 0, 1024, 768},
+            {0x33, 0, 0, 1024, 768},
+            {0x34, 40, 80, 48, 48},
+            {0x35, 100, 80, 600, 48},
+            {0x36, 0, 140, 320, 568},
+            {0x37, 40, 140, 280, 50},
+            {0x38, 340, 130, 580, 568},
+        });
+    });
+    EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option C", "Option D"}));
+    EXPECT_NEAR(machine.Locate("Option B").y, 130 + 50 / 2, 2) << "the first row stands at the top of the list";
+    machine.Press({Key::Escape, Key::Enter});
+
+    machine.Click("BBS Menu");
+    machine.Call([] {
+        ExpectPlaces({
+            {0x39, 0, 0, 1024, 768},
+            {0x3A, 0, 0, 1024, 768},
+            {0x3B, 40, 80, 48, 48},
+            {0x3C, 100, 80, 600, 48},
+            {0x3D, 340, 130, 580, 568},
+        });
+    });
+}
+
+TEST_F(FrontPageTest, TextsAreWholeOnTheLargeScreen) {
+    SetBootOptions({1, 2});
+    const auto look = [this](const Language& language, const std::string& page) {
+        machine.Settle();
+        if (const char* folder = std::getenv("SCREENSHOTS")) {
+            machine.Screenshot(std::string(folder) + "/" + page + "-" + language.code + ".png");
+        }
+        for (const sim::ShownText& cut : sim::CutTexts()) {
+            ADD_FAILURE() << language.code << " " << page << ": \"" << cut.text << "\" is cut short at " << cut.left
+                          << "," << cut.top;
+        }
+    };
+    for (const Language& language : {kEnglish, kFrench, kGerman, kRussian, kSpanish, kJapanese}) {
+        EnterFrontPageIn(language, {1920, 1080});
+        look(language, "front");
+        machine.Call(ShowBootOrderPopup);
+        look(language, "boot-order");
+        machine.Call(ShowBootMenuPopup);
+        look(language, "boot-menu");
+    }
+}
+
+TEST_F(FrontPageTest, SaveStoresTheLayoutOnceThePageWasBuilt) {
     EnterSetup();
+    SaveAndReset();
+    EXPECT_EQ(machine.nvram.Find(u"FPLayoutOrder"), nullptr);
+
+    EnterFrontPage();
+    machine.Click("Setup");
     SaveAndReset();
     EXPECT_EQ(StoredArray(u"FPLayoutOrder"), (Order{5, 6, 7, 8, 9}));
 
@@ -104,7 +215,7 @@ TEST_F(FrontPageTest, BootOrderIsWrittenOnlyOnceConfirmed) {
     EXPECT_EQ(StoredArray(u"BootOrder"), (Order{2, 0x77, 1, 3}));
     EXPECT_EQ(Column("Option"), (Texts{"Option D", "Option C", "Option B"}));
 
-    machine.Click(sim::Point{62, 39});
+    machine.Click(sim::Point{64, 104});
     machine.Click("Ok");
     EXPECT_EQ(StoredArray(u"BootOrder"), (Order{3, 2, 0x77, 1}));
     EXPECT_TRUE(machine.Shows("Continue Booting"));

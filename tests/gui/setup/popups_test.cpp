@@ -1,4 +1,7 @@
 // The popups that other drivers can ask for, and those of the frame.
+#include <functional>
+#include <tuple>
+
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/popups/edit_box_popup.h"
@@ -6,6 +9,7 @@
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/password_record.h"
 #include "resources/string_ids.h"
+#include "tests/gui/setup/item_places.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -19,6 +23,18 @@ protected:
     }
     // A button is 130 wide and centres its text.
     int ButtonX(std::string_view text) { return machine.Locate(text).x - 65; }
+
+    // On a screen of 1920 x 1080, after `open` has opened the popup.
+    void ExpectWholeTextsOnTheLargeScreen(const std::function<void()>& open) {
+        machine.display.modes = {{1920, 1080}};
+        machine.display.startMode = 0;
+        EnterSetup();
+        open();
+        machine.Settle();
+        for (const sim::ShownText& cut : sim::CutTexts()) {
+            ADD_FAILURE() << "\"" << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
+        }
+    }
 
     uint8_t answer = 99;
 };
@@ -174,6 +190,27 @@ protected:
     }
 };
 
+TEST_F(ClockPopupTest, ItemsStandWhereTheTableSays) {
+    machine.Call([] {
+        // Month, day and year from the left; the captions over the fields, the marks between them.
+        ExpectPlaces({
+            {40962, 0, 216, 1024, 351}, {40969, 370, 323, 70, 17}, {40970, 370, 340, 70, 46},
+            {40971, 440, 340, 22, 46},  {40972, 462, 323, 70, 17}, {40973, 462, 340, 70, 46},
+            {40974, 532, 340, 22, 46},  {40966, 554, 323, 70, 17}, {40967, 554, 340, 70, 46},
+            {40976, 370, 403, 70, 17},  {40977, 370, 420, 70, 46}, {40981, 440, 420, 22, 46},
+            {40979, 462, 403, 70, 17},  {40980, 462, 420, 70, 46}, {40978, 532, 420, 22, 46},
+            {40982, 554, 403, 70, 17},  {40983, 554, 420, 70, 46}, {40985, 493, 522, 130, 35},
+            {40986, 633, 522, 130, 35},
+        });
+        for (const auto& [key, x, y] : {std::tuple{40963, 254, 224}, {40964, 254, 251}}) {
+            EXPECT_EQ(Locate(key).x, x);
+            EXPECT_EQ(Locate(key).y, y);
+        }
+    });
+    ExpectWholeTextsOnTheLargeScreen([this] { machine.Click({188, 82}); });
+    EXPECT_TRUE(machine.Shows("System Date & Time setting"));
+}
+
 TEST_F(ClockPopupTest, SaveSetsAllSixFields) {
     machine.Type("2\t\t2024\n");
     machine.Press(Key::Left);
@@ -212,6 +249,34 @@ protected:
         return machine.Variable<SETUP_PASSWORD_RECORD>(u"ZELVKTSetup").adminPassword;
     }
 };
+
+TEST_F(PasswordPopupTest, ItemsStandWhereTheTableSays) {
+    // Without a password the row of the current one is left out and the others move up.
+    Open({"Security", "Administrator Password"});
+    machine.Call([] {
+        ExpectPlaces({
+            {26, 0, 229, 1024, 350},
+            {33, 200, 350, 280, 30},
+            {34, 500, 350, 280, 30},
+            {36, 200, 400, 280, 30},
+            {37, 500, 400, 280, 30},
+            {38, 500, 526, 100, 36},
+            {39, 636, 526, 100, 36},
+        });
+        EXPECT_EQ(Locate(27).x, 200);
+        EXPECT_EQ(Locate(27).y, 244);
+        EXPECT_EQ(FindItemByKey(gShownPage->Root(), 31), nullptr);
+    });
+    // Tab as well as Enter goes on to the next field.
+    machine.Type("abc123\tabc123");
+    machine.Click("Ok");
+    EXPECT_EQ(ValueOf("Administrator"), "Installed");
+    Open({"Administrator Password"});
+    machine.Call([] { ExpectPlaces({{31, 500, 350, 280, 30}, {34, 500, 400, 280, 30}, {37, 500, 450, 280, 30}}); });
+
+    ExpectWholeTextsOnTheLargeScreen([this] { Open({"Security", "Administrator Password"}); });
+    EXPECT_TRUE(machine.Shows("Create New Password"));
+}
 
 TEST_F(PasswordPopupTest, SetUseAndClear) {
     Open({"Security"});
