@@ -97,7 +97,9 @@ bool IsUntouchedDriverStore(uint32_t index, const std::vector<uint8_t>& value) {
 EFI_STATUS SaveCachedVariable(uint32_t index) {
     const std::vector<uint8_t> value = GetCachedVariable(index);
     // An empty copy of a value that the cache holds means that memory ran short, which is no save.
-    if (value.empty()) return index < gVariableCache.size() && !gVariableCache[index].Bytes().empty() ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+    if (value.empty())
+        return index < gVariableCache.size() && !gVariableCache[index].Bytes().empty() ? EFI_OUT_OF_RESOURCES
+                                                                                       : EFI_SUCCESS;
     if (IsUntouchedDriverStore(index, value)) return EFI_SUCCESS;
     const EFI_STATUS status = WriteSetupVariable(index, value);
     if (!EFI_ERROR(status)) return status;
