@@ -15,14 +15,11 @@ enum class JpegMarkerRules {
 
 // A file whose headers have been checked. The spans point into its bytes.
 struct JpegFile {
-    struct HuffmanTable {
-        std::span<const uint8_t> counts;  // codes of each length from 1 to 16
-        std::span<const uint8_t> symbols;
-    };
     struct ComponentTables {
         std::span<const uint8_t> quantisation;  // 64 entries in zigzag order
-        HuffmanTable dc;
-        HuffmanTable ac;
+        // Huffman tables as the file holds them: class and id, the counts of codes of each length, the symbols
+        std::span<const uint8_t> dc;
+        std::span<const uint8_t> ac;
     };
 
     uint32_t width = 0;  // neither is 0
@@ -43,6 +40,16 @@ struct JpegFile {
 // Bytes are read in order and never past the end-of-image marker, so a caller who does not know the file's size may
 // give an upper limit.
 std::optional<JpegFile> JpegParseMarkers(std::span<const uint8_t> bytes, JpegMarkerRules rules);
+
+// A Huffman table's codes as (code length, code, symbol) triples, shortest codes first and each length in the order
+// of its symbols, closed by the one entry kJpegHuffmanListEnd.
+inline constexpr size_t kJpegMaxHuffmanCodes = 256;
+inline constexpr uint16_t kJpegHuffmanListEnd = 17;  // longer than any code
+using JpegHuffmanCodes = std::array<uint16_t, 3 * kJpegMaxHuffmanCodes + 1>;
+
+// Gives each symbol of `table` (laid out as in JpegFile) its code, in the canonical way that encoders use. Codes whose
+// symbols the table lacks are left out. Returns where the closing entry stands: three times the number of codes.
+size_t JpegBuildHuffmanCodes(JpegHuffmanCodes& codes, std::span<const uint8_t> table);
 
 // Decodes into rows of `rowLength` pixels 0x00RRGGBB, leaving out what does not fit: the buffer need not be padded.
 // Damaged entropy data give a damaged picture, not a failure.

@@ -28,7 +28,6 @@ enum Marker : uint8_t {
 constexpr size_t kComponents = 3;
 constexpr size_t kBlockSize = 64;
 constexpr size_t kCodeLengths = 16;
-constexpr size_t kMaxSymbols = 256;
 constexpr uint8_t kFullResolution = 0x11;
 constexpr uint8_t kDoubleResolution = 0x22;
 
@@ -66,12 +65,11 @@ bool ReadHuffmanTables(Bytes payload, JpegFile& file) {
         const size_t id = payload[0] & 0x0F;
         if (payload.size() < 1 + kCodeLengths || kind > 1 || id >= file.tables.size()) return false;
         const Bytes counts = payload.subspan(1, kCodeLengths);
-        const size_t symbols = std::accumulate(counts.begin(), counts.end(), size_t{0});
-        payload = payload.subspan(1 + kCodeLengths);
-        JpegFile::HuffmanTable& table = kind == 0 ? file.tables[id].dc : file.tables[id].ac;
-        if (symbols > std::min(kMaxSymbols, payload.size()) || !table.counts.empty()) return false;
-        table = {counts, payload.first(symbols)};
-        payload = payload.subspan(symbols);
+        const size_t size = 1 + kCodeLengths + std::accumulate(counts.begin(), counts.end(), size_t{0});
+        Bytes& table = kind == 0 ? file.tables[id].dc : file.tables[id].ac;
+        if (size > std::min(1 + kCodeLengths + kJpegMaxHuffmanCodes, payload.size()) || !table.empty()) return false;
+        table = payload.first(size);
+        payload = payload.subspan(size);
     }
     return true;
 }
@@ -99,7 +97,7 @@ bool ReadSegment(uint8_t marker, Bytes payload, JpegMarkerRules rules, JpegFile&
 bool IsReadyForScan(const JpegFile& file, Bytes scanHeader) {
     constexpr size_t kScanHeaderSize = 1 + 2 * kComponents + 3;
     const auto complete = [](const JpegFile::ComponentTables& tables) {
-        return !tables.quantisation.empty() && !tables.dc.counts.empty() && !tables.ac.counts.empty();
+        return !tables.quantisation.empty() && !tables.dc.empty() && !tables.ac.empty();
     };
     return scanHeader.size() == kScanHeaderSize && scanHeader[0] == kComponents && file.width != 0 &&
            file.height != 0 && std::ranges::all_of(file.tables, complete);

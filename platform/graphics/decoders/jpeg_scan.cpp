@@ -85,25 +85,61 @@ private:
     bool ranDry_ = false;
 };
 
-// The codes of one length are consecutive numbers, so the counts alone locate a symbol. No match reads as symbol 0.
-uint8_t ReadSymbol(BitReader& bits, const JpegFile::HuffmanTable& table) {
-    uint32_t offset = 0;  // from the first code of the current length
-    size_t shorterCodes = 0;
-    for (const uint8_t count : table.counts) {
-        offset = offset * 2 + bits.Bit();
-        if (offset < count) return table.symbols[shorterCodes + offset];
-        offset -= count;
-        shorterCodes += count;
+// Finds symbols by the code list's first code of each length: a length's codes are consecutive numbers.
+class HuffmanDecoder {
+public:
+    explicit HuffmanDecoder(std::span<const uint8_t> table) {
+        JpegHuffmanCodes codes;
+        const size_t end = JpegBuildHuffmanCodes(codes, table);
+        for (size_t entry = 0; entry < end; entry += 3) {
+            const size_t index = entry / 3;
+            CodesOfLength& length = lengths_[codes[entry] - 1];
+            if (length.count++ == 0) {
+                length.firstCode = codes[entry + 1];
+                length.firstIndex = static_cast<uint16_t>(index);
+            }
+            symbols_[index] = static_cast<uint8_t>(codes[entry + 2]);
+        }
     }
-    return 0;
-}
 
-void DecodeBlock(BitReader& bits, const JpegFile::ComponentTables& tables, int16_t& predictor, Block& block) {
+    // No match reads as symbol 0.
+    uint8_t Read(BitReader& bits) const {
+        uint32_t code = 0;
+        for (const CodesOfLength& length : lengths_) {
+            code = code * 2 + bits.Bit();
+            // The list keeps codes in 16 bits, so a table with more codes than their lengths allow wraps round.
+            const auto offset = static_cast<uint16_t>(code - length.firstCode);
+            if (offset < length.count) return symbols_[length.firstIndex + offset];
+        }
+        return 0;
+    }
+
+private:
+    struct CodesOfLength {
+        uint16_t firstCode = 0;
+        uint16_t firstIndex = 0;
+        uint16_t count = 0;
+    };
+
+    std::array<CodesOfLength, kJpegHuffmanListEnd - 1> lengths_{};
+    std::array<uint8_t, kJpegMaxHuffmanCodes> symbols_{};
+};
+
+struct ComponentDecoder {
+    explicit ComponentDecoder(const JpegFile::ComponentTables& tables)
+        : quantisation(tables.quantisation), dc(tables.dc), ac(tables.ac) {}
+
+    std::span<const uint8_t> quantisation;
+    HuffmanDecoder dc;
+    HuffmanDecoder ac;
+};
+
+void DecodeBlock(BitReader& bits, const ComponentDecoder& tables, int16_t& predictor, Block& block) {
     block.fill(0);
-    predictor = static_cast<int16_t>(predictor + bits.Value(ReadSymbol(bits, tables.dc) & 0x0F));
+    predictor = static_cast<int16_t>(predictor + bits.Value(tables.dc.Read(bits) & 0x0F));
     block[0] = static_cast<int16_t>(predictor * tables.quantisation[0]);
     for (size_t position = 1; position < block.size(); ++position) {
-        const uint8_t symbol = ReadSymbol(bits, tables.ac);
+        const uint8_t symbol = tables.ac.Read(bits);
         if (symbol == 0) break;
         const int32_t value = bits.Value(symbol & 0x0F);
         position += symbol >> 4;
@@ -139,6 +175,8 @@ void JpegDecodeScan(const JpegFile& file, std::span<uint32_t> pixels, size_t row
     const size_t rows = pixels.size() / rowLength;
     const size_t restartInterval = file.restartInterval.value_or(0);
     BitReader bits(file.entropyData);
+    const ComponentDecoder luminance(file.tables[0]);
+    const ComponentDecoder chrominance(file.tables[1]);
     std::array<int16_t, 3> predictors{};
     CodedUnit unit{file.subsampled ? 2u : 1u};
     size_t unitsDone = 0;
@@ -146,9 +184,9 @@ void JpegDecodeScan(const JpegFile& file, std::span<uint32_t> pixels, size_t row
         for (size_t left = 0; left < file.width; left += unit.Side()) {
             if (bits.RanDry()) return;
             for (size_t i = 0; i < unit.blocksAcross * unit.blocksAcross; ++i)
-                DecodeBlock(bits, file.tables[0], predictors[0], unit.luminance[i]);
-            DecodeBlock(bits, file.tables[1], predictors[1], unit.cb);
-            DecodeBlock(bits, file.tables[1], predictors[2], unit.cr);
+                DecodeBlock(bits, luminance, predictors[0], unit.luminance[i]);
+            DecodeBlock(bits, chrominance, predictors[1], unit.cb);
+            DecodeBlock(bits, chrominance, predictors[2], unit.cr);
             for (size_t y = top; y < std::min(top + unit.Side(), rows); ++y) {
                 for (size_t x = left; x < std::min(left + unit.Side(), rowLength); ++x)
                     pixels[y * rowLength + x] = unit.ColorAt(x - left, y - top);
@@ -158,33 +196,56 @@ void JpegDecodeScan(const JpegFile& file, std::span<uint32_t> pixels, size_t row
     }
 }
 
+size_t JpegBuildHuffmanCodes(JpegHuffmanCodes& codes, std::span<const uint8_t> table) {
+    constexpr size_t kCountsStart = 1;  // after the class and id
+    constexpr size_t kSymbolsStart = kCountsStart + kJpegHuffmanListEnd - 1;
+    size_t entry = 0;
+    if (table.size() >= kSymbolsStart) {
+        const std::span<const uint8_t> counts = table.subspan(kCountsStart, kSymbolsStart - kCountsStart);
+        const std::span<const uint8_t> symbols =
+            table.subspan(kSymbolsStart, std::min(table.size() - kSymbolsStart, kJpegMaxHuffmanCodes));
+        size_t symbol = 0;
+        uint32_t code = 0;
+        for (size_t length = 1; length <= counts.size(); ++length, code *= 2) {
+            for (size_t i = 0; i < counts[length - 1] && symbol < symbols.size(); ++i, ++code, ++symbol) {
+                codes[entry++] = static_cast<uint16_t>(length);
+                codes[entry++] = static_cast<uint16_t>(code);
+                codes[entry++] = symbols[symbol];
+            }
+        }
+    }
+    codes[entry] = kJpegHuffmanListEnd;
+    return entry;
+}
+
 // Splits into the even and the odd frequencies. Adding each odd coefficient to the one before it turns the odd half
-// into a second four-point transform, whose results then need dividing by 2 cos((2n + 1) pi / 16).
+// into a second four-point transform, whose results then need dividing by 2 cos((2n + 1) pi / 16). Each product is
+// cut down to a whole number as it is made: the pixels stay within a few levels of an exact transform, as with other
+// integer decoders.
 void JpegIdct1D(int16_t* coefficients, size_t stride) {
     constexpr int kShift = 14;
     constexpr int64_t kCosQuarter = 11585;     // cos(pi / 4)
     constexpr int64_t kSmallRotation = 8867;   // sqrt(2) cos(3 pi / 8)
     constexpr int64_t kLargeRotation = 21407;  // sqrt(2) cos(pi / 8)
     constexpr std::array<int64_t, 4> kOddScale = {8352, 9852, 14745, 41990};
-    constexpr int kGuardBits = 8;  // carried through the products so that only the outputs are rounded
+    const auto product = [](int64_t value, int64_t constant) { return value * constant >> kShift; };
 
     // sqrt(2) times the four-point transform, in which `a` has the weight 1 / sqrt(2).
-    const auto fourPoint = [](int64_t a, int64_t b, int64_t c, int64_t d) {
-        const int64_t outer = (b * kLargeRotation + d * kSmallRotation) >> kShift;
-        const int64_t inner = (b * kSmallRotation - d * kLargeRotation) >> kShift;
+    const auto fourPoint = [&](int64_t a, int64_t b, int64_t c, int64_t d) {
+        const int64_t outer = product(b, kLargeRotation) + product(d, kSmallRotation);
+        const int64_t inner = product(b, kSmallRotation) - product(d, kLargeRotation);
         return std::array{a + c + outer, a - c + inner, a - c - inner, a + c - outer};
     };
-    const auto in = [&](size_t i) { return int64_t{coefficients[i * stride]} * (1 << kGuardBits); };
+    const auto in = [&](size_t i) { return int64_t{coefficients[i * stride]}; };
     const auto even = fourPoint(in(0), in(2), in(4), in(6));
-    const auto odd = fourPoint(in(1) * 2 * kCosQuarter >> kShift, in(1) + in(3), in(3) + in(5), in(5) + in(7));
+    const auto odd = fourPoint(product(in(1), 2 * kCosQuarter), in(1) + in(3), in(3) + in(5), in(5) + in(7));
 
+    // Taking away the factor sqrt(2) and halving gives the transform's own scale.
     const auto out = [&](size_t i, int64_t sum) {
-        constexpr int kOutputShift = kShift + kGuardBits + 1;
-        coefficients[i * stride] =
-            static_cast<int16_t>((sum * kCosQuarter + (1 << (kOutputShift - 1))) >> kOutputShift);
+        coefficients[i * stride] = static_cast<int16_t>(product(sum, kCosQuarter) >> 1);
     };
     for (size_t n = 0; n < even.size(); ++n) {
-        const int64_t scaled = odd[n] * kOddScale[n] >> kShift;
+        const int64_t scaled = product(odd[n], kOddScale[n]);
         out(n, even[n] + scaled);
         out(kBlockSide - 1 - n, even[n] - scaled);
     }

@@ -162,4 +162,34 @@ TEST_F(BrowserTest, TimeKeepsTheLastTwoDigitsUnderEitherSetOfMethods) {
     EXPECT_EQ(machine.rtc.Time().Month, 1);
 }
 
+TEST_F(BrowserTest, InstalledTimeMethodsTakeAMouseEventOnlyAsEnter) {
+    machine.rtc.Set(2024, 1, 31, 10, 0, 0);
+    Open("Main");
+    Select("System Time");
+    const Position field = *console.Find("[10:00:00]");
+    // Frames hand no mouse events to their controls, so the test does.
+    const auto click = [&](uint32_t kind) {
+        UI_INPUT& input = gApplication->input;
+        input.event = {.kind = INPUT_MOUSE,
+                       .mouse = {static_cast<uint32_t>(field.row), static_cast<uint32_t>(field.column), kind}};
+        return gApplication->CurrentPage()->Frame(FRAME_KIND_MAIN).Selected()->HandleAction(input);
+    };
+    // A right click is Escape to the text setup's own methods, and drops the typed hour.
+    machine.Type("12");
+    EXPECT_EQ(click(MOUSE_EVENT_RIGHT_CLICK), EFI_SUCCESS);
+    EXPECT_EQ(machine.rtc.Time().Hour, 10);
+
+    // To the installed ones it is no action, before which the typed hour is stored.
+    InstallDateTimeMethods();
+    machine.Type("12");
+    EXPECT_EQ(click(MOUSE_EVENT_RIGHT_CLICK), EFI_UNSUPPORTED);
+    EXPECT_EQ(machine.rtc.Time().Hour, 12);
+
+    machine.Type("08");
+    EXPECT_EQ(click(MOUSE_EVENT_LEFT_DOUBLE_CLICK), EFI_SUCCESS);
+    machine.Type("30\t");
+    EXPECT_EQ(machine.rtc.Time().Hour, 8);
+    EXPECT_EQ(machine.rtc.Time().Minute, 30);
+}
+
 }  // namespace

@@ -50,8 +50,6 @@ public:
         return PageControl::SetFocus(on);
     }
 
-    EFI_STATUS HandleAction(UI_INPUT& input) override { return HandleFieldEvent(input, true); }
-
 protected:
     FieldsControl(const Fields& fields, char16_t separator) : fields_(fields), separator_(separator) {}
 
@@ -62,10 +60,19 @@ protected:
 
     bool Write(const EFI_TIME& time) const { return !EFI_ERROR(SetDateTimeValue(info, time)); }
 
-    EFI_STATUS HandleFieldEvent(UI_INPUT& input, bool commits) {
+    // The methods installed for the graphical setup take a mouse event only as Enter, on the control's first row.
+    KEY_ACTION EnterOnRowOf(const UI_INPUT& input) const {
+        if (input.event.kind != INPUT_MOUSE) return input.Action();
+        const MOUSE_EVENT& mouse = input.event.mouse;
+        const bool onRow = mouse.row == row && mouse.column >= column && mouse.column < column + width;
+        return onRow && input.Action() == KEY_ACTION_ENTER ? KEY_ACTION_ENTER : KEY_ACTION_NONE;
+    }
+
+    // `action` is the event's, by the rules of the caller. Without `commits`, typed digits are never stored.
+    EFI_STATUS HandleFieldEvent(UI_INPUT& input, KEY_ACTION action, bool commits) {
         if (input.event.kind == INPUT_TIMER) return RefreshValue();
-        if (!focus || IsReadOnly()) return EFI_UNSUPPORTED;
-        const KEY_ACTION action = ActionOf(input);
+        if (!focus || IsReadOnly() || (input.event.kind != INPUT_KEY && input.event.kind != INPUT_MOUSE))
+            return EFI_UNSUPPORTED;
         if (action == KEY_ACTION_DIGIT) return TypeDigit(input.event.key.character);
         if (action == KEY_ACTION_ESCAPE) return std::exchange(editing, false) ? EFI_SUCCESS : EFI_UNSUPPORTED;
         if (commits) CommitDigits();
@@ -141,7 +148,19 @@ private:
 class UI_TIME_CONTROL final : public FieldsControl {
 public:
     UI_TIME_CONTROL() : FieldsControl(kTimeFields, u':') {}
+
+    EFI_STATUS Draw() override { return (this->*methods.draw)(); }
+    EFI_STATUS HandleAction(UI_INPUT& input) override { return (this->*methods.handleAction)(input); }
+
+    EFI_STATUS DrawTime() { return FieldsControl::Draw(); }
+    EFI_STATUS HandleTimeKey(UI_INPUT& input) { return HandleFieldEvent(input, ActionOf(input), true); }
+    EFI_STATUS TimeControlHandleAction(UI_INPUT& input) { return HandleFieldEvent(input, EnterOnRowOf(input), true); }
+
+    static UI_METHOD_TABLE<UI_TIME_CONTROL> methods;
 };
+
+constinit UI_METHOD_TABLE<UI_TIME_CONTROL> UI_TIME_CONTROL::methods = {&UI_TIME_CONTROL::DrawTime,
+                                                                       &UI_TIME_CONTROL::HandleTimeKey};
 
 class UI_DATE_CONTROL final : public FieldsControl {
 public:
@@ -152,9 +171,9 @@ public:
 
     EFI_STATUS DrawDate() { return FieldsControl::Draw(); }
     EFI_STATUS DrawNothing() { return EFI_UNSUPPORTED; }
-    EFI_STATUS HandleDateKey(UI_INPUT& input) { return HandleFieldEvent(input, true); }
+    EFI_STATUS HandleDateKey(UI_INPUT& input) { return HandleFieldEvent(input, ActionOf(input), true); }
     // Steps the fields but never stores typed digits.
-    EFI_STATUS DateControlHandleAction(UI_INPUT& input) { return HandleFieldEvent(input, false); }
+    EFI_STATUS DateControlHandleAction(UI_INPUT& input) { return HandleFieldEvent(input, EnterOnRowOf(input), false); }
 
     static UI_METHOD_TABLE<UI_DATE_CONTROL> methods;
 
@@ -185,8 +204,9 @@ constinit UI_METHOD_TABLE<UI_DATE_CONTROL> UI_DATE_CONTROL::methods = {&UI_DATE_
 std::unique_ptr<UI_CONTROL> CreateDateControl() { return std::make_unique<UI_DATE_CONTROL>(); }
 std::unique_ptr<UI_CONTROL> CreateTimeControl() { return std::make_unique<UI_TIME_CONTROL>(); }
 
-// Time controls handle their keys alike in both setups.
+// Time controls keep drawing themselves.
 void InstallDateTimeMethods() {
     UI_DATE_CONTROL::methods = {&UI_DATE_CONTROL::DrawNothing, &UI_DATE_CONTROL::DateControlHandleAction};
+    UI_TIME_CONTROL::methods.handleAction = &UI_TIME_CONTROL::TimeControlHandleAction;
     InstallNumericRefreshMethods();
 }
