@@ -172,7 +172,7 @@ TEST_F(FlashUtilityTest, FlashesTheChosenFileAndResetsAfterFiveSeconds) {
     options = 0;
     machine.Press(Key::Enter);
     ASSERT_TRUE(machine.WaitFor("Update successfully! System will be reset!", 2s));
-    EXPECT_EQ(barWidths, (std::vector<size_t>{221, 443, 664, 886}));
+    EXPECT_EQ(barWidths, (std::vector<size_t>{192, 384, 576, 768}));
     EXPECT_EQ(flashed, std::vector<Bytes>{update});
     EXPECT_EQ(options, 0x40101u);
     machine.Press(Key::Enter);  // The keyboard is locked.
