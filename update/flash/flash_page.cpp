@@ -30,6 +30,7 @@ constexpr int32_t kHelpHeadingSize = 15;
 constexpr int32_t kExitSize = 16;
 constexpr int32_t kTextWidth = 1024;  // Text items take the height of their text, and end where it ends.
 constexpr uint32_t kRuleColor = 0xFF777777;
+constexpr int32_t kInternetStatusWidth = 150;  // The room for its text; the label is as wide as its icon and text.
 constexpr size_t kLongestShownPath = 64;
 
 GUI_PAGE gFlashPage;
@@ -66,7 +67,7 @@ Item InternetStatus() {
     return IconLink(PICTURE_INTERNET, STR_INTERNET_OFFLINE, StartInternetUpdate)
         .With({HeadingFont(),
                FocusedTextColors(),
-               {PROP_TEXT_BOX_AUTO_SIZE, false},
+               {PROP_TEXT_WIDTH, kInternetStatusWidth},
                {PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT},
                {PROP_TEXT_X, 0},
                {PROP_FOCUS_ICON_ID, PICTURE_INTERNET_ACTIVE},
@@ -174,11 +175,11 @@ void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
          UpdateText(STR_STORAGE_DEVICES).With(HeadingFont()),
          {At(23, 5), Width(210)}},
 
-        // The lists end above the file's box, which they would otherwise run into with a long folder.
+        // The lists are as high as their lines, of which they show ten at most.
         {kFlashDriveBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_UP_DOWN), Box(90, 290, 230, 180)},
         {kFlashFolderBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_DOWN), Box(320, 230, 230, 660)},
-        {kFlashDriveList, kFlashDriveBox, UpdateList(OnDriveListEvent, hasDrives), Box(10, 0, 180, 180)},
-        {kFlashFileList, kFlashFolderBox, UpdateList(OnFileListEvent, hasDrives), Box(0, 0, 660, 230)},
+        {kFlashDriveList, kFlashDriveBox, UpdateList(OnDriveListEvent, hasDrives), Box(10, 0, 180, 300)},
+        {kFlashFileList, kFlashFolderBox, UpdateList(OnFileListEvent, hasDrives), Box(0, 0, 660, 300)},
 
         {kFlashFileBox, kFlashRoot, Group(), Box(42, 487, 940, 83)},
         {kFlashFileIcon, kFlashFileBox, Picture(PICTURE_CHIP), Box(20, 11, 17, 17)},
