@@ -17,6 +17,7 @@
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
+#include "update/dialog_items.h"
 #include "update/flash/flash_page_keys.h"
 #include "update/flash/flashing.h"
 #include "update/flash/method_page.h"
@@ -197,8 +198,7 @@ void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
         {kFlashStatus, kFlashRoot, UpdateText(STR_PROCESSING).Hidden(), TextAt(100, 620)},
         {kFlashBar, kFlashRoot, Item(LAYOUT_PROGRESS_BAR, VALUE_TYPE_INT64).Hidden(), Box(100, 640, 770, 20)},
         {kFlashExitBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_UP), Box(885, 714, 120, 35)},
-        {kFlashExitButton, kFlashExitBox,
-         Button(STR_EXIT_BUTTON, LeaveFlashUtility).With({{PROP_FONT, RegularFontFileGuid}, FontSize(kExitSize)}),
+        {kFlashExitButton, kFlashExitBox, Button(STR_EXIT_BUTTON, LeaveFlashUtility).With(UpdateButtonLook(kExitSize)),
          Box(0, 0, 120, 35)},
     });
     ShowFirmwareLines(

@@ -55,7 +55,7 @@ void ShowUpdateMethodPage() {
         {kMethodStorage, kMethodRow, Method(STR_VIA_STORAGE, kStoragePictures, kViaStorage), Box(60, 10, 150, 84)},
         {kMethodDivider, kMethodRow, Picture(PICTURE_VERTICAL_RULE), Box(255, 5, 4, 115)},
         {kMethodInternet, kMethodRow, Method(STR_VIA_INTERNET, kInternetPictures, kViaInternet), Box(340, 10, 150, 84)},
-        {kMethodNext, kMethodDialog, Button(STR_UPDATE_NEXT, OnMethodNextButton).With(FontSize(kNextSize)),
+        {kMethodNext, kMethodDialog, Button(STR_UPDATE_NEXT, OnMethodNextButton).With(UpdateButtonLook(kNextSize)),
          Box(380, 300, 130, 35)},
     });
     ShowPage(gMethodPage);
