@@ -1,5 +1,7 @@
 #include "update/dialog_items.h"
 
+#include "platform/uefi/private/font_files.h"
+
 namespace {
 
 constexpr int32_t kChoiceWidth = 200;
@@ -19,6 +21,26 @@ void OnChoicePressed(GUI_ITEM& choice) {
 void OnChoiceFocus(GUI_ITEM& choice, bool gained) { choice.own.number = gained; }
 
 }  // namespace
+
+Properties UpdateButtonLook(int32_t fontSize) {
+    return {{PROP_FONT, RegularFontFileGuid},
+            FontSize(fontSize),
+            TextColor(kTextColor),
+            {PROP_TEXT_COLOR_FOCUSED, kTextColor},
+            {PROP_TEXT_COLOR_HOVER, kFocusColor},
+            {PROP_TEXT_COLOR_FOCUS_HOVER, kTextColor},
+            {PROP_TEXT_COLOR_DISABLED, kDisabledColor},
+            {PROP_FRAME_COLOR_NORMAL, kTextColor},
+            {PROP_FRAME_COLOR_FOCUSED, kFocusFillColor},
+            {PROP_FRAME_COLOR_HOVER, kFocusFillColor},
+            {PROP_FRAME_COLOR_FOCUS_HOVER, kFocusFillColor},
+            {PROP_FRAME_COLOR_DISABLED, kDisabledColor},
+            {PROP_FILL_COLOR_NORMAL, kTransparent},
+            {PROP_FILL_COLOR_FOCUSED, kFocusFillColor},
+            {PROP_FILL_COLOR_HOVER, kTransparent},
+            {PROP_FILL_COLOR_FOCUS_HOVER, kFocusFillColor},
+            {PROP_FILL_COLOR_DISABLED, kTransparent}};
+}
 
 Item DialogBand() { return Band(229, 350); }
 

@@ -15,6 +15,9 @@ Item DialogRule();
 Item LeftButton(EFI_STRING_ID text, ItemHandler onActivate);
 Item RightButton(EFI_STRING_ID text, ItemHandler onActivate);
 
+// The buttons of the utility's own pages: white, filled when they have the focus.
+Properties UpdateButtonLook(int32_t fontSize);
+
 // A row of large icons. The focus selects one, whose value becomes the row's `own.number`; Enter on it confirms.
 Item ChoiceRow(ItemHandler onConfirm);
 

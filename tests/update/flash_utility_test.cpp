@@ -1,8 +1,13 @@
 #include <chrono>
 #include <ctime>
 
+#include "gui/setup/items/page_display.h"
+#include "gui/toolkit/application.h"
 #include "platform/uefi/protocols/console_control.h"
+#include "tests/sim/screen_text.h"
 #include "tests/update/update_test.h"
+#include "update/flash/flash_page_keys.h"
+#include "update/flash/method_page_keys.h"
 
 namespace {
 
@@ -34,6 +39,131 @@ protected:
         machine.Settle();
     }
 };
+
+// Where each item stands in its parent on a screen of 1024 x 768.
+struct TableBox {
+    uint32_t key, parent;
+    int32_t x, y, width, height;
+};
+// A text item is as high as its text, a list as its lines, a label with its icon above its text as both, and one
+// with its icon beside its text as wide as both.
+constexpr int32_t kFits = -1;
+
+// The rule stands between the rows beside it rather than through the one below.
+constexpr TableBox kFlashTable[] = {
+    {kFlashRoot, 0, 0, 0, 1024, 768},
+    {kFlashBackground, kFlashRoot, 0, 0, 1024, 768},
+    {kFlashLogo, kFlashRoot, 19, 15, 67, 14},
+    {kFlashTitleStrip, kFlashRoot, 105, 14, 360, 19},
+    {kFlashTitle, kFlashRoot, 47, 70, 1024, kFits},
+    {kFlashIcon, kFlashRoot, 47, 108, 17, 17},
+    {kFlashHeading, kFlashRoot, 69, 110, 1024, kFits},
+    {kFlashRunningModel, kFlashRoot, 105, 135, 1024, kFits},
+    {kFlashRunningVersion, kFlashRoot, 400, 135, 1024, kFits},
+    {kFlashRunningDate, kFlashRoot, 818, 135, 1024, kFits},
+    {kFlashPath, kFlashRoot, 47, 175, 1024, kFits},
+    {kFlashDriveHeading, kFlashRoot, 80, 206, 1024, kFits},
+    {kFlashFolderHeading, kFlashRoot, 315, 206, 1024, kFits},
+    {kFlashInternetBox, kFlashRoot, 90, 230, 230, 20},
+    {kFlashInternetStatus, kFlashInternetBox, 0, 0, kFits, 20},
+    {kFlashInternetRule, kFlashRoot, 90, 250, 180, 10},
+    {kFlashStorageBox, kFlashRoot, 90, 265, 230, 20},
+    {kFlashStorageIcon, kFlashStorageBox, 0, 5, 18, 18},
+    {kFlashStorageHeading, kFlashStorageBox, 23, 5, 210, kFits},
+    {kFlashDriveBox, kFlashRoot, 90, 290, 230, 180},
+    {kFlashFolderBox, kFlashRoot, 320, 230, 230, 660},
+    {kFlashDriveList, kFlashDriveBox, 10, 0, 180, kFits},
+    {kFlashFileList, kFlashFolderBox, 0, 0, 660, kFits},
+    {kFlashFileBox, kFlashRoot, 42, 487, 940, 83},
+    {kFlashFileIcon, kFlashFileBox, 20, 11, 17, 17},
+    {kFlashFileHeading, kFlashFileBox, 43, 13, 1024, kFits},
+    {kFlashFileModel, kFlashFileBox, 63, 38, 1024, kFits},
+    {kFlashFileVersion, kFlashFileBox, 358, 38, 1024, kFits},
+    {kFlashFileDate, kFlashFileBox, 728, 38, 1024, kFits},
+    {kFlashHelpBox, kFlashRoot, 40, 585, 940, 105},
+    {kFlashHelpIcon, kFlashHelpBox, 4, 5, 26, 26},
+    {kFlashHelpHeading, kFlashHelpBox, 35, 9, 1024, kFits},
+    {kFlashHelpText, kFlashHelpBox, 35, 34, 1024, kFits},
+    {kFlashStatus, kFlashRoot, 100, 620, 1024, kFits},
+    {kFlashBar, kFlashRoot, 100, 640, 770, 20},
+    {kFlashExitBox, kFlashRoot, 885, 714, 120, 35},
+    {kFlashExitButton, kFlashExitBox, 0, 0, 120, 35},
+};
+
+constexpr TableBox kMethodTable[] = {
+    {kMethodRoot, 0, 0, 0, 1024, 768},
+    {kMethodBand, kMethodRoot, 0, 229, 1024, 340},
+    {kMethodDialog, kMethodRoot, 256, 229, 512, 340},
+    {kMethodTitle, kMethodDialog, 20, 10, 512, kFits},
+    {kMethodQuestion, kMethodDialog, 20, 44, 512, kFits},
+    {kMethodRule, kMethodDialog, 20, 74, 472, 34},
+    {kMethodRow, kMethodDialog, 0, 118, 512, 150},
+    {kMethodStorage, kMethodRow, 60, 10, 150, kFits},
+    {kMethodDivider, kMethodRow, 255, 5, 4, 115},
+    {kMethodInternet, kMethodRow, 340, 10, 150, kFits},
+    {kMethodNext, kMethodDialog, 380, 300, 130, 35},
+};
+
+// Each value is scaled by itself, as the page does, and a child's place adds up those of its parents.
+template <size_t kRows>
+void ExpectTheTable(const GUI_PAGE& page, const TableBox (&table)[kRows]) {
+    const auto scaled = [&](uint32_t key) {
+        std::array<int32_t, 4> box{};
+        for (uint32_t at = key; at != 0;) {
+            const TableBox& row = *std::find_if(table, table + kRows, [&](const TableBox& r) { return r.key == at; });
+            if (at == key) box = {0, 0, ScaleX(row.width), ScaleY(row.height)};
+            box[0] += ScaleX(row.x);
+            box[1] += ScaleY(row.y);
+            at = row.parent;
+        }
+        return box;
+    };
+    EXPECT_EQ(page.Root().key, table[0].key);
+    for (const TableBox& row : table) {
+        const GUI_ITEM* item = FindItemByKey(page.Root(), row.key);
+        ASSERT_TRUE(item && item->view) << std::hex << row.key;
+        const CView& view = *item->view;
+        const auto [x, y, width, height] = scaled(row.key);
+        EXPECT_NEAR(view.GetAbsX(), x, 1) << std::hex << row.key;
+        EXPECT_NEAR(view.GetAbsY(), y, 1) << std::hex << row.key;
+        const auto expectSize = [&](int32_t shown, int32_t tableSize, int32_t scaledSize) {
+            if (tableSize == kFits) {
+                EXPECT_GT(shown, 0) << std::hex << row.key;
+            } else {
+                EXPECT_NEAR(shown, scaledSize, 1) << std::hex << row.key;
+            }
+        };
+        expectSize(view.GetWidth(), row.width, width);
+        expectSize(view.GetHeight(), row.height, height);
+    }
+}
+
+class FlashPageGeometryTest : public FlashUtilityTest, public testing::WithParamInterface<sim::Point> {};
+
+TEST_P(FlashPageGeometryTest, ItemsStandWhereTheTablesSayAndShowTheirWholeTexts) {
+    const auto [width, height] = GetParam();
+    machine.display.modes = {{static_cast<uint32_t>(width), static_cast<uint32_t>(height)}};
+    machine.display.startMode = 0;
+    OpenUtility();
+    const auto expectWholeTexts = [&](const char* page) {
+        Screenshot("flash_" + std::string(page) + "_" + std::to_string(width));
+        for (const ShownText& cut : CutTexts()) ADD_FAILURE() << page << ": \"" << cut.text << "\" is cut short";
+    };
+    ASSERT_TRUE(machine.Shows("via Internet"));
+    machine.Call([] {
+        ExpectTheTable(*gCurrentPage, kFlashTable);
+        ExpectTheTable(*gShownPage, kMethodTable);
+    });
+    expectWholeTexts("method");
+    machine.Click("Next");
+    ReadFile("NEW.CAP");
+    machine.Click("No");
+    EXPECT_TRUE(ShowsExactly("Model: NEW-MODEL"));
+    expectWholeTexts("page");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FlashPageGeometryTest, testing::Values(Point{1024, 768}, Point{1920, 1080}),
+                         [](const auto& info) { return std::to_string(info.param.x); });
 
 TEST_F(FlashUtilityTest, BrowsesFoldersAndListsOnlyUpdateFiles) {
     Files().Write(u"\\A\\B\\old.cap", Bytes(1234));
@@ -172,7 +302,7 @@ TEST_F(FlashUtilityTest, FlashesTheChosenFileAndResetsAfterFiveSeconds) {
     options = 0;
     machine.Press(Key::Enter);
     ASSERT_TRUE(machine.WaitFor("Update successfully! System will be reset!", 2s));
-    EXPECT_EQ(barWidths, (std::vector<size_t>{221, 443, 664, 886}));
+    EXPECT_EQ(barWidths, (std::vector<size_t>{192, 384, 576, 768}));
     EXPECT_EQ(flashed, std::vector<Bytes>{update});
     EXPECT_EQ(options, 0x40101u);
     machine.Press(Key::Enter);  // The keyboard is locked.

@@ -5,7 +5,7 @@ from update_steps import NOTICE, QUESTION, UpdateTest, sample_update
 from fwbuild.volume import BLOCK_SIZE, update_file
 
 ASSET_TAG = "R7".encode("utf-16-le")
-FOLDER_LIST = 300, 236, 696, 270
+FOLDER_LIST = 320, 236, 660, 224
 
 
 class FlashTest(UpdateTest):

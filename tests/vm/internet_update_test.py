@@ -9,7 +9,7 @@ from fwbuild.volume import BLOCK_SIZE, update_file
 
 INDEX, ARCHIVE = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx", "/pub/releases/4700.zip"
 HOST = "update.vorne.example"
-INTERNET_STATUS = 110, 252
+INTERNET_STATUS = 110, 240
 
 
 class InternetUpdateTest(UpdateTest):

@@ -5,8 +5,8 @@ from machine import ROOT, MachineTest
 TOOLS_TAB, FLASH_UTILITY_ROW = (513, 98), (100, 134)
 PAGE = 0, 112, 837, 500  # Without the clock and the hardware monitor.
 ACCENT, DIALOG_BAND = 0xF2B700, 0x2B2C2D
-RUNNING_VERSION = 448, 126, 200, 22
-PROGRESS_BAR_END = 950, 654
+RUNNING_VERSION = 400, 133, 300, 22
+PROGRESS_BAR_END = 860, 650
 
 # The dialogs differ in where the button that has the focus begins.
 NOTICE, QUESTION, RELEASE_PANEL, MESSAGE_PANEL = 480, 520, 542, 682

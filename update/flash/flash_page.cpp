@@ -1,17 +1,24 @@
 #include "update/flash/flash_page.h"
 
-#include "gui/setup/drives/browser_page.h"
+#include "engine/core/hii_strings.h"
+#include "gui/setup/drives/folder_browser.h"
+#include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/message_box.h"
 #include "gui/setup/popups/progress_box.h"
 #include "gui/setup/theme.h"
 #include "gui/setup/update_pages.h"
 #include "gui/toolkit/event_manager.h"
+#include "gui/toolkit/text_layout.h"
+#include "platform/build_settings.h"
 #include "platform/runtime/hob.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/board_item_control.h"
 #include "platform/uefi/private/boot_flow.h"
+#include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
+#include "update/dialog_items.h"
+#include "update/flash/flash_page_keys.h"
 #include "update/flash/flashing.h"
 #include "update/flash/method_page.h"
 #include "update/internet/connection.h"
@@ -19,9 +26,13 @@
 
 namespace {
 
-enum : uint32_t { kInternetStatus = kFirstFreeBrowserKey, kStatus, kBar };
-
-constexpr int32_t kHeaderRowHeight = 36;
+constexpr int32_t kUpdateTextSize = 14;
+constexpr int32_t kHelpHeadingSize = 15;
+constexpr int32_t kExitSize = 16;
+constexpr int32_t kTextWidth = 1024;  // Text items take the height of their text, and end where it ends.
+constexpr uint32_t kRuleColor = 0xFF777777;
+constexpr int32_t kInternetStatusWidth = 150;  // The room for its text; the label is as wide as its icon and text.
+constexpr size_t kLongestShownPath = 64;
 
 GUI_PAGE gFlashPage;
 GUI_PAGE* gReturnPage;
@@ -38,6 +49,74 @@ const std::string& RunningModel() {
     return model;
 }
 
+Item UpdateText(EFI_STRING_ID text = 0) {
+    return Text(text).With({{PROP_FONT, RegularFontFileGuid}, FontSize(kUpdateTextSize), TextColor(kTextColor)});
+}
+
+Properties TextAt(int32_t x, int32_t y) { return {At(x, y), Width(kTextWidth)}; }
+
+Properties HeadingFont() { return {{PROP_FONT, HeadingFontFileGuid}, FontSize(kUpdateTextSize)}; }
+
+Properties FocusedTextColors() {
+    return {TextColor(kTextColor),
+            {PROP_TEXT_COLOR_FOCUSED, kFocusColor},
+            {PROP_TEXT_COLOR_HOVER, kFocusColor},
+            {PROP_TEXT_COLOR_FOCUS_HOVER, kFocusColor}};
+}
+
+Item InternetStatus() {
+    return IconLink(PICTURE_INTERNET, STR_INTERNET_OFFLINE, StartInternetUpdate)
+        .With({HeadingFont(),
+               FocusedTextColors(),
+               {PROP_TEXT_WIDTH, kInternetStatusWidth},
+               {PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT},
+               {PROP_TEXT_X, 0},
+               {PROP_FOCUS_ICON_ID, PICTURE_INTERNET_ACTIVE},
+               {PROP_HOVER_ICON_ID, PICTURE_INTERNET_ACTIVE},
+               {PROP_FOCUS_HOVER_ICON_ID, PICTURE_INTERNET_ACTIVE}});
+}
+
+// A click on a line leaves the focus where it was, but the keys should go on from that line.
+bool FocusWhenChosen(GUI_ITEM& list, uint32_t code, void*) {
+    if (code == CONTROL_EVENT_ACTIVATED) FocusItem(list);
+    return false;
+}
+
+// The focused line is told by its colour alone.
+Item UpdateList(ItemHandler onChosen, bool hasDrives) {
+    return ListBox()
+        .OnEvent(FocusWhenChosen)
+        .OnActivate(onChosen)
+        .Unless(!hasDrives)
+        .With({HeadingFont(),
+               {PROP_CONTENT_X, 0},
+               {PROP_TEXT_X, 0},
+               {PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT},
+               {PROP_ROW_TEXT_COLOR, kTextColor},
+               {PROP_ROW_TEXT_COLOR_FOCUSED, kFocusColor},
+               {PROP_ROW_TEXT_COLOR_HOVER, kFocusColor},
+               {PROP_ROW_TEXT_COLOR_FOCUS_HOVER, kFocusColor},
+               {PROP_ROW_BACK_COLOR_FOCUSED, kTransparent},
+               {PROP_ROW_BACK_COLOR_HOVER, kTransparent},
+               {PROP_ROW_BACK_COLOR_FOCUS_HOVER, kTransparent}});
+}
+
+void ShowPath(std::u16string_view path) {
+    const size_t cut = path.size() > kLongestShownPath ? path.size() - kLongestShownPath : 0;
+    SetItemText(gFlashPage[kFlashPath],
+                Format(u"%s%s%s", SetupText(STR_PATH_PREFIX), cut ? u"..." : u"", path.substr(cut)));
+}
+
+// On the page that is on the screen the entries also get the focus.
+void ShowFolder() {
+    ShowPath(gBrowser.Path());
+    GUI_ITEM* list = FindItemByKey(gFlashPage.Root(), kFlashFileList);
+    if (!list) return;
+    SetItemLines(*list, gBrowser.Lines());
+    // An empty list could not show that it has the focus.
+    if (!list->own.record.options.empty()) FocusItem(*list);
+}
+
 void LeaveFlashUtility() {
     if (MessageBoxIds(STR_FLASH_BOX_TITLE, STR_LEAVE_FLASH_UTILITY, MSGBOX_TYPE_YES_NO) != kFirstButton) return;
     SwitchToPage(*gReturnPage);
@@ -48,62 +127,92 @@ void LeaveFlashUtility() {
 
 void OnDriveListEvent(GUI_ITEM& list) {
     gBrowser.Open(gBrowser.drives.fsNames[list.own.number]);
-    ShowFolder(gFlashPage, gBrowser);
+    ShowFolder();
 }
 
 void OnFileListEvent(GUI_ITEM& list) {
     if (gBrowser.drives.handles.empty()) gBrowser.drives = ScanUsbDrives();
     // The line is taken from the folder as it is now, which the stick may have changed since it was listed.
-    if (!gBrowser.ListAgain()) return ShowChosenFolder(gFlashPage, gBrowser, STR_FOLDER_NOT_OPENED);
-    const FolderBrowser::Choice choice = gBrowser.Choose(list.own.number);
+    FolderBrowser::Choice choice{.refusal = STR_FOLDER_NOT_OPENED};
+    if (gBrowser.ListAgain()) choice = gBrowser.Choose(list.own.number);
     if (choice.file) {
         UpdateFromFile(gBrowser.drives, *choice.file);
-        ShowBrowserPath(gFlashPage, gBrowser.Path());
-    } else {
-        ShowChosenFolder(gFlashPage, gBrowser, choice.refusal);
+        return ShowPath(gBrowser.Path());
     }
+    if (choice.refusal) MessageBoxIds(STR_EMPTY, choice.refusal, MSGBOX_TYPE_OK);
+    ShowFolder();
 }
 
-void AddDriveHeader(GUI_ITEM& header, bool offersInternet) {
-    if (offersInternet) {
-        const Item status = IconLink(PICTURE_INTERNET, STR_INTERNET_OFFLINE, StartInternetUpdate)
-                                .With({{PROP_FOCUS_ICON_ID, PICTURE_INTERNET_ACTIVE},
-                                       {PROP_HOVER_ICON_ID, PICTURE_INTERNET_ACTIVE},
-                                       {PROP_FOCUS_HOVER_ICON_ID, PICTURE_INTERNET_ACTIVE}});
-        AppendItem(header, status, At(14, 8)).key = kInternetStatus;
-        AppendItem(header, Item(LAYOUT_IMAGE), {Box(16, kHeaderRowHeight, 240, 1), BackColor(kLineColor)});
-    }
-    const int32_t top = offersInternet ? kHeaderRowHeight : 0;
-    AppendItem(header, Picture(PICTURE_STORAGE), Box(16, top + 11, 18, 18));
-    AppendItem(header, Line(STR_STORAGE_DEVICES), {Box(37, top + 7, 224, 26), TextColor(kSoftTextColor)});
+void ShowFirmwareLines(std::initializer_list<std::pair<uint32_t, std::u16string>> lines) {
+    for (const auto& [key, text] : lines) SetItemText(gFlashPage[key], text);
 }
 
 void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
     const bool hasDrives = !gBrowser.drives.handles.empty();
-    BuildBrowserPage(gFlashPage, {
-                                     .title = STR_FLASH_UTILITY_TITLE,
-                                     .help = STR_FLASH_UTILITY_HELP,
-                                     .model = RunningModel(),
-                                     .onDriveChosen = OnDriveListEvent,
-                                     .onEntryChosen = OnFileListEvent,
-                                     .onLeave = LeaveFlashUtility,
-                                     .driveHeaderHeight = (board.internetUpdate ? 2 : 1) * kHeaderRowHeight,
-                                     .hasLists = hasDrives,
-                                     .hasFilePanel = true,
-                                     .hidesLogo = board.hideLogo != 0,
-                                 });
-    AddDriveHeader(gFlashPage[kBrowserDriveHeader], board.internetUpdate);
-    AppendItem(gFlashPage.Root(), Line(STR_PROCESSING).Hidden(), {Box(68, 612, 888, 26), FontSize(16)}).key = kStatus;
-    AppendItem(gFlashPage.Root(), Item(LAYOUT_PROGRESS_BAR, VALUE_TYPE_INT64).Hidden(), Box(68, 644, 888, 20)).key =
-        kBar;
-    if (hasDrives) SetItemLines(gFlashPage[kBrowserDriveList], gBrowser.drives.fsSizeNames);
-    ShowFolder(gFlashPage, gBrowser);
+    const bool offersInternet = board.internetUpdate != 0;
+    gFlashPage.Build({
+        {kFlashRoot, kNoKey, Page().OnEscape(LeaveFlashUtility)},
+        {kFlashBackground, kFlashRoot, Picture(PICTURE_TOOL_BACKGROUND), Box(0, 0, 1024, 768)},
+        {kFlashLogo, kFlashRoot, Picture(PICTURE_LOGO).Unless(board.hideLogo != 0), Box(19, 15, 67, 14)},
+        {kFlashTitleStrip, kFlashRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
+        {kFlashTitle, kFlashRoot, UpdateText(STR_FLASH_UTILITY_TITLE), TextAt(47, 70)},
+        {kFlashIcon, kFlashRoot, Picture(PICTURE_CHIP), Box(47, 108, 17, 17)},
+        {kFlashHeading, kFlashRoot, UpdateText(STR_FLASH_HEADING), TextAt(69, 110)},
+        {kFlashRunningModel, kFlashRoot, UpdateText(), TextAt(105, 135)},
+        {kFlashRunningVersion, kFlashRoot, UpdateText(), TextAt(400, 135)},
+        {kFlashRunningDate, kFlashRoot, UpdateText(), TextAt(818, 135)},
+        {kFlashPath, kFlashRoot, UpdateText(), TextAt(47, 175)},
+        {kFlashDriveHeading, kFlashRoot, UpdateText(STR_DRIVE), TextAt(80, 206)},
+        {kFlashFolderHeading, kFlashRoot, UpdateText(STR_FOLDER), TextAt(315, 206)},
+
+        {kFlashInternetBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_DOWN).Unless(!offersInternet), Box(90, 230, 230, 20)},
+        {kFlashInternetStatus, kFlashInternetBox, InternetStatus(), Box(0, 0, 150, 20)},
+        // Lifted out of the row below it, through which a rule in the middle of 260 to 290 would be drawn.
+        {kFlashInternetRule, kFlashRoot, Separator(kRuleColor).Unless(!offersInternet), Box(90, 250, 180, 10)},
+        {kFlashStorageBox, kFlashRoot, Group(), Box(90, 265, 230, 20)},
+        {kFlashStorageIcon, kFlashStorageBox, Picture(PICTURE_STORAGE), Box(0, 5, 18, 18)},
+        {kFlashStorageHeading,
+         kFlashStorageBox,
+         UpdateText(STR_STORAGE_DEVICES).With(HeadingFont()),
+         {At(23, 5), Width(210)}},
+
+        // The lists are as high as their lines, of which they show ten at most.
+        {kFlashDriveBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_UP_DOWN), Box(90, 290, 230, 180)},
+        {kFlashFolderBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_DOWN), Box(320, 230, 230, 660)},
+        {kFlashDriveList, kFlashDriveBox, UpdateList(OnDriveListEvent, hasDrives), Box(10, 0, 180, 300)},
+        {kFlashFileList, kFlashFolderBox, UpdateList(OnFileListEvent, hasDrives), Box(0, 0, 660, 300)},
+
+        {kFlashFileBox, kFlashRoot, Group(), Box(42, 487, 940, 83)},
+        {kFlashFileIcon, kFlashFileBox, Picture(PICTURE_CHIP), Box(20, 11, 17, 17)},
+        {kFlashFileHeading, kFlashFileBox, UpdateText(STR_FILE_HEADING), TextAt(43, 13)},
+        {kFlashFileModel, kFlashFileBox, UpdateText(STR_MODEL_PREFIX), TextAt(63, 38)},
+        {kFlashFileVersion, kFlashFileBox, UpdateText(STR_VERSION_PREFIX), TextAt(358, 38)},
+        {kFlashFileDate, kFlashFileBox, UpdateText(STR_DATE_PREFIX), TextAt(728, 38)},
+
+        {kFlashHelpBox, kFlashRoot, Group(), Box(40, 585, 940, 105)},
+        {kFlashHelpIcon, kFlashHelpBox, Picture(PICTURE_HELP), Box(4, 5, 26, 26)},
+        {kFlashHelpHeading, kFlashHelpBox, UpdateText(STR_HELP_HEADING).With(FontSize(kHelpHeadingSize)),
+         TextAt(35, 9)},
+        {kFlashHelpText, kFlashHelpBox, UpdateText(STR_FLASH_UTILITY_HELP), TextAt(35, 34)},
+
+        {kFlashStatus, kFlashRoot, UpdateText(STR_PROCESSING).Hidden(), TextAt(100, 620)},
+        {kFlashBar, kFlashRoot, Item(LAYOUT_PROGRESS_BAR, VALUE_TYPE_INT64).Hidden(), Box(100, 640, 770, 20)},
+        {kFlashExitBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_UP), Box(885, 714, 120, 35)},
+        {kFlashExitButton, kFlashExitBox, Button(STR_EXIT_BUTTON, LeaveFlashUtility).With(UpdateButtonLook(kExitSize)),
+         Box(0, 0, 120, 35)},
+    });
+    ShowFirmwareLines(
+        {{kFlashRunningModel, Format(u"%s %a", SetupText(STR_MODEL_PREFIX), RunningModel())},
+         {kFlashRunningVersion, Format(u"%s %a%a", SetupText(STR_VERSION_PREFIX), kVersionMajor, kVersionMinor)},
+         {kFlashRunningDate, Format(u"%s%a", SetupText(STR_DATE_PREFIX), kBuildDate)}});
+    if (hasDrives) SetItemLines(gFlashPage[kFlashDriveList], gBrowser.drives.fsSizeNames);
+    ShowFolder();
     ShowInternetStatus(IsConnectedForUpdate());
 }
 
 void ShowFlashProgressBar(bool shown) {
-    SetItemState(gFlashPage[kBrowserHelp], shown ? CONTROL_STATE_HIDDEN : CONTROL_STATE_NORMAL);
-    for (const uint32_t key : {kStatus, kBar}) {
+    SetItemState(gFlashPage[kFlashHelpBox], shown ? CONTROL_STATE_HIDDEN : CONTROL_STATE_NORMAL);
+    for (const uint32_t key : {kFlashStatus, kFlashBar}) {
         SetItemState(gFlashPage[key], shown ? CONTROL_STATE_NORMAL : CONTROL_STATE_HIDDEN);
     }
 }
@@ -125,20 +234,22 @@ void EnterFlashUtility() {
     WriteVariableAs<uint8_t>(u"EnterYvUpdate", EnterYvUpdateGuid, kVariableNvBs, 0);
 }
 
-void FocusDriveList() { ShowPage(gFlashPage, FindItemByKey(gFlashPage.Root(), kBrowserDriveList)); }
+void FocusDriveList() { ShowPage(gFlashPage, FindItemByKey(gFlashPage.Root(), kFlashDriveList)); }
 
 void ShowInternetStatus(bool isOnline) {
-    if (GUI_ITEM* status = FindItemByKey(gFlashPage.Root(), kInternetStatus)) {
+    if (GUI_ITEM* status = FindItemByKey(gFlashPage.Root(), kFlashInternetStatus)) {
         SetItemString(*status, isOnline ? STR_INTERNET_ONLINE : STR_INTERNET_OFFLINE);
     }
 }
 
 void ShowFlashImageInfo(const ImageIdentity& image) {
-    ShowFirmwareInfo(gFlashPage[kBrowserFilePanel], image.model, image.version, image.date);
+    ShowFirmwareLines({{kFlashFileModel, Format(u"%s%a", SetupText(STR_MODEL_PREFIX), image.model)},
+                       {kFlashFileVersion, Format(u"%s%a", SetupText(STR_VERSION_PREFIX), image.version)},
+                       {kFlashFileDate, Format(u"%s%a", SetupText(STR_DATE_PREFIX), image.date)}});
 }
 
 void ShowFlashImagePath(const ImageIdentity& image) {
-    ShowBrowserPath(gFlashPage, Format(u"%s%a-QUOR-%a.CAP", gBrowser.Path(), image.model, image.version));
+    ShowPath(Format(u"%s%a-QUOR-%a.CAP", gBrowser.Path(), image.model, image.version));
 }
 
 void EnterFlashingState() {
@@ -147,7 +258,7 @@ void EnterFlashingState() {
 }
 
 void ShowFlashProgress(uint32_t done, uint32_t total) {
-    gFlashPage[kBar].widget->BindValue(MakeValue(int64_t{done}), total);
+    gFlashPage[kFlashBar].widget->BindValue(MakeValue(int64_t{done}), total);
     RunSinglePass();
 }
 

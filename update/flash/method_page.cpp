@@ -1,14 +1,20 @@
 #include "update/flash/method_page.h"
 
+#include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
 #include "update/dialog_items.h"
 #include "update/flash/flash_page.h"
+#include "update/flash/method_page_keys.h"
 #include "update/internet/internet_page.h"
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kMethods };
 enum Method { kViaStorage = 1, kViaInternet };
+
+constexpr int32_t kQuestionSize = 16;
+constexpr int32_t kChoiceTextSize = 13;
+constexpr int32_t kNextSize = 14;
+constexpr uint32_t kRuleColor = 0xFF777777;
 
 constexpr ChoicePictures kStoragePictures = {PICTURE_CHOICE_STORAGE, PICTURE_CHOICE_STORAGE_HOVERED,
                                              PICTURE_CHOICE_STORAGE_FOCUSED};
@@ -16,27 +22,41 @@ constexpr ChoicePictures kStoragePictures = {PICTURE_CHOICE_STORAGE, PICTURE_CHO
 GUI_PAGE gMethodPage;
 
 void OnMethodNextButton() {
-    switch (gMethodPage[kMethods].own.number) {
+    switch (gMethodPage[kMethodRow].own.number) {
     case kViaStorage: return FocusDriveList();
     case kViaInternet: return StartInternetUpdate();
     }
+}
+
+Item Question(EFI_STRING_ID text, uint32_t color) {
+    return Text(text).With({{PROP_FONT, RegularFontFileGuid}, FontSize(kQuestionSize), TextColor(color)});
+}
+
+Item Method(EFI_STRING_ID text, const ChoicePictures& pictures, Method method) {
+    return Choice(text, pictures, method)
+        .With({{PROP_FONT, RegularFontFileGuid},
+               FontSize(kChoiceTextSize),
+               {PROP_TEXT_WIDTH, 150},
+               TextColor(kDisabledColor)});
 }
 
 }  // namespace
 
 void ShowUpdateMethodPage() {
     gMethodPage.Build({
-        {kRoot, kNoKey, Popup()},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, DialogBand()},
-        {kNoKey, kRoot, DialogTitle(STR_UPDATE_TITLE)},
-        {kNoKey, kRoot, DialogQuestion(STR_SELECT_UPDATE_METHOD)},
-        {kNoKey, kRoot, DialogRule()},
-        {kMethods, kRoot, ChoiceRow(OnMethodNextButton)},
-        {kNoKey, kMethods, Choice(STR_VIA_STORAGE, kStoragePictures, kViaStorage), At(50, 10)},
-        {kNoKey, kMethods, Picture(PICTURE_VERTICAL_RULE), Box(298, 8, 4, 115)},
-        {kNoKey, kMethods, Choice(STR_VIA_INTERNET, kInternetPictures, kViaInternet), At(350, 10)},
-        {kNoKey, kRoot, RightButton(STR_UPDATE_NEXT, OnMethodNextButton)},
+        {kMethodRoot, kNoKey, Popup().With({PROP_NAV_MODE, NAV_MODE_TAB_CYCLE})},
+        {kMethodBand, kMethodRoot, Band(229, 340)},
+        {kMethodDialog, kMethodRoot, Group(NAV_MODE_TAB_CYCLE).With({PROP_TRACK_ACTIVE_LEAF, true}),
+         Box(256, 229, 512, 340)},
+        {kMethodTitle, kMethodDialog, Question(STR_UPDATE_TITLE, kFocusColor), {At(20, 10), Width(512)}},
+        {kMethodQuestion, kMethodDialog, Question(STR_SELECT_UPDATE_METHOD, kTextColor), {At(20, 44), Width(512)}},
+        {kMethodRule, kMethodDialog, Separator(kRuleColor), Box(20, 74, 472, 34)},
+        {kMethodRow, kMethodDialog, ChoiceRow(OnMethodNextButton), Box(0, 118, 512, 150)},
+        {kMethodStorage, kMethodRow, Method(STR_VIA_STORAGE, kStoragePictures, kViaStorage), Box(60, 10, 150, 84)},
+        {kMethodDivider, kMethodRow, Picture(PICTURE_VERTICAL_RULE), Box(255, 5, 4, 115)},
+        {kMethodInternet, kMethodRow, Method(STR_VIA_INTERNET, kInternetPictures, kViaInternet), Box(340, 10, 150, 84)},
+        {kMethodNext, kMethodDialog, Button(STR_UPDATE_NEXT, OnMethodNextButton).With(UpdateButtonLook(kNextSize)),
+         Box(380, 300, 130, 35)},
     });
     ShowPage(gMethodPage);
 }

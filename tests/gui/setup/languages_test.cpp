@@ -4,8 +4,10 @@
 #include "engine/boot/languages.h"
 #include "engine/boot/options/boot_options.h"
 #include "engine/core/hii_strings.h"
+#include "gui/setup/items/page_display.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
+#include "update/flash/flash_page_keys.h"
 
 namespace {
 
@@ -27,6 +29,17 @@ protected:
         machine.Press(Key::Delete);
         ASSERT_TRUE(machine.WaitFor(language.hardwareMonitor, 10s)) << machine.ScreenText();
         machine.Settle();
+    }
+
+    // The flash utility's status label grows with its text, which must stay within the room that its row leaves it.
+    void ExpectTheInternetStatusInItsRoom() {
+        constexpr int32_t kTextRoom = 150, kIconAndGap = 18 + 9;
+        const int32_t width = machine.Call([] {
+            const GUI_ITEM* status = FindItemByKey(gCurrentPage->Root(), kFlashInternetStatus);
+            return status && status->view ? status->view->GetWidth() : 0;
+        });
+        EXPECT_GT(width, 0);
+        EXPECT_LE(width, kTextRoom + kIconAndGap);
     }
 
     // Saves a picture for a person to look at when SCREENSHOTS names a folder.
@@ -80,6 +93,7 @@ TEST_P(LanguagesTest, ToolsShowTheirWholeTexts) {
             machine.Press(key);
             machine.Settle();
             Look(tool + "-" + step);
+            if (tool == "flash" && std::string_view(step) == "page") ExpectTheInternetStatusInItsRoom();
         }
         machine.Press({Key::Enter, Key::Down});
         machine.Settle();
