@@ -207,7 +207,12 @@ Item OptimizeAllLabel() {
                {PROP_FOCUS_HOVER_ICON_ID, PICTURE_OPTIMIZE_HOVERED}});
 }
 
-Item FanLabel(size_t fan) { return Button(kFans[fan].name, OnFanLabel).OnFocus(SetFanControlsDisabled); }
+// The list marks the fan last chosen, which is also the one shown.
+Item FanLabel(size_t fan) {
+    return Button(kFans[fan].name, OnFanLabel)
+        .OnFocus(SetFanControlsDisabled)
+        .With({PROP_SELECTED_TEXT_COLOR, kAccentColor});
+}
 
 // The label acts as soon as it has the focus: moving along the slider chooses the profile.
 Item ProfileLabel(EFI_STRING_ID text, FAN_PROFILE profile) {

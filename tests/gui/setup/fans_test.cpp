@@ -132,6 +132,10 @@ TEST_F(FansTest, EveryTextFitsItsBoxInEachLanguage) {
             }
             machine.Settle();
             EXPECT_TRUE(machine.Shows(machine.Call([] { return sim::ToUtf8(SetupText(STR_FAN_OFF)); }))) << where;
+            if (const char* folder = std::getenv("SCREENSHOTS")) {
+                machine.Screenshot(std::string(folder) + "/fans-" + std::string(code) + "-" +
+                                   std::to_string(screen.x) + ".png");
+            }
             for (const sim::ShownText& cut : sim::CutTexts()) {
                 ADD_FAILURE() << where << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
             }
