@@ -18,11 +18,15 @@ enum : uint32_t {
     kDimmedChartFrame = 0xA004,
     kLeftColumn = 0xA005,
     kFanList = 0xA006,
+    kOptimizeAll = 0xA007,
+    kOptimizeRule = 0xA008,
+    kDivider = 0xA00A,
     kDriveRow = 0xA00B,
     kDriveSwitch = 0xA00C,
     kChartArea = 0xA00D,
     kBottom = 0xA00E,
     kSlider = 0xA00F,
+    kTrack = 0xA010,
     kStandardLabel = 0xA011,
     kSilentLabel = 0xA012,
     kTurboLabel = 0xA013,
@@ -48,6 +52,7 @@ constexpr uint32_t kTitleColor = 0xFFFFFFFF;
 constexpr uint32_t kPageBandColor = 0xFF2B2C2D;
 constexpr uint32_t kOptimizeRuleColor = 0xFF777777;
 constexpr int32_t kFanLabelHeight = 40;
+constexpr int32_t kLeftColumnWidth = 128;
 
 struct FanRecord {
     FAN_GROUP group;
@@ -201,6 +206,7 @@ void OnFanExit() {
 Item OptimizeAllLabel() {
     return IconLink(PICTURE_OPTIMIZE, STR_FAN_OPTIMIZE_ALL, OnOptimizeAll)
         .With({FontSize(18),
+               {PROP_TEXT_WIDTH, kLeftColumnWidth},
                {PROP_TEXT_BOX_AUTO_SIZE, false},
                {PROP_FOCUS_ICON_ID, PICTURE_OPTIMIZE},
                {PROP_HOVER_ICON_ID, PICTURE_OPTIMIZE_HOVERED},
@@ -250,11 +256,11 @@ void BuildFanPage() {
         {kNoKey, kRoot, Text(STR_FAN_PAGE_TITLE), {At(130, 100), Width(200), FontSize(18), TextColor(kTitleColor)}},
         {kNoKey, kRoot, Text(STR_FAN_PAGE_HINT), {At(130, 125), Width(761), FontSize(16), TextColor(kTitleColor)}},
 
-        {kLeftColumn, kRoot, Group(), Box(133, 239, 128, 332)},
-        {kNoKey, kLeftColumn, OptimizeAllLabel(), Box(0, 0, 128, 30)},
-        {kNoKey, kLeftColumn, Separator(kOptimizeRuleColor), Box(0, 35, 128, 10)},
-        {kFanList, kLeftColumn, VerticalList(), {Box(0, 45, 128, 332), {PROP_TRACK_ACTIVE_LEAF, true}}},
-        {kNoKey, kRoot, Picture(PICTURE_VERTICAL_RULE), Box(269, 230, 4, 390)},
+        {kLeftColumn, kRoot, Group(), Box(133, 239, kLeftColumnWidth, 332)},
+        {kOptimizeAll, kLeftColumn, OptimizeAllLabel(), Box(0, 0, kLeftColumnWidth, 30)},
+        {kOptimizeRule, kLeftColumn, Separator(kOptimizeRuleColor), Box(0, 35, kLeftColumnWidth, 10)},
+        {kFanList, kLeftColumn, VerticalList(), {Box(0, 45, kLeftColumnWidth, 332), {PROP_TRACK_ACTIVE_LEAF, true}}},
+        {kDivider, kRoot, Picture(PICTURE_VERTICAL_RULE), Box(269, 230, 4, 390)},
 
         {kDriveRow, kRoot, Group(), Box(331, 197, 496, 37)},
         {kDriveSwitch,
@@ -265,7 +271,7 @@ void BuildFanPage() {
 
         {kBottom, kRoot, Group(NAV_MODE_WRAP), Box(285, 555, 739, 149)},
         {kSlider, kBottom, Group(NAV_MODE_ROW_EXIT_DOWN), {Box(4, 4, 700, 85), {PROP_TRACK_ACTIVE_LEAF, true}}},
-        {kNoKey, kSlider, Picture(PICTURE_PROFILE_TRACK), Box(39, 17, 341, 15)},
+        {kTrack, kSlider, Picture(PICTURE_PROFILE_TRACK), Box(39, 17, 341, 15)},
         {kStandardLabel, kSlider, ProfileLabel(STR_FAN_STANDARD, FAN_PROFILE_STANDARD), {At(0, 11), profileLabel}},
         {kSilentLabel, kSlider, ProfileLabel(STR_FAN_SILENT, FAN_PROFILE_SILENT), {At(83, 11), profileLabel}},
         {kTurboLabel, kSlider, ProfileLabel(STR_FAN_TURBO, FAN_PROFILE_TURBO), {At(168, 11), profileLabel}},
@@ -283,7 +289,8 @@ void BuildFanPage() {
     });
     AppendChartScales(gFanPage.Root(), kPlotX, kPlotY);
     for (size_t fan = 0; fan < kFanCount; ++fan) {
-        AppendItem(gFanPage[kFanList], FanLabel(fan), Size(128, kFanLabelHeight)).key = kFirstFanLabel + fan;
+        AppendItem(gFanPage[kFanList], FanLabel(fan), Size(kLeftColumnWidth, kFanLabelHeight)).key =
+            kFirstFanLabel + fan;
         AppendFanChart(gFanPage[kChartArea], UpdateFanButtons).key = kFirstChart + fan;
     }
 }

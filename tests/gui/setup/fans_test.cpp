@@ -67,12 +67,13 @@ struct PlacedBox {
 
 constexpr PlacedBox kFanPageBoxes[] = {
     {0xA000, 0, 0, 1024, 768},    {0xA003, 304, 233, 546, 289}, {0xA004, 304, 233, 546, 289},
-    {0xA005, 133, 239, 128, 332}, {0xA006, 0, 45, 128, 332},    {0xA00B, 331, 197, 496, 37},
-    {0xA00C, 303, 8, 188, 25},    {0xA00D, 325, 244, 515, 266}, {0xA00E, 285, 555, 739, 149},
-    {0xA00F, 4, 4, 700, 85},      {0xA011, 0, 11, 80, 47},      {0xA012, 83, 11, 80, 47},
-    {0xA013, 168, 11, 80, 47},    {0xA014, 253, 11, 80, 47},    {0xA015, 338, 11, 80, 47},
-    {0xA016, 476, 36, 18, 18},    {0xA018, 4, 85, 711, 64},     {0xA019, 14, 19, 130, 35},
-    {0xA01A, 338, 19, 130, 35},   {0xA01C, 476, 19, 130, 35},
+    {0xA005, 133, 239, 128, 332}, {0xA006, 0, 45, 128, 332},    {0xA007, 0, 0, 128, 30},
+    {0xA008, 0, 35, 128, 10},     {0xA00A, 269, 230, 4, 390},   {0xA010, 39, 17, 341, 15},
+    {0xA00B, 331, 197, 496, 37},  {0xA00C, 303, 8, 188, 25},    {0xA00D, 325, 244, 515, 266},
+    {0xA00E, 285, 555, 739, 149}, {0xA00F, 4, 4, 700, 85},      {0xA011, 0, 11, 80, 47},
+    {0xA012, 83, 11, 80, 47},     {0xA013, 168, 11, 80, 47},    {0xA014, 253, 11, 80, 47},
+    {0xA015, 338, 11, 80, 47},    {0xA016, 476, 36, 18, 18},    {0xA018, 4, 85, 711, 64},
+    {0xA019, 14, 19, 130, 35},    {0xA01A, 338, 19, 130, 35},   {0xA01C, 476, 19, 130, 35},
 };
 
 TEST_F(FansTest, PageStandsWhereItsTableSays) {
@@ -133,8 +134,8 @@ TEST_F(FansTest, EveryTextFitsItsBoxInEachLanguage) {
             machine.Settle();
             EXPECT_TRUE(machine.Shows(machine.Call([] { return sim::ToUtf8(SetupText(STR_FAN_OFF)); }))) << where;
             if (const char* folder = std::getenv("SCREENSHOTS")) {
-                machine.Screenshot(std::string(folder) + "/fans-" + std::string(code) + "-" +
-                                   std::to_string(screen.x) + ".png");
+                machine.Screenshot(std::string(folder) + "/fans-" + std::string(code) + "-" + std::to_string(screen.x) +
+                                   ".png");
             }
             for (const sim::ShownText& cut : sim::CutTexts()) {
                 ADD_FAILURE() << where << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
