@@ -48,9 +48,6 @@ constexpr int32_t kChartAreaY = 244;
 constexpr int32_t kPlotX = kChartAreaX + kFanChartMargin;
 constexpr int32_t kPlotY = kChartAreaY + kFanChartMargin;
 
-constexpr uint32_t kTitleColor = 0xFFFFFFFF;
-constexpr uint32_t kPageBandColor = 0xFF2B2C2D;
-constexpr uint32_t kOptimizeRuleColor = 0xFF777777;
 constexpr int32_t kFanLabelHeight = 40;
 constexpr int32_t kLeftColumnWidth = 128;
 
@@ -250,15 +247,15 @@ void BuildFanPage() {
     gFanPage.Build({
         {kRoot, kNoKey, Popup().OnEscape(OnFanExit)},
         {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(94, 610), BackColor(kPageBandColor)},
+        {kNoKey, kRoot, Band(94, 610)},
         {kChartFrame, kRoot, Picture(PICTURE_FAN_CHART), Box(304, 233, 546, 289)},
         {kDimmedChartFrame, kRoot, Picture(PICTURE_FAN_CHART_DIMMED).Hidden(), Box(304, 233, 546, 289)},
-        {kNoKey, kRoot, Text(STR_FAN_PAGE_TITLE), {At(130, 100), Width(200), FontSize(18), TextColor(kTitleColor)}},
-        {kNoKey, kRoot, Text(STR_FAN_PAGE_HINT), {At(130, 125), Width(761), FontSize(16), TextColor(kTitleColor)}},
+        {kNoKey, kRoot, Text(STR_FAN_PAGE_TITLE), {At(130, 100), Width(200), FontSize(18), TextColor(kTextColor)}},
+        {kNoKey, kRoot, Text(STR_FAN_PAGE_HINT), {At(130, 125), Width(761), FontSize(16), TextColor(kTextColor)}},
 
         {kLeftColumn, kRoot, Group(), Box(133, 239, kLeftColumnWidth, 332)},
         {kOptimizeAll, kLeftColumn, OptimizeAllLabel(), Box(0, 0, kLeftColumnWidth, 30)},
-        {kOptimizeRule, kLeftColumn, Separator(kOptimizeRuleColor), Box(0, 35, kLeftColumnWidth, 10)},
+        {kOptimizeRule, kLeftColumn, Separator(), Box(0, 35, kLeftColumnWidth, 10)},
         {kFanList, kLeftColumn, VerticalList(), {Box(0, 45, kLeftColumnWidth, 332), {PROP_TRACK_ACTIVE_LEAF, true}}},
         {kDivider, kRoot, Picture(PICTURE_VERTICAL_RULE), Box(269, 230, 4, 390)},
 
