@@ -52,6 +52,7 @@ enum PICTURE_ID : uint16_t {
     PICTURE_CLOSE = 1818,
     PICTURE_CLOSE_ACTIVE = 1819,
     // The firmware update.
+    PICTURE_TOOL_BACKGROUND = 2050,  // the flash and profile tools: a band above the title, another under the lists
     PICTURE_CHIP = 2051,
     PICTURE_CHOICE_INTERNET = 2564,
     PICTURE_CHOICE_INTERNET_HOVERED = 2565,

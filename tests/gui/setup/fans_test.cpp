@@ -4,10 +4,10 @@
 #include "gui/setup/fans/fan_curves.h"
 #include "gui/setup/fans/fan_programming.h"
 #include "gui/setup/items/page_display.h"
-#include "gui/toolkit/text_view.h"
 #include "platform/uefi/private/board_readings.h"
 #include "platform/uefi/private/fan_settings.h"
 #include "resources/string_ids.h"
+#include "tests/gui/setup/page_boxes.h"
 #include "tests/gui/setup/setup_test.h"
 #include "tests/sim/screen_text.h"
 
@@ -59,12 +59,7 @@ protected:
     }
 };
 
-// The page's boxes on a screen of 1024 x 768, each within its parent.
-struct PlacedBox {
-    uint32_t key;
-    int32_t x, y, width, height;
-};
-
+// The page's boxes, each within its parent.
 constexpr PlacedBox kFanPageBoxes[] = {
     {0xA000, 0, 0, 1024, 768},    {0xA003, 304, 233, 546, 289}, {0xA004, 304, 233, 546, 289},
     {0xA005, 133, 239, 128, 332}, {0xA006, 0, 45, 128, 332},    {0xA007, 0, 0, 128, 30},
@@ -78,38 +73,7 @@ constexpr PlacedBox kFanPageBoxes[] = {
 
 TEST_F(FansTest, PageStandsWhereItsTableSays) {
     OpenPage();
-    for (const PlacedBox& box : kFanPageBoxes) {
-        const auto shown = machine.Call([&box] {
-            const GUI_ITEM* item = FindItemByKey(gShownPage->Root(), box.key);
-            const CView* view = item ? item->view : nullptr;
-            return view ? std::array{view->GetX(), view->GetY(), view->GetWidth(), view->GetHeight()}
-                        : std::array{-1, -1, -1, -1};
-        });
-        const std::array wanted{box.x, box.y, box.width, box.height};
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            EXPECT_NEAR(shown[i], wanted[i], 1) << std::hex << "item 0x" << box.key << std::dec << ", value " << i;
-        }
-    }
-}
-
-// Texts that run out of the box of the item that shows them, which need not clip them.
-std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page) {
-    std::vector<std::string> outside;
-    const auto within = [&outside](const CView& box, const CView& view, const auto& self) -> void {
-        if (!view.IsVisible()) return;
-        const CTextView* text = view.GetTextView();
-        if (text && !text->GetPlainText().empty() &&
-            (view.GetAbsX() < box.GetAbsX() - 1 || view.GetAbsY() < box.GetAbsY() - 1 ||
-             view.GetAbsX() + view.GetWidth() > box.GetAbsX() + box.GetWidth() + 1 ||
-             view.GetAbsY() + view.GetHeight() > box.GetAbsY() + box.GetHeight() + 1)) {
-            outside.push_back(sim::ToUtf8(text->GetPlainText()));
-        }
-        for (const CView* child = view.GetFirstChild(); child; child = child->GetNextSibling()) self(box, *child, self);
-    };
-    ForEachItem(page, [&](const GUI_ITEM& item) {
-        if (item.view) within(*item.view, *item.view, within);
-    });
-    return outside;
+    ExpectShownPageBoxes(machine, kFanPageBoxes);
 }
 
 TEST_F(FansTest, EveryTextFitsItsBoxInEachLanguage) {
