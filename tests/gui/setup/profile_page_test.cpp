@@ -86,19 +86,29 @@ TEST_F(ProfilePageTest, PageStandsWhereItsTableSays) {
         EXPECT_EQ(shown.y, at.y) << std::hex << key;
     }
     if (const char* folder = std::getenv("SCREENSHOTS")) machine.Screenshot(std::string(folder) + "/profile-page.png");
-    EXPECT_TRUE(machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); }).empty());
 }
 
-TEST_F(ProfilePageTest, LargeScreenShowsEveryTextWhole) {
-    machine.display.modes = {{1920, 1080}};
-    machine.display.startMode = 0;
-    Launch();
-    ASSERT_TRUE(machine.Shows("Folder"));
-    for (const sim::ShownText& cut : sim::CutTexts()) {
-        ADD_FAILURE() << "\"" << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
-    }
-    for (const std::string& text : machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); })) {
-        ADD_FAILURE() << "\"" << text << "\" runs out of its box";
+TEST_F(ProfilePageTest, EveryTextFitsItsBoxInEachLanguage) {
+    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
+        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
+        machine.display.startMode = 0;
+        for (const std::string_view code :
+             {"en-US", "fr-FR", "de-DE", "es-ES", "ru-RU", "zh-cht", "chs", "ja-JP", "ko-KR"}) {
+            const std::string where = std::string(code) + " at " + std::to_string(screen.x) + ": \"";
+            machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
+            machine.PowerOn();
+            machine.Press(Key::Delete);
+            ASSERT_TRUE(machine.WaitFor("Pinset(F3)", 10s)) << where;
+            machine.Settle();
+            machine.Start([this] { status = LaunchOcProfilePage(ExchangeProfile); });
+            ASSERT_TRUE(machine.Shows("VORNE J4Q7M-T")) << where;
+            for (const sim::ShownText& cut : sim::CutTexts()) {
+                ADD_FAILURE() << where << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
+            }
+            for (const std::string& text : machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); })) {
+                ADD_FAILURE() << where << text << "\" runs out of its box";
+            }
+        }
     }
 }
 
