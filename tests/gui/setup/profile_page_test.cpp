@@ -79,8 +79,8 @@ TEST_F(ProfilePageTest, PageStandsWhereItsTableSays) {
     ExpectShownPageBoxes(machine, kProfilePageBoxes);
     for (const auto& [key, at] : kProfilePageTexts) {
         const auto shown = machine.Call([key] {
-            const CView* view = FindItemByKey(gShownPage->Root(), key)->view;
-            return sim::Point{view->GetX(), view->GetY()};
+            const GUI_ITEM* item = FindItemByKey(gShownPage->Root(), key);
+            return item && item->view ? sim::Point{item->view->GetX(), item->view->GetY()} : sim::Point{-1, -1};
         });
         EXPECT_EQ(shown.x, at.x) << std::hex << key;
         EXPECT_EQ(shown.y, at.y) << std::hex << key;
