@@ -1,15 +1,16 @@
 """The fan page on the real firmware."""
 
 from machine import MachineTest
+from nvram import SHADOW_VENDOR, write_variable
 
-MANUAL_LABEL = 853, 584
-APPLY_BUTTON = 677, 661
+MANUAL_LABEL = 667, 584
+APPLY_BUTTON = 692, 676
 EDITED_CURVE = 0xFF0000
 POINT_RING = 0xF2B700
 
 
 def chart_point(degrees, percent):
-    return 379 + degrees * 495 // 100, 500 - percent * 246 // 100
+    return 335 + degrees * 495 // 100, 500 - percent * 246 // 100
 
 
 class FanTest(MachineTest):
@@ -37,3 +38,13 @@ class FanTest(MachineTest):
         self.wait_for_colour(EDITED_CURVE, chart_point(90, 100), "the manual curve")
         self.wait_for_colour(POINT_RING, chart_point(60, 40), "the dragged point")
         self.machine.screenshot("fan_page")
+
+    def test_page_in_three_languages(self):
+        for language in ("en-US", "de-DE", "ru-RU"):
+            if language != "en-US":
+                self.machine.power_off()
+                write_variable(self.machine.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
+            self.machine.power_on()
+            self.open_fan_page()
+            self.wait_for_colour(POINT_RING, chart_point(90, 100), "the standard curve")
+            self.machine.screenshot(f"fan_page_{language}")

@@ -3,11 +3,14 @@
 import struct
 
 from machine import MachineTest
+from nvram import SHADOW_VENDOR, write_variable
 
 BMP_HEADER_SIZE = 54
 # Without the clock and the hardware monitor, which move.
 FORM_AREA = 0, 80, 840, 688
 KEY_EFFECT_SECONDS = 5
+PROFILE_DRIVE_LIST = 90, 230, 180, 30
+FOCUS_COLOUR = 0x1CECFE
 
 
 def bmp_area(bmp, x, y, width, height):
@@ -83,3 +86,16 @@ class ToolsTest(MachineTest):
         self.machine.press("ret")
         self.machine.wait_for_log("Booted from DISK 1")
         self.assertEqual(struct.unpack_from("<H", self.machine.variable("ClockSettings")), (2133,))
+
+    def test_profile_page_in_three_languages(self):
+        for language in ("en-US", "fr-FR", "ru-RU"):
+            if language != "en-US":
+                self.machine.power_off()
+                write_variable(self.machine.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
+                self.machine.power_on()
+                self.machine.enter_advanced_mode()
+            self.press("right")
+            self.open_profile_page()
+            self.machine.wait_until(lambda: FOCUS_COLOUR in self.machine.screen().colours(*PROFILE_DRIVE_LIST),
+                                    "the chosen drive")
+            self.machine.screenshot(f"profile_page_{language}")

@@ -11,45 +11,28 @@
 
 namespace {
 
-// Where the grid lies in its picture.
-constexpr int32_t kAreaWidth = 586;
-constexpr int32_t kAreaHeight = 297;
-constexpr int32_t kGridX = 51;
-constexpr int32_t kGridY = 21;
+// The scales' texts, beside the plot.
+constexpr int32_t kDutyScaleGap = 31;  // from the scale's left edge to the plot
+constexpr int32_t kDutyScaleWidth = 29;
+constexpr int32_t kDegreeScaleGap = 4;  // under the plot
+constexpr int32_t kDegreeScaleWidth = 40;
+constexpr int32_t kScaleHeight = 16;
+constexpr int32_t kScaleFontSize = 11;
 
-constexpr int32_t kPointRadius = 10;
-
-// The first children of the area.
-enum : size_t { kGrid, kDimmedGrid };
-
-void AppendScaleText(GUI_ITEM& area, std::u16string text, const Properties& properties) {
-    AppendItem(area, Line(), {FontSize(11), TextColor(kCaptionColor), properties}).own.text = std::move(text);
-}
-
-void AppendGrid(GUI_ITEM& area) {
-    AppendItem(area, Picture(PICTURE_FAN_CHART), Size(kAreaWidth, kAreaHeight));
-    AppendItem(area, Picture(PICTURE_FAN_CHART_DIMMED).Hidden(), Size(kAreaWidth, kAreaHeight));
-    for (int32_t percent = 0; percent <= 100; percent += 20) {
-        const int32_t y = kGridY + kFanChartHeight * (100 - percent) / 100;
-        AppendScaleText(area, Format(u"%d%%", percent), {Box(4, y - 8, 38, 16), {PROP_TEXT_ALIGN, ALIGN_FAR}});
-    }
-    for (int32_t degrees = 0; degrees <= 100; degrees += 10) {
-        const int32_t x = kGridX + kFanChartWidth * degrees / 100;
-        AppendScaleText(area, Format(u"%d°C", degrees),
-                        {Box(x - 22, kGridY + kFanChartHeight + 8, 44, 16), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
-    }
+void AppendScaleText(GUI_ITEM& page, std::u16string text, const Properties& properties) {
+    AppendItem(page, Line(), {FontSize(kScaleFontSize), TextColor(kCaptionColor), properties}).own.text =
+        std::move(text);
 }
 
 // The curve must meet the points' centres and the grid, also where the screen is stretched more one way than the
-// other. So these sizes are not left to the page's scaling.
+// other. So the chart's size is not left to the page's scaling.
 void FitChartToGrid(GUI_ITEM& chart) {
-    const int32_t radius = ScaleX(kPointRadius);
-    UpdatePosition(chart.view, ScaleX(kGridX) - radius, ScaleY(kGridY) - radius);
-    UpdateSize(chart.view, FanChartWidth() + 2 * radius, FanChartHeight() + 2 * radius);
+    const int32_t margin = ScaleX(kFanChartMargin);
+    UpdateSize(chart.view, FanChartWidth() + 2 * margin, FanChartHeight() + 2 * margin);
 }
 
 void FitPointToChart(GUI_ITEM& point) {
-    const int32_t diameter = 2 * ScaleX(kPointRadius) + 1;
+    const int32_t diameter = 2 * ScaleX(kFanChartMargin) + 1;
     UpdateSize(point.view, diameter, diameter);
 }
 
@@ -67,19 +50,32 @@ FAN_CURVE FromPixels(const FAN_CURVE& pixels) { return PixelsToCurve(pixels, Fan
 
 }  // namespace
 
-Item FanChartArea() { return Group().With(Size(kAreaWidth, kAreaHeight)); }
-
 GUI_ITEM& AppendFanChart(GUI_ITEM& area, ItemHandler onPointsMoved) {
-    if (area.children.empty()) AppendGrid(area);
+    const int32_t chartWidth = kFanChartWidth + 2 * kFanChartMargin;
+    const int32_t chartHeight = kFanChartHeight + 2 * kFanChartMargin;
     GUI_ITEM& chart = AppendItem(area, Item(LAYOUT_FAN_CURVE_CHART).OnUpdate(FitChartToGrid).OnActivate(onPointsMoved),
-                                 {{PROP_CHART_ORIGIN_X, kPointRadius}, {PROP_CHART_ORIGIN_Y, kPointRadius}});
+                                 {Box(0, 0, chartWidth, chartHeight),
+                                  {PROP_CHART_ORIGIN_X, kFanChartMargin},
+                                  {PROP_CHART_ORIGIN_Y, kFanChartMargin}});
     for (size_t i = 0; i < FAN_CURVE::kPoints; ++i) AppendItem(chart, CurvePoint());
     return chart;
 }
 
+void AppendChartScales(GUI_ITEM& page, int32_t x, int32_t y) {
+    for (int32_t percent = 0; percent <= 100; percent += 20) {
+        const int32_t top = y + kFanChartHeight * (100 - percent) / 100 - kScaleHeight / 2;
+        AppendScaleText(page, Format(u"%d%%", percent),
+                        {Box(x - kDutyScaleGap, top, kDutyScaleWidth, kScaleHeight), {PROP_TEXT_ALIGN, ALIGN_FAR}});
+    }
+    for (int32_t degrees = 0; degrees <= 100; degrees += 10) {
+        const int32_t left = x + kFanChartWidth * degrees / 100 - kDegreeScaleWidth / 2;
+        AppendScaleText(page, Format(u"%d°C", degrees),
+                        {Box(left, y + kFanChartHeight + kDegreeScaleGap, kDegreeScaleWidth, kScaleHeight),
+                         {PROP_TEXT_ALIGN, ALIGN_CENTER}});
+    }
+}
+
 void DimFanCharts(GUI_ITEM& area, bool dimmed) {
-    SetItemState(*area.children[kGrid], dimmed ? CONTROL_STATE_HIDDEN : CONTROL_STATE_NORMAL);
-    SetItemState(*area.children[kDimmedGrid], dimmed ? CONTROL_STATE_NORMAL : CONTROL_STATE_HIDDEN);
     for (const auto& child : area.children) {
         for (const auto& point : child->children) point->view->SetHitTestable(!dimmed);
     }

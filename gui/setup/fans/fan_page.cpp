@@ -11,23 +11,45 @@
 
 namespace {
 
+// The page's keys; the rows made at run time have keys of their own.
 enum : uint32_t {
-    kRoot = 1,
-    kFanList,
-    kFirstFanLabel,
-    kFanName = kFirstFanLabel + kFanCount,
-    kDriveSwitch,
-    kChartArea,
-    kFirstChart,
-    kBottom = kFirstChart + kFanCount,
-    kSlider,
-    kFanOffSwitch,
-    kFanOffText,
-    kButtons,
-    kUndo,
-    kApply,
-    kFirstProfileLabel,  // one for each FAN_PROFILE
+    kRoot = 0xA000,
+    kChartFrame = 0xA003,
+    kDimmedChartFrame = 0xA004,
+    kLeftColumn = 0xA005,
+    kFanList = 0xA006,
+    kOptimizeAll = 0xA007,
+    kOptimizeRule = 0xA008,
+    kDivider = 0xA00A,
+    kDriveRow = 0xA00B,
+    kDriveSwitch = 0xA00C,
+    kChartArea = 0xA00D,
+    kBottom = 0xA00E,
+    kSlider = 0xA00F,
+    kTrack = 0xA010,
+    kStandardLabel = 0xA011,
+    kSilentLabel = 0xA012,
+    kTurboLabel = 0xA013,
+    kFullSpeedLabel = 0xA014,
+    kManualLabel = 0xA015,
+    kFanOffSwitch = 0xA016,
+    kFanOffText = 0xA017,
+    kButtons = 0xA018,
+    kUndo = 0xA019,
+    kApply = 0xA01A,
+    kExit = 0xA01C,
+    kFirstFanLabel = 0xA809,
+    kFirstChart = 0xE000,
 };
+
+// Where the plot of the charts begins on the page: the chart area and the chart's margin.
+constexpr int32_t kChartAreaX = 325;
+constexpr int32_t kChartAreaY = 244;
+constexpr int32_t kPlotX = kChartAreaX + kFanChartMargin;
+constexpr int32_t kPlotY = kChartAreaY + kFanChartMargin;
+
+constexpr int32_t kFanLabelHeight = 40;
+constexpr int32_t kLeftColumnWidth = 128;
 
 struct FanRecord {
     FAN_GROUP group;
@@ -35,6 +57,10 @@ struct FanRecord {
 };
 
 constexpr FanRecord kFans[kFanCount] = {{FAN_GROUP_CPU, STR_FAN_NAME_CPU}, {FAN_GROUP_CHASSIS, STR_FAN_NAME_CHASSIS}};
+
+// The label of each FAN_PROFILE, by its number.
+constexpr uint32_t kProfileLabels[] = {kStandardLabel, kSilentLabel, kTurboLabel, kManualLabel, kFullSpeedLabel};
+static_assert(std::size(kProfileLabels) == FAN_PROFILE_FULL_SPEED + 1);
 
 GUI_PAGE gFanPage;
 size_t gCurrentFan;
@@ -47,7 +73,10 @@ bool IsManual() { return Chart().mode == FAN_PROFILE_MANUAL; }
 CONTROL_STATE EnabledIf(bool enabled) { return enabled ? CONTROL_STATE_NORMAL : CONTROL_STATE_DISABLED; }
 
 // A profile label acts when it gets the focus, so this also stores and programs the profile.
-void FocusProfileLabel() { FocusItem(gFanPage[kFirstProfileLabel + Chart().mode]); }
+void FocusProfileLabel() {
+    const auto profile = static_cast<size_t>(Chart().mode);
+    if (profile < std::size(kProfileLabels)) FocusItem(gFanPage[kProfileLabels[profile]]);
+}
 
 void EnableFanButtons(bool enabled) {
     for (const uint32_t key : {kUndo, kApply}) SetItemState(gFanPage[key], EnabledIf(enabled));
@@ -61,11 +90,18 @@ void UpdateFanOffSwitch() {
     for (const uint32_t key : {kFanOffSwitch, kFanOffText}) SetItemState(gFanPage[key], state);
 }
 
+// A fan whose drive the board chooses has no switch.
 void ShowDriveVariantRow() {
     const int32_t variant = Chart().driveVariant;
     SetItemNumber(gFanPage[kDriveSwitch], variant == FAN_VARIANT_PWM);
-    SetItemState(gFanPage[kDriveSwitch],
-                 variant == FAN_VARIANT_AUTOMATIC ? CONTROL_STATE_HIDDEN : CONTROL_STATE_NORMAL);
+    const CONTROL_STATE state = variant == FAN_VARIANT_AUTOMATIC ? CONTROL_STATE_HIDDEN : CONTROL_STATE_NORMAL;
+    for (const uint32_t key : {kDriveRow, kDriveSwitch}) SetItemState(gFanPage[key], state);
+}
+
+// The dimmed frame stands for charts that the controls do not act on yet.
+void ShowChartFrame(bool first) {
+    SetItemState(gFanPage[kChartFrame], first ? CONTROL_STATE_NORMAL : CONTROL_STATE_HIDDEN);
+    SetItemState(gFanPage[kDimmedChartFrame], first ? CONTROL_STATE_HIDDEN : CONTROL_STATE_NORMAL);
 }
 
 // While the list has the focus it is not settled which fan the controls are about to change.
@@ -79,6 +115,7 @@ void SetFanControlsDisabled(GUI_ITEM&, bool disabled) {
     for (const auto& label : gFanPage[kSlider].children) {
         if (label->focusable) dim(*label);
     }
+    ShowChartFrame(!disabled);
     DimFanCharts(gFanPage[kChartArea], disabled);
     if (Chart().curves.offersFanOff) SetItemState(gFanPage[kFanOffText], EnabledIf(IsManual() && !disabled));
     disabled ? EnableFanButtons(false) : UpdateFanButtons();
@@ -98,7 +135,6 @@ void ShowFan(size_t shown) {
         label.frameColors[LOOK_NORMAL] = fan == shown ? kAccentColor : kFieldFrameColor;
         label.Refresh();
     }
-    SetItemString(gFanPage[kFanName], kFans[shown].name);
     ShowDriveVariantRow();
     FocusProfileLabel();
 }
@@ -108,7 +144,7 @@ void LoadCharts() {
     for (size_t fan = 0; fan < kFanCount; ++fan) {
         const FAN_CURVE_SET& set = CurrentFanCurveSet(kFans[fan].group);
         CFanCurveChart& chart = ChartOf(fan);
-        chart.driveVariant = SelectedFanVariant(kFans[fan].group);
+        chart.driveVariant = set.driveVariant;
         chart.fanOff = set.fanOff != 0;
         chart.SetMode(set.profile);
         ShowCurveSet(chart, set);
@@ -119,7 +155,7 @@ void OnFanLabel(GUI_ITEM& label) { ShowFan(label.key - kFirstFanLabel); }
 
 void OnProfileLabel(GUI_ITEM& label) {
     CFanCurveChart& chart = Chart();
-    chart.SetMode(static_cast<int32_t>(label.key - kFirstProfileLabel));
+    chart.SetMode(static_cast<int32_t>(label.own.tag));
     if (IsManual()) ShowCurveSet(chart, GetFanCurveSet(CurrentGroup(), chart.driveVariant));
     UpdateFanOffSwitch();
     UpdateFanButtons();
@@ -166,19 +202,26 @@ void OnFanExit() {
 
 Item OptimizeAllLabel() {
     return IconLink(PICTURE_OPTIMIZE, STR_FAN_OPTIMIZE_ALL, OnOptimizeAll)
-        .With({FontSize(16),
-               {PROP_FOCUS_ICON_ID, PICTURE_OPTIMIZE_HOVERED},
+        .With({FontSize(18),
+               {PROP_TEXT_WIDTH, kLeftColumnWidth},
+               {PROP_TEXT_BOX_AUTO_SIZE, false},
+               {PROP_FOCUS_ICON_ID, PICTURE_OPTIMIZE},
                {PROP_HOVER_ICON_ID, PICTURE_OPTIMIZE_HOVERED},
                {PROP_FOCUS_HOVER_ICON_ID, PICTURE_OPTIMIZE_HOVERED}});
 }
 
+// The list marks the fan last chosen, which is also the one shown.
 Item FanLabel(size_t fan) {
-    return Button(kFans[fan].name, OnFanLabel).OnFocus(SetFanControlsDisabled).With(Size(176, 40));
+    return Button(kFans[fan].name, OnFanLabel)
+        .OnFocus(SetFanControlsDisabled)
+        .With({PROP_SELECTED_TEXT_COLOR, kAccentColor});
 }
 
-Item ProfileLabel(EFI_STRING_ID text) {
+// The label acts as soon as it has the focus: moving along the slider chooses the profile.
+Item ProfileLabel(EFI_STRING_ID text, FAN_PROFILE profile) {
     return Link(text, OnProfileLabel)
-        .With({Size(116, 50),
+        .Tag(profile)
+        .With({FontSize(14),
                {PROP_ACTIVATE_ON_FOCUS, true},
                {PROP_TEXT_VALIGN, ALIGN_FAR},
                {PROP_SELECTED_TEXT_COLOR, kAccentColor},
@@ -192,51 +235,59 @@ Item ProfileLabel(EFI_STRING_ID text) {
 Item FanOffSwitch() {
     return Item(LAYOUT_IMAGE_BUTTON)
         .OnActivate(OnFanOffToggle)
-        .With({Size(18, 18),
-               {PROP_IMAGE_ID, PICTURE_TICK_BOX_OFF},
+        .With({{PROP_IMAGE_ID, PICTURE_TICK_BOX_OFF},
                {PROP_FOCUS_IMAGE_ID, PICTURE_TICK_BOX_OFF_HOVERED},
                {PROP_HOVER_IMAGE_ID, PICTURE_TICK_BOX_ON},
                {PROP_FOCUS_HOVER_IMAGE_ID, PICTURE_TICK_BOX_ON_HOVERED}});
 }
 
 void BuildFanPage() {
-    const Properties button = Size(150, 35);
+    const Properties profileLabel = Size(80, 47);
+    const Properties button = Size(130, 35);
     gFanPage.Build({
         {kRoot, kNoKey, Popup().OnEscape(OnFanExit)},
         {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(79, 622)},
-        {kNoKey, kRoot, Title(STR_FAN_PAGE_TITLE), {At(110, 96), Width(804)}},
-        {kNoKey, kRoot, Text(STR_FAN_PAGE_HINT), {At(110, 125), Width(804), TextColor(kSoftTextColor)}},
+        {kNoKey, kRoot, Band(94, 610)},
+        {kChartFrame, kRoot, Picture(PICTURE_FAN_CHART), Box(304, 233, 546, 289)},
+        {kDimmedChartFrame, kRoot, Picture(PICTURE_FAN_CHART_DIMMED).Hidden(), Box(304, 233, 546, 289)},
+        {kNoKey, kRoot, Text(STR_FAN_PAGE_TITLE), {At(130, 100), Width(200), FontSize(18), TextColor(kTextColor)}},
+        {kNoKey, kRoot, Text(STR_FAN_PAGE_HINT), {At(130, 125), Width(761), FontSize(16), TextColor(kTextColor)}},
 
-        {kFanList, kRoot, Group(), Box(110, 196, 176, 332)},
-        {kNoKey, kFanList, OptimizeAllLabel(), At(0, 0)},
-        {kFirstFanLabel, kFanList, FanLabel(0), At(0, 37)},
-        {kFirstFanLabel + 1, kFanList, FanLabel(1), At(0, 87)},
-        {kNoKey, kRoot, Item(LAYOUT_IMAGE), {Box(306, 196, 1, 483), BackColor(kLineColor)}},
+        {kLeftColumn, kRoot, Group(), Box(133, 239, kLeftColumnWidth, 332)},
+        {kOptimizeAll, kLeftColumn, OptimizeAllLabel(), Box(0, 0, kLeftColumnWidth, 30)},
+        {kOptimizeRule, kLeftColumn, Separator(), Box(0, 35, kLeftColumnWidth, 10)},
+        {kFanList, kLeftColumn, VerticalList(), {Box(0, 45, kLeftColumnWidth, 332), {PROP_TRACK_ACTIVE_LEAF, true}}},
+        {kDivider, kRoot, Picture(PICTURE_VERTICAL_RULE), Box(269, 230, 4, 390)},
 
-        {kFanName, kRoot, Line(), {Box(328, 196, 380, 26), FontSize(16), TextColor(kAccentColor)}},
+        {kDriveRow, kRoot, Group(), Box(331, 197, 496, 37)},
         {kDriveSwitch,
-         kRoot,
+         kDriveRow,
          Switch().OnActivate(OnDriveVariantToggle),
-         {At(726, 197), {PROP_LEGEND_MODE, LEGEND_PWM_DC}}},
-        {kChartArea, kRoot, FanChartArea(), At(328, 233)},
+         {Box(303, 8, 188, 25), {PROP_LEGEND_MODE, LEGEND_PWM_DC}}},
+        {kChartArea, kRoot, Group(), Box(kChartAreaX, kChartAreaY, 515, 266)},
 
-        {kBottom, kRoot, Group(NAV_MODE_WRAP), Box(328, 546, 586, 140)},
-        {kSlider, kBottom, Group(NAV_MODE_ROW_EXIT_DOWN), {Box(3, 0, 580, 50), {PROP_TRACK_ACTIVE_LEAF, true}}},
-        {kNoKey, kSlider, Picture(PICTURE_PROFILE_TRACK), Box(58, 11, 464, 4)},
-        {kFirstProfileLabel + uint32_t{FAN_PROFILE_STANDARD}, kSlider, ProfileLabel(STR_FAN_STANDARD), At(0, 0)},
-        {kFirstProfileLabel + uint32_t{FAN_PROFILE_SILENT}, kSlider, ProfileLabel(STR_FAN_SILENT), At(116, 0)},
-        {kFirstProfileLabel + uint32_t{FAN_PROFILE_TURBO}, kSlider, ProfileLabel(STR_FAN_TURBO), At(232, 0)},
-        {kFirstProfileLabel + uint32_t{FAN_PROFILE_FULL_SPEED}, kSlider, ProfileLabel(STR_FAN_FULL_SPEED), At(348, 0)},
-        {kFirstProfileLabel + uint32_t{FAN_PROFILE_MANUAL}, kSlider, ProfileLabel(STR_FAN_MANUAL), At(464, 0)},
-        {kFanOffSwitch, kBottom, FanOffSwitch(), At(0, 65)},
-        {kFanOffText, kBottom, Line(STR_FAN_OFF), Box(28, 63, 400, 22)},
-        {kButtons, kBottom, Group(NAV_MODE_ROW_EXIT_UP), Box(0, 98, 586, 35)},
-        {kUndo, kButtons, Button(STR_FAN_UNDO, OnFanUndo), {At(0, 0), button}},
-        {kApply, kButtons, Button(STR_FAN_APPLY, OnFanApply), {At(274, 0), button}},
-        {kNoKey, kButtons, Button(STR_EXIT_WITH_ESC, OnFanExit), {At(436, 0), button}},
+        {kBottom, kRoot, Group(NAV_MODE_WRAP), Box(285, 555, 739, 149)},
+        {kSlider, kBottom, Group(NAV_MODE_ROW_EXIT_DOWN), {Box(4, 4, 700, 85), {PROP_TRACK_ACTIVE_LEAF, true}}},
+        {kTrack, kSlider, Picture(PICTURE_PROFILE_TRACK), Box(39, 17, 341, 15)},
+        {kStandardLabel, kSlider, ProfileLabel(STR_FAN_STANDARD, FAN_PROFILE_STANDARD), {At(0, 11), profileLabel}},
+        {kSilentLabel, kSlider, ProfileLabel(STR_FAN_SILENT, FAN_PROFILE_SILENT), {At(83, 11), profileLabel}},
+        {kTurboLabel, kSlider, ProfileLabel(STR_FAN_TURBO, FAN_PROFILE_TURBO), {At(168, 11), profileLabel}},
+        {kFullSpeedLabel,
+         kSlider,
+         ProfileLabel(STR_FAN_FULL_SPEED, FAN_PROFILE_FULL_SPEED),
+         {At(253, 11), profileLabel}},
+        {kManualLabel, kSlider, ProfileLabel(STR_FAN_MANUAL, FAN_PROFILE_MANUAL), {At(338, 11), profileLabel}},
+        {kFanOffSwitch, kSlider, FanOffSwitch(), Box(476, 36, 18, 18)},
+        {kFanOffText, kSlider, Text(STR_FAN_OFF), {At(504, 36), Width(120), FontSize(14)}},
+        {kButtons, kBottom, Group(NAV_MODE_ROW_EXIT_UP), Box(4, 85, 711, 64)},
+        {kUndo, kButtons, Button(STR_FAN_UNDO, OnFanUndo), {At(14, 19), button}},
+        {kApply, kButtons, Button(STR_FAN_APPLY, OnFanApply), {At(338, 19), button}},
+        {kExit, kButtons, Button(STR_EXIT_WITH_ESC, OnFanExit), {At(476, 19), button}},
     });
+    AppendChartScales(gFanPage.Root(), kPlotX, kPlotY);
     for (size_t fan = 0; fan < kFanCount; ++fan) {
+        AppendItem(gFanPage[kFanList], FanLabel(fan), Size(kLeftColumnWidth, kFanLabelHeight)).key =
+            kFirstFanLabel + fan;
         AppendFanChart(gFanPage[kChartArea], UpdateFanButtons).key = kFirstChart + fan;
     }
 }

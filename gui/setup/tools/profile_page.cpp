@@ -1,10 +1,12 @@
 // The page that moves settings profiles between a USB drive and the driver that owns their format.
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_strings.h"
-#include "gui/setup/drives/browser_page.h"
+#include "gui/setup/drives/folder_browser.h"
+#include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/edit_box_popup.h"
 #include "gui/setup/popups/message_box.h"
 #include "gui/setup/session/setup_pages.h"
+#include "gui/setup/theme.h"
 #include "gui/setup/tools/settings_text.h"
 #include "gui/toolkit/event_manager.h"
 #include "platform/build_settings.h"
@@ -15,6 +17,37 @@
 namespace {
 
 constexpr size_t kNameBufferLength = 20;
+constexpr size_t kLongestShownPath = 64;
+
+// The page's keys.
+enum : uint32_t {
+    kRoot = 0xAB000,
+    kBackground = 0xAB001,
+    kTitle = 0xAB002,
+    kLogo = 0xAB003,
+    kTitleStrip = 0xAB004,
+    kChipIcon = 0xAB005,
+    kFlashHeading = 0xAB006,
+    kModel = 0xAB007,
+    kVersion = 0xAB008,
+    kDate = 0xAB009,
+    kPath = 0xAB00A,
+    kDriveHeading = 0xAB00B,
+    kFolderHeading = 0xAB00C,
+    kDrivePanel = 0xAB00D,
+    kFilePanel = 0xAB00E,
+    kDriveList = 0xAB00F,
+    kFileList = 0xAB010,
+    kHelpBox = 0xAB011,
+    kHelpIcon = 0xAB012,
+    kHelpHeading = 0xAB013,
+    kHelpText = 0xAB014,
+    kExitBox = 0xAB015,
+    kExitButton = 0xAB016,
+};
+
+// A text runs at most to the screen's right edge.
+Properties TextAt(int32_t x, int32_t y, int32_t rightEdge = 1024) { return {At(x, y), Width(rightEdge - x)}; }
 
 GUI_PAGE gProfilePage;
 FolderBrowser gBrowser({u".cmo", u".CMO"});
@@ -87,9 +120,23 @@ void SaveSettingsText() {
     if (const std::u16string text = BuildSettingsText(); !text.empty()) SaveFile(*path, BytesOfRange(text));
 }
 
+void ShowPath(std::u16string_view path) {
+    const size_t cut = path.size() > kLongestShownPath ? path.size() - kLongestShownPath : 0;
+    SetItemText(gProfilePage[kPath],
+                Format(u"%s%s%s", SetupText(STR_PATH_PREFIX), cut ? u"..." : u"", path.substr(cut)));
+}
+
+void ShowFolder() {
+    ShowPath(gBrowser.Path());
+    GUI_ITEM& list = gProfilePage[kFileList];
+    SetItemLines(list, gBrowser.Lines());
+    // An empty list could not show that it has the focus.
+    if (!list.own.record.options.empty()) FocusItem(list);
+}
+
 void FillProfileFileList(std::u16string folder) {
     gBrowser.Open(std::move(folder));
-    ShowFolder(gProfilePage, gBrowser);
+    ShowFolder();
 }
 
 void OnDriveChosen(GUI_ITEM& list) { FillProfileFileList(gBrowser.drives.usbNames[list.own.number]); }
@@ -97,7 +144,8 @@ void OnDriveChosen(GUI_ITEM& list) { FillProfileFileList(gBrowser.drives.usbName
 void OnEntryChosen(GUI_ITEM& list) {
     const FolderBrowser::Choice choice = gBrowser.Choose(list.own.number);
     if (choice.file) return LoadProfile(*choice.file);
-    ShowChosenFolder(gProfilePage, gBrowser, choice.refusal);
+    if (choice.refusal) MessageBoxIds(STR_EMPTY, choice.refusal, MSGBOX_TYPE_OK);
+    ShowFolder();
 }
 
 // Of the hot keys only the screenshot's works here.
@@ -117,16 +165,52 @@ void LeaveOcProfile() {
     EndModalPopup();
 }
 
+// A click on a line leaves the focus where it was, but the keys should go on from that line.
+bool FocusWhenChosen(GUI_ITEM& list, uint32_t code, void*) {
+    if (code == CONTROL_EVENT_ACTIVATED) FocusItem(list);
+    return false;
+}
+
+Item List(ItemHandler onChosen) { return ListBox().OnEvent(FocusWhenChosen).OnActivate(onChosen); }
+
+void BuildOcProfilePage() {
+    const Properties heading = FontSize(15);
+    gProfilePage.Build({
+        {kRoot, kNoKey, Page().OnEscape(LeaveOcProfile).OnEvent(OnOcProfileKey)},
+        {kBackground, kRoot, Picture(PICTURE_TOOL_BACKGROUND), Box(0, 0, 1024, 768)},
+        {kLogo, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(19, 15, 67, 14)},
+        {kTitleStrip, kRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
+        {kTitle, kRoot, Text(STR_PROFILE_PAGE_TITLE), TextAt(47, 70)},
+        {kChipIcon, kRoot, Picture(PICTURE_CHIP), Box(47, 108, 17, 17)},
+        {kFlashHeading, kRoot, Text(STR_FLASH_HEADING), TextAt(69, 110)},
+        {kModel, kRoot, Text(), TextAt(105, 135, 365)},
+        {kVersion, kRoot, Text(), TextAt(365, 135, 818)},
+        {kDate, kRoot, Text(), TextAt(818, 135)},
+        {kPath, kRoot, Text(), TextAt(47, 175)},
+        {kDriveHeading, kRoot, Text(STR_DRIVE), TextAt(80, 206, 315)},
+        {kFolderHeading, kRoot, Text(STR_FOLDER), TextAt(315, 206)},
+        {kDrivePanel, kRoot, Group(), Box(90, 230, 230, 180)},
+        {kFilePanel, kRoot, Group(), Box(320, 230, 230, 660)},
+        {kDriveList, kDrivePanel, List(OnDriveChosen), Box(0, 0, 180, 300)},
+        {kFileList, kFilePanel, List(OnEntryChosen), Box(0, 0, 660, 300)},
+        {kHelpBox, kRoot, Group(), Box(40, 585, 940, 105)},
+        {kHelpIcon, kHelpBox, Picture(PICTURE_HELP), Box(4, 5, 26, 26)},
+        {kHelpHeading, kHelpBox, Text(STR_HELP_HEADING), {TextAt(35, 9, 940), heading}},
+        {kHelpText, kHelpBox, Text(STR_PROFILE_PAGE_HELP), TextAt(35, 34, 940)},
+        {kExitBox, kRoot, Group(), Box(860, 30, 120, 35)},
+        {kExitButton, kExitBox, Button(STR_EXIT_BUTTON, LeaveOcProfile), {Box(0, 0, 120, 35), FontSize(16)}},
+    });
+    const auto show = [](uint32_t key, EFI_STRING_ID prefix, std::string_view value) {
+        SetItemText(gProfilePage[key], Format(u"%s%a", SetupText(prefix), value));
+    };
+    show(kModel, STR_MODEL_PREFIX, FormatAscii(" %a", kBoardName));
+    show(kVersion, STR_VERSION_PREFIX, FormatAscii(" %a%a", kVersionMajor, kVersionMinor));
+    show(kDate, STR_DATE_PREFIX, kBuildDate);
+}
+
 void RunProfilePage() {
-    BuildBrowserPage(gProfilePage, {.title = STR_PROFILE_PAGE_TITLE,
-                                    .help = STR_PROFILE_PAGE_HELP,
-                                    .model = kBoardName,
-                                    .onDriveChosen = OnDriveChosen,
-                                    .onEntryChosen = OnEntryChosen,
-                                    .onLeave = LeaveOcProfile,
-                                    .onEvent = OnOcProfileKey,
-                                    .hidesLogo = gHideLogo});
-    SetItemLines(gProfilePage[kBrowserDriveList], gBrowser.drives.usbLabels);
+    BuildOcProfilePage();
+    SetItemLines(gProfilePage[kDriveList], gBrowser.drives.usbLabels);
     SwitchToPage(gProfilePage);
     FillProfileFileList(gBrowser.drives.usbNames.front());
     // The end of each box on this page also ends the page's own run.

@@ -1,10 +1,15 @@
 // The fan page, the settings that it stores and what it makes of the board's controller.
 #include "engine/boot/setup_services.h"
+#include "engine/core/hii_strings.h"
 #include "gui/setup/fans/fan_curves.h"
 #include "gui/setup/fans/fan_programming.h"
+#include "gui/setup/items/page_display.h"
 #include "platform/uefi/private/board_readings.h"
 #include "platform/uefi/private/fan_settings.h"
+#include "resources/string_ids.h"
+#include "tests/gui/setup/page_boxes.h"
 #include "tests/gui/setup/setup_test.h"
+#include "tests/sim/screen_text.h"
 
 namespace {
 
@@ -20,9 +25,9 @@ protected:
     }
 
     // Where the chart has that point on a screen of 1024 x 768.
-    static sim::Point At(int degrees, int percent) { return {379 + degrees * 495 / 100, 500 - percent * 246 / 100}; }
+    static sim::Point At(int degrees, int percent) { return {335 + degrees * 495 / 100, 500 - percent * 246 / 100}; }
 
-    void ClickFanOff() { machine.Click({337, machine.Locate("Fan off").y}); }
+    void ClickFanOff() { machine.Click({774, machine.Locate("Fan off").y}); }
 
     Values Registers(uint8_t bank, std::initializer_list<uint8_t> indexes) {
         Values values;
@@ -53,6 +58,58 @@ protected:
         return values;
     }
 };
+
+// The page's boxes, each within its parent.
+constexpr PlacedBox kFanPageBoxes[] = {
+    {0xA000, 0, 0, 1024, 768},    {0xA003, 304, 233, 546, 289}, {0xA004, 304, 233, 546, 289},
+    {0xA005, 133, 239, 128, 332}, {0xA006, 0, 45, 128, 332},    {0xA007, 0, 0, 128, 30},
+    {0xA008, 0, 35, 128, 10},     {0xA00A, 269, 230, 4, 390},   {0xA010, 39, 17, 341, 15},
+    {0xA00B, 331, 197, 496, 37},  {0xA00C, 303, 8, 188, 25},    {0xA00D, 325, 244, 515, 266},
+    {0xA00E, 285, 555, 739, 149}, {0xA00F, 4, 4, 700, 85},      {0xA011, 0, 11, 80, 47},
+    {0xA012, 83, 11, 80, 47},     {0xA013, 168, 11, 80, 47},    {0xA014, 253, 11, 80, 47},
+    {0xA015, 338, 11, 80, 47},    {0xA016, 476, 36, 18, 18},    {0xA018, 4, 85, 711, 64},
+    {0xA019, 14, 19, 130, 35},    {0xA01A, 338, 19, 130, 35},   {0xA01C, 476, 19, 130, 35},
+};
+
+TEST_F(FansTest, PageStandsWhereItsTableSays) {
+    OpenPage();
+    ExpectShownPageBoxes(machine, kFanPageBoxes);
+}
+
+TEST_F(FansTest, EveryTextFitsItsBoxInEachLanguage) {
+    constexpr sim::Point kChassisFan{197, 344}, kManualProfile{667, 593};
+    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
+        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
+        machine.display.startMode = 0;
+        for (const std::string_view code :
+             {"en-US", "fr-FR", "de-DE", "es-ES", "ru-RU", "zh-cht", "chs", "ja-JP", "ko-KR"}) {
+            const std::string where = std::string(code) + " at " + std::to_string(screen.x) + ": \"";
+            machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
+            EditSettings([](auto& fans) { fans.chassis.drive = kFanDriveDc; });
+            machine.PowerOn();
+            machine.Press(Key::Delete);
+            ASSERT_TRUE(machine.WaitFor("Pinset(F3)", 10s)) << where;
+            machine.Settle();
+            // The chassis fan in its manual profile shows every text of the page.
+            machine.Press(Key::F6);
+            for (const sim::Point at : {kChassisFan, kManualProfile}) {
+                machine.Click({at.x * screen.x / 1024, at.y * screen.y / 768});
+            }
+            machine.Settle();
+            EXPECT_TRUE(machine.Shows(machine.Call([] { return sim::ToUtf8(SetupText(STR_FAN_OFF)); }))) << where;
+            if (const char* folder = std::getenv("SCREENSHOTS")) {
+                machine.Screenshot(std::string(folder) + "/fans-" + std::string(code) + "-" + std::to_string(screen.x) +
+                                   ".png");
+            }
+            for (const sim::ShownText& cut : sim::CutTexts()) {
+                ADD_FAILURE() << where << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
+            }
+            for (const std::string& text : machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); })) {
+                ADD_FAILURE() << where << text << "\" runs out of its box";
+            }
+        }
+    }
+}
 
 TEST_F(FansTest, ProfilesAreProgrammedAtOnce) {
     EnterSetup();
@@ -92,14 +149,14 @@ TEST_F(FansTest, ManualCurveCountsOnlyOnceItIsApplied) {
 TEST_F(FansTest, PointStopsFiveDegreesFromItsNeighbour) {
     EditSettings([](auto& fans) { fans.cpu.lowerTemperature[0] = 20; });
     OpenPage();
-    Open({"CPU FAN", "PWM", "Manual"});
+    Open({"CPU FAN", "Manual"});
     machine.MoveTo(At(50, 50));
     machine.ButtonDown();
     machine.MoveTo(At(30, 50));
     machine.MoveTo(At(2, 50));
     EXPECT_TRUE(machine.Shows("Temperature: 25°C"));
     machine.ButtonUp();
-    EXPECT_EQ(machine.display.Pixel(379 + 124 + 7, At(25, 50).y - 2), 0xF2B700u) << "the ring of the point at x 124";
+    EXPECT_EQ(machine.display.Pixel(335 + 124 + 7, At(25, 50).y - 2), 0xF2B700u) << "the ring of the point at x 124";
     machine.Click("Apply");
     EXPECT_EQ(SaveAndReadBytes({7}), Values{25});
 
@@ -127,22 +184,23 @@ TEST_F(FansTest, OpeningThePageKeepsADcFanOnDc) {
     EditSettings([](auto& fans) { fans.cpu.drive = kFanDriveDc, fans.chassis.drive = kFanDriveAuto; });
     machine.SetVariable(u"SetupHWMFeatures", SetupVariableGuid, HARDWARE_MONITOR_FEATURES{{{0, 0}, {1, 0}}, {}});
     OpenPage();
+    EXPECT_FALSE(machine.Shows("PWM")) << "the page does not change how a fan is driven";
     EXPECT_EQ(Registers(0, {0x61, 0x62, 0x63, 0x64}), (Values{20, 70, 153, 0x10}));
     EXPECT_EQ(Registers(2, {0x11}), Values{0});
 
     machine.Click("CHA FAN");
-    EXPECT_FALSE(machine.Shows("PWM")) << "the board decides how this fan is driven";
+    EXPECT_FALSE(machine.Shows("PWM"));
     EXPECT_EQ(SaveAndReadBytes({0, 18}), (Values{kFanDriveDc, kFanDriveDc}));
 }
 
 TEST_F(FansTest, OnlyAChassisFanOnDcCanStop) {
-    EditSettings([](auto& fans) { fans.chassis.lowerTemperature[1] = 60, fans.chassis.middleTemperature[1] = 65; });
+    EditSettings([](auto& fans) {
+        fans.cpu.drive = kFanDriveDc;
+        fans.chassis.drive = kFanDriveDc, fans.chassis.lowerTemperature[1] = 60, fans.chassis.middleTemperature[1] = 65;
+    });
     OpenPage();
-    machine.Click("DC");
     EXPECT_FALSE(machine.Shows("Fan off"));
-    machine.Click("CHA FAN");
-    EXPECT_FALSE(machine.Shows("Fan off"));
-    Open({"DC", "Manual"});
+    Open({"CHA FAN", "Manual"});
 
     ClickFanOff();
     machine.Click("Undo");
@@ -173,7 +231,7 @@ TEST_F(FansTest, OptimizeAllLowersTheMinimumDuty) {
 TEST_F(FansTest, KeyboardChangesAProfileOnlyOnTheSlider) {
     OpenPage();
     machine.Press(Key::Right, 2);
-    machine.Press({Key::Down, Key::Up, Key::Tab, Key::Tab, Key::Tab});  // the buttons, the list, the switch, and back
+    machine.Press({Key::Down, Key::Up, Key::Tab, Key::Tab});  // the buttons, the list, and back
     EXPECT_EQ(Cached().cpu.profile, kFanProfileTurbo);
 
     machine.Press({Key::Tab, Key::Down, Key::Enter, Key::Right});

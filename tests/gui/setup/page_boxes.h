@@ -1,0 +1,22 @@
+// Holds a page on the screen against its table: where each keyed item stands, and whether its texts stay inside it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tests/sim/machine.h"
+
+struct GUI_ITEM;
+
+// On a screen of 1024 x 768, within the item's parent.
+struct PlacedBox {
+    uint32_t key;
+    int32_t x, y, width, height;  // a height of 0 follows the item's content
+};
+
+// Every box of the page on the screen within one pixel of its place.
+void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxes);
+
+// Texts that run out of the box of the item that shows them, which need not clip them.
+std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page);
