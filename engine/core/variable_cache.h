@@ -63,6 +63,17 @@ bool AreAllStoredAtDefinedSize();
 void StoreAtDefinedSize();
 // The stored value; empty when there is none.
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
+
+// Setup's entry reads every variable for the defaults caches and right after for the working cache. A variable that
+// a driver serves costs a trip through configuration routing each time, so while one of these lives, the second read
+// of such a variable takes the value that the first one got, unless the variable was written in between.
+class RoutedReadReuse {
+public:
+    RoutedReadReuse();
+    RoutedReadReuse(const RoutedReadReuse&) = delete;
+    RoutedReadReuse& operator=(const RoutedReadReuse&) = delete;
+    ~RoutedReadReuse();
+};
 // Stores a whole variable and reads it back into the working cache.
 EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value);
 // The same without touching the cache.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "engine/boot/boot_flow.h"
@@ -32,6 +33,29 @@ struct IndexRange {
 constexpr IndexRange kDirectVariables[] = {{1, 15}, {22, 25}, {47, 54}};
 
 VariableCache gNvramSnapshot;
+
+// Values read through routing while a RoutedReadReuse lives, each kept for one more read. Empty when none lives.
+std::vector<std::optional<std::vector<uint8_t>>> gRoutedReads;
+bool gReusingRoutedReads = false;
+
+std::vector<uint8_t> ReadRoutedVariable(uint32_t variableIndex, const VARIABLE_INFO& variable) {
+    const bool reusing = gReusingRoutedReads && variableIndex < gRoutedReads.size();
+    if (reusing && gRoutedReads[variableIndex]) return *std::exchange(gRoutedReads[variableIndex], std::nullopt);
+
+    std::vector<uint8_t> value;
+    ReadVarStoreConfig(variableIndex, 0, variable.size, value);
+    // Only a value that was read is kept: a failed read is tried again. Without memory to keep it, so is this one.
+    std::vector<uint8_t> kept;
+    if (reusing && !value.empty() && TryReserve(kept, value.size())) {
+        kept.assign(value.begin(), value.end());
+        gRoutedReads[variableIndex] = std::move(kept);
+    }
+    return value;
+}
+
+void ForgetRoutedRead(uint32_t variableIndex) {
+    if (variableIndex < gRoutedReads.size()) gRoutedReads[variableIndex].reset();
+}
 
 // Setup shows an inactive option as "Disabled" in its place of the order.
 void MarkInactiveOptions(std::span<uint8_t> order, BOOT_OPTION_ENTRY* (*findOption)(uint16_t), uint16_t marker) {
@@ -220,11 +244,7 @@ std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
     if (variable == nullptr) return {};
     if ((variable->flags & VARIABLE_FLAG_CACHE_ONLY) != 0) return GetCachedVariable(variableIndex);
 
-    if (!IsDirectVariable(variableIndex, *variable)) {
-        std::vector<uint8_t> value;
-        ReadVarStoreConfig(variableIndex, 0, variable->size, value);
-        return value;
-    }
+    if (!IsDirectVariable(variableIndex, *variable)) return ReadRoutedVariable(variableIndex, *variable);
     uint32_t attributes = 0;
     const PoolBuffer stored = ReadVariable(variable->name, variable->guid, &attributes);
     // A variable can only be written with the attributes that it has.
@@ -234,11 +254,24 @@ std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
     return CopyOrNothing(stored.Bytes());
 }
 
+RoutedReadReuse::RoutedReadReuse() {
+    // Without room for the table every read goes through routing, as it would without reuse.
+    gReusingRoutedReads = TryResize(gRoutedReads, VariableCount());
+}
+
+RoutedReadReuse::~RoutedReadReuse() {
+    gReusingRoutedReads = false;
+    gRoutedReads = {};
+}
+
 EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value) {
     const VARIABLE_INFO* variable = VariableAt(variableIndex);
     if (variable == nullptr || value.empty()) return EFI_INVALID_PARAMETER;
     if ((variable->flags & VARIABLE_FLAG_READ_ONLY) != 0) return EFI_SUCCESS;
-    if (!IsDirectVariable(variableIndex, *variable)) return WriteVarStoreConfig(variableIndex, value);
+    if (!IsDirectVariable(variableIndex, *variable)) {
+        ForgetRoutedRead(variableIndex);
+        return WriteVarStoreConfig(variableIndex, value);
+    }
     const uint32_t attributes = variable->attributes != 0 ? variable->attributes : kVariableNvBsRt;
     // Cut short, its end would read as settings that are absent, at the next start and ever after.
     if (HasDefinedSize(variableIndex, *variable) && value.size() != variable->size) {

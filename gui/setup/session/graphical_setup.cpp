@@ -43,14 +43,18 @@ constexpr uint8_t kFullReset = 0x0E;
 
 bool gSetupEntrySignalled;
 
-void SelectGuiGraphicsMode() {
+enum class ModeSet { kAlways, kWhenChanged };
+
+// A mode set costs the video driver a new frame buffer and a cleared screen, so a mode that is still in use is only
+// set again where asked for.
+void SelectGuiGraphicsMode(ModeSet when) {
     auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
     for (uint32_t mode = 0; graphics && mode < graphics->Mode->MaxMode; ++mode) {
         size_t size;
         EFI_GRAPHICS_OUTPUT_MODE_INFORMATION* information;
         if (EFI_ERROR(graphics->QueryMode(graphics, mode, &size, &information))) return;
         if (PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION>(information)->HorizontalResolution != kDesignWidth) continue;
-        graphics->SetMode(graphics, mode);
+        if (when == ModeSet::kAlways || graphics->Mode->Mode != mode) graphics->SetMode(graphics, mode);
         return;
     }
 }
@@ -110,7 +114,7 @@ void ResetMachine() {
 EFI_STATUS RunGraphicalSetup() {
     auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
     if (!graphics) return EFI_NOT_FOUND;
-    SelectGuiGraphicsMode();
+    SelectGuiGraphicsMode(ModeSet::kAlways);
     AttachScreen(graphics);
     if (EFI_ERROR(StartPointer())) return EFI_NOT_FOUND;
 
@@ -155,7 +159,8 @@ void SignalSetupEntry() {
     SignalProtocolEvent(SetupEntryAnnounceGuid);
     CallHook(HOOK_ENTER_SETUP, CheckSetupPassword);
     // The password prompt may have changed the mode.
-    if (gPostState == POST_STATE_SETUP_ENTERED || gPostState == POST_STATE_SETUP_RUNNING) SelectGuiGraphicsMode();
+    if (gPostState == POST_STATE_SETUP_ENTERED || gPostState == POST_STATE_SETUP_RUNNING)
+        SelectGuiGraphicsMode(ModeSet::kWhenChanged);
     SignalProtocolEvent(SetupEntryAnnounceGuid);
     ReportStatusCode(EFI_PROGRESS_CODE, kSetupEnteredCode);
 }

@@ -31,8 +31,12 @@ bool gSetupPagesStarted;
 EFI_STATUS LoadFormsAndSettings() {
     if (const EFI_STATUS status = BuildSetupData(); EFI_ERROR(status)) return status;
     CallFormCallbacks(ENGINE_ACTION_FORM_OPEN);
-    EFI_STATUS status = InitDefaultsCaches();
-    if (!EFI_ERROR(status)) status = LoadVariableCache(&gOptimizedDefaults);
+    EFI_STATUS status;
+    {
+        const RoutedReadReuse reuse;
+        status = InitDefaultsCaches();
+        if (!EFI_ERROR(status)) status = LoadVariableCache(&gOptimizedDefaults);
+    }
     if (!EFI_ERROR(status)) CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
     FreeNvramSnapshot();
     return status;

@@ -1,4 +1,6 @@
 // The forms of other drivers, which may hold anything and change while they are shown.
+#include <algorithm>
+
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
@@ -7,6 +9,7 @@
 #include "platform/uefi/private/special_control.h"
 #include "platform/uefi/protocols/form_browser.h"
 #include "tests/gui/setup/setup_test.h"
+#include "tests/sim/firmware/hii_routing.h"
 #include "tests/support/form_driver.h"
 
 namespace {
@@ -178,6 +181,34 @@ TEST_F(DriverFormsTest, StoreAddedAfterEntryIsComparedWithItsFirstValues) {
     Toggle("Boost");
     machine.Press(Key::F10);
     EXPECT_TRUE(machine.Shows("Boost [Enabled]->[Disabled]"));
+}
+
+// Entering setup fills the defaults caches and the working cache from storage; a driver's store is asked for once,
+// and both get its value.
+TEST_F(DriverFormsTest, EntryAsksADriverForItsWholeStoreOnce) {
+    // The driver's varstore "Store" of 16 bytes, asked for whole.
+    constexpr std::string_view kWholeStore = "&NAME=00530074006f00720065&PATH=";
+    const auto wholeStoreReads = [&] {
+        return std::ranges::count_if(sim::HiiRouting::Get().requests, [&](const std::string& request) {
+            return request.find(kWholeStore) != request.npos && request.ends_with("&OFFSET=0&WIDTH=10");
+        });
+    };
+    driver.store = {0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    machine.BeforeBootManager([&, formSet = FormSetWith(Numeric(Named(u"Count", 1)))] { driver.Publish(formSet); });
+    machine.PowerOn();
+    const auto before = wholeStoreReads();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s)) << machine.ScreenText();
+    EXPECT_EQ(wholeStoreReads() - before, 1);
+
+    const uint32_t variableIndex = FindQuestion(*FindPageOfForm(driver.guid, 1), 1)->variableIndex;
+    const auto untouchedPart = [](std::span<const uint8_t> value) {
+        return value.size() == 16 ? sim::Bytes(value.begin() + 4, value.end()) : sim::Bytes{};
+    };
+    const sim::Bytes expected(driver.store.begin() + 4, driver.store.end());
+    EXPECT_EQ(untouchedPart(gVariableCache[variableIndex].Bytes()), expected);
+    EXPECT_EQ(untouchedPart(gOptimizedDefaults[variableIndex].Bytes()), expected);
+    EXPECT_EQ(untouchedPart(gFailSafeDefaults[variableIndex].Bytes()), expected);
 }
 
 TEST_F(DriverFormsTest, QuestionWithARefreshIntervalFollowsItsStore) {

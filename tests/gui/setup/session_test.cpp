@@ -75,6 +75,18 @@ TEST_F(SessionTest, PagesAreScaledToTheOnlyMode) {
     EXPECT_EQ(list->parent->view->GetHeight(), 478);
 }
 
+// The mode is set when setup opens, and after the password prompt only when the prompt changed it.
+TEST_F(SessionTest, EntrySetsTheModeOnceWithoutAPrompt) {
+    constexpr uint32_t kMode1024 = 2;
+    machine.PowerOn();
+    const size_t before = machine.display.modesSet.size();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s)) << machine.ScreenText();
+    EXPECT_EQ(std::vector(machine.display.modesSet.begin() + before, machine.display.modesSet.end()),
+              std::vector{kMode1024});
+    EXPECT_EQ(machine.display.Width(), 1024);
+}
+
 TEST_F(SessionTest, ComputedStringIsStoredInEveryLanguageOrItsFailureReported) {
     EnterSetup();
     machine.Call([] {
