@@ -53,6 +53,8 @@ void FreeNvramSnapshot();
 
 // Whether it is a plain UEFI variable; the others are served by a driver through configuration routing.
 bool IsDirectVariable(uint32_t variableIndex, const VARIABLE_INFO& variable);
+// True after the driver that serves the varstore failed to give its value, so that it is neither shown nor saved.
+bool IsUnreadableVariable(uint32_t variableIndex);
 // The stored value; empty when there is none.
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
 // Stores a whole variable and reads it back into the working cache.

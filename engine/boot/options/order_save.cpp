@@ -96,6 +96,8 @@ bool IsUntouchedDriverStore(uint32_t index, const std::vector<uint8_t>& value) {
 EFI_STATUS SaveCachedVariable(uint32_t index) {
     const std::vector<uint8_t> value = GetCachedVariable(index);
     if (value.empty() || IsUntouchedDriverStore(index, value)) return EFI_SUCCESS;
+    // Its questions could not be edited; what the cache holds there is a default, not the driver's value.
+    if (IsUnreadableVariable(index) && VariableAt(index)->hiiHandle != nullptr) return EFI_SUCCESS;
     const EFI_STATUS status = WriteSetupVariable(index, value);
     if (!EFI_ERROR(status)) return status;
     if (ReadSetupVariable(index) == value) return EFI_SUCCESS;

@@ -75,6 +75,17 @@ void KeepDynamicPageCount() {
     std::copy_n(current.begin(), std::min({current.size(), kept.size(), sizeof(uint16_t)}), kept.begin());
 }
 
+// A driver that holds nothing yet says so with NOT_FOUND, and its questions start from their defaults. Any other
+// failure leaves the stored value unknown: a default shown or saved in its place would pass for the driver's own.
+void NoteDriverAnswer(uint32_t variableIndex, VARIABLE_INFO& variable, EFI_STATUS status) {
+    if (variableIndex < gCompiledVariableList.size()) return;
+    if (!EFI_ERROR(status) || status == EFI_NOT_FOUND) {
+        variable.flags &= ~VARIABLE_FLAG_UNREADABLE;
+    } else {
+        variable.flags |= VARIABLE_FLAG_UNREADABLE;
+    }
+}
+
 }  // namespace
 
 VARIABLE_CACHE_ENTRY::VARIABLE_CACHE_ENTRY(VARIABLE_CACHE_ENTRY&& other) noexcept
@@ -156,6 +167,11 @@ void ResizeVariableCaches() {
     }
 }
 
+bool IsUnreadableVariable(uint32_t variableIndex) {
+    const VARIABLE_INFO* variable = VariableAt(variableIndex);
+    return variable != nullptr && (variable->flags & VARIABLE_FLAG_UNREADABLE) != 0;
+}
+
 bool IsDirectVariable(uint32_t variableIndex, const VARIABLE_INFO& variable) {
     return (variable.flags & VARIABLE_FLAG_EFI_VARIABLE) != 0 ||
            std::ranges::any_of(kDirectVariables, [variableIndex](IndexRange range) {
@@ -170,7 +186,7 @@ std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
 
     if (!IsDirectVariable(variableIndex, *variable)) {
         std::vector<uint8_t> value;
-        ReadVarStoreConfig(variableIndex, 0, variable->size, value);
+        NoteDriverAnswer(variableIndex, *variable, ReadVarStoreConfig(variableIndex, 0, variable->size, value));
         return value;
     }
     uint32_t attributes = 0;
