@@ -204,6 +204,25 @@ class DriverFormsTest(MachineTest):
         self.assertTrue(self.host_name_row() == greyed, "a value nobody knows was edited")
         self.assertTrue(self.summary_lines() == nothing_changed, "the summary lists a change")
 
+    def test_iscsi_initiator_name_is_kept_after_the_reset(self):
+        machine = self.machine
+        machine.power_on()
+        machine.enter_advanced_mode()
+        self.open_form_set(ISCSI)
+        blank = self.picture(536, 169, 200, 12)
+        self.click(VALUE_X, 169)  # iSCSI Initiator Name
+        machine.type("iqn.2026-12.example:vorne")
+        machine.settle()
+        machine.press("ret")
+        machine.settle()
+        machine.press("f10")
+        machine.settle()
+        self.click(*SUMMARY_OK)
+        machine.enter_advanced_mode()
+        self.open_form_set(ISCSI)
+        machine.screenshot("iscsi_read_back")
+        self.assertTrue(self.picture(536, 169, 200, 12) != blank, "the initiator name was not kept")
+
     def test_http_boot_uri_becomes_a_boot_option(self):
         machine = self.machine
         machine.power_on()
