@@ -3,13 +3,12 @@ that it did not.
 
 One edit of each kind of driver: a varstore that the driver serves through routing (the platform's resolution, HTTP
 boot, iPXE's settings on a card whose EEPROM holds them), questions that the driver acts on in its callbacks (Secure
-Boot's mode, RAM disks), a driver's own form (the file explorer), and a ROM that gives no values (iPXE on a card without
-an option block), whose rows setup greys rather than offer defaults in their place. The health manager only lists
-drivers, and TLS wants a certificate file to enroll.
+Boot's mode, RAM disks, the iSCSI initiator name), a driver's own form (the file explorer), and a ROM that gives no
+values (iPXE on a card without an option block), whose rows setup greys rather than offer defaults in their place. The
+health manager only lists drivers, and TLS wants a certificate file to enroll.
 """
 
 import struct
-import time
 import uuid
 
 from machine import POST_STARTED, MachineTest
