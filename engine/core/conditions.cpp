@@ -3,7 +3,9 @@
 #include "engine/boot/security/passwords.h"
 #include "engine/core/expressions/expressions.h"
 #include "engine/core/hii_strings.h"
+#include "engine/core/questions.h"
 #include "engine/core/setup_tables.h"
+#include "engine/core/variable_cache.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/boot_ui_services.h"
 #include "resources/string_ids.h"
@@ -142,7 +144,11 @@ CONDITION_STATE GetControlConditionState(const CONTROL_INFO& control) {
         RunValueExpressions(control);
     if (control.AccessClass() != 0) return StateOfAccessClass(control.AccessClass());
     const Opcode* opcode = control.IsValidityCheck() ? FindValidityOpcode(control) : control.question;
-    return GetOpcodeConditionState(control, control.condition, opcode);
+    const CONDITION_STATE state = GetOpcodeConditionState(control, control.condition, opcode);
+    // A question whose driver did not give its value cannot be edited from a value nobody knows.
+    const bool unknown =
+        IsQuestionOpcode(control.question) && HasStorage(control) && IsUnreadableVariable(control.variableIndex);
+    return state == COND_NONE && unknown ? COND_GRAYOUT : state;
 }
 
 bool CheckInconsistentIf(uint32_t pageIndex) {

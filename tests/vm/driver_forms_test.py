@@ -1,22 +1,29 @@
-"""The forms of the firmware's own drivers and of a network card's ROM: each edit reaches its driver, or setup says
+"""The forms of the firmware's own drivers and of network cards' ROMs: each edit reaches its driver, or setup says
 that it did not.
 
 One edit of each kind of driver: a varstore that the driver serves through routing (the platform's resolution, HTTP
-boot), questions that the driver acts on in its callbacks (Secure Boot's mode, RAM disks), a driver's own form (the file
-explorer), and a ROM that refuses every value (iPXE keeps no settings for an emulated card). The health manager only
-lists drivers, and TLS wants a certificate file to enroll.
+boot, iPXE's settings on a card whose EEPROM holds them), questions that the driver acts on in its callbacks (Secure
+Boot's mode, RAM disks, the iSCSI initiator name), a driver's own form (the file explorer), and a ROM that gives no
+values (iPXE on a card without an option block), whose rows setup greys rather than offer defaults in their place. The
+health manager only lists drivers, and TLS wants a certificate file to enroll.
 """
 
 import struct
-import time
 import uuid
 
 from machine import POST_STARTED, MachineTest
 from nvram import GLOBAL_VARIABLE
 
 PLATFORM_CONFIG_VENDOR = uuid.UUID("7235C51C-0C80-4CAB-87AC-3B084A6304B1")
-IPXE_CARD = ["-netdev", "user,id=n2,restrict=on",
-             "-device", "e1000,netdev=n2,romfile=/usr/lib/ipxe/qemu/efi-e1000.rom"]
+
+# Network cards with iPXE's ROM. The rtl8139's EEPROM holds iPXE's option block; the e1000 has none, so its ROM
+# refuses to give or take any value.
+def ipxe_card(model):
+    return ["-netdev", "user,id=n2,restrict=on",
+            "-device", f"{model},netdev=n2,romfile=/usr/lib/ipxe/qemu/efi-{model}.rom"]
+
+
+RTL_CARD, E1000_CARD = ipxe_card("rtl8139"), ipxe_card("e1000")
 
 # The firmware's form sets under Advanced, in the firmware's order, as the list shows them scrolled to its end.
 SECURE_BOOT, HEALTH_MANAGER, RAM_DISK, TLS, PLATFORM, ISCSI, VLAN, IPV4, IPV6, HTTP_BOOT = range(10)
@@ -27,6 +34,9 @@ FIRST_ROW_Y, ROW_HEIGHT = 229, 36
 VALUE_X, LABEL_X = 670, 100
 SUMMARY_LIST = 256, 296, 512, 28
 SUMMARY_OK, SUMMARY_CANCEL = (563, 611), (703, 611)
+MAIN_TAB, EXIT_TAB, SAVE_CHANGES_Y = (132, 96), (575, 96), 291
+# In iPXE's form scrolled to its end.
+HOST_NAME_Y = 157
 # The frame around a form, which stays still while the clock and the monitor's readings change: the title, the tabs,
 # the form's path, the monitor's title and the footer.
 STILL_AREAS = [(0, 0, 300, 40), (0, 80, 830, 30), (0, 118, 830, 30), (840, 80, 184, 30), (0, 700, 1024, 68)]
@@ -137,34 +147,80 @@ class DriverFormsTest(MachineTest):
         machine.screenshot("after_file_explorer")
         self.assertTrue(self.still_pictures() == before, "a part of the frame stayed as the explorer left it")
 
-    def test_ipxe_host_name_is_listed_and_its_refusal_shown(self):
+    def open_ipxe_form(self, card):
+        """Gives the summary of no changes; the form is then open, scrolled to the host name."""
         machine = self.machine
-        machine.power_on(*IPXE_CARD)
+        machine.power_on(*card)
         machine.enter_advanced_mode()
         nothing_changed = self.summary_lines()
         self.click(*SUMMARY_CANCEL)
         self.open_form_set(None, IPXE_Y_WITH_CARD)
         machine.press("end")
         machine.settle()
-        self.click(VALUE_X, 157)  # Host name
-        machine.type("vorne")
+        return nothing_changed
+
+    def type_host_name(self):
+        self.click(VALUE_X, HOST_NAME_Y)
+        self.machine.type("vorne")
+        self.machine.settle()
+
+    def host_name_row(self):
+        """Its prompt and its text, but not the pointer that clicked it."""
+        return self.picture(0, HOST_NAME_Y, 500) + self.picture(536, HOST_NAME_Y, 100, 12)
+
+    def test_ipxe_host_name_reaches_the_rom_and_is_read_back(self):
+        machine = self.machine
+        nothing_changed = self.open_ipxe_form(RTL_CARD)
+        untouched = self.host_name_row()
+        self.type_host_name()
+        machine.press("ret", "end")
         machine.settle()
-        machine.press("ret")
-        machine.settle()
-        page = self.machine.screen().area(0, 112, 838, 470)
-        typed = self.picture(536, 157, 100, 12)  # Its text, not the frame that the focus colours.
+        typed = self.host_name_row()
+        self.assertTrue(typed != untouched, "the host name was not taken")
         self.assertTrue(self.summary_lines() != nothing_changed, "the summary lists no change")
         machine.screenshot("ipxe_summary")
-        # This ROM keeps no settings for an emulated card: it refuses every value, which setup must say.
+        self.click(*SUMMARY_CANCEL)
+        # Saved without a reset, which the card's option block would not outlive; what the form shows next is what
+        # the ROM gives back.
+        self.click(*EXIT_TAB)
+        self.click(LABEL_X, SAVE_CHANGES_Y)
         machine.press("ret")
         machine.settle()
-        machine.screenshot("ipxe_refused")
-        self.assertTrue(self.machine.screen().area(0, 112, 838, 470) != page, "nothing says that it failed")
-        machine.press("ret")
+        self.click(*MAIN_TAB)
+        self.open_form_set(None, IPXE_Y_WITH_CARD)
+        machine.press("end")
         machine.settle()
-        time.sleep(2)
+        machine.screenshot("ipxe_read_back")
         self.assertEqual(machine.log().count(POST_STARTED), 1, "the machine was reset")
-        self.assertTrue(self.picture(536, 157, 100, 12) == typed, "the edit was lost")
+        self.assertTrue(self.host_name_row() == typed, "the ROM did not give the host name back")
+
+    def test_ipxe_rom_that_gives_no_values_leaves_its_rows_greyed(self):
+        machine = self.machine
+        nothing_changed = self.open_ipxe_form(E1000_CARD)
+        greyed = self.host_name_row()
+        self.type_host_name()
+        machine.screenshot("ipxe_greyed")
+        self.assertTrue(self.host_name_row() == greyed, "a value nobody knows was edited")
+        self.assertTrue(self.summary_lines() == nothing_changed, "the summary lists a change")
+
+    def test_iscsi_initiator_name_is_kept_after_the_reset(self):
+        machine = self.machine
+        machine.power_on()
+        machine.enter_advanced_mode()
+        self.open_form_set(ISCSI)
+        blank = self.picture(536, 169, 200, 12)
+        self.click(VALUE_X, 169)  # iSCSI Initiator Name
+        machine.type("iqn.2026-12.example:vorne")
+        machine.settle()
+        machine.press("ret")
+        machine.settle()
+        machine.press("f10")
+        machine.settle()
+        self.click(*SUMMARY_OK)
+        machine.enter_advanced_mode()
+        self.open_form_set(ISCSI)
+        machine.screenshot("iscsi_read_back")
+        self.assertTrue(self.picture(536, 169, 200, 12) != blank, "the initiator name was not kept")
 
     def test_http_boot_uri_becomes_a_boot_option(self):
         machine = self.machine

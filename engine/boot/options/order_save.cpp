@@ -101,6 +101,8 @@ EFI_STATUS SaveCachedVariable(uint32_t index) {
         return index < gVariableCache.size() && !gVariableCache[index].Bytes().empty() ? EFI_OUT_OF_RESOURCES
                                                                                        : EFI_SUCCESS;
     if (IsUntouchedDriverStore(index, value)) return EFI_SUCCESS;
+    // Its questions could not be edited; what the cache holds there is a default, not the driver's value.
+    if (IsUnreadableVariable(index) && VariableAt(index)->hiiHandle != nullptr) return EFI_SUCCESS;
     const EFI_STATUS status = WriteSetupVariable(index, value);
     if (!EFI_ERROR(status)) return status;
     if (ReadSetupVariable(index) == value) return EFI_SUCCESS;

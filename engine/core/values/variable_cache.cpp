@@ -38,12 +38,23 @@ VariableCache gNvramSnapshot;
 std::vector<std::optional<std::vector<uint8_t>>> gRoutedReads;
 bool gReusingRoutedReads = false;
 
-std::vector<uint8_t> ReadRoutedVariable(uint32_t variableIndex, const VARIABLE_INFO& variable) {
+// A driver that holds nothing yet says so with NOT_FOUND, and its questions start from their defaults. Any other
+// failure leaves the stored value unknown: a default shown or saved in its place would pass for the driver's own.
+void NoteDriverAnswer(uint32_t variableIndex, VARIABLE_INFO& variable, EFI_STATUS status) {
+    if (variableIndex < gCompiledVariableList.size()) return;
+    if (!EFI_ERROR(status) || status == EFI_NOT_FOUND) {
+        variable.flags &= ~VARIABLE_FLAG_UNREADABLE;
+    } else {
+        variable.flags |= VARIABLE_FLAG_UNREADABLE;
+    }
+}
+
+std::vector<uint8_t> ReadRoutedVariable(uint32_t variableIndex, VARIABLE_INFO& variable) {
     const bool reusing = gReusingRoutedReads && variableIndex < gRoutedReads.size();
     if (reusing && gRoutedReads[variableIndex]) return *std::exchange(gRoutedReads[variableIndex], std::nullopt);
 
     std::vector<uint8_t> value;
-    ReadVarStoreConfig(variableIndex, 0, variable.size, value);
+    NoteDriverAnswer(variableIndex, variable, ReadVarStoreConfig(variableIndex, 0, variable.size, value));
     // Only a value that was read is kept: a failed read is tried again. Without memory to keep it, so is this one.
     std::vector<uint8_t> kept;
     if (reusing && !value.empty() && TryReserve(kept, value.size())) {
@@ -197,6 +208,11 @@ void ResizeVariableCaches() {
     for (VariableCache* cache : {&gVariableCache, &gFailSafeDefaults, &gOptimizedDefaults}) {
         if (!cache->empty()) cache->resize(VariableCount());
     }
+}
+
+bool IsUnreadableVariable(uint32_t variableIndex) {
+    const VARIABLE_INFO* variable = VariableAt(variableIndex);
+    return variable != nullptr && (variable->flags & VARIABLE_FLAG_UNREADABLE) != 0;
 }
 
 bool IsDirectVariable(uint32_t variableIndex, const VARIABLE_INFO& variable) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/boot/boot_ui_services.h"
+#include "engine/core/conditions.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
 #include "platform/runtime/byte_writer.h"
@@ -284,6 +285,31 @@ TEST_F(DriverFormsTest, EditOfADriverThatKeepsNothingIsListedAndItsRefusalShown)
     machine.Click("Ok");
     EXPECT_EQ(machine.Resets(), 0);
     EXPECT_EQ(ValueOf("Count"), "5");
+}
+
+// A driver that fails to give its values: its questions offer no default in their place, and a save writes none over
+// what it keeps.
+TEST_F(DriverFormsTest, QuestionsOfADriverThatCannotBeReadAreGreyedAndNeverSaved) {
+    driver.store = {1, 7};
+    driver.extractStatus = EFI_UNSUPPORTED;
+    OpenFormWith({OneOf(Named(u"Mode", 1), EFI_IFR_TYPE_NUM_SIZE_8,
+                        {Option(driver.Text(u"One"), EFI_IFR_TYPE_NUM_SIZE_8, 1),
+                         Option(driver.Text(u"Two"), EFI_IFR_TYPE_NUM_SIZE_8, 2, EFI_IFR_OPTION_DEFAULT)}),
+                  Numeric(Named(u"Count", 2, 1))});
+    const uint32_t page = *FindPageOfForm(driver.guid, 1);
+    for (const uint16_t id : {1, 2}) EXPECT_EQ(GetControlConditionState(*FindQuestion(page, id)), COND_GRAYOUT) << id;
+    EXPECT_NE(ValueOf("Mode"), "Two");
+    EXPECT_NE(ValueOf("Count"), "0");
+
+    Open({"Exit", "Save Changes", "Ok"});
+    EXPECT_FALSE(machine.Shows("The settings could not be saved."));
+    EXPECT_EQ(driver.store, (sim::Bytes{1, 7}));
+
+    driver.extractStatus = EFI_SUCCESS;
+    EnterSetup();
+    Open({"Advanced", "Test Driver"});
+    EXPECT_EQ(GetControlConditionState(*FindQuestion(*FindPageOfForm(driver.guid, 1), 1)), COND_NONE);
+    EXPECT_EQ(ValueOf("Mode"), "One");
 }
 
 TEST_F(DriverFormsTest, DriverIsSentItsValuesOnlyWhenOneWasEdited) {
