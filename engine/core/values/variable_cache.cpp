@@ -40,8 +40,9 @@ bool gReusingRoutedReads = false;
 
 // A driver that holds nothing yet says so with NOT_FOUND, and its questions start from their defaults. Any other
 // failure leaves the stored value unknown: a default shown or saved in its place would pass for the driver's own.
+// A shortage of our own memory tells nothing of the driver and leaves the mark as it was.
 void NoteDriverAnswer(uint32_t variableIndex, VARIABLE_INFO& variable, EFI_STATUS status) {
-    if (variableIndex < gCompiledVariableList.size()) return;
+    if (variableIndex < gCompiledVariableList.size() || status == EFI_OUT_OF_RESOURCES) return;
     if (!EFI_ERROR(status) || status == EFI_NOT_FOUND) {
         variable.flags &= ~VARIABLE_FLAG_UNREADABLE;
     } else {
