@@ -78,37 +78,22 @@ TEST_F(FansTest, PageStandsWhereItsTableSays) {
 
 TEST_F(FansTest, EveryTextFitsItsBoxInEachLanguage) {
     constexpr sim::Point kChassisFan{197, 344}, kManualProfile{667, 593};
-    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
-        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
-        machine.display.startMode = 0;
-        for (const std::string_view code :
-             {"en-US", "fr-FR", "de-DE", "es-ES", "ru-RU", "zh-cht", "chs", "ja-JP", "ko-KR"}) {
-            const std::string where = std::string(code) + " at " + std::to_string(screen.x) + ": \"";
-            machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
-            EditSettings([](auto& fans) { fans.chassis.drive = kFanDriveDc; });
-            machine.PowerOn();
-            machine.Press(Key::Delete);
-            ASSERT_TRUE(machine.WaitFor("Pinset(F3)", 10s)) << where;
-            machine.Settle();
-            // The chassis fan in its manual profile shows every text of the page.
-            machine.Press(Key::F6);
-            for (const sim::Point at : {kChassisFan, kManualProfile}) {
-                machine.Click({at.x * screen.x / 1024, at.y * screen.y / 768});
-            }
-            machine.Settle();
-            EXPECT_TRUE(machine.Shows(machine.Call([] { return sim::ToUtf8(SetupText(STR_FAN_OFF)); }))) << where;
-            if (const char* folder = std::getenv("SCREENSHOTS")) {
-                machine.Screenshot(std::string(folder) + "/fans-" + std::string(code) + "-" + std::to_string(screen.x) +
-                                   ".png");
-            }
-            for (const sim::ShownText& cut : sim::CutTexts()) {
-                ADD_FAILURE() << where << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
-            }
-            for (const std::string& text : machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); })) {
-                ADD_FAILURE() << where << text << "\" runs out of its box";
-            }
+    const auto prepare = [this](const TextCase&) {
+        EditSettings([](auto& fans) { fans.chassis.drive = kFanDriveDc; });
+    };
+    ExpectWholeTextsEverywhere(machine, prepare, [this, kChassisFan, kManualProfile](const TextCase& at) {
+        // The chassis fan in its manual profile shows every text of the page.
+        machine.Press(Key::F6);
+        for (const sim::Point place : {kChassisFan, kManualProfile}) {
+            machine.Click({place.x * at.screen.x / 1024, place.y * at.screen.y / 768});
         }
-    }
+        machine.Settle();
+        EXPECT_TRUE(machine.Shows(machine.Call([] { return sim::ToUtf8(SetupText(STR_FAN_OFF)); }))) << at.where;
+        if (const char* folder = std::getenv("SCREENSHOTS")) {
+            machine.Screenshot(std::string(folder) + "/fans-" + std::string(at.language) + "-" +
+                               std::to_string(at.screen.x) + ".png");
+        }
+    });
 }
 
 TEST_F(FansTest, ProfilesAreProgrammedAtOnce) {

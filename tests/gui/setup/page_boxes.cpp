@@ -1,6 +1,7 @@
 #include "tests/gui/setup/page_boxes.h"
 
 #include <array>
+#include <chrono>
 
 #include "gui/setup/items/page_display.h"
 #include "gui/toolkit/text_view.h"
@@ -49,4 +50,30 @@ std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page) {
         if (item.view) CollectOutside(*item.view, *item.view, outside);
     });
     return outside;
+}
+
+void ExpectWholeTextsEverywhere(sim::Machine& machine, const std::function<void(const TextCase&)>& prepare,
+                                const std::function<void(const TextCase&)>& show) {
+    using namespace std::chrono_literals;
+    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
+        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
+        machine.display.startMode = 0;
+        for (const std::string_view code :
+             {"en-US", "fr-FR", "de-DE", "es-ES", "ru-RU", "zh-cht", "chs", "ja-JP", "ko-KR"}) {
+            const TextCase at{screen, code, std::string(code) + " at " + std::to_string(screen.x) + ": \""};
+            machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
+            prepare(at);
+            machine.PowerOn();
+            machine.Press(Key::Delete);
+            ASSERT_TRUE(machine.WaitFor("Pinset(F3)", 10s)) << at.where;
+            machine.Settle();
+            show(at);
+            for (const sim::ShownText& cut : sim::CutTexts()) {
+                ADD_FAILURE() << at.where << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
+            }
+            for (const std::string& text : machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); })) {
+                ADD_FAILURE() << at.where << text << "\" runs out of its box";
+            }
+        }
+    }
 }

@@ -89,27 +89,12 @@ TEST_F(ProfilePageTest, PageStandsWhereItsTableSays) {
 }
 
 TEST_F(ProfilePageTest, EveryTextFitsItsBoxInEachLanguage) {
-    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
-        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
-        machine.display.startMode = 0;
-        for (const std::string_view code :
-             {"en-US", "fr-FR", "de-DE", "es-ES", "ru-RU", "zh-cht", "chs", "ja-JP", "ko-KR"}) {
-            const std::string where = std::string(code) + " at " + std::to_string(screen.x) + ": \"";
-            machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(code.begin(), code.end() + 1));
-            machine.PowerOn();
-            machine.Press(Key::Delete);
-            ASSERT_TRUE(machine.WaitFor("Pinset(F3)", 10s)) << where;
-            machine.Settle();
+    ExpectWholeTextsEverywhere(
+        machine, [](const TextCase&) {},
+        [this](const TextCase& at) {
             machine.Start([this] { status = LaunchOcProfilePage(ExchangeProfile); });
-            ASSERT_TRUE(machine.Shows("VORNE J4Q7M-T")) << where;
-            for (const sim::ShownText& cut : sim::CutTexts()) {
-                ADD_FAILURE() << where << cut.text << "\" is cut short at " << cut.left << "," << cut.top;
-            }
-            for (const std::string& text : machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); })) {
-                ADD_FAILURE() << where << text << "\" runs out of its box";
-            }
-        }
-    }
+            ASSERT_TRUE(machine.Shows("VORNE J4Q7M-T")) << at.where;
+        });
 }
 
 TEST_F(ProfilePageTest, SavedBytesReplaceTheFileAndComeBackWhenItIsLoaded) {
