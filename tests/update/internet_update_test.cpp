@@ -1,7 +1,14 @@
+#include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/change_log.h"
+#include "gui/setup/update_pages.h"
+#include "gui/toolkit/focus_manager.h"
 #include "platform/uefi/private/network_stack.h"
+#include "tests/gui/setup/page_boxes.h"
 #include "tests/sim/network/network.h"
+#include "tests/sim/screen_text.h"
 #include "tests/update/update_test.h"
+#include "update/internet/internet_page.h"
+#include "update/internet/internet_page_keys.h"
 
 namespace {
 
@@ -69,8 +76,197 @@ protected:
         EXPECT_EQ(flashed, std::vector<Bytes>{update});
     }
 
+    // The panels that are on the screen, and the one that holds the focus.
+    struct Panels {
+        std::vector<uint32_t> shown;
+        uint32_t focused = 0;
+    };
+    Panels ShownPanels() {
+        return machine.Call([] {
+            Panels panels;
+            GUI_ITEM* root = gShownPage ? FindItemByKey(gShownPage->Root(), kInternetRoot) : nullptr;
+            if (!root) return panels;
+            const CView* focus = CFocusManager::Instance().FocusedView();
+            for (const uint32_t key : {kLinkPanel, kPppoePanel, kFixedPanel, kReleasePanel, kMessagePanel}) {
+                const CView* panel = FindItemByKey(*root, key)->view;
+                if (panel->IsVisible()) panels.shown.push_back(key);
+                for (const CView* at = focus; at; at = at->GetParent()) {
+                    if (at == panel) panels.focused = key;
+                }
+            }
+            return panels;
+        });
+    }
+
+    // The panel alone on the screen, with the focus.
+    testing::AssertionResult ShowsOnly(uint32_t panel) {
+        if (!machine.RunUntil([&] { return ShownPanels().shown == std::vector{panel}; }, 60s)) {
+            return testing::AssertionFailure() << std::hex << "panel 0x" << panel << " is not alone on the screen";
+        }
+        machine.Settle();
+        if (ShownPanels().focused != panel) return testing::AssertionFailure() << "the focus is elsewhere";
+        return testing::AssertionSuccess();
+    }
+
     Network network{machine};
 };
+
+// Each box within its parent, on a screen of 1024 x 768. Texts and the choices are as high as what they show.
+constexpr PlacedBox kInternetPageBoxes[] = {
+    {kInternetRoot, 0, 0, 1024, 768},
+    {kInternetShade, 0, 0, 1024, 768},
+    {kInternetBand, 0, 229, 1024, 340},
+
+    {kLinkPanel, 256, 229, 512, 340},
+    {kLinkTitle, 20, 10, 472, 0},
+    {kLinkQuestion, 20, 44, 472, 0},
+    {kLinkRule, 20, 74, 472, 10},
+    {kLinkRow, 0, 118, 512, 104},
+    {kLinkDhcp, 64, 10, 85, 84},
+    {kLinkPppoe, 213, 10, 85, 84},
+    {kLinkFixedIp, 362, 10, 85, 84},
+    {kLinkNext, 240, 300, 130, 35},
+    {kLinkCancel, 380, 300, 130, 35},
+
+    {kPppoePanel, 256, 229, 512, 340},
+    {kPppoeTitle, 20, 10, 472, 0},
+    {kPppoeQuestion, 20, 44, 472, 0},
+    {kPppoeRule, 20, 74, 472, 10},
+    {kPppoeAccountCaption, 20, 89, 220, 30},
+    {kPppoeAccount, 250, 89, 200, 30},
+    {kPppoePasswordCaption, 20, 129, 220, 30},
+    {kPppoePassword, 250, 129, 200, 30},
+    {kPppoeBack, 240, 300, 130, 35},
+    {kPppoeOk, 380, 300, 130, 35},
+
+    {kFixedPanel, 256, 229, 512, 340},
+    {kFixedTitle, 20, 10, 472, 0},
+    {kFixedQuestion, 20, 44, 472, 0},
+    {kFixedRule, 20, 74, 472, 10},
+    {kFixedStationCaption, 20, 89, 270, 30},
+    {kFixedStationOctet1, 300, 89, 40, 30},
+    {kFixedStationMark1, 340, 89, 10, 30},
+    {kFixedStationOctet2, 350, 89, 40, 30},
+    {kFixedStationMark2, 390, 89, 10, 30},
+    {kFixedStationOctet3, 400, 89, 40, 30},
+    {kFixedStationMark3, 440, 89, 10, 30},
+    {kFixedStationOctet4, 450, 89, 40, 30},
+    {kFixedMaskCaption, 20, 129, 270, 30},
+    {kFixedMaskOctet1, 300, 129, 40, 30},
+    {kFixedMaskMark1, 340, 129, 10, 30},
+    {kFixedMaskOctet2, 350, 129, 40, 30},
+    {kFixedMaskMark2, 390, 129, 10, 30},
+    {kFixedMaskOctet3, 400, 129, 40, 30},
+    {kFixedMaskMark3, 440, 129, 10, 30},
+    {kFixedMaskOctet4, 450, 129, 40, 30},
+    {kFixedGatewayCaption, 20, 169, 270, 30},
+    {kFixedGatewayOctet1, 300, 169, 40, 30},
+    {kFixedGatewayMark1, 340, 169, 10, 30},
+    {kFixedGatewayOctet2, 350, 169, 40, 30},
+    {kFixedGatewayMark2, 390, 169, 10, 30},
+    {kFixedGatewayOctet3, 400, 169, 40, 30},
+    {kFixedGatewayMark3, 440, 169, 10, 30},
+    {kFixedGatewayOctet4, 450, 169, 40, 30},
+    {kFixedDnsCaption, 20, 209, 270, 30},
+    {kFixedDnsOctet1, 300, 209, 40, 30},
+    {kFixedDnsMark1, 340, 209, 10, 30},
+    {kFixedDnsOctet2, 350, 209, 40, 30},
+    {kFixedDnsMark2, 390, 209, 10, 30},
+    {kFixedDnsOctet3, 400, 209, 40, 30},
+    {kFixedDnsMark3, 440, 209, 10, 30},
+    {kFixedDnsOctet4, 450, 209, 40, 30},
+    {kFixedBack, 240, 300, 130, 35},
+    {kFixedOk, 380, 300, 130, 35},
+
+    {kReleasePanel, 256, 229, 512, 340},
+    {kReleasePicture, 404, 15, 106, 104},
+    {kReleaseTitle, 20, 10, 380, 0},
+    {kReleaseHeading, 20, 44, 380, 0},
+    {kReleaseFileName, 20, 74, 380, 0},
+    {kReleaseQuestion, 20, 134, 472, 0},
+    {kReleaseDownloading, 20, 214, 472, 0},
+    {kReleaseOk, 240, 300, 130, 35},
+    {kReleaseCancel, 380, 300, 130, 35},
+
+    {kMessagePanel, 256, 229, 512, 340},
+    {kMessageTitle, 20, 10, 472, 0},
+    {kMessageText, 20, 44, 472, 0},
+    {kMessageOk, 380, 300, 130, 35},
+};
+static_assert(std::size(kInternetPageBoxes) == 74);
+
+TEST_F(InternetUpdateTest, OnePanelAtATimeStandsWhereTheTableSays) {
+    ChooseInternet();
+    ASSERT_TRUE(ShowsOnly(kLinkPanel));
+    ExpectShownPageBoxes(machine, kInternetPageBoxes);
+
+    machine.Press({Key::Right, Key::Enter});
+    EXPECT_TRUE(ShowsOnly(kPppoePanel));
+    machine.Press(Key::Tab, 5);  // Around the panel, past the panels that are hidden.
+    EXPECT_TRUE(ShowsOnly(kPppoePanel));
+    machine.Click("Back");
+    EXPECT_TRUE(ShowsOnly(kLinkPanel));
+    machine.Click("Fixed IP");
+    machine.Click("Next");
+    EXPECT_TRUE(ShowsOnly(kFixedPanel));
+    machine.Press(Key::Tab, 18);
+    EXPECT_TRUE(ShowsOnly(kFixedPanel));
+    machine.Click("Back");
+    machine.Click("DHCP");
+    machine.Click("Next");
+    EXPECT_TRUE(ShowsOnly(kReleasePanel));
+    machine.Click("Cancel");
+    EXPECT_TRUE(ShownPanels().shown.empty());
+
+    Publish(IndexEntry("4602", "/pub/4602.zip"));
+    machine.Click("Internet (Online)");
+    EXPECT_TRUE(ShowsOnly(kMessagePanel));
+    ExpectShownPageBoxes(machine, kInternetPageBoxes);
+    machine.Click("OK");
+    EXPECT_TRUE(ShownPanels().shown.empty());
+}
+
+// Every panel in each language, on the smallest screen and on a wide one.
+TEST_F(InternetUpdateTest, EveryPanelShowsItsWholeTextsInEachLanguage) {
+    const auto expectWholeTexts = [this](const TextCase& at, std::string_view panel) {
+        Screenshot("internet_" + std::string(panel) + "_" + std::string(at.language) + "_" +
+                   std::to_string(at.screen.x));
+        for (const ShownText& cut : CutTexts())
+            ADD_FAILURE() << at.where << cut.text << "\" is cut short on the " << panel << " panel";
+        for (const std::string& text : machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); })) {
+            ADD_FAILURE() << at.where << text << "\" runs out of its box on the " << panel << " panel";
+        }
+    };
+    const auto restart = [this] {
+        machine.Press(Key::Escape);
+        machine.Start(StartInternetUpdate);
+    };
+    ExpectWholeTextsEverywhere(
+        machine, [this](const TextCase&) { Publish(IndexEntry("4700", "/pub/new/4700.zip")); },
+        [&](const TextCase& at) {
+            machine.Start(EnterFlashUtility);
+            machine.Press({Key::Right, Key::Enter});
+            ASSERT_TRUE(ShowsOnly(kLinkPanel)) << at.where;
+            expectWholeTexts(at, "connection");
+            machine.Press({Key::Right, Key::Enter});
+            ASSERT_TRUE(ShowsOnly(kPppoePanel)) << at.where;
+            machine.Type("customer\tsecret");
+            expectWholeTexts(at, "pppoe");
+            restart();
+            machine.Press({Key::Right, Key::Right, Key::Enter});
+            ASSERT_TRUE(ShowsOnly(kFixedPanel)) << at.where;
+            machine.Type("255\t255\t255\t255");
+            expectWholeTexts(at, "address");
+            restart();
+            machine.Press(Key::Enter);
+            ASSERT_TRUE(ShowsOnly(kReleasePanel)) << at.where;
+            expectWholeTexts(at, "release");
+            Publish(IndexEntry("4602", "/pub/4602.zip"));
+            restart();
+            ASSERT_TRUE(ShowsOnly(kMessagePanel)) << at.where;
+            expectWholeTexts(at, "message");
+        });
+}
 
 TEST_F(InternetUpdateTest, SwitchesTheNetworkOnAndComesBackAfterTheReset) {
     SetNetworkStack(0);

@@ -27,6 +27,14 @@ void CollectOutside(const CView& box, const CView& view, std::vector<std::string
     }
 }
 
+// A view that is visible itself may stand in a hidden container.
+bool IsOnScreen(const CView& view) {
+    for (const CView* at = &view; at; at = at->GetParent()) {
+        if (!at->IsVisible()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxes) {
@@ -47,7 +55,7 @@ void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxe
 std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page) {
     std::vector<std::string> outside;
     ForEachItem(page, [&outside](const GUI_ITEM& item) {
-        if (item.view) CollectOutside(*item.view, *item.view, outside);
+        if (item.view && IsOnScreen(*item.view)) CollectOutside(*item.view, *item.view, outside);
     });
     return outside;
 }
