@@ -379,7 +379,7 @@ void BuildInternetPage() {
         {kReleaseQuestion, kReleasePanel, PanelText(STR_DOWNLOAD_AND_UPDATE), {At(20, 134), Width(472)}},
         {kReleaseDownloading,
          kReleasePanel,
-         Text(STR_DOWNLOADING).With(InFont(kPanelTextSize, kDownloadingColor)),
+         Text(STR_DOWNLOADING).With(InFont(kPanelTextSize, kDownloadingColor)).Hidden(),
          {At(20, 214), Width(472)}},
         {kReleaseOk, kReleasePanel, PanelButton(STR_DOWNLOAD_OK, OnDownloadOk), Box(240, 300, 130, 35)},
         {kReleaseCancel, kReleasePanel, PanelButton(STR_UPDATE_CANCEL, OnInternetCancel), Box(380, 300, 130, 35)},
