@@ -100,8 +100,8 @@ Item ConnectionChoice(EFI_STRING_ID text, const ChoicePictures& pictures, Connec
         .With({InFont(kChoiceTextSize, kDisabledColor), {PROP_TEXT_WIDTH, kChoiceWidth}, {PROP_ICON_SIZE, iconSize}});
 }
 
-// The fields of these pages have the frame of their buttons. Their text stands inside the margin, which a field keeps
-// in its text's place: a content margin would move the text out of the field's box.
+// The fields of these pages have the frame of their buttons. Their margin goes before the text, since a content margin
+// would move the text without narrowing it, out of the field.
 Properties UpdateFieldLook(int32_t margin) {
     return {InFont(kFieldTextSize, kTextColor),
             {PROP_TEXT_COLOR_FOCUSED, kFocusColor},
@@ -153,6 +153,10 @@ void SetInternetText(EFI_STRING_ID stringId, std::u16string_view text, uint32_t 
     } else {
         SetItemText(node, BreakSpelledLines(text));
     }
+}
+
+void SetPageTextFromHii(EFI_STRING_ID stringId, uint32_t key, EFI_STRING_ID source) {
+    SetInternetText(stringId, SetupText(source), key);
 }
 
 void HideInternetPanel(uint32_t panel) { SetItemState(gInternetPage[panel], CONTROL_STATE_HIDDEN); }
@@ -212,8 +216,8 @@ void ShowUpdateMessage(UPDATE_MESSAGE kind) {
         DisconnectFromUpdate();
         ShowInternetStatus(false);
     }
-    SetInternetText(STR_MESSAGE_TITLE, SetupText(title), kMessageTitle);
-    SetInternetText(STR_MESSAGE_TEXT, SetupText(message), kMessageText);
+    SetPageTextFromHii(STR_MESSAGE_TITLE, kMessageTitle, title);
+    SetPageTextFromHii(STR_MESSAGE_TEXT, kMessageText, message);
     ShowResultPanel(kMessagePanel, kMessageOk);
 }
 
