@@ -410,10 +410,15 @@ TEST_F(EasyModeTest, SwitchAllLendsTheListTheWholeColumn) {
     machine.Click("Switch all");
     EXPECT_TRUE(machine.Shows("Option I"));
     EXPECT_FALSE(machine.Shows("YV System Tuning"));
+    constexpr PlacedBox kExpanded[] = {{0xB070, 0, 0, 297, 541}, {0xB074, 13, 66, 271, 473}};
+    ExpectShownPageBoxes(machine, kExpanded);
 
     machine.Click("Switch all");
     EXPECT_FALSE(machine.Shows("Option I"));
     EXPECT_EQ(machine.Locate("Option A").y, firstRow);
+    constexpr PlacedBox kCollapsed[] = {
+        {0xB05C, 0, 0, 297, 228}, {0xB070, 0, 230, 297, 311}, {0xB074, 13, 66, 271, 245}};
+    ExpectShownPageBoxes(machine, kCollapsed);
     EXPECT_EQ(Mode(), 'N');
 }
 
