@@ -75,7 +75,8 @@ void BuildConnectorLists() {
     }
 }
 
-// No group holds more than one control: the focus returns to where it left a group, and would skip the others.
+// The blocks nest as groups. The arrows and Tab (see EnterEasyMode) go from one control to the next through them, and a
+// group that is entered again gives the focus back to the control that had it there last.
 void BuildEasyModePage() {
     const Properties fact = Size(236, 21);
     const Properties reading = {Size(200, 28), FontSize(kReadingSize)};
