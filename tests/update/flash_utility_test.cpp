@@ -4,6 +4,7 @@
 #include "gui/setup/items/page_display.h"
 #include "gui/toolkit/application.h"
 #include "platform/uefi/protocols/console_control.h"
+#include "tests/gui/setup/page_boxes.h"
 #include "tests/sim/screen_text.h"
 #include "tests/update/update_test.h"
 #include "update/flash/flash_page_keys.h"
@@ -40,103 +41,62 @@ protected:
     }
 };
 
-// Where each item stands in its parent on a screen of 1024 x 768.
-struct TableBox {
-    uint32_t key, parent;
-    int32_t x, y, width, height;
-};
-// A text item is as high as its text, a list as its lines, a label with its icon above its text as both, and one
-// with its icon beside its text as wide as both.
-constexpr int32_t kFits = -1;
-
-// The rule stands between the rows beside it rather than through the one below.
-constexpr TableBox kFlashTable[] = {
-    {kFlashRoot, 0, 0, 0, 1024, 768},
-    {kFlashBackground, kFlashRoot, 0, 0, 1024, 768},
-    {kFlashLogo, kFlashRoot, 19, 15, 67, 14},
-    {kFlashTitleStrip, kFlashRoot, 105, 14, 360, 19},
-    {kFlashTitle, kFlashRoot, 47, 70, 1024, kFits},
-    {kFlashIcon, kFlashRoot, 47, 108, 17, 17},
-    {kFlashHeading, kFlashRoot, 69, 110, 1024, kFits},
-    {kFlashRunningModel, kFlashRoot, 105, 135, 1024, kFits},
-    {kFlashRunningVersion, kFlashRoot, 400, 135, 1024, kFits},
-    {kFlashRunningDate, kFlashRoot, 818, 135, 1024, kFits},
-    {kFlashPath, kFlashRoot, 47, 175, 1024, kFits},
-    {kFlashDriveHeading, kFlashRoot, 80, 206, 1024, kFits},
-    {kFlashFolderHeading, kFlashRoot, 315, 206, 1024, kFits},
-    {kFlashInternetBox, kFlashRoot, 90, 230, 230, 20},
-    {kFlashInternetStatus, kFlashInternetBox, 0, 0, kFits, 20},
-    {kFlashInternetRule, kFlashRoot, 90, 250, 180, 10},
-    {kFlashStorageBox, kFlashRoot, 90, 265, 230, 20},
-    {kFlashStorageIcon, kFlashStorageBox, 0, 5, 18, 18},
-    {kFlashStorageHeading, kFlashStorageBox, 23, 5, 210, kFits},
-    {kFlashDriveBox, kFlashRoot, 90, 290, 230, 180},
-    {kFlashFolderBox, kFlashRoot, 320, 230, 230, 660},
-    {kFlashDriveList, kFlashDriveBox, 10, 0, 180, kFits},
-    {kFlashFileList, kFlashFolderBox, 0, 0, 660, kFits},
-    {kFlashFileBox, kFlashRoot, 42, 487, 940, 83},
-    {kFlashFileIcon, kFlashFileBox, 20, 11, 17, 17},
-    {kFlashFileHeading, kFlashFileBox, 43, 13, 1024, kFits},
-    {kFlashFileModel, kFlashFileBox, 63, 38, 1024, kFits},
-    {kFlashFileVersion, kFlashFileBox, 358, 38, 1024, kFits},
-    {kFlashFileDate, kFlashFileBox, 728, 38, 1024, kFits},
-    {kFlashHelpBox, kFlashRoot, 40, 585, 940, 105},
-    {kFlashHelpIcon, kFlashHelpBox, 4, 5, 26, 26},
-    {kFlashHelpHeading, kFlashHelpBox, 35, 9, 1024, kFits},
-    {kFlashHelpText, kFlashHelpBox, 35, 34, 1024, kFits},
-    {kFlashStatus, kFlashRoot, 100, 620, 1024, kFits},
-    {kFlashBar, kFlashRoot, 100, 640, 770, 20},
-    {kFlashExitBox, kFlashRoot, 885, 714, 120, 35},
-    {kFlashExitButton, kFlashExitBox, 0, 0, 120, 35},
+// Each box within its parent. A text item is as high as its text, a list as its lines, a label with its icon above
+// its text as both, and one with its icon beside its text as wide as both. The rule stands between the rows beside it
+// rather than through the one below.
+constexpr PlacedBox kFlashTable[] = {
+    {kFlashRoot, 0, 0, 1024, 768, kNoKey},
+    {kFlashBackground, 0, 0, 1024, 768, kFlashRoot},
+    {kFlashLogo, 19, 15, 67, 14, kFlashRoot},
+    {kFlashTitleStrip, 105, 14, 360, 19, kFlashRoot},
+    {kFlashTitle, 47, 70, 1024, kFits, kFlashRoot},
+    {kFlashIcon, 47, 108, 17, 17, kFlashRoot},
+    {kFlashHeading, 69, 110, 1024, kFits, kFlashRoot},
+    {kFlashRunningModel, 105, 135, 1024, kFits, kFlashRoot},
+    {kFlashRunningVersion, 400, 135, 1024, kFits, kFlashRoot},
+    {kFlashRunningDate, 818, 135, 1024, kFits, kFlashRoot},
+    {kFlashPath, 47, 175, 1024, kFits, kFlashRoot},
+    {kFlashDriveHeading, 80, 206, 1024, kFits, kFlashRoot},
+    {kFlashFolderHeading, 315, 206, 1024, kFits, kFlashRoot},
+    {kFlashInternetBox, 90, 230, 230, 20, kFlashRoot},
+    {kFlashInternetStatus, 0, 0, kFits, 20, kFlashInternetBox},
+    {kFlashInternetRule, 90, 250, 180, 10, kFlashRoot},
+    {kFlashStorageBox, 90, 265, 230, 20, kFlashRoot},
+    {kFlashStorageIcon, 0, 5, 18, 18, kFlashStorageBox},
+    {kFlashStorageHeading, 23, 5, 210, kFits, kFlashStorageBox},
+    {kFlashDriveBox, 90, 290, 230, 180, kFlashRoot},
+    {kFlashFolderBox, 320, 230, 230, 660, kFlashRoot},
+    {kFlashDriveList, 10, 0, 180, kFits, kFlashDriveBox},
+    {kFlashFileList, 0, 0, 660, kFits, kFlashFolderBox},
+    {kFlashFileBox, 42, 487, 940, 83, kFlashRoot},
+    {kFlashFileIcon, 20, 11, 17, 17, kFlashFileBox},
+    {kFlashFileHeading, 43, 13, 1024, kFits, kFlashFileBox},
+    {kFlashFileModel, 63, 38, 1024, kFits, kFlashFileBox},
+    {kFlashFileVersion, 358, 38, 1024, kFits, kFlashFileBox},
+    {kFlashFileDate, 728, 38, 1024, kFits, kFlashFileBox},
+    {kFlashHelpBox, 40, 585, 940, 105, kFlashRoot},
+    {kFlashHelpIcon, 4, 5, 26, 26, kFlashHelpBox},
+    {kFlashHelpHeading, 35, 9, 1024, kFits, kFlashHelpBox},
+    {kFlashHelpText, 35, 34, 1024, kFits, kFlashHelpBox},
+    {kFlashStatus, 100, 620, 1024, kFits, kFlashRoot},
+    {kFlashBar, 100, 640, 770, 20, kFlashRoot},
+    {kFlashExitBox, 885, 714, 120, 35, kFlashRoot},
+    {kFlashExitButton, 0, 0, 120, 35, kFlashExitBox},
 };
 
-constexpr TableBox kMethodTable[] = {
-    {kMethodRoot, 0, 0, 0, 1024, 768},
-    {kMethodBand, kMethodRoot, 0, 229, 1024, 340},
-    {kMethodDialog, kMethodRoot, 256, 229, 512, 340},
-    {kMethodTitle, kMethodDialog, 20, 10, 512, kFits},
-    {kMethodQuestion, kMethodDialog, 20, 44, 512, kFits},
-    {kMethodRule, kMethodDialog, 20, 74, 472, 34},
-    {kMethodRow, kMethodDialog, 0, 118, 512, 150},
-    {kMethodStorage, kMethodRow, 60, 10, 150, kFits},
-    {kMethodDivider, kMethodRow, 255, 5, 4, 115},
-    {kMethodInternet, kMethodRow, 340, 10, 150, kFits},
-    {kMethodNext, kMethodDialog, 380, 300, 130, 35},
+constexpr PlacedBox kMethodTable[] = {
+    {kMethodRoot, 0, 0, 1024, 768, kNoKey},
+    {kMethodBand, 0, 229, 1024, 340, kMethodRoot},
+    {kMethodDialog, 256, 229, 512, 340, kMethodRoot},
+    {kMethodTitle, 20, 10, 512, kFits, kMethodDialog},
+    {kMethodQuestion, 20, 44, 512, kFits, kMethodDialog},
+    {kMethodRule, 20, 74, 472, 34, kMethodDialog},
+    {kMethodRow, 0, 118, 512, 150, kMethodDialog},
+    {kMethodStorage, 60, 10, 150, kFits, kMethodRow},
+    {kMethodDivider, 255, 5, 4, 115, kMethodRow},
+    {kMethodInternet, 340, 10, 150, kFits, kMethodRow},
+    {kMethodNext, 380, 300, 130, 35, kMethodDialog},
 };
-
-// Each value is scaled by itself, as the page does, and a child's place adds up those of its parents.
-template <size_t kRows>
-void ExpectTheTable(const GUI_PAGE& page, const TableBox (&table)[kRows]) {
-    const auto scaled = [&](uint32_t key) {
-        std::array<int32_t, 4> box{};
-        for (uint32_t at = key; at != 0;) {
-            const TableBox& row = *std::find_if(table, table + kRows, [&](const TableBox& r) { return r.key == at; });
-            if (at == key) box = {0, 0, ScaleX(row.width), ScaleY(row.height)};
-            box[0] += ScaleX(row.x);
-            box[1] += ScaleY(row.y);
-            at = row.parent;
-        }
-        return box;
-    };
-    EXPECT_EQ(page.Root().key, table[0].key);
-    for (const TableBox& row : table) {
-        const GUI_ITEM* item = FindItemByKey(page.Root(), row.key);
-        ASSERT_TRUE(item && item->view) << std::hex << row.key;
-        const CView& view = *item->view;
-        const auto [x, y, width, height] = scaled(row.key);
-        EXPECT_NEAR(view.GetAbsX(), x, 1) << std::hex << row.key;
-        EXPECT_NEAR(view.GetAbsY(), y, 1) << std::hex << row.key;
-        const auto expectSize = [&](int32_t shown, int32_t tableSize, int32_t scaledSize) {
-            if (tableSize == kFits) {
-                EXPECT_GT(shown, 0) << std::hex << row.key;
-            } else {
-                EXPECT_NEAR(shown, scaledSize, 1) << std::hex << row.key;
-            }
-        };
-        expectSize(view.GetWidth(), row.width, width);
-        expectSize(view.GetHeight(), row.height, height);
-    }
-}
 
 class FlashPageGeometryTest : public FlashUtilityTest, public testing::WithParamInterface<sim::Point> {};
 
@@ -151,8 +111,8 @@ TEST_P(FlashPageGeometryTest, ItemsStandWhereTheTablesSayAndShowTheirWholeTexts)
     };
     ASSERT_TRUE(machine.Shows("via Internet"));
     machine.Call([] {
-        ExpectTheTable(*gCurrentPage, kFlashTable);
-        ExpectTheTable(*gShownPage, kMethodTable);
+        ExpectPageBoxes(*gCurrentPage, kFlashTable);
+        ExpectPageBoxes(*gShownPage, kMethodTable);
     });
     expectWholeTexts("method");
     machine.Click("Next");

@@ -3,9 +3,10 @@
 #include "engine/boot/options/boot_options.h"
 #include "gui/setup/easy/boot_rows.h"
 #include "gui/setup/easy/front_popups.h"
+#include "gui/setup/items/page_display.h"
 #include "platform/uefi/private/boot_flow.h"
 #include "tests/gui/setup/easy_test.h"
-#include "tests/gui/setup/item_places.h"
+#include "tests/gui/setup/page_boxes.h"
 
 namespace {
 
@@ -78,27 +79,38 @@ TEST_F(FrontPageTest, StoredLayoutCountsOnlyWhenItNamesEveryPanelOnce) {
     }
 }
 
+// The page's boxes within their parents: the panels one after the other from the strip's left edge, the notice as high
+// as its lines.
+constexpr uint32_t kFrontRoot = 0x28, kFrontStrip = 0x2A;
+constexpr PlacedBox kFrontPageBoxes[] = {
+    {kFrontRoot, 0, 0, 1024, 768, kNoKey},        {0x29, 0, 0, 1024, 768, kFrontRoot},
+    {kFrontStrip, 90, 105, 844, 508, kFrontRoot}, {0x2B, 90, 705, 400, kFits, kFrontRoot},
+    {0x2C, 90, 50, 844, 70, kFrontRoot},          {0x2D, 0, 345, 195, 122, kFrontStrip},
+    {0x2E, 195, 345, 195, 122, kFrontStrip},      {0x2F, 390, 345, 195, 122, kFrontStrip},
+    {0x30, 585, 345, 195, 122, kFrontStrip},      {0x31, 780, 345, 195, 122, kFrontStrip},
+};
+
+constexpr uint32_t kOrderRoot = 0x32, kOrderSide = 0x36;
+constexpr PlacedBox kBootOrderPopupBoxes[] = {
+    {kOrderRoot, 0, 0, 1024, 768, kNoKey},      {0x33, 0, 0, 1024, 768, kOrderRoot},
+    {0x34, 40, 80, 48, 48, kOrderRoot},         {0x35, 100, 80, 600, 48, kOrderRoot},
+    {kOrderSide, 0, 140, 320, 568, kOrderRoot}, {0x37, 40, 0, 280, 50, kOrderSide},
+    {0x38, 340, 130, 580, 568, kOrderRoot},
+};
+
+constexpr uint32_t kMenuRoot = 0x39;
+constexpr PlacedBox kBootMenuPopupBoxes[] = {
+    {kMenuRoot, 0, 0, 1024, 768, kNoKey}, {0x3A, 0, 0, 1024, 768, kMenuRoot},    {0x3B, 40, 80, 48, 48, kMenuRoot},
+    {0x3C, 100, 80, 600, 48, kMenuRoot},  {0x3D, 340, 130, 580, 568, kMenuRoot},
+};
+
 TEST_F(FrontPageTest, ItemsStandWhereTheTableSays) {
     EnterFrontPageIn(kEnglish, {1024, 768});
+    ExpectShownPageBoxes(machine, kFrontPageBoxes);
     machine.Call([] {
-        // The panels one after the other from the strip's left edge, so that the last is partly out of sight.
-        ExpectPlaces({
-            {0x28, 0, 0, 1024, 768},
-            {0x29, 0, 0, 1024, 768},
-            {0x2A, 90, 105, 844, 508},
-            {0x2C, 90, 50, 844, 70},
-            {0x2D, 90, 450, 195, 122},
-            {0x2E, 285, 450, 195, 122},
-            {0x2F, 480, 450, 195, 122},
-            {0x30, 675, 450, 195, 122},
-            {0x31, 870, 450, 195, 122},
-        });
-        // As high as its lines.
-        const Placed notice = Locate(0x2B);
-        EXPECT_EQ(notice.x, 90);
-        EXPECT_EQ(notice.y, 705);
-        EXPECT_EQ(notice.width, 400);
-        EXPECT_LE(notice.y + notice.height, 768);
+        const GUI_ITEM* notice = FindItemByKey(gShownPage->Root(), 0x2B);
+        ASSERT_TRUE(notice && notice->view);
+        EXPECT_LE(notice->view->GetAbsY() + notice->view->GetHeight(), 768) << "the notice stays on the screen";
     });
 }
 
@@ -106,31 +118,13 @@ TEST_F(FrontPageTest, PopupsStandWhereTheirTablesSay) {
     SetBootOptions({1, 2, 3});
     EnterFrontPageIn(kEnglish, {1024, 768});
     machine.Click("Boot Order");
-    machine.Call([] {
-        ExpectPlaces({
-            {0x32, 0, 0, 1024, 768},
-            {0x33, 0, 0, 1024, 768},
-            {0x34, 40, 80, 48, 48},
-            {0x35, 100, 80, 600, 48},
-            {0x36, 0, 140, 320, 568},
-            {0x37, 40, 140, 280, 50},
-            {0x38, 340, 130, 580, 568},
-        });
-    });
+    ExpectShownPageBoxes(machine, kBootOrderPopupBoxes);
     EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option C", "Option D"}));
     EXPECT_NEAR(machine.Locate("Option B").y, 130 + 50 / 2, 2) << "the first row stands at the top of the list";
     machine.Press({Key::Escape, Key::Enter});
 
     machine.Click("BBS Menu");
-    machine.Call([] {
-        ExpectPlaces({
-            {0x39, 0, 0, 1024, 768},
-            {0x3A, 0, 0, 1024, 768},
-            {0x3B, 40, 80, 48, 48},
-            {0x3C, 100, 80, 600, 48},
-            {0x3D, 340, 130, 580, 568},
-        });
-    });
+    ExpectShownPageBoxes(machine, kBootMenuPopupBoxes);
 }
 
 TEST_F(FrontPageTest, TextsAreWholeOnTheLargeScreen) {

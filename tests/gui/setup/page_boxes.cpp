@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "gui/setup/items/page_display.h"
+#include "gui/setup/items/page_table.h"
+#include "gui/toolkit/application.h"
 #include "gui/toolkit/text_view.h"
 #include "tests/sim/screen_text.h"
 
@@ -29,19 +31,33 @@ void CollectOutside(const CView& box, const CView& view, std::vector<std::string
 
 }  // namespace
 
-void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxes) {
+void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes) {
     for (const PlacedBox& box : boxes) {
-        const auto shown = machine.Call([&box] {
-            const GUI_ITEM* item = FindItemByKey(gShownPage->Root(), box.key);
-            const CView* view = item ? item->view : nullptr;
-            return view ? std::array{view->GetX(), view->GetY(), view->GetWidth(), view->GetHeight()}
-                        : std::array{-1, -1, -1, -1};
-        });
-        const std::array wanted{box.x, box.y, box.width, box.height};
-        for (size_t i = 0; i < wanted.size() - (box.height == 0); ++i) {
-            EXPECT_NEAR(shown[i], wanted[i], 1) << std::hex << "item 0x" << box.key << std::dec << ", value " << i;
+        const GUI_ITEM* item = FindItemByKey(page.Root(), box.key);
+        if (!item || !item->view) {
+            ADD_FAILURE() << std::hex << "the page shows no item 0x" << box.key;
+            continue;
+        }
+        const CView& view = *item->view;
+        const auto expectSide = [&box](const char* side, int32_t shown, int32_t wanted, int32_t scaled) {
+            if (wanted == kFits) {
+                EXPECT_GT(shown, 0) << std::hex << "item 0x" << box.key << ", " << side;
+            } else {
+                EXPECT_NEAR(shown, scaled, 1) << std::hex << "item 0x" << box.key << ", " << side;
+            }
+        };
+        EXPECT_NEAR(view.GetX(), ScaleX(box.x), 1) << std::hex << "item 0x" << box.key << ", x";
+        EXPECT_NEAR(view.GetY(), ScaleY(box.y), 1) << std::hex << "item 0x" << box.key << ", y";
+        expectSide("width", view.GetWidth(), box.width, ScaleX(box.width));
+        expectSide("height", view.GetHeight(), box.height, ScaleY(box.height));
+        if (box.parent != kAnyParent) {
+            EXPECT_EQ(item->parent ? item->parent->key : kNoKey, box.parent) << std::hex << "item 0x" << box.key;
         }
     }
+}
+
+void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxes) {
+    machine.Call([boxes] { ExpectPageBoxes(*gShownPage, boxes); });
 }
 
 std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page) {

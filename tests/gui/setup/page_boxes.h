@@ -10,14 +10,24 @@
 #include "tests/sim/machine.h"
 
 struct GUI_ITEM;
+class GUI_PAGE;
 
-// On a screen of 1024 x 768, within the item's parent.
+// A side that follows the item's content: a text is as high as its lines, a list as its rows.
+constexpr int32_t kFits = -1;
+// For a box whose table leaves its parent unsaid.
+constexpr uint32_t kAnyParent = UINT32_MAX;
+
+// Where an item stands within its parent on a screen of 1024 x 768, as the page's table gives it.
 struct PlacedBox {
     uint32_t key;
-    int32_t x, y, width, height;  // a height of 0 follows the item's content
+    int32_t x, y, width, height;
+    uint32_t parent = kAnyParent;  // kNoKey for the root
 };
 
-// Every box of the page on the screen within one pixel of its place.
+// Every box of the page within one pixel of its place, each value scaled to the screen as the page scales it.
+// To be called on the firmware's side.
+void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes);
+// The same for the page on the screen.
 void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxes);
 
 // Texts that run out of the box of the item that shows them, which need not clip them.

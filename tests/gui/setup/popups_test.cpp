@@ -4,12 +4,13 @@
 
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/hii_strings.h"
+#include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/edit_box_popup.h"
 #include "gui/setup/session/exit_actions.h"
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/password_record.h"
 #include "resources/string_ids.h"
-#include "tests/gui/setup/item_places.h"
+#include "tests/gui/setup/page_boxes.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -190,23 +191,25 @@ protected:
     }
 };
 
+// The popup's boxes, all within its root: month, day and year from the left, the captions over the fields, the
+// marks between them, the titles as high as their lines.
+constexpr uint32_t kClockRoot = 40960;
+constexpr PlacedBox kClockPopupBoxes[] = {
+    {40962, 0, 216, 1024, 351, kClockRoot},    {40963, 254, 224, 600, kFits, kClockRoot},
+    {40964, 254, 251, 600, kFits, kClockRoot}, {40969, 370, 323, 70, 17, kClockRoot},
+    {40970, 370, 340, 70, 46, kClockRoot},     {40971, 440, 340, 22, 46, kClockRoot},
+    {40972, 462, 323, 70, 17, kClockRoot},     {40973, 462, 340, 70, 46, kClockRoot},
+    {40974, 532, 340, 22, 46, kClockRoot},     {40966, 554, 323, 70, 17, kClockRoot},
+    {40967, 554, 340, 70, 46, kClockRoot},     {40976, 370, 403, 70, 17, kClockRoot},
+    {40977, 370, 420, 70, 46, kClockRoot},     {40981, 440, 420, 22, 46, kClockRoot},
+    {40979, 462, 403, 70, 17, kClockRoot},     {40980, 462, 420, 70, 46, kClockRoot},
+    {40978, 532, 420, 22, 46, kClockRoot},     {40982, 554, 403, 70, 17, kClockRoot},
+    {40983, 554, 420, 70, 46, kClockRoot},     {40985, 493, 522, 130, 35, kClockRoot},
+    {40986, 633, 522, 130, 35, kClockRoot},
+};
+
 TEST_F(ClockPopupTest, ItemsStandWhereTheTableSays) {
-    machine.Call([] {
-        // Month, day and year from the left; the captions over the fields, the marks between them.
-        ExpectPlaces({
-            {40962, 0, 216, 1024, 351}, {40969, 370, 323, 70, 17}, {40970, 370, 340, 70, 46},
-            {40971, 440, 340, 22, 46},  {40972, 462, 323, 70, 17}, {40973, 462, 340, 70, 46},
-            {40974, 532, 340, 22, 46},  {40966, 554, 323, 70, 17}, {40967, 554, 340, 70, 46},
-            {40976, 370, 403, 70, 17},  {40977, 370, 420, 70, 46}, {40981, 440, 420, 22, 46},
-            {40979, 462, 403, 70, 17},  {40980, 462, 420, 70, 46}, {40978, 532, 420, 22, 46},
-            {40982, 554, 403, 70, 17},  {40983, 554, 420, 70, 46}, {40985, 493, 522, 130, 35},
-            {40986, 633, 522, 130, 35},
-        });
-        for (const auto& [key, x, y] : {std::tuple{40963, 254, 224}, {40964, 254, 251}}) {
-            EXPECT_EQ(Locate(key).x, x);
-            EXPECT_EQ(Locate(key).y, y);
-        }
-    });
+    ExpectShownPageBoxes(machine, kClockPopupBoxes);
     ExpectWholeTextsOnTheLargeScreen([this] { machine.Click({188, 82}); });
     EXPECT_TRUE(machine.Shows("System Date & Time setting"));
 }
@@ -250,29 +253,31 @@ protected:
     }
 };
 
+// The popup's boxes, all within its root, without a current password: its row is left out and the others move up.
+constexpr uint32_t kPasswordRoot = 24;
+constexpr PlacedBox kFirstPasswordBoxes[] = {
+    {26, 0, 229, 1024, 350, kPasswordRoot}, {27, 200, 244, 600, kFits, kPasswordRoot},
+    {33, 200, 350, 280, 30, kPasswordRoot}, {34, 500, 350, 280, 30, kPasswordRoot},
+    {36, 200, 400, 280, 30, kPasswordRoot}, {37, 500, 400, 280, 30, kPasswordRoot},
+    {38, 500, 526, 100, 36, kPasswordRoot}, {39, 636, 526, 100, 36, kPasswordRoot},
+};
+// With one, the current password's row comes first.
+constexpr PlacedBox kChangedPasswordBoxes[] = {
+    {31, 500, 350, 280, 30, kPasswordRoot},
+    {34, 500, 400, 280, 30, kPasswordRoot},
+    {37, 500, 450, 280, 30, kPasswordRoot},
+};
+
 TEST_F(PasswordPopupTest, ItemsStandWhereTheTableSays) {
-    // Without a password the row of the current one is left out and the others move up.
     Open({"Security", "Administrator Password"});
-    machine.Call([] {
-        ExpectPlaces({
-            {26, 0, 229, 1024, 350},
-            {33, 200, 350, 280, 30},
-            {34, 500, 350, 280, 30},
-            {36, 200, 400, 280, 30},
-            {37, 500, 400, 280, 30},
-            {38, 500, 526, 100, 36},
-            {39, 636, 526, 100, 36},
-        });
-        EXPECT_EQ(Locate(27).x, 200);
-        EXPECT_EQ(Locate(27).y, 244);
-        EXPECT_EQ(FindItemByKey(gShownPage->Root(), 31), nullptr);
-    });
+    ExpectShownPageBoxes(machine, kFirstPasswordBoxes);
+    machine.Call([] { EXPECT_EQ(FindItemByKey(gShownPage->Root(), 31), nullptr); });
     // Tab as well as Enter goes on to the next field.
     machine.Type("abc123\tabc123");
     machine.Click("Ok");
     EXPECT_EQ(ValueOf("Administrator"), "Installed");
     Open({"Administrator Password"});
-    machine.Call([] { ExpectPlaces({{31, 500, 350, 280, 30}, {34, 500, 400, 280, 30}, {37, 500, 450, 280, 30}}); });
+    ExpectShownPageBoxes(machine, kChangedPasswordBoxes);
 
     ExpectWholeTextsOnTheLargeScreen([this] { Open({"Security", "Administrator Password"}); });
     EXPECT_TRUE(machine.Shows("Create New Password"));

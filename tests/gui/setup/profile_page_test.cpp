@@ -58,33 +58,22 @@ protected:
     EFI_STATUS status = EFI_NOT_STARTED;
 };
 
-// The page's boxes, each within its parent; the lists are as high as their lines, up to 300.
+// The page's boxes, each within its parent; the lists are as high as their lines, up to 300, the texts as their own.
 constexpr PlacedBox kProfilePageBoxes[] = {
-    {0xAB000, 0, 0, 1024, 768},    {0xAB001, 0, 0, 1024, 768}, {0xAB003, 19, 15, 67, 14},
-    {0xAB004, 105, 14, 360, 19},   {0xAB005, 47, 108, 17, 17}, {0xAB00D, 90, 230, 230, 180},
-    {0xAB00E, 320, 230, 230, 660}, {0xAB00F, 0, 0, 180, 0},    {0xAB010, 0, 0, 660, 0},
-    {0xAB011, 40, 585, 940, 105},  {0xAB012, 4, 5, 26, 26},    {0xAB015, 860, 30, 120, 35},
-    {0xAB016, 0, 0, 120, 35},
-};
-
-// Where the texts begin; their heights follow the texts.
-constexpr std::pair<uint32_t, sim::Point> kProfilePageTexts[] = {
-    {0xAB002, {47, 70}},  {0xAB006, {69, 110}}, {0xAB007, {105, 135}}, {0xAB008, {365, 135}}, {0xAB009, {818, 135}},
-    {0xAB00A, {47, 175}}, {0xAB00B, {80, 206}}, {0xAB00C, {315, 206}}, {0xAB013, {35, 9}},    {0xAB014, {35, 34}},
+    {0xAB000, 0, 0, 1024, 768},        {0xAB001, 0, 0, 1024, 768},        {0xAB003, 19, 15, 67, 14},
+    {0xAB004, 105, 14, 360, 19},       {0xAB005, 47, 108, 17, 17},        {0xAB00D, 90, 230, 230, 180},
+    {0xAB00E, 320, 230, 230, 660},     {0xAB00F, 0, 0, 180, kFits},       {0xAB010, 0, 0, 660, kFits},
+    {0xAB011, 40, 585, 940, 105},      {0xAB012, 4, 5, 26, 26},           {0xAB015, 860, 30, 120, 35},
+    {0xAB016, 0, 0, 120, 35},          {0xAB002, 47, 70, kFits, kFits},   {0xAB006, 69, 110, kFits, kFits},
+    {0xAB007, 105, 135, kFits, kFits}, {0xAB008, 365, 135, kFits, kFits}, {0xAB009, 818, 135, kFits, kFits},
+    {0xAB00A, 47, 175, kFits, kFits},  {0xAB00B, 80, 206, kFits, kFits},  {0xAB00C, 315, 206, kFits, kFits},
+    {0xAB013, 35, 9, kFits, kFits},    {0xAB014, 35, 34, kFits, kFits},
 };
 
 TEST_F(ProfilePageTest, PageStandsWhereItsTableSays) {
     Launch();
     ASSERT_TRUE(machine.Shows("Folder"));
     ExpectShownPageBoxes(machine, kProfilePageBoxes);
-    for (const auto& [key, at] : kProfilePageTexts) {
-        const auto shown = machine.Call([key] {
-            const GUI_ITEM* item = FindItemByKey(gShownPage->Root(), key);
-            return item && item->view ? sim::Point{item->view->GetX(), item->view->GetY()} : sim::Point{-1, -1};
-        });
-        EXPECT_EQ(shown.x, at.x) << std::hex << key;
-        EXPECT_EQ(shown.y, at.y) << std::hex << key;
-    }
     if (const char* folder = std::getenv("SCREENSHOTS")) machine.Screenshot(std::string(folder) + "/profile-page.png");
 }
 
