@@ -3,8 +3,8 @@
 from machine import MachineTest
 from nvram import SHADOW_VENDOR, write_variable
 
-CORE_VOLTAGE = (502, 115, 200, 28)
-BOOT_ROWS = [(860, 401), (860, 449)]
+CORE_VOLTAGE = (508, 110, 200, 28)
+BOOT_ROWS = [(860, 396), (860, 444)]
 # The pictures of the front page's panels, and its title.
 PANEL_ICONS = (90, 462, 844, 52)
 FRONT_TITLE = (90, 50, 300, 70)
@@ -26,7 +26,7 @@ class EasyModeTest(MachineTest):
 
     def shows_easy_page(self):
         """By the amber blades of a fan, where the advanced mode has none."""
-        return 0xF2B700 in self.machine.screen().colours(18, 482, 52, 52)
+        return 0xF2B700 in self.machine.screen().colours(18, 473, 52, 52)
 
     def test_readings_move_and_a_dragged_row_boots_first(self):
         machine = self.machine
@@ -57,6 +57,7 @@ class EasyModeTest(MachineTest):
                 machine.power_on()
                 machine.enter_setup()
                 machine.wait_until(self.shows_easy_page, "the easy page")
+                machine.screenshot(f"easy_mode_{language}")
             self.enter_front_page()
             machine.screenshot(f"front_page_{language}")
             screen = machine.screen()

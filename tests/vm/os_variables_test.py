@@ -96,7 +96,7 @@ def dumped_variables(output):
 class OsVariablesTest(MachineTest):
     def shows_easy_page(self):
         """By the amber blades of a fan, where the advanced mode has none."""
-        return 0xF2B700 in self.machine.screen().colours(18, 482, 52, 52)
+        return 0xF2B700 in self.machine.screen().colours(18, 473, 52, 52)
 
     def run_guest(self):
         self.machine.wait_for_power_off(POWER_OFF_TIMEOUT)

@@ -84,7 +84,7 @@ void BuildAdvancedFrame() {
         {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
         {kNoKey, kBottomRow, Link(STR_EASY_MODE_LINK, EnterEasyMode), bottomLink},
         {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
-        {kNoKey, kBottomRow, FaqLabel(), bottomLink},
+        {kNoKey, kBottomRow, FaqLabel(FAQ_CARD_FRAME), bottomLink},
 
         {kMonitor,
          kRoot,

@@ -8,6 +8,7 @@
 #include "gui/setup/easy/easy_keys.h"
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/easy/reorder_panel.h"
+#include "gui/toolkit/application.h"
 #include "gui/toolkit/containers/column_scroll_panel.h"
 #include "platform/runtime/byte_reader.h"
 
@@ -54,14 +55,15 @@ void StoreBootPriorityOrder() {
 
 void OnSwitchAllLabel() {
     CView* tuning = gEasyModePage[kTuningBlock].view;
-    CView* header = gEasyModePage[kBootHeader].view;
+    CView* boot = gEasyModePage[kBootBlock].view;
     GUI_ITEM& list = gEasyModePage[kBootList];
 
-    const bool expand = header->GetY() > tuning->GetY() + tuning->GetHeight() / 2;
-    const int32_t growth = expand ? tuning->GetHeight() : -tuning->GetHeight();
+    const bool expand = tuning->IsVisible();
     tuning->SetVisible(!expand);
-    header->SetY(header->GetY() - growth);
-    list.view->SetY(list.view->GetY() - growth);
-    list.view->SetHeight(list.view->GetHeight() + growth);
+    tuning->SetHitTestable(!expand);
+    tuning->SetHeight(expand ? 0 : ScaleY(kTuningBlockHeight));
+    boot->SetY(expand ? 0 : ScaleY(kBootBlockY));
+    boot->SetHeight(ScaleY(expand ? kExpandedBootBlockHeight : kBootBlockHeight));
+    list.view->SetHeight(ScaleY(expand ? kExpandedBootListHeight : kBootListHeight));
     static_cast<CColumnScrollPanel*>(list.widget)->ResetScroll();
 }

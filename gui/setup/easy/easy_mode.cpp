@@ -29,13 +29,22 @@ using namespace easy;
 namespace {
 
 constexpr int32_t kSmallTextSize = 13;
-constexpr int32_t kConnectorHeight = 26;
+constexpr int32_t kReadingSize = 20;
+constexpr int32_t kHeadingHeight = 24;
+// The slots and the ports, one under the other.
+constexpr int32_t kConnectorY = 36, kConnectorHeight = 26, kConnectorWidth = 337;
 
-Item Heading(EFI_STRING_ID text) { return Line(text).With({{PROP_HEIGHT, 24}, FontSize(15), TextColor(kAccentColor)}); }
+Item Heading(EFI_STRING_ID text) {
+    return Line(text).With({{PROP_HEIGHT, kHeadingHeight}, FontSize(15), TextColor(kAccentColor)});
+}
 
 Item Hint(EFI_STRING_ID text) {
     return Line(text).With({FontSize(12), TextColor(kSoftTextColor), {PROP_TEXT_VALIGN, ALIGN_NEAR}});
 }
+
+Item Aspect(EFI_STRING_ID text) { return Line(text).With({FontSize(12), TextColor(kSoftTextColor)}); }
+
+Item BottomLink(EFI_STRING_ID text, ItemHandler onActivate) { return Link(text, onActivate).With(Size(150, 26)); }
 
 // The string, if there is one, stands before the fact.
 Item Fact(INFO_ID id, EFI_STRING_ID caption = 0) {
@@ -43,105 +52,133 @@ Item Fact(INFO_ID id, EFI_STRING_ID caption = 0) {
         const std::u16string before = fact.own.stringId == 0 ? u"" : SetupText(fact.own.stringId);
         fact.own.text = before + GetInfoText(static_cast<INFO_ID>(fact.own.tag)).value_or(u"");
     };
-    return Text(caption).Tag(id).OnUpdate(read).With({Width(260), FontSize(kSmallTextSize)});
+    return Text(caption).Tag(id).OnUpdate(read).With(FontSize(kSmallTextSize));
 }
 
-void AppendConnector(GUI_ITEM& list, std::u16string text) {
-    const int32_t y = static_cast<int32_t>(list.children.size()) * kConnectorHeight;
-    AppendItem(list, Line(), {Box(0, y, 337, kConnectorHeight), FontSize(kSmallTextSize)}).own.text = std::move(text);
+void AppendConnector(GUI_ITEM& parent, int32_t top, uint32_t index, uint32_t firstKey, std::u16string text) {
+    const int32_t y = top + static_cast<int32_t>(index) * kConnectorHeight;
+    GUI_ITEM& line =
+        AppendItem(parent, Line(), {Box(0, y, kConnectorWidth, kConnectorHeight), FontSize(kSmallTextSize)});
+    line.key = firstKey + index;
+    line.own.text = std::move(text);
 }
 
 void BuildConnectorLists() {
     for (uint8_t slot = 0; slot < gBoardInfo.memorySlotCount; ++slot) {
-        AppendConnector(gEasyModePage[kSlotList], GetDimmText(slot));
+        AppendConnector(gEasyModePage[kSlotRow], kConnectorY, slot, kFirstSlot, GetDimmText(slot));
     }
     // The members of an array are not shown one by one.
     const SETUP_DATA* setup = CachedSetupData();
     if (setup && setup->sataMode == kSataModeRaid) return;
-    for (size_t port = 0; port < gBoardInfo.sataPortCount; ++port) {
-        AppendConnector(gEasyModePage[kPortList], SataPortRecord(port));
+    for (uint32_t port = 0; port < gBoardInfo.sataPortCount; ++port) {
+        AppendConnector(gEasyModePage[kPortList], 0, port, kFirstPort, SataPortRecord(port));
     }
 }
 
-// No group holds more than one control: the focus returns to where it left a group, and would skip the others.
+// The blocks nest as groups. The arrows and Tab (see EnterEasyMode) go from one control to the next through them, and a
+// group that is entered again gives the focus back to the control that had it there last.
 void BuildEasyModePage() {
-    const Properties bottomLink = Size(200, 26);
+    const Properties fact = Size(236, 21);
+    const Properties reading = {Size(200, 28), FontSize(kReadingSize)};
+    const Properties aspect = Size(86, 16);
     const Properties rule = Size(4, 24);
-    const Properties aspect = {Size(112, 26), FontSize(12), TextColor(kSoftTextColor)};
     const Properties centered = {PROP_TEXT_ALIGN, ALIGN_CENTER};
     gEasyModePage.Build({
         {kRoot, kNoKey, Page().OnTick(EasyModeTick).OnShown(ShowFans), {PROP_NAV_MODE, NAV_MODE_WRAP}},
-        {kNoKey, kRoot, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
-        {kNoKey, kRoot, Picture(PICTURE_EASY_FRAME), Box(0, 0, 1024, 768)},
-        {kNoKey, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(19, 15, 67, 14)},
-        {kNoKey, kRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
-        {kNoKey, kRoot, Line(STR_VERSION_LINE), {Box(0, 738, 1024, 26), TextColor(kCaptionColor), centered}},
+        {kContent, kRoot, Group(NAV_MODE_WRAP), Box(0, 0, 1024, 768)},
+        {kBackground, kContent, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
+        {kFramePicture, kContent, Picture(PICTURE_EASY_FRAME), Box(0, 0, 1024, 768)},
+        {kLogo, kContent, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(19, 15, 67, 14)},
+        {kTitle, kContent, Picture(PICTURE_EASY_TITLE_STRIP), Box(105, 14, 360, 19)},
+        {kVersionLine, kContent, Line(STR_VERSION_LINE), {Box(0, 738, 1024, 26), TextColor(kCaptionColor), centered}},
 
-        {kNoKey, kRoot, Clock(OpenDateTimePopup), At(18, 41)},
-        {kNoKey, kRoot, Picture(PICTURE_VERTICAL_RULE), {At(196, 46), rule}},
-        {kNoKey, kRoot, LanguageLabel(), At(208, 46)},
+        // Up and Down go on through the clock and the language, as through every other block.
+        {kHeader, kContent, Group(), Box(0, 0, 1024, 90)},
+        {kClockBox, kHeader, Group(), Box(18, 43, 170, 36)},
+        // The clock raises its time above its middle: a little more height keeps the time inside it.
+        {kClock, kClockBox, Clock(OpenDateTimePopup), Box(0, 0, 170, 38)},
+        {kHeaderRule, kHeader, Picture(PICTURE_VERTICAL_RULE), Box(196, 54, 4, 24)},
+        {kHeaderBar, kHeader, Picture(PICTURE_HEADER_BAR), Box(0, 78, 1024, 1)},
+        // In a row of its own, the language would keep Right from going on to the next block.
+        {kLanguageLabel,
+         kHeader,
+         LanguageLabel(),
+         {Box(208, 56, 120, 18), FontSize(12), {PROP_TEXT_WIDTH, 120}, {PROP_TEXT_BOX_AUTO_SIZE, false}}},
 
-        {kInformation, kRoot, Group(), Box(0, 79, 726, 138)},
-        {kNoKey, kInformation, Heading(STR_INFORMATION), {At(18, 10), Width(260)}},
-        {kFacts, kInformation, Flow(), {Box(18, 37, 262, 100), {PROP_LAYOUT_SPACING, 0}}},
-        {kNoKey, kFacts, Fact(INFO_MODEL_AND_VERSION)},
-        {kNoKey, kFacts, Fact(INFO_CPU_NAME)},
-        {kNoKey, kFacts, Fact(INFO_CPU_CLOCK, STR_SPEED_CAPTION)},
-        {kNoKey, kFacts, Fact(INFO_MEMORY_SUMMARY, STR_MEMORY_CAPTION)},
-        {kNoKey, kInformation, Heading(STR_CPU_TEMPERATURE), {At(284, 10), Width(210)}},
-        {kNoKey, kInformation, Picture(PICTURE_TEMPERATURE_GRID), Box(284, 42, 200, 80)},
-        {kTemperatureGraph, kInformation, TemperatureGraph(), Box(284, 42, 200, 80)},
-        {kCpuTemperature, kInformation, Reading(), {Box(292, 46, 100, 28), FontSize(20)}},
-        {kNoKey, kInformation, Heading(STR_CPU_VOLTAGE), {At(502, 10), Width(222)}},
-        {kCoreVoltage, kInformation, Reading(), {Box(502, 36, 200, 28), FontSize(20)}},
-        {kNoKey, kInformation, Heading(STR_BOARD_TEMPERATURE), {At(502, 72), Width(222)}},
-        {kBoardTemperature, kInformation, Reading(), {Box(502, 98, 200, 28), FontSize(20)}},
+        {kInformation, kContent, Group(), Box(0, 78, 726, 128)},
+        {kFacts, kInformation, Group(), Box(18, 0, 280, 127)},
+        {kInformationTitle, kFacts, Heading(STR_INFORMATION), Box(0, 8, 236, kHeadingHeight)},
+        {kModelText, kFacts, Fact(INFO_MODEL_AND_VERSION), {At(0, 36), fact}},
+        {kCpuNameText, kFacts, Fact(INFO_CPU_NAME), {At(0, 57), fact}},
+        {kCpuSpeedText, kFacts, Fact(INFO_CPU_CLOCK, STR_SPEED_CAPTION), {At(0, 78), fact}},
+        {kMemoryText, kFacts, Fact(INFO_MEMORY_SUMMARY, STR_MEMORY_CAPTION), {At(0, 99), fact}},
+        {kTemperatureRow, kInformation, Group(), Box(258, 0, 200, 127)},
+        {kTemperatureTitle, kTemperatureRow, Heading(STR_CPU_TEMPERATURE), Box(0, 8, 200, kHeadingHeight)},
+        {kNoKey, kTemperatureRow, Picture(PICTURE_TEMPERATURE_GRID), Box(0, 40, 200, 80)},
+        {kTemperatureGraph, kTemperatureRow, TemperatureGraph(), Box(0, 40, 200, 80)},
+        {kCpuTemperature, kTemperatureRow, Reading(), {At(100, 50), Size(96, 28), FontSize(kReadingSize)}},
+        {kReadingsRow, kInformation, Group(), Box(508, 0, 218, 127)},
+        {kVoltageTitle, kReadingsRow, Heading(STR_CPU_VOLTAGE), Box(0, 8, 210, kHeadingHeight)},
+        {kCoreVoltage, kReadingsRow, Reading(), {At(0, 32), reading}},
+        {kBoardTemperatureTitle, kReadingsRow, Heading(STR_BOARD_TEMPERATURE), Box(0, 66, 210, kHeadingHeight)},
+        {kBoardTemperature, kReadingsRow, Reading(), {At(0, 92), reading}},
 
-        {kDevices, kRoot, Group(), Box(0, 218, 726, 219)},
-        {kNoKey, kDevices, Heading(STR_DRAM_STATUS), {At(18, 10), Width(337)}},
-        {kSlotList, kDevices, Group(), Box(18, 38, 337, 104)},
-        {kNoKey, kDevices, Heading(STR_SATA_INFORMATION), {At(381, 10), Width(337)}},
-        {kPortList, kDevices, Group(), Box(381, 38, 337, 170)},
-        {kNoKey, kDevices, Heading(STR_MEMORY_PROFILE), {At(18, 144), Width(337)}},
-        {kProfileChoice, kDevices, MemoryProfileChoice(), {Box(15, 172, 140, 30), FontSize(kSmallTextSize)}},
-        {kProfileText, kDevices, Line(), {Box(164, 172, 196, 30), FontSize(kSmallTextSize), TextColor(kSoftTextColor)}},
+        {kDevices, kContent, Group(), Box(0, 207, 726, 229)},
+        {kSlotRow, kDevices, Group(), Box(18, 0, 353, 188)},
+        {kDramTitle, kSlotRow, Heading(STR_DRAM_STATUS), Box(0, 8, kConnectorWidth, kHeadingHeight)},
+        {kPortRow, kDevices, Group(), Box(371, 0, 355, 229)},
+        {kSataTitle, kPortRow, Heading(STR_SATA_INFORMATION), Box(0, 8, kConnectorWidth, kHeadingHeight)},
+        {kPortList, kPortRow, Group(), Box(0, kConnectorY, kConnectorWidth, 4 * kConnectorHeight)},
+        {kProfileRow, kDevices, Group(), Box(18, 157, 358, 50)},
+        {kProfileTitle, kProfileRow, Heading(STR_MEMORY_PROFILE), Box(0, 0, 337, kHeadingHeight)},
+        {kProfileChoice, kProfileRow, MemoryProfileChoice(), {Box(0, 25, 93, 25), FontSize(12), {PROP_TEXT_X, 6}}},
+        {kProfileText,
+         kProfileRow,
+         Line(),
+         {Box(103, 25, 255, 25), FontSize(kSmallTextSize), TextColor(kSoftTextColor)}},
 
-        {kFans, kRoot, Group(), Box(0, 438, 726, 263)},
-        {kNoKey, kFans, Heading(STR_FAN_PROFILE), {At(18, 10), Width(337)}},
-        {kFanList, kFans, Group(), Box(18, 44, 337, 200)},
-        {kNoKey, kFans, Heading(STR_CPU_FAN), {At(381, 10), Width(327)}},
-        {kNoKey, kFans, Picture(PICTURE_FAN_GRID), Box(381, 38, 327, 169)},
-        {kFanGraph, kFans, FanGraph(), Box(413, 44, 287, 145)},
-        {kNoKey, kFans, Button(STR_FAN_CONTROL_BUTTON, OpenFanPage).Tooltip(STR_FAN_TIP), Box(413, 215, 287, 33)},
+        {kFans, kContent, Group(), Box(0, 437, 726, 246)},
+        {kFanTitle, kFans, Heading(STR_FAN_PROFILE), Box(18, 4, 337, kHeadingHeight)},
+        {kFanList, kFans, VerticalList(), Box(18, 36, 358, 195)},
+        {kCpuFanTitle, kFans, Heading(STR_CPU_FAN), Box(371, 4, 270, kHeadingHeight)},
+        {kFanGrid, kFans, Picture(PICTURE_FAN_GRID), Box(371, 29, 270, 169)},
+        {kFanGraph, kFans, FanGraph(), Box(371, 29, 270, 169)},
+        {kFanControl, kFans, Button(STR_FAN_CONTROL_BUTTON, OpenFanPage).Tooltip(STR_FAN_TIP), Box(386, 201, 135, 33)},
 
-        {kTuningBlock, kRoot, Group(), Box(727, 79, 297, 228)},
-        {kNoKey, kTuningBlock, Heading(STR_SYSTEM_TUNING), {At(13, 10), Width(271)}},
-        {kNoKey, kTuningBlock, Hint(STR_SYSTEM_TUNING_HINT), Box(13, 36, 271, 48)},
-        {kNoKey, kTuningBlock, Line(STR_QUIET), {At(13, 88), aspect}},
-        {kNoKey, kTuningBlock, Line(STR_PERFORMANCE), {At(13, 114), aspect}},
-        {kNoKey, kTuningBlock, Line(STR_ENERGY_SAVING), {At(13, 140), aspect}},
-        {kTuningLevels, kTuningBlock, TuningPicture(), Box(128, 88, 56, 78)},
-        {kTuningGauge, kTuningBlock, TuningPicture(), IconBox(194, 86, 90, 80)},
-        {kNoKey, kTuningBlock, Arrow(PICTURE_PREVIOUS, PICTURE_PREVIOUS_HOVERED, OnTuningPrevious), At(13, 181)},
-        {kTuningName, kTuningBlock, TuningName(), Box(47, 181, 203, 30)},
-        {kNoKey, kTuningBlock, Arrow(PICTURE_NEXT, PICTURE_NEXT_HOVERED, SelectNextTuningMode), At(254, 181)},
-        {kNoKey, kTuningBlock, Picture(PICTURE_HORIZONTAL_RULE), Box(0, 227, 297, 1)},
+        {kRightColumn, kContent, Group(), Box(727, 78, 297, 608)},
+        {kTuningBlock, kRightColumn, Group(), Box(0, 0, 297, kTuningBlockHeight)},
+        {kTuningTitle, kTuningBlock, Heading(STR_SYSTEM_TUNING), Box(13, 7, 275, kHeadingHeight)},
+        {kTuningHint, kTuningBlock, Hint(STR_SYSTEM_TUNING_HINT), Box(13, 29, 275, 50)},
+        {kQuietTitle, kTuningBlock, Aspect(STR_QUIET), {At(14, 80), aspect}},
+        {kPerformanceTitle, kTuningBlock, Aspect(STR_PERFORMANCE), {At(14, 102), aspect}},
+        {kEnergySavingTitle, kTuningBlock, Aspect(STR_ENERGY_SAVING), {At(14, 124), aspect}},
+        {kTuningLevels, kTuningBlock, TuningPicture(), Box(11, 94, 50, 50)},
+        {kTuningGauge, kTuningBlock, TuningPicture(), IconBox(100, 87, 90, 80)},
+        {kTuningPrevious, kTuningBlock, Arrow(PICTURE_PREVIOUS, PICTURE_PREVIOUS_HOVERED, OnTuningPrevious),
+         Box(55, 176, 25, 25)},
+        {kTuningName, kTuningBlock, TuningName(), Box(80, 174, 130, 28)},
+        {kTuningNext, kTuningBlock, Arrow(PICTURE_NEXT, PICTURE_NEXT_HOVERED, SelectNextTuningMode),
+         Box(210, 176, 25, 25)},
+        {kTuningRule, kTuningBlock, Picture(PICTURE_HORIZONTAL_RULE), Box(0, kTuningBlockHeight - 1, 297, 1)},
 
-        {kBootHeader, kRoot, Group(), Box(727, 307, 297, 72)},
-        {kNoKey, kBootHeader, Heading(STR_BOOT_PRIORITY), {At(13, 12), Width(166)}},
-        {kNoKey, kBootHeader, Button(STR_SWITCH_ALL, OnSwitchAllLabel), {Box(182, 10, 102, 28), FontSize(12)}},
-        {kNoKey, kBootHeader, Hint(STR_BOOT_PRIORITY_HINT), Box(13, 42, 271, 30)},
-        {kBootList, kRoot, BootPriorityList(), Box(740, 379, 271, 250)},
-        {kNoKey, kRoot, Button(STR_BOOT_MENU_BUTTON, OpenBootMenuPage), Box(740, 650, 271, 38)},
+        {kBootBlock, kRightColumn, Group(), Box(0, kBootBlockY, 297, kBootBlockHeight)},
+        {kBootTitle, kBootBlock, Heading(STR_BOOT_PRIORITY), Box(9, 8, 180, kHeadingHeight)},
+        {kBootHint, kBootBlock, Hint(STR_BOOT_PRIORITY_HINT), Box(9, 31, 180, 34)},
+        {kSwitchAll, kBootBlock, Button(STR_SWITCH_ALL, OnSwitchAllLabel), {Box(192, 15, 89, 33), FontSize(12)}},
+        {kBootList, kBootBlock, BootPriorityList(), Box(13, 66, 271, kBootListHeight)},
 
-        {kBottomRow, kRoot, Flow(), {Box(0, 708, 1024, 29), {PROP_ROW_MODE, ROW_MODE_RIGHT_ALIGNED}}},
-        {kNoKey, kBottomRow, Link(STR_DEFAULTS_LINK, OptimizedDefaultsHotKey), bottomLink},
-        {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
-        {kNoKey, kBottomRow, Link(STR_SAVE_AND_EXIT_LINK, SaveExitHotKey), bottomLink},
-        {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
-        {kNoKey, kBottomRow, Link(STR_ADVANCED_MODE_LINK, LeaveEasyModeToAdvanced), bottomLink},
-        {kNoKey, kBottomRow, Picture(PICTURE_VERTICAL_RULE), rule},
-        {kNoKey, kBottomRow, FaqLabel(), bottomLink},
+        {kBootMenuBlock, kRightColumn, Group(), Box(0, 541, 297, 66)},
+        {kBootMenuRule, kBootMenuBlock, Picture(PICTURE_BOOT_MENU_RULE), Box(0, 0, 297, 1)},
+        {kBootMenu, kBootMenuBlock, Card(OpenBootMenuPage).String(STR_BOOT_MENU_BUTTON), Box(13, 6, 271, 59)},
+
+        {kButtonBar, kContent, Flow(), {Box(0, 708, 1024, 29), {PROP_ROW_MODE, ROW_MODE_RIGHT_ALIGNED}}},
+        {kDefaults, kButtonBar, BottomLink(STR_DEFAULTS_LINK, OptimizedDefaultsHotKey)},
+        {kNoKey, kButtonBar, Picture(PICTURE_VERTICAL_RULE), rule},
+        {kSaveExit, kButtonBar, BottomLink(STR_SAVE_AND_EXIT_LINK, SaveExitHotKey)},
+        {kNoKey, kButtonBar, Picture(PICTURE_VERTICAL_RULE), rule},
+        {kAdvancedMode, kButtonBar, BottomLink(STR_ADVANCED_MODE_LINK, LeaveEasyModeToAdvanced)},
+        {kNoKey, kButtonBar, Picture(PICTURE_VERTICAL_RULE), rule},
+        {kFaq, kButtonBar, FaqLabel(FAQ_CARD_EASY).With(Size(150, 26))},
     });
 }
 
@@ -156,13 +193,16 @@ void LoadChoices(bool withoutProfile) {
 
 void InitEasyMode() {
     BuildEasyModePage();
+    BuildFaqPopup(FAQ_CARD_EASY);
     BuildConnectorLists();
     BuildEasyFanRows();
 }
 
 void EnterEasyMode() {
     CreateItemWidgets(gEasyModePage.Root());
-    static_cast<CPageContainer*>(gEasyModePage.Root().widget)->keepsTab = true;
+    ForEachItem(gEasyModePage.Root(), [](GUI_ITEM& item) {
+        if (item.layoutType == LAYOUT_PAGE_CONTAINER) static_cast<CPageContainer*>(item.widget)->tabMovesAsDown = true;
+    });
     LoadChoices(false);
     StartLiveReadings();
     UpdateItemTexts(gEasyModePage.Root());

@@ -7,6 +7,7 @@
 #include "gui/setup/fans/fan_curves.h"
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/theme.h"
+#include "gui/toolkit/application.h"
 #include "gui/toolkit/controls/busy_indicator.h"
 #include "gui/toolkit/controls/line_graph.h"
 #include "resources/string_ids.h"
@@ -15,31 +16,36 @@ using namespace easy;
 
 namespace {
 
+constexpr uint32_t FanKey(size_t fan, uint32_t offset) {
+    return kFirstFanRow + static_cast<uint32_t>(fan) * kFanRowStride + offset;
+}
+
 struct RotatingValue {
     INFO_ID info;
     uint32_t key;
 };
 constexpr RotatingValue kRotation[] = {
-    {INFO_CPU_FAN, kCpuFanSpeed},
-    {INFO_CHASSIS_FAN, kChassisFanSpeed},
+    {INFO_CPU_FAN, FanKey(0, kFanSpeedOffset)},
+    {INFO_CHASSIS_FAN, FanKey(1, kFanSpeedOffset)},
     {INFO_CORE_VOLTAGE, kCoreVoltage},
     {INFO_BOARD_TEMPERATURE, kBoardTemperature},
 };
 
-struct FanRow {
-    EFI_STRING_ID name;
-    uint32_t speedKey;  // That item keeps the speed in its number.
-    uint32_t indicatorKey;
-};
-constexpr FanRow kFanRows[gBoardInfo.fanCount] = {
-    {STR_CPU_FAN, kCpuFanSpeed, kCpuFanIndicator},
-    {STR_CHASSIS_FAN, kChassisFanSpeed, kChassisFanIndicator},
-};
-constexpr int32_t kFanRowHeight = 72;
+constexpr EFI_STRING_ID kFanNames[gBoardInfo.fanCount] = {STR_CPU_FAN, STR_CHASSIS_FAN};
+
+// A fan's row in the list, and its parts within the row.
+constexpr int32_t kFanRowWidth = 358, kFanRowHeight = 72;
+constexpr int32_t kIndicatorSize = 52;
+constexpr int32_t kFanTextX = 68, kFanTextWidth = 260;
+constexpr int32_t kFanNameY = 2, kFanNameHeight = 20, kFanNameSize = 13;
+constexpr int32_t kFanSpeedY = 22, kFanSpeedHeight = 28, kFanSpeedSize = 20;
 constexpr int64_t kFastestSlowFan = 999;
 
 constexpr GRAPH_FORMAT kTemperatureFormat = {.fullScale = 100};
 constexpr GRAPH_FORMAT kFanFormat = {.showsFanCurve = 1, .fullScale = 100};
+// The fan curve's plot within the mini graph: the same room is kept free on the right and at the bottom. Both are
+// scaled with the screen's width, as the graph's properties are.
+constexpr int32_t kFanPlotX = 17, kFanPlotY = 13;
 
 size_t gRotationPosition;
 
@@ -57,10 +63,10 @@ void SampleTemperature(int32_t times) {
 
 void RefreshEasyFanGraph() {
     const GUI_ITEM& graph = gEasyModePage[kFanGraph];
-    // One less, so that a curve along the right or the bottom edge is still inside.
+    const int32_t width = graph.view->GetWidth() - 2 * ScaleX(kFanPlotX);
+    const int32_t height = graph.view->GetHeight() - 2 * ScaleX(kFanPlotY);
     static_cast<CLineGraph*>(graph.widget)
-        ->SetCurves(CurveSetToPixels(CurrentFanCurveSet(FAN_GROUP_CPU), graph.view->GetWidth() - 1,
-                                     graph.view->GetHeight() - 1));
+        ->SetCurves(CurveSetToPixels(CurrentFanCurveSet(FAN_GROUP_CPU), width, height));
 }
 
 }  // namespace
@@ -73,17 +79,26 @@ Item TemperatureGraph() {
 
 Item FanGraph() {
     return Item(LAYOUT_LINE_GRAPH)
-        .With({Properties::Pointer(PROP_GRAPH_FORMAT, &kFanFormat), {PROP_GRAPH_LINE_COLOR, kAccentColor}});
+        .With({Properties::Pointer(PROP_GRAPH_FORMAT, &kFanFormat),
+               {PROP_GRAPH_LINE_COLOR, kAccentColor},
+               {PROP_CHART_ORIGIN_X, kFanPlotX},
+               {PROP_CHART_ORIGIN_Y, kFanPlotY}});
 }
 
 void BuildEasyFanRows() {
     GUI_ITEM& list = gEasyModePage[kFanList];
-    int32_t y = 0;
-    for (const FanRow& row : kFanRows) {
-        AppendItem(list, Item(LAYOUT_BUSY_INDICATOR), IconBox(0, y, 52, 52)).key = row.indicatorKey;
-        AppendItem(list, Line(row.name), {Box(68, y + 2, 260, 20), FontSize(13), TextColor(kSoftTextColor)});
-        AppendItem(list, Reading(), {Box(68, y + 22, 260, 28), FontSize(20)}).key = row.speedKey;
-        y += kFanRowHeight;
+    for (size_t fan = 0; fan < std::size(kFanNames); ++fan) {
+        GUI_ITEM& row = AppendItem(list, Group(), Size(kFanRowWidth, kFanRowHeight));
+        row.key = FanKey(fan, 0);
+        AppendItem(row, Item(LAYOUT_BUSY_INDICATOR), IconBox(0, 0, kIndicatorSize, kIndicatorSize)).key =
+            FanKey(fan, kFanIndicatorOffset);
+        AppendItem(row, Line(kFanNames[fan]),
+                   {Box(kFanTextX, kFanNameY, kFanTextWidth, kFanNameHeight), FontSize(kFanNameSize),
+                    TextColor(kSoftTextColor)})
+            .key = FanKey(fan, kFanNameOffset);
+        AppendItem(row, Reading(),
+                   {Box(kFanTextX, kFanSpeedY, kFanTextWidth, kFanSpeedHeight), FontSize(kFanSpeedSize)})
+            .key = FanKey(fan, kFanSpeedOffset);
     }
 }
 
@@ -108,9 +123,9 @@ void ShowFans() {
 }
 
 void UpdateFanIndicators(bool turning) {
-    for (const FanRow& row : kFanRows) {
-        const int64_t speed = gEasyModePage[row.speedKey].own.number;
-        auto* indicator = static_cast<CBusyIndicator*>(gEasyModePage[row.indicatorKey].widget);
+    for (size_t fan = 0; fan < std::size(kFanNames); ++fan) {
+        const int64_t speed = gEasyModePage[FanKey(fan, kFanSpeedOffset)].own.number;
+        auto* indicator = static_cast<CBusyIndicator*>(gEasyModePage[FanKey(fan, kFanIndicatorOffset)].widget);
         indicator->stillPictureId = speed > 0 ? 0 : PICTURE_FAN_STOPPED;
         indicator->SetTiming(speed <= kFastestSlowFan ? BUSY_SLOW_FAN : BUSY_FAST_FAN);
         indicator->Run(turning && speed > 0);

@@ -20,7 +20,7 @@ std::vector<std::u16string> ProfileNames() {
     std::vector<std::u16string> names;
     if (profiles & MEMORY_PROFILE_1) names.push_back(SetupText(STR_MEMORY_PROFILE_1));
     if (profiles & MEMORY_PROFILE_2) names.push_back(SetupText(STR_MEMORY_PROFILE_2));
-    names.push_back(SetupText(STR_DISABLED));
+    names.push_back(SetupText(STR_MEMORY_PROFILE_OFF));
     return names;
 }
 

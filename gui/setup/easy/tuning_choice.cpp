@@ -49,10 +49,7 @@ Item TuningName() { return Card(SelectNextTuningMode).With(FontSize(15)); }
 Item Arrow(PICTURE_ID picture, PICTURE_ID hovered, ItemHandler onClick) {
     return Link(0, onClick)
         .Focusable(false)
-        .With({Size(30, 30),
-               {PROP_REPORT_WHEN_NOT_FOCUSABLE, true},
-               {PROP_IMAGE_ID, picture},
-               {PROP_HOVER_IMAGE_ID, hovered}});
+        .With({{PROP_REPORT_WHEN_NOT_FOCUSABLE, true}, {PROP_IMAGE_ID, picture}, {PROP_HOVER_IMAGE_ID, hovered}});
 }
 
 void SelectNextTuningMode() { ShowTuningModeChoice(NextTuningMode(gPendingMode)); }

@@ -1,7 +1,9 @@
 #include "gui/setup/popups/language_popup.h"
 
 #include "engine/boot/languages.h"
+#include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
+#include "gui/setup/items/tooltip.h"
 #include "gui/setup/session/setup_language.h"
 #include "gui/setup/theme.h"
 #include "resources/string_ids.h"
@@ -38,8 +40,12 @@ void OpenLanguagePopup(GUI_ITEM& label) {
     panel->SetY(label.view->GetAbsY() + label.view->GetHeight() + kGapBelowLabel);
 }
 
+void OnLanguageLabelHover(GUI_ITEM&, bool entered) {
+    entered ? ShowTooltipWhereItFits(SetupText(STR_LANGUAGE_TIP)) : HideTooltip();
+}
+
 }  // namespace
 
 Item LanguageLabel() {
-    return IconLink(PICTURE_LANGUAGE, STR_LANGUAGE_LINK, OpenLanguagePopup).Tooltip(STR_LANGUAGE_TIP);
+    return IconLink(PICTURE_LANGUAGE, STR_LANGUAGE_LINK, OpenLanguagePopup).OnHover(OnLanguageLabelHover);
 }

@@ -105,7 +105,8 @@ void CPageContainer::OnNotify(uint32_t code) {
     case NOTIFY_KEY_LEFT:
     case NOTIFY_KEY_RIGHT: return OnArrowKey(code);
     case NOTIFY_KEY_TAB:
-        if (!CyclesWithTab() && !keepsTab) return view_->NotifyParent(code);
+        if (tabMovesAsDown) return OnArrowKey(NOTIFY_KEY_DOWN);
+        if (!CyclesWithTab()) return view_->NotifyParent(code);
         MoveFocus(kForward, true);
         return;
     case NOTIFY_CHILD_FOCUSED:

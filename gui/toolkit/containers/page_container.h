@@ -26,8 +26,9 @@ public:
     CView* GetChildHost() override { return view_; }
 
     bool fadeOut = false;  // for the next transition only
-    // Tab cycles even in a mode that would pass it on.
-    bool keepsTab = false;
+    // Tab moves the focus as Down does, even in a mode that would pass it on: within nested groups it then goes from
+    // one control to the next rather than from one group to the next.
+    bool tabMovesAsDown = false;
 
 protected:
     ~CPageContainer() override;

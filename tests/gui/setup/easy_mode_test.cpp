@@ -1,9 +1,17 @@
 #include <set>
 
 #include "board/forms/board_settings.h"
+#include "engine/core/hii_strings.h"
+#include "gui/setup/easy/easy_mode.h"
+#include "gui/setup/items/tooltip.h"
+#include "gui/toolkit/screen.h"
+#include "gui/toolkit/view.h"
 #include "platform/uefi/private/oc_settings.h"
 #include "platform/uefi/private/tuning_settings.h"
+#include "resources/string_ids.h"
 #include "tests/gui/setup/easy_test.h"
+#include "tests/gui/setup/page_boxes.h"
+#include "tests/sim/screen_text.h"
 
 namespace {
 
@@ -12,9 +20,9 @@ using Texts = std::vector<std::string>;
 
 class EasyModeTest : public EasyTest {
 protected:
-    static constexpr sim::Point kLeftArrow = {755, 275}, kRightArrow = {996, 275}, kLevels = {883, 206},
-                                kGauge = {966, 206};
-    static constexpr sim::Point kProfileChoice = {60, 405};
+    static constexpr sim::Point kLeftArrow = {794, 266}, kRightArrow = {949, 266}, kLevels = {763, 199},
+                                kGauge = {872, 205};
+    static constexpr sim::Point kProfileChoice = {64, 398};
 
     // One letter: Power Saving, Normal, Optimal or Customized.
     char Mode() {
@@ -42,13 +50,109 @@ protected:
     }
 };
 
+// The page's boxes, each within its parent. Texts whose height the table leaves open follow their content.
+constexpr PlacedBox kEasyPageBoxes[] = {
+    {0xB000, 0, 0, 1024, 768, kNoKey},   {0xB001, 0, 0, 1024, 768, 0xB000},    {0xB002, 0, 0, 1024, 768, 0xB001},
+    {0xB003, 0, 0, 1024, 768, 0xB001},   {0xB004, 19, 15, 67, 14, 0xB001},     {0xB005, 105, 14, 360, 19, 0xB001},
+    {0xB008, 0, 0, 1024, 90, 0xB001},    {0xB009, 18, 43, 170, 36, 0xB008},    {0xB012, 208, 56, 120, 18, 0xB008},
+    {0xB01A, 0, 78, 726, 128, 0xB001},   {0xB01B, 18, 0, 280, 127, 0xB01A},    {0xB021, 258, 0, 200, 127, 0xB01A},
+    {0xB023, 0, 40, 200, 80, 0xB021},    {0xB024, 100, 50, 96, kFits, 0xB021}, {0xB025, 508, 0, 218, 127, 0xB01A},
+    {0xB02B, 0, 207, 726, 229, 0xB001},  {0xB02C, 18, 0, 353, 188, 0xB02B},    {0xB037, 18, 157, 358, 50, 0xB02B},
+    {0xB039, 0, 25, 93, 25, 0xB037},     {0xB04D, 0, 437, 726, 246, 0xB001},   {0xB04F, 18, 36, 358, 195, 0xB04D},
+    {0xB056, 371, 29, 270, 169, 0xB04D}, {0xB057, 371, 29, 270, 169, 0xB04D},  {0xB058, 386, 201, 135, 33, 0xB04D},
+    {0xB05A, 727, 78, 297, 608, 0xB001}, {0xB05C, 0, 0, 297, 228, 0xB05A},     {0xB070, 0, 230, 297, 311, 0xB05A},
+    {0xB075, 0, 541, 297, 66, 0xB05A},   {0xB05D, 13, 7, 275, kFits, 0xB05C},  {0xB05E, 13, 29, 275, kFits, 0xB05C},
+    {0xB060, 14, 80, 86, kFits, 0xB05C}, {0xB061, 14, 102, 86, kFits, 0xB05C}, {0xB062, 14, 124, 86, kFits, 0xB05C},
+    {0xB063, 11, 94, 50, 50, 0xB05C},    {0xB05F, 100, 87, 90, 80, 0xB05C},    {0xB06D, 80, 174, 130, 28, 0xB05C},
+    {0xB06E, 55, 176, 25, 25, 0xB05C},   {0xB06F, 210, 176, 25, 25, 0xB05C},   {0xB071, 9, 8, 180, kFits, 0xB070},
+    {0xB072, 9, 31, 180, kFits, 0xB070}, {0xB073, 192, 15, 89, 33, 0xB070},    {0xB074, 13, 66, 271, 245, 0xB070},
+    {0xB077, 13, 6, 271, 59, 0xB075},    {0xB078, 0, 708, 1024, 29, 0xB001},
+};
+
+TEST_F(EasyModeTest, PageStandsWhereItsTableSays) {
+    EnterEasyMode();
+    ExpectShownPageBoxes(machine, kEasyPageBoxes);
+    // The bottom row's labels stand side by side from its right end.
+    const auto label = [this](uint32_t key) {
+        return machine.Call([key] {
+            const CView* view = FindItemByKey(gShownPage->Root(), key)->view;
+            return std::array{view->GetX(), view->GetWidth(), view->GetHeight()};
+        });
+    };
+    int32_t right = 1024;
+    for (const uint32_t key : {0xB07D, 0xB07C, 0xB07B, 0xB07A}) {
+        const auto [x, width, height] = label(key);
+        EXPECT_EQ(width, 150) << std::hex << key;
+        EXPECT_EQ(height, 26) << std::hex << key;
+        EXPECT_LT(x + width, right + 1) << std::hex << key;
+        right = x;
+    }
+}
+
+TEST_F(EasyModeTest, EveryTextFitsItsBoxInEachLanguage) {
+    SetBootOptions({1, 2});
+    const auto prepare = [](const TextCase&) {};
+    ExpectWholeTextsEverywhere(machine, prepare, [this](const TextCase& at) {
+        machine.Press(Key::F7);
+        ASSERT_TRUE(machine.Call([] { return gShownPage == &gEasyModePage; })) << at.where;
+        // The card of the FAQ link shows the last text.
+        const auto faq = machine.Call([] { return sim::ToUtf8(SetupText(STR_FAQ_LINK)); });
+        machine.MoveTo(faq);
+        machine.Settle();
+        EXPECT_TRUE(machine.Shows(machine.Call([] { return sim::ToUtf8(SetupText(STR_FAQ_HINT)); }))) << at.where;
+        if (const char* folder = std::getenv("SCREENSHOTS")) {
+            machine.Screenshot(std::string(folder) + "/easy-" + std::string(at.language) + "-" +
+                               std::to_string(at.screen.x) + ".png");
+        }
+    });
+}
+
+TEST_F(EasyModeTest, FaqCardComesWithThePointerOrEnterAndGoesWithThePointerOrTheFocus) {
+    EnterEasyMode();
+    const std::string hint = "Search for more answers in the FAQ page.";
+    constexpr sim::Point kAway = {500, 300};
+    machine.MoveTo("Search on FAQ");
+    EXPECT_TRUE(machine.Shows(hint));
+    machine.MoveTo(kAway);
+    EXPECT_FALSE(machine.Shows(hint));
+
+    machine.Click("Search on FAQ");
+    machine.MoveTo(kAway);
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows(hint)) << "Enter on the focused link";
+    machine.Press(Key::Left);
+    EXPECT_FALSE(machine.Shows(hint)) << "the link has lost the focus";
+
+    machine.Press({Key::Right, Key::Enter});
+    machine.Press(Key::F7);
+    EXPECT_FALSE(machine.Shows(hint)) << "in the advanced mode";
+    machine.MoveTo("Search on FAQ");
+    EXPECT_TRUE(machine.Shows(hint)) << "the advanced mode's own card";
+}
+
+TEST_F(EasyModeTest, LanguageTipStaysAwayWhereTheScreenWouldCutIt) {
+    EnterEasyMode();
+    machine.MoveTo("English");
+    EXPECT_TRUE(machine.Shows("Select your preferred language"));
+    const auto tipAt = [this](sim::Point pointer) {
+        machine.MoveTo(pointer);
+        return machine.Call([] {
+            ShowTooltipWhereItFits(u"Select your preferred language");
+            return CScreen::Instance().tooltip->GetView()->IsVisible();
+        });
+    };
+    EXPECT_TRUE(tipAt({900, 600}));
+    EXPECT_FALSE(tipAt({950, 600})) << "past the right edge";
+    EXPECT_FALSE(tipAt({500, 740})) << "past the bottom";
+}
+
 TEST_F(EasyModeTest, ShowsTheMachineAndFollowsItsSensors) {
     EnterEasyMode();
     for (const char* text : {"VORNE J4Q7M-T    BIOS Ver. 4602", "Simulated Processor", "Speed: 3600 MHz",
                              "Memory: 16384 MB (DDR4 3200MHz)", "DIMM_A1: Vorne 16384MB 3200MHz", "DIMM_B1: N/A"}) {
         EXPECT_TRUE(machine.Shows(text));
     }
-    const uint32_t emptyGraph = machine.display.Pixel(482, 180);
+    const uint32_t emptyGraph = machine.display.Pixel(456, 177);
 
     readings = {{Sensor::CpuFan, 1200},
                 {Sensor::CoreVoltage, 1352},
@@ -57,8 +161,8 @@ TEST_F(EasyModeTest, ShowsTheMachineAndFollowsItsSensors) {
     machine.RunFor(4200ms);
     for (const char* text : {"1200 RPM", "1.352 V", "71°C", "33°C"}) EXPECT_TRUE(machine.Shows(text));
     machine.RunFor(8s);
-    EXPECT_NE(machine.display.Pixel(482, 180), emptyGraph);
-    EXPECT_EQ(machine.display.Pixel(478, 180), emptyGraph) << "one sample in four ticks";
+    EXPECT_NE(machine.display.Pixel(456, 177), emptyGraph);
+    EXPECT_EQ(machine.display.Pixel(452, 177), emptyGraph) << "one sample in four ticks";
 }
 
 // Setup opens in the easy mode by default. A cut "Setup" is read over the defaults, and any save stores it whole.
@@ -108,14 +212,14 @@ TEST_F(EasyModeTest, OnlyAFanThatTurnsIsAnimated) {
         }
         return looks.size() > 1;
     };
-    EXPECT_TRUE(changes(482));
-    EXPECT_FALSE(changes(554));
+    EXPECT_TRUE(changes(473));
+    EXPECT_FALSE(changes(545));
 }
 
 TEST_F(EasyModeTest, FanPageChangesTheCurveAndLeavesThePendingChoices) {
     EnterEasyMode();
     // The top edge of the graph, at 20 degrees.
-    const auto topEdge = [this] { return machine.display.Pixel(470, 482); };
+    const auto topEdge = [this] { return machine.display.Pixel(436, 479); };
     const uint32_t withoutCurve = topEdge();
     machine.Click(kRightArrow);
     machine.Click("Ventro Control");
@@ -310,10 +414,15 @@ TEST_F(EasyModeTest, SwitchAllLendsTheListTheWholeColumn) {
     machine.Click("Switch all");
     EXPECT_TRUE(machine.Shows("Option I"));
     EXPECT_FALSE(machine.Shows("YV System Tuning"));
+    constexpr PlacedBox kExpanded[] = {{0xB070, 0, 0, 297, 541, 0xB05A}, {0xB074, 13, 66, 271, 473, 0xB070}};
+    ExpectShownPageBoxes(machine, kExpanded);
 
     machine.Click("Switch all");
     EXPECT_FALSE(machine.Shows("Option I"));
     EXPECT_EQ(machine.Locate("Option A").y, firstRow);
+    constexpr PlacedBox kCollapsed[] = {
+        {0xB05C, 0, 0, 297, 228, 0xB05A}, {0xB070, 0, 230, 297, 311, 0xB05A}, {0xB074, 13, 66, 271, 245, 0xB070}};
+    ExpectShownPageBoxes(machine, kCollapsed);
     EXPECT_EQ(Mode(), 'N');
 }
 
