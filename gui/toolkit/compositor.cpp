@@ -79,7 +79,19 @@ void CCompositor::AddDirtyRect(const CView* view) {
     if (!rootView_) return;
     // While a page is built or moved the whole screen is dirty already, and this is called thousands of times.
     if (dirtyCount_ != 0 && dirtyRects_[0] == screenRect_) return;
-    SkRect area = PaintedArea(*view);
+    AddArea(view, PaintedArea(*view));
+}
+
+void CCompositor::AddDirtyPart(const CView* view, const SkIRect& part) {
+    if (!rootView_) return;
+    if (view->GetOverhang() || view->GetRotation() != 0) return AddDirtyRect(view);
+    SkRect area = SkRect::Make(part);
+    area.offset(static_cast<float>(view->GetAbsX()), static_cast<float>(view->GetAbsY()));
+    AddArea(view, area);
+}
+
+void CCompositor::AddArea(const CView* view, SkRect area) {
+    if (dirtyCount_ != 0 && dirtyRects_[0] == screenRect_) return;
     if (area.isEmpty() || !ClipToAncestors(*view, area) || !area.intersect(screenRect_)) return;
     Record(area);
     if (!std::exchange(flushRequested_, true)) CEventManager::Instance().flushRequest = true;

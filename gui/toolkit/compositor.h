@@ -23,6 +23,8 @@ public:
     void RequestRender();
     // Asks for the view's area to be composed again.
     void AddDirtyRect(const CView* view);
+    // Only a part of the view, in its own pixels, where nothing of it reaches beyond its bounds.
+    void AddDirtyPart(const CView* view, const SkIRect& part);
     std::span<const SkRect> DirtyRects() const { return {dirtyRects_.data(), dirtyCount_}; }
     void OnEvent(uint32_t type, uint32_t value) override;
     void ForgetSubtree(const CView* view);
@@ -34,6 +36,7 @@ public:
 
 private:
     CCompositor();
+    void AddArea(const CView* view, SkRect area);
     void Record(const SkRect& rect);
     void AbsorbOverlapping(SkRect& grown);
     void Flush();

@@ -1,7 +1,10 @@
 #include "gui/toolkit/surface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#include "platform/runtime/fallible.h"
 
 namespace {
 
@@ -29,6 +32,31 @@ void BlurLine(uint32_t* pixels, int32_t count, ptrdiff_t stride, std::vector<uin
     }
 }
 
+constexpr uint64_t kTwoAlphas = 0xFF000000FF000000;
+constexpr int32_t kScanStep = 4;
+
+bool AnyInked(const uint32_t* pixels) {
+    uint64_t first, second;
+    std::memcpy(&first, pixels, sizeof(first));
+    std::memcpy(&second, pixels + 2, sizeof(second));
+    return ((first | second) & kTwoAlphas) != 0;
+}
+
+// Most rows of a text are empty, so these look at four pixels a step. Both give `count` for a row without ink.
+int32_t FirstInked(const uint32_t* row, int32_t count) {
+    int32_t i = 0;
+    while (i + kScanStep <= count && !AnyInked(row + i)) i += kScanStep;
+    while (i < count && row[i] >> 24 == 0) ++i;
+    return i;
+}
+
+int32_t LastInked(const uint32_t* row, int32_t count) {
+    int32_t i = count;
+    while (i - kScanStep >= 0 && !AnyInked(row + i - kScanStep)) i -= kScanStep;
+    while (i > 0 && row[i - 1] >> 24 == 0) --i;
+    return i == 0 ? count : i - 1;
+}
+
 }  // namespace
 
 CSurface::~CSurface() { gSurfacePixelBytes -= countedBytes_; }
@@ -42,6 +70,39 @@ std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height) {
     surface->countedBytes_ = surface->bitmap.getSize();
     gSurfacePixelBytes += surface->countedBytes_;
     return surface;
+}
+
+bool CSurface::MeasureInk() {
+    if (!bitmap.getPixels() || !TryResize(ink, static_cast<size_t>(bitmap.height()))) {
+        ForgetInk();
+        return false;
+    }
+    const int32_t width = bitmap.width();
+    for (int32_t y = 0; y < bitmap.height(); ++y) {
+        const uint32_t* row = bitmap.getAddr32(0, y);
+        const int32_t begin = FirstInked(row, width);
+        ink[y] = begin == width ? InkSpan{} : InkSpan{begin, LastInked(row + begin, width - begin) + begin + 1};
+    }
+    return true;
+}
+
+std::optional<SkIRect> CSurface::InkBounds() const {
+    if (ink.empty()) return std::nullopt;
+    SkIRect bounds{bitmap.width(), bitmap.height(), 0, 0};
+    for (int32_t y = 0; y < static_cast<int32_t>(ink.size()); ++y) {
+        if (ink[y].begin == ink[y].end) continue;
+        bounds = {std::min(bounds.left, ink[y].begin), std::min(bounds.top, y), std::max(bounds.right, ink[y].end),
+                  y + 1};
+    }
+    return bounds.isEmpty() ? SkIRect{} : bounds;
+}
+
+void CSurface::Clear() {
+    if (!bitmap.getPixels()) return;
+    const SkIRect area = InkBounds().value_or(bitmap.bounds());
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        std::fill_n(bitmap.getAddr32(area.left, y), area.width(), 0u);
+    }
 }
 
 uint64_t SurfacePixelBytes() { return gSurfacePixelBytes; }

@@ -3,9 +3,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/canvas.h"
+
+// The columns of one row that hold anything but fully transparent pixels; none when begin equals end.
+struct InkSpan {
+    int32_t begin = 0;
+    int32_t end = 0;
+    bool operator==(const InkSpan&) const = default;
+};
 
 class CSurface {
 public:
@@ -15,6 +24,17 @@ public:
 
     SkBitmap bitmap;
     SkCanvas canvas;
+
+    // Where the pixels are not transparent, a span a row, as last measured; empty while that is not known. Whoever
+    // draws into the bitmap measures again or forgets it, for a stale span would hide what was drawn.
+    std::vector<InkSpan> ink;
+    // False, with the ink forgotten, when there is no memory for the table.
+    bool MeasureInk();
+    void ForgetInk() { ink.clear(); }
+    // The smallest rectangle that holds all the ink; empty for a clear surface, none while it is not known.
+    std::optional<SkIRect> InkBounds() const;
+    // Makes the ink's rectangle transparent, which clears the whole surface when the ink is known.
+    void Clear();
 
 private:
     friend std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height);

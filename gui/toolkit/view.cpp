@@ -166,7 +166,8 @@ void CView::SetY(int32_t y) { Move(y_, y, VIEW_Y_CHANGED, &CViewController::OnYC
 
 // A child may reach beyond its view, as an open drop-down does, so the areas are those of the whole subtree.
 void CView::Move(int32_t& coordinate, int32_t value, VIEW_CHANGE change, ControllerHook hook) {
-    InvalidateSubtreeRect();
+    // Layouts place views where they already are all the time; those leave no area behind.
+    if (coordinate != value || IsAbsolutePositionStale()) InvalidateSubtreeRect();
     const bool changed = std::exchange(coordinate, value) != value;
     if (UpdateAbsolutePosition()) {
         MoveDescendants();
@@ -176,6 +177,11 @@ void CView::Move(int32_t& coordinate, int32_t value, VIEW_CHANGE change, Control
     NotifyListeners(change);
     if (controller_) (controller_->*hook)();
     if (changed && parent_) parent_->ChildResized(!layoutExempt_);
+}
+
+bool CView::IsAbsolutePositionStale() const {
+    return x_ + (positionParent_ ? positionParent_->absX_ : 0) != absX_ ||
+           y_ + (positionParent_ ? positionParent_->absY_ : 0) != absY_;
 }
 
 bool CView::UpdateAbsolutePosition() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,7 @@ class CView;
 class CViewController;
 class SkBitmap;
 class SkCanvas;
+struct SkIRect;
 struct SkRect;
 
 enum VIEW_ALIGN : int32_t { ALIGN_NEAR = 0, ALIGN_CENTER = 1, ALIGN_FAR = 2, ALIGN_NONE = 3 };
@@ -274,6 +276,7 @@ private:
     void InvalidateSubtreeRect();
     void Move(int32_t& coordinate, int32_t value, VIEW_CHANGE change, ControllerHook hook);
     void Resize(int32_t& dimension, int32_t value, VIEW_CHANGE change, ControllerHook hook);
+    bool IsAbsolutePositionStale() const;
     bool UpdateAbsolutePosition();
     void MoveDescendants();
     void Realign();
@@ -288,7 +291,9 @@ private:
     void RenderContent();
     bool NeedsSurface() const;
     // False when there is no memory for the surface.
-    bool PaintSurface();
+    // `changed` is set to the part of the view whose pixels may differ, when that is less than all of it.
+    bool PaintSurface(std::optional<SkIRect>& changed);
+    bool PaintsEveryPixel() const;
     void DropContent();
     const CView* FindOpaqueCover(const SkRect& area) const;
     void Compose(Composition& composition, SkRect area);

@@ -14,6 +14,7 @@ struct CView::Composition {
     const CView* cover;  // while set, nothing beneath this view is drawn
     bool wholeClip;
     bool complete = true;
+    bool upright = true;  // false inside a rotated subtree, whose pictures are sampled whole
 
     SkRect OnCanvas(SkRect rect) const {
         rect.offset(-originX, -originY);
@@ -25,6 +26,29 @@ struct CView::Composition {
         part.offset(-bounds.left, -bounds.top);
         const SkIRect source = part.round();
         canvas.drawBitmapRect(bitmap, &source, destination, paint);
+    }
+
+    // Leaves out what is transparent in each row: bands of rows whose ink spans the same columns are drawn at once.
+    void DrawInk(const CSurface& surface, const SkRect& bounds, const SkRect& part, const SkPaint* paint) const {
+        SkRect local = part;
+        local.offset(-bounds.left, -bounds.top);
+        const SkIRect area = local.round().clippedTo(surface.bitmap.bounds());
+        const auto spanAt = [&](int32_t y) {
+            const InkSpan& ink = surface.ink[y];
+            return InkSpan{std::max(ink.begin, area.left), std::min(ink.end, area.right)};
+        };
+        for (int32_t y = area.top; y < area.bottom;) {
+            const InkSpan span = spanAt(y);
+            int32_t end = y + 1;
+            while (end < area.bottom && spanAt(end) == span) ++end;
+            if (span.begin < span.end) {
+                DrawPart(surface.bitmap, bounds,
+                         SkRect::MakeLTRB(bounds.left + span.begin, bounds.top + y, bounds.left + span.end,
+                                          bounds.top + end),
+                         paint);
+            }
+            y = end;
+        }
     }
 };
 
@@ -50,6 +74,12 @@ SkPaint PaintOf(uint32_t color) {
     SkPaint paint;
     paint.setColor(color);
     return paint;
+}
+
+SkIRect Join(const SkIRect& a, const SkIRect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 uint32_t Fade(uint32_t color, uint8_t alpha) { return ((color >> 24) * alpha / 255) << 24 | (color & ~kAlphaMask); }
@@ -111,6 +141,7 @@ uint32_t* CView::GetSurfacePixels() {
     needsRender_ = true;
     if (!surface_) surface_ = CreateSurface(width_, height_);
     if (!surface_) return nullptr;
+    surface_->ForgetInk();  // the client writes what it likes
     rendered_ = true;
     contentOpaque_ = opaque_;
     surface_->bitmap.setIsOpaque(opaque_);
@@ -130,31 +161,40 @@ bool CView::NeedsSurface() const {
 }
 
 void CView::RenderContent() {
+    std::optional<SkIRect> changed;
     if (NeedsSurface()) {
         // Without memory for the surface the view stays dirty, to be drawn on a later pass.
-        if (!PaintSurface()) return CCompositor::Instance().RequestRender();
+        if (!PaintSurface(changed)) return CCompositor::Instance().RequestRender();
     } else {
+        // A container that shows the colour it showed, or nothing as before, has nothing to compose again.
+        if (rendered_ && !surface_ && plainColor_ == backColor_) changed = SkIRect{};
         surface_.reset();
         plainColor_ = backColor_;
         contentOpaque_ = IsOpaqueColor(backColor_);
     }
-    InvalidateRect();
+    if (!changed) {
+        InvalidateRect();
+    } else if (!changed->isEmpty()) {
+        CCompositor::Instance().AddDirtyPart(this, *changed);
+    }
     rendered_ = true;
     dirty_ = false;
     ClearCachesUpwards();
 }
 
-bool CView::PaintSurface() {
+bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     plainColor_ = 0;
     contentOpaque_ = false;
+    std::optional<SkIRect> before;
     if (!surface_) {
         surface_ = CreateSurface(width_, height_);
         if (!surface_) {
             rendered_ = false;
             return false;
         }
-    } else if (!noClear_ && !IsOpaqueColor(backColor_)) {
-        surface_->bitmap.eraseARGB(0, 0, 0, 0);
+    } else {
+        before = surface_->InkBounds();
+        if (!noClear_ && !IsOpaqueColor(backColor_) && !PaintsEveryPixel()) surface_->Clear();
     }
 
     SkCanvas& canvas = surface_->canvas;
@@ -167,8 +207,18 @@ bool CView::PaintSurface() {
 
     contentOpaque_ = opaque_ || IsOpaqueColor(backColor_) || HasOnlyOpaquePixels(surface_->bitmap);
     surface_->bitmap.setIsOpaque(contentOpaque_);
+    // Pixels that are clear before and after show no change, so only the ink's rectangles are composed again. A
+    // colour filter may have given clear pixels a colour, so under one the next paint must compose all of the view.
+    if (contentOpaque_ || useColorMatrix_) {
+        surface_->ForgetInk();
+    } else if (surface_->MeasureInk() && before) {
+        changed = Join(*before, *surface_->InkBounds());
+    }
     return true;
 }
+
+// An opaque picture drawn over all of the surface leaves nothing of what was there.
+bool CView::PaintsEveryPixel() const { return showImage_ && image_ && image_->isOpaque() && scale_ == 1.0f; }
 
 bool CView::Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX,
                  int32_t originY) {
@@ -221,7 +271,9 @@ void CView::Compose(Composition& composition, SkRect area) {
     if (area != kEverywhere) canvas.clipRect(composition.OnCanvas(area));
     canvas.rotate(static_cast<float>(rotation_), static_cast<float>(absX_ + pivotX_) - composition.originX,
                   static_cast<float>(absY_ + pivotY_) - composition.originY);
+    const bool upright = std::exchange(composition.upright, false);
     ComposeLayers(composition, kEverywhere);
+    composition.upright = upright;
     canvas.restore();
 }
 
@@ -241,6 +293,10 @@ void CView::ComposeContent(const Composition& composition, const SkRect& area) c
     const uint8_t alpha = GetEffectiveAlpha();
     if (!surface_) {
         composition.canvas.drawRect(composition.OnCanvas(part), PaintOf(Fade(plainColor_, alpha)));
+    } else if (!useColorMatrix_ && composition.upright && !surface_->ink.empty() && !surface_->bitmap.isOpaque()) {
+        // A transparent pixel leaves the canvas as it is under any alpha; a colour filter could give it colour.
+        const SkPaint paint = PaintOf(Fade(kAlphaMask, alpha));
+        composition.DrawInk(*surface_, bounds, part, alpha == kOpaque ? nullptr : &paint);
     } else if (alpha == kOpaque && !useColorMatrix_) {
         composition.DrawPart(surface_->bitmap, bounds, part, nullptr);
     } else {

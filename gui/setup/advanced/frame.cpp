@@ -112,7 +112,10 @@ GUI_ITEM& FormPageContainer() { return gAdvancedFrame[kForms]; }
 GUI_ITEM& TabList() { return gAdvancedFrame[kTabs]; }
 
 void SetHelpText(std::u16string_view text) {
-    if (gAdvancedFrame.IsBuilt()) SetItemText(gAdvancedFrame[kHelp], text);
+    if (!gAdvancedFrame.IsBuilt()) return;
+    GUI_ITEM& help = gAdvancedFrame[kHelp];
+    // Rows that share a help text leave the box as it is.
+    if (help.own.text != text) SetItemText(help, text);
 }
 
 void SwitchEasyAdvancedHotKey() {

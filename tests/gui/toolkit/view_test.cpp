@@ -3,6 +3,7 @@
 #include "gui/toolkit/focus_manager.h"
 #include "gui/toolkit/screen_buffer.h"
 #include "gui/toolkit/separator_painter.h"
+#include "gui/toolkit/text_view.h"
 #include "gui/toolkit/timer_table.h"
 #include "platform/uefi/private/picture_ids.h"
 #include "tests/gui/toolkit/toolkit_test.h"
@@ -47,6 +48,38 @@ TEST_F(ViewTest, AMovedViewTakesAChildThatReachesOutsideItAlong) {
     Pass();
     EXPECT_EQ(Pixel(20, 90), 0u);
     EXPECT_EQ(Pixel(310, 90), 0xFF0000u);
+}
+
+TEST_F(ViewTest, WhatLooksAsBeforeIsNotComposedAgain) {
+    CView* container = AddView(page, 10, 10, 100, 100);
+    CView* coloured = AddView(page, 200, 10, 100, 100, kRed);
+    Pass();
+    container->Invalidate();
+    coloured->Invalidate();
+    coloured->SetX(200);  // where it is
+    coloured->SetY(10);
+    EXPECT_EQ(BlitsOfNextPass(), Rects{});
+    coloured->SetBackColor(kWhite);
+    EXPECT_EQ(BlitsOfNextPass(), (Rects{{200, 10, 300, 110}}));
+}
+
+TEST_F(ViewTest, ANewTextIsComposedWhereTheOldOrTheNewOneHasInk) {
+    auto* text = Add<CTextView>(page, 100, 100, 600, 100);
+    text->GetView()->SetForeColor(kWhite);
+    text->SetText(u"A longer text of the first line");
+    Pass();
+    text->SetText(u"Short");
+    const Rects blits = BlitsOfNextPass();
+    ASSERT_EQ(blits.size(), 1u);
+    const SkIRect& blit = blits[0];
+    const int longer = MeasureText(u"A longer text of the first line", text->MakePaint());
+    EXPECT_TRUE(blit.left >= 100 && blit.top >= 100 && blit.right <= 100 + longer + 2 && blit.height() < 30)
+        << testing::PrintToString(blit);
+    EXPECT_GT(blit.right, 100 + longer / 2);  // where the old text was
+
+    // Nothing is left of the old text beyond the new one.
+    const int shorter = MeasureText(u"Short", text->MakePaint());
+    EXPECT_EQ(CountPixels({100 + shorter + 2, 100, 700, 200}, 0), (600 - shorter - 2) * 100);
 }
 
 TEST_F(ViewTest, TheFortyFirstAreaFlushesTheWholeScreen) {
