@@ -31,6 +31,10 @@ public:
 
     // Exporting then fails as it does when the firmware's pool runs out.
     bool failExports = false;
+    // Strings made or set, and of those set the ones that already held the text. A real database rebuilds a whole
+    // language's strings for each.
+    size_t stringWrites = 0;
+    size_t unchangedWrites = 0;
 
 private:
     using Notify = EFI_HII_DATABASE_NOTIFY;
