@@ -65,6 +65,7 @@ uint16_t LastIdOf(const HiiDatabase::PackageList& list) {
 void HiiDatabase::PowerOn() {
     failExports = false;
     stringWrites = unchangedWrites = 0;
+    writesIn.clear();
     lists_.clear();
     listeners_.clear();
 
@@ -220,6 +221,7 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
     if (LastIdOf(*list) == UINT16_MAX) return EFI_OUT_OF_RESOURCES;
     *id = LastIdOf(*list) + 1;
     ++stringWrites;
+    ++writesIn[language];
     if (!TableOf(*list, language)) list->tables.push_back({language, {}});
     // The other languages get a blank, which keeps the ids of all of them in step.
     for (StringTable& table : list->tables) {
@@ -251,6 +253,7 @@ EFI_STATUS HiiDatabase::SetString(EFI_HII_HANDLE handle, uint16_t id, const char
     StringTable* table = list ? TableOf(*list, language) : nullptr;
     if (!table || id > LastIdOf(*list) || (table->numbersApart && !table->strings.contains(id))) return EFI_NOT_FOUND;
     ++stringWrites;
+    ++writesIn[language];
     if (const auto held = table->strings.find(id); held != table->strings.end() && held->second == text)
         ++unchangedWrites;
     table->strings[id] = text;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 
 #include "platform/uefi/protocols/hii_database.h"
 #include "platform/uefi/protocols/hii_string.h"
@@ -35,6 +36,7 @@ public:
     // language's strings for each.
     size_t stringWrites = 0;
     size_t unchangedWrites = 0;
+    std::map<std::string, size_t, std::less<>> writesIn;  // by language
 
 private:
     using Notify = EFI_HII_DATABASE_NOTIFY;
