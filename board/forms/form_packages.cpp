@@ -29,8 +29,5 @@ EFI_STATUS ReplaceFormPackage(std::span<const uint8_t> packageList) {
 
 void SetFormText(EFI_STRING_ID id, const std::u16string& text) {
     const auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
-    if (!strings) return;
-    for (const char* language : forms::kLanguages) {
-        strings->SetString(strings, gPackages, id, language, text.c_str(), nullptr);
-    }
+    if (strings) strings->SetString(strings, gPackages, id, forms::kLanguages[0], text.c_str(), nullptr);
 }

@@ -139,11 +139,19 @@ void ReopenShownForm() {
     ReopenFormPage(page != Pages().end() ? (*page)->pageIndex : DynamicPagesParent());
 }
 
+// Drivers update their forms when they are opened, often to what they were; parsing such a package again and
+// building the open form anew would change nothing.
+bool IsUnchanged(const PACKAGE_CHANGE& change) {
+    const FORMSET_ENTRY* entry = FindFormSet(change.hiiHandle);
+    return entry != nullptr && !entry->package.Empty() &&
+           std::ranges::equal(entry->package.Bytes(), change.package.Bytes());
+}
+
 void ApplyChange(PACKAGE_CHANGE& change) {
     const bool isRemoval = change.type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
     if (!isRemoval && change.package.Empty()) change.package = GetFormSetPackage(change.hiiHandle);
     // A form set whose new package cannot be read stays as it is, rather than vanish while its driver publishes it.
-    if (isRemoval || !change.package.Empty()) {
+    if (isRemoval || (!change.package.Empty() && !IsUnchanged(change))) {
         FORMSET_ENTRY* entry = FindFormSet(change.hiiHandle);
         if (entry != nullptr && !entry->package.Empty()) RemoveFormSet(*entry);
         if (!isRemoval) AddFormSet(change.hiiHandle, std::move(change.package));

@@ -8,9 +8,13 @@
 #include "platform/runtime/print.h"
 #include "resources/string_ids.h"
 
-EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view text) {
+namespace {
+
+// The text of language `index`.
+template <typename TextOf>
+EFI_STRING_ID NewStringIn(EFI_HII_HANDLE handle, TextOf text) {
     if (gLanguages.empty()) return kNoString;
-    const EFI_STRING_ID firstId = SetHiiString(handle, 0, gLanguages.front().wideCode, text);
+    const EFI_STRING_ID firstId = SetHiiString(handle, 0, gLanguages.front().wideCode, text(0));
     if (firstId == kNoString) return kNoString;
 
     // A language may refuse an id that another one made. It then makes one itself, and all the others try that.
@@ -22,11 +26,11 @@ EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view t
         size_t refuser = 0;
         while (refuser < gLanguages.size() &&
                (refuser == maker || lacking[refuser] ||
-                SetHiiString(handle, id, gLanguages[refuser].wideCode, text) != kNoString)) {
+                SetHiiString(handle, id, gLanguages[refuser].wideCode, text(refuser)) != kNoString)) {
             ++refuser;
         }
         if (refuser == gLanguages.size()) return id;
-        const EFI_STRING_ID made = SetHiiString(handle, 0, gLanguages[refuser].wideCode, text);
+        const EFI_STRING_ID made = SetHiiString(handle, 0, gLanguages[refuser].wideCode, text(refuser));
         if (made == kNoString) {
             lacking[refuser] = true;
             continue;
@@ -35,6 +39,17 @@ EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view t
         id = made;
     }
     return firstId;
+}
+
+}  // namespace
+
+EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view text) {
+    return NewStringIn(handle, [text](size_t) { return text; });
+}
+
+EFI_STRING_ID NewStringEachLanguage(EFI_HII_HANDLE handle, std::span<const std::u16string> texts) {
+    if (texts.size() != gLanguages.size()) return kNoString;
+    return NewStringIn(handle, [texts](size_t index) { return std::u16string_view(texts[index]); });
 }
 
 void UpdateSetupTitleStrings() {

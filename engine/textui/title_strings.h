@@ -1,11 +1,14 @@
 // Strings that are written into an HII package in every language.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "platform/uefi/uefi.h"
 
 // The id of a new string that holds the text in every language of the engine's table; 0xFFFF on failure.
 EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view text);
+// The same with a text of its own for each language of the table, in the table's order.
+EFI_STRING_ID NewStringEachLanguage(EFI_HII_HANDLE handle, std::span<const std::u16string> texts);
 // Fills the placeholders of the title and version lines with the firmware version and the build year.
 void UpdateSetupTitleStrings();

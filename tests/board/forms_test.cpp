@@ -15,6 +15,7 @@
 #include "engine/core/save.h"
 #include "engine/core/setup_data.h"
 #include "engine/core/setup_tables.h"
+#include "platform/build_settings.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/device_path.h"
 #include "platform/runtime/print.h"
@@ -266,6 +267,18 @@ TEST_F(BoardFormsTest, TheDeleteListOffersTheOptionsThatCanBeDeleted) {
     const OptionList left = GetOptionList(row);
     ASSERT_EQ(left.values, (std::vector<uint64_t>{kNothingToDelete, 0x0304}));
     EXPECT_EQ(HiiText(row.hiiHandle, left.tokens[1]), u"Second");
+}
+
+TEST_F(BoardFormsTest, ALiveTextIsWrittenInOneLanguageAndReadInEvery) {
+    EnterSetup();
+    EXPECT_GT(machine.hii.writesIn["en-US"], 0u);
+    const EFI_HII_HANDLE forms = Row(forms::STR_MODEL).hiiHandle;
+    for (const char* language : forms::kLanguages) {
+        if (language != std::string_view("en-US")) {
+            EXPECT_EQ(machine.hii.writesIn[language], 0u) << language;
+        }
+        EXPECT_EQ(HiiGetString(forms, forms::STR_MODEL_VALUE, Widen(language)), Widen(kBoardName)) << language;
+    }
 }
 
 TEST_F(BoardFormsTest, AProfileRestoresTheSettingsUnlessItIsDamagedOrForeign) {

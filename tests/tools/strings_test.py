@@ -27,6 +27,22 @@ def read_package(package):
     return language, texts
 
 
+def last_id(package):
+    """The highest id that the package numbers, held or skipped."""
+    _, _, position = struct.unpack_from("<III", package)
+    highest, next_id = 0, 1
+    while block := package[position]:
+        if block == 0x21:
+            next_id += struct.unpack_from("<H", package, position + 1)[0]
+            highest = max(highest, next_id - 1)
+            position += 3
+        else:
+            ends = (end for end in range(position + 1, len(package), 2) if package[end:end + 2] == b"\0\0")
+            position = next(ends) + 2
+            highest, next_id = next_id, next_id + 1
+    return highest
+
+
 class StringsTest(FolderTest):
     def test_every_language_has_its_texts_under_the_same_ids(self):
         self.write("en-US.strings", ENGLISH)
@@ -37,6 +53,16 @@ class StringsTest(FolderTest):
             ("en-US", {1: "English", 300: 'a\x1b["b"\\r\n', 301: "%s at %02d%%"}),
             ("de-DE", {1: "Français", 300: "é", 301: "%s à %02d%%"}),
         ])
+
+    def test_a_text_set_at_run_time_stands_in_the_first_language_only(self):
+        self.write("en-US.strings", ENGLISH)
+        self.write("de-DE.strings", FRENCH)
+        table = load_strings(self.folder)
+        live = table.add_blank("LIVE", None)
+        english, german = table.packages()
+        self.assertEqual(read_package(english)[1][live], "")
+        self.assertNotIn(live, read_package(german)[1])
+        self.assertEqual(last_id(german), live, "every language ends at the same id")
 
     def test_packages_stand_in_the_firmware_order_and_unknown_languages_last(self):
         self.write("en-US.strings", ENGLISH)

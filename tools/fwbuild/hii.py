@@ -30,8 +30,9 @@ def package_list(guid, packages):
     return guid.bytes_le + struct.pack("<I", PACKAGE_LIST_HEADER_SIZE + len(body)) + body
 
 
-def string_package(language, texts):
-    """`texts` maps string ids to the texts of one language."""
+def string_package(language, texts, last_id=0):
+    """`texts` maps string ids to the texts of one language. Ids up to `last_id` that it lacks are skipped, so that
+    every language of a list ends at the same id."""
     code = language.encode("ascii") + b"\0"
     fields = struct.Struct("<II32xH")
     header_size = PACKAGE_HEADER_SIZE + fields.size + len(code)
@@ -42,5 +43,7 @@ def string_package(language, texts):
             body += struct.pack("<BH", _BLOCK_SKIP2, string_id - next_id)
         body += bytes([_BLOCK_UCS2]) + ucs2(text)
         next_id = string_id + 1
+    if last_id >= next_id:
+        body += struct.pack("<BH", _BLOCK_SKIP2, last_id + 1 - next_id)
     body.append(_BLOCK_END)
     return package(PACKAGE_STRINGS, bytes(body))

@@ -54,8 +54,10 @@ class StringTable:
         return self.ids[name]
 
     def add_blank(self, name, place):
-        """Adds a string whose text is set at run time."""
-        return self.add(name, dict.fromkeys(self.languages, ""), place)
+        """Adds a string whose text is set at run time, the same in every language. Only the first language holds it,
+        so that it is set once: the other languages skip its id, and a database asked for it there points to where
+        it is."""
+        return self.add(name, {self.languages[0]: ""}, place)
 
     def literal(self, text, place):
         """The id of a nameless text that is the same in every language."""
@@ -68,7 +70,8 @@ class StringTable:
         return [text for language in self.languages for text in self._texts[language].values()]
 
     def packages(self):
-        return [hii.string_package(language, self._texts[language]) for language in self.languages]
+        last_id = self._next_id - 1
+        return [hii.string_package(language, self._texts[language], last_id) for language in self.languages]
 
     def constants(self, prefix=""):
         """The ids as lines of C++."""
@@ -79,7 +82,8 @@ class StringTable:
             raise SourceError(place, "no string id is left")
         self._next_id = max(self._next_id, string_id + 1)
         for language in self.languages:
-            self._texts[language][string_id] = texts[language]
+            if language in texts:
+                self._texts[language][string_id] = texts[language]
         return string_id
 
 

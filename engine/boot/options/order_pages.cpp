@@ -9,6 +9,7 @@
 #include "engine/core/variable_cache.h"
 #include "engine/textui/title_strings.h"
 #include "platform/runtime/byte_writer.h"
+#include "platform/runtime/fallible.h"
 #include "platform/uefi/private/variable_indexes.h"
 #include "resources/string_ids.h"
 
@@ -49,15 +50,35 @@ private:
 OptionTokens gBootOptionTokens;
 OptionTokens gDriverOptionTokens;
 
+// Every expansion of a page's special rows copies the same prompts, helps and "Disabled", and each copy is a string
+// written in every language; so a copy is kept for as long as it still says what its original says.
+struct KeptCopy {
+    EFI_HII_HANDLE from;
+    EFI_STRING_ID token;
+    EFI_HII_HANDLE to;
+    EFI_STRING_ID copy;
+};
+std::vector<KeptCopy> gKeptCopies;
+
 // With its translations.
 EFI_STRING_ID CopyString(EFI_HII_HANDLE from, EFI_STRING_ID token, EFI_HII_HANDLE to) {
     if (token == 0 || from == to) return token;
-    const EFI_STRING_ID copy = NewStringAllLanguages(to, HiiText(from, token));
-    if (copy == kNoString) return copy;
-    const std::string offered = GetSupportedLanguages(to);
+    const std::u16string text = HiiText(from, token);
+    const auto kept = std::ranges::find_if(
+        gKeptCopies, [&](const KeptCopy& each) { return each.from == from && each.token == token && each.to == to; });
+    if (kept != gKeptCopies.end() && HiiGetString(to, kept->copy) == text) return kept->copy;
+
+    std::vector<std::u16string> texts;
     for (const SetupLanguage& language : gLanguages) {
-        const std::optional<std::u16string> text = HiiGetString(from, token, language.wideCode);
-        if (text && offered.find(language.code) != std::string::npos) SetHiiString(to, copy, language.wideCode, *text);
+        texts.push_back(HiiGetString(from, token, language.wideCode).value_or(text));
+    }
+    const EFI_STRING_ID copy = NewStringEachLanguage(to, texts);
+    if (copy == kNoString) return copy;
+    if (kept != gKeptCopies.end()) {
+        kept->copy = copy;
+    } else {
+        // Without room to keep it, the next expansion makes another copy.
+        static_cast<void>(TryAppend(gKeptCopies, KeptCopy{from, token, to, copy}));
     }
     return copy;
 }

@@ -52,6 +52,7 @@ void UpdateVersionStrings() {
         if (!format) return;
         std::u16string line = *format;
         if (EFI_ERROR(FormatFirmwareVersion(line))) line = FormatVersion(*format, kBuiltInVersion);
-        SetHiiString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode, line);
+        // A line filled in before has nothing left to fill, and each string written costs the database dearly.
+        if (line != *format) SetHiiString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode, line);
     }
 }

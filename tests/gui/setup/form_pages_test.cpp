@@ -3,6 +3,7 @@
 
 #include "board/forms/board_settings.h"
 #include "engine/core/setup_tables.h"
+#include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/special_rows.h"
 #include "platform/uefi/private/form_ids.h"
@@ -250,6 +251,22 @@ TEST_F(FormPagesTest, FormSetAddedLaterKeepsThePagesThatWereBuilt) {
     machine.Call([&] { EXPECT_EQ(tuningPage(), before); });
     Open({"Tuning"});
     EXPECT_TRUE(machine.Shows("CAS Latency (tCL)"));
+}
+
+TEST_F(FormPagesTest, AFormSetPublishedAgainAsItWasLeavesThePagesAlone) {
+    FormDriver driver;
+    const ifr::Opcodes formSet = driver.FormSet(
+        u"Test Driver", ifr::Form(1, driver.Text(u"First"), ifr::CheckBox({.id = 1, .prompt = driver.Text(u"Added")})));
+    machine.Call([&] { driver.Publish(formSet); });
+    machine.Settle();
+    GUI_ITEM* shown = nullptr;
+    machine.Call([&] { shown = CurrentFormPage(); });
+    ASSERT_NE(shown, nullptr);
+    machine.Call([&] { driver.Update(formSet); });
+    machine.Settle();
+    machine.Call([&] { EXPECT_EQ(CurrentFormPage(), shown) << "the open form was built again"; });
+    Open({"Advanced"});
+    EXPECT_TRUE(machine.Shows("Test Driver"));
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ protected:
     }
 };
 
+// The firmware's database rebuilds a language's strings for each one written.
+TEST_F(SessionTest, EntryWritesNoStringThatAlreadyHoldsItsText) {
+    EnterSetup();
+    EXPECT_EQ(machine.hii.unchangedWrites, 0u);
+}
+
 TEST_F(SessionTest, WithoutAPointerTheBootGoesOn) {
     machine.BeforeDriver([&] { machine.handles.Remove(PointerDeviceProtocol::kGuid); });
     machine.PowerOn();

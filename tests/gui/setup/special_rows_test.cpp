@@ -84,6 +84,16 @@ TEST_F(SpecialRowsTest, LanguageIsStoredAtOnceAndPutBackByLeavingUnsaved) {
     EXPECT_EQ(StoredLanguage(), "en-US");
 }
 
+TEST_F(SpecialRowsTest, TheLanguageRowIsCopiedOnceWithItsTranslations) {
+    EnterSetup();
+    const size_t writes = machine.hii.stringWrites;
+    Open({"Boot", "Main"});
+    EXPECT_EQ(machine.hii.stringWrites, writes) << "showing the form again wrote its rows' strings again";
+    Choose("System Language", "Français");
+    EXPECT_TRUE(machine.Shows("Langue du système"));
+    EXPECT_TRUE(machine.Shows("Choisir la langue de ces pages."));
+}
+
 TEST_F(SpecialRowsTest, ALaterEntryKeepsTheLanguageOfTheFirst) {
     EnterSetup();
     machine.Call([] {

@@ -64,6 +64,8 @@ uint16_t LastIdOf(const HiiDatabase::PackageList& list) {
 
 void HiiDatabase::PowerOn() {
     failExports = false;
+    stringWrites = unchangedWrites = 0;
+    writesIn.clear();
     lists_.clear();
     listeners_.clear();
 
@@ -218,6 +220,8 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
     if (!list) return EFI_NOT_FOUND;
     if (LastIdOf(*list) == UINT16_MAX) return EFI_OUT_OF_RESOURCES;
     *id = LastIdOf(*list) + 1;
+    ++stringWrites;
+    ++writesIn[language];
     if (!TableOf(*list, language)) list->tables.push_back({language, {}});
     // The other languages get a blank, which keeps the ids of all of them in step.
     for (StringTable& table : list->tables) {
@@ -248,6 +252,10 @@ EFI_STATUS HiiDatabase::SetString(EFI_HII_HANDLE handle, uint16_t id, const char
     PackageList* list = Find(handle);
     StringTable* table = list ? TableOf(*list, language) : nullptr;
     if (!table || id > LastIdOf(*list) || (table->numbersApart && !table->strings.contains(id))) return EFI_NOT_FOUND;
+    ++stringWrites;
+    ++writesIn[language];
+    if (const auto held = table->strings.find(id); held != table->strings.end() && held->second == text)
+        ++unchangedWrites;
     table->strings[id] = text;
     return EFI_SUCCESS;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 
 #include "platform/uefi/protocols/hii_database.h"
 #include "platform/uefi/protocols/hii_string.h"
@@ -31,6 +32,11 @@ public:
 
     // Exporting then fails as it does when the firmware's pool runs out.
     bool failExports = false;
+    // Strings made or set, and of those set the ones that already held the text. A real database rebuilds a whole
+    // language's strings for each.
+    size_t stringWrites = 0;
+    size_t unchangedWrites = 0;
+    std::map<std::string, size_t, std::less<>> writesIn;  // by language
 
 private:
     using Notify = EFI_HII_DATABASE_NOTIFY;
