@@ -82,7 +82,7 @@ class Bench:
     def measure_keys(self):
         self.to_tab(TUNING_TAB)
         costs = self.press(*["down", "up"] * self.runs * 2)
-        self.figures.add("key to the repainted focus", statistics.median(cost.milliseconds for cost in costs), 16, "ms")
+        self.figures.add("key to the repainted focus", statistics.median(cost.milliseconds for cost in costs), 4, "ms")
         largest = max(cost.blitted_pixels for cost in costs) / SCREEN_PIXELS
         self.figures.add("  largest part of the screen blitted for a key", 100 * largest, 20, "%", largest < 0.2)
 
