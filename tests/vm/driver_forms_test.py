@@ -74,6 +74,18 @@ class DriverForms(MachineTest):
         """The text of a value's field, without its frame, which shows the focus."""
         return self.picture(536, y, 200, 12)
 
+    def enter(self, y, text):
+        self.click(VALUE_X, y)
+        self.machine.press("backspace")
+        self.machine.type(text + "\n")
+        self.machine.settle()
+
+    def away(self):
+        """The focus goes to the form's first row, as when it opens, and the pointer where it hides nothing."""
+        self.machine.press("home")
+        self.machine.move(10, 690)
+        self.machine.settle()
+
 
 class DriverFormsTest(DriverForms):
     def test_platform_resolution_is_saved_and_read_back(self):
