@@ -90,6 +90,24 @@ std::optional<uint32_t> FindBufferVariable(const EFI_GUID& guid, std::u16string_
     return found;
 }
 
+bool IsBufferVariableOf(const VARIABLE_INFO& variable, EFI_HII_HANDLE handle) {
+    return variable.hiiHandle == handle &&
+           (variable.flags & (VARIABLE_FLAG_EFI_VARIABLE | VARIABLE_FLAG_NAME_VALUE)) == 0;
+}
+
+// A driver that names no varstore means its own: that of the question whose callback runs, or, for a question
+// without one (such as a save action), the first buffer varstore of its form set.
+std::optional<uint32_t> FindCallbackVariable() {
+    const CallbackContext context = CurrentCallbackContext();
+    const VARIABLE_INFO* current = VariableAt(context.variableIndex);
+    if (context.hiiHandle == nullptr || current == nullptr || current->hiiHandle == context.hiiHandle)
+        return context.variableIndex;
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        if (IsBufferVariableOf(*VariableAt(index), context.hiiHandle)) return index;
+    }
+    return std::nullopt;
+}
+
 // The configuration of the whole block, without its header.
 EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint8_t> block, std::u16string& results) {
     std::u16string request;
@@ -139,15 +157,16 @@ EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, size_t* resultsSiz
     if (!gCallbackActive && !gInDriverCallback) return EFI_UNSUPPORTED;
     if (resultsSize == nullptr || (*resultsSize != 0 && results == nullptr)) return EFI_INVALID_PARAMETER;
 
-    std::optional<uint32_t> index = CurrentCallbackContext().variableIndex;
-    if (guid != nullptr) index = name != nullptr ? FindBufferVariable(*guid, name) : std::nullopt;
+    std::optional<uint32_t> index;
+    if (guid == nullptr) {
+        index = FindCallbackVariable();
+    } else if (name != nullptr) {
+        index = FindBufferVariable(*guid, name);
+    }
     if (!index) return EFI_NOT_FOUND;
     const VARIABLE_INFO* variable = VariableAt(*index);
     if (variable == nullptr) return EFI_SUCCESS;
     if ((variable->flags & VARIABLE_FLAG_EFI_VARIABLE) != 0) return EFI_INVALID_PARAMETER;
-    // A question without a varstore has variable index 0, which is not its driver's to read or write.
-    if (guid == nullptr && *index == 0 && variable->hiiHandle != CurrentCallbackContext().hiiHandle)
-        return EFI_NOT_FOUND;
     if (*index >= gVariableCache.size() || gVariableCache[*index].Empty()) return EFI_SUCCESS;
     if (variable->IsNameValue()) return EFI_UNSUPPORTED;
 

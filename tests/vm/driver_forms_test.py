@@ -5,7 +5,7 @@ One edit of each kind of driver: a varstore that the driver serves through routi
 boot, iPXE's settings on a card whose EEPROM holds them), questions that the driver acts on in its callbacks (Secure
 Boot's mode, RAM disks, the iSCSI initiator name), a driver's own form (the file explorer), and a ROM that gives no
 values (iPXE on a card without an option block), whose rows setup greys rather than offer defaults in their place. The
-health manager only lists drivers, and TLS wants a certificate file to enroll.
+network stack's and the certificates' forms are in network_forms_test.py, with the list of every form set.
 """
 
 import struct
@@ -46,7 +46,9 @@ def row_y(row):
     return FIRST_ROW_Y + row * ROW_HEIGHT
 
 
-class DriverFormsTest(MachineTest):
+class DriverForms(MachineTest):
+    """What the tests of other drivers' forms do at the machine."""
+
     def open_form_set(self, row, y=None):
         self.machine.press("right", "right", "end")
         self.machine.settle()
@@ -68,6 +70,24 @@ class DriverFormsTest(MachineTest):
         self.machine.settle()
         return self.machine.screen().area(*SUMMARY_LIST)
 
+    def text_in_field(self, y):
+        """The text of a value's field, without its frame, which shows the focus."""
+        return self.picture(536, y, 200, 12)
+
+    def enter(self, y, text):
+        self.click(VALUE_X, y)
+        self.machine.press("backspace")
+        self.machine.type(text + "\n")
+        self.machine.settle()
+
+    def away(self):
+        """The focus goes to the form's first row, as when it opens, and the pointer where it hides nothing."""
+        self.machine.press("home")
+        self.machine.move(10, 690)
+        self.machine.settle()
+
+
+class DriverFormsTest(DriverForms):
     def test_platform_resolution_is_saved_and_read_back(self):
         machine = self.machine
         machine.power_on()
@@ -208,7 +228,7 @@ class DriverFormsTest(MachineTest):
         machine.power_on()
         machine.enter_advanced_mode()
         self.open_form_set(ISCSI)
-        blank = self.picture(536, 169, 200, 12)
+        blank = self.text_in_field(169)
         self.click(VALUE_X, 169)  # iSCSI Initiator Name
         machine.type("iqn.2026-12.example:vorne")
         machine.settle()
@@ -220,7 +240,7 @@ class DriverFormsTest(MachineTest):
         machine.enter_advanced_mode()
         self.open_form_set(ISCSI)
         machine.screenshot("iscsi_read_back")
-        self.assertTrue(self.picture(536, 169, 200, 12) != blank, "the initiator name was not kept")
+        self.assertTrue(self.text_in_field(169) != blank, "the initiator name was not kept")
 
     def test_http_boot_uri_becomes_a_boot_option(self):
         machine = self.machine

@@ -90,6 +90,20 @@ TEST_F(CallbackTest, AQuestionWithoutAVarStoreReachesItsDriverAndNoVariable) {
     EXPECT_EQ(Value(1), 77u);
 }
 
+// As a network driver's save action, which asks for "its" data without naming a varstore and applies what it gets.
+TEST_F(CallbackTest, ADriverAskingFromAQuestionWithoutAVarStoreGetsItsOwnStore) {
+    driver.store = {1, 2};
+    StartWith({Action({.id = 1, .flags = kCallback, .varStore = 0}), Numeric({.id = 2})});
+    Set(2, 9);
+    std::string seen;
+    driver.onCallback = [&](FormDriver::Call&) {
+        seen = driver.BrowserData();
+        return EFI_SUCCESS;
+    };
+    EXPECT_EQ(CallQuestionCallback(Question(1), 1, ENGINE_ACTION_CHANGING), EFI_SUCCESS);
+    EXPECT_EQ(seen, "OFFSET=0&WIDTH=2&VALUE=0209");
+}
+
 TEST_F(CallbackTest, APasswordIsEncodedOnceAndLeftNowhereInClear) {
     StartWithForms({VarStore(ZELVKTSetupGuid, "ZELVKTSetup", sizeof(SETUP_PASSWORD_RECORD), 2),
                     Form(1, 0, Password({.id = 1, .flags = kCallback, .varStore = 2}, kSetupPasswordLength))});

@@ -335,6 +335,29 @@ TEST_F(DriverFormsTest, ExitRequestOfACallbackLeavesTheForm) {
     EXPECT_TRUE(machine.Shows("CPU Configuration"));
 }
 
+// As the network drivers' "Save Changes and Exit", which applies the browser's data of its form set and then asks
+// for a submit: the user confirms, every edit reaches the driver and setup ends.
+TEST_F(DriverFormsTest, SubmitRequestOfASaveActionSavesEveryEditAndLeavesSetup) {
+    driver.store = {1, 0};
+    std::string applied;
+    driver.onCallback = [&](FormDriver::Call& call) {
+        if (call.action != EFI_BROWSER_ACTION_CHANGED) return EFI_SUCCESS;
+        applied = driver.BrowserData();
+        call.request = EFI_BROWSER_ACTION_REQUEST_SUBMIT;
+        return EFI_SUCCESS;
+    };
+    Question save = Named(u"Save and Leave", 2, 0, EFI_IFR_FLAG_CALLBACK);
+    save.varStore = 0;
+    OpenFormWith({Numeric(Named(u"Count", 1)), Action(save)});
+    Enter("Count", "3");
+    machine.Click("Save and Leave");
+    EXPECT_EQ(applied, "OFFSET=0&WIDTH=2&VALUE=0003");
+    EXPECT_TRUE(machine.Shows("Save configuration and exit?"));
+    machine.Click("Ok");
+    EXPECT_TRUE(machine.Finished());
+    EXPECT_EQ(driver.store, (sim::Bytes{3, 0}));
+}
+
 TEST_F(DriverFormsTest, SendFormWithoutTheBoardsFormsOpensTheFirstTab) {
     machine.BeforeBootManager([this] { driver.Publish(FormSetWith(CheckBox(Named(u"Alone", 1)))); });
     machine.PowerOn();
