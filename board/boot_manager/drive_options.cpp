@@ -92,9 +92,13 @@ void StoreOrder(const char16_t* name, const EFI_GUID& vendor, uint32_t attribute
 }  // namespace
 
 void RefreshDriveOptions() {
+    // Without the whole list an option that was not listed would count as missing, and its drive would get a second
+    // one.
+    const std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(u"Boot");
+    if (!options) return;
     std::vector<Drive> drives = FindBootableDrives();
     std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
-    for (const auto& [number, name] : ListLoadOptions(u"Boot")) {
+    for (const auto& [number, name] : *options) {
         if (DropIfOrphaned(name, drives)) std::erase(order, number);
     }
     for (const Drive& drive : drives) {
@@ -102,5 +106,7 @@ void RefreshDriveOptions() {
         if (number && std::ranges::count(order, *number) == 0) order.push_back(*number);
     }
     StoreOrder(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, order);
-    StoreOrder(u"DefaultBootOrder", DefaultBootOrderGuid, kVariableBs, ListLoadOptionNumbers(u"Boot"));
+    if (const std::optional<std::vector<uint16_t>> numbers = ListLoadOptionNumbers(u"Boot")) {
+        StoreOrder(u"DefaultBootOrder", DefaultBootOrderGuid, kVariableBs, *numbers);
+    }
 }

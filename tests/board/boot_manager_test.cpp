@@ -24,6 +24,22 @@ TEST_F(MachineTest, BootOptionsFollowTheDrivesAndKeepTheUsersOrder) {
     EXPECT_EQ(ListLoadOptionNumbers(u"Boot"), Order({1, 3}));
 }
 
+// An option that could not be listed would look missing, and its drive would get a second one.
+TEST_F(MachineTest, BootOptionsAreLeftAloneWhenTheStoreCannotBeListed) {
+    constexpr size_t kNameLength = 20000;
+    machine.PowerOn();
+    ASSERT_EQ(BootOrder(), Order({1, 2}));
+    machine.nvram.Set(std::u16string(kNameLength, u'n'), EFI_GLOBAL_VARIABLE, {1});
+    machine.Disk(1).Unplug();
+    machine.pool.FailLargerThan(kNameLength * sizeof(char16_t));
+    machine.PowerOn();
+    ASSERT_FALSE(machine.IsHalted());
+    machine.pool.StopFailing();
+    EXPECT_EQ(BootOrder(), Order({1, 2}));
+    EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
+    EXPECT_FALSE(machine.HasVariable(u"Boot0003"));
+}
+
 TEST_F(MachineTest, ALoaderGetsNoMarkOfTheBoardsButAnotherToolsDataWhole) {
     const auto boot = [&] { return machine.RunUntil([&] { return !machine.Booted().empty(); }, 30s); };
     machine.PowerOn();
