@@ -238,6 +238,8 @@ EFI_STATUS EnumerateBootOptions() {
     return EFI_SUCCESS;
 }
 
+bool OptionTablesAreWhole() { return gTablesAreWhole; }
+
 BOOT_OPTION_ENTRY* FindBootOption(uint16_t number) { return Find(gBootOptions, number); }
 
 BOOT_OPTION_ENTRY* FindDriverOption(uint16_t number) { return Find(gDriverOptions, number); }

@@ -75,9 +75,16 @@ EFI_STATUS SaveOrder(const char16_t* prefix, std::span<BOOT_OPTION_ENTRY> table,
         result += StoreAttributes(prefix, option);
     }
 
-    const std::vector<uint16_t> order = CompleteOrder(edited, table, marker);
+    std::vector<uint16_t> order = CompleteOrder(edited, table, marker);
     const std::u16string name = Format(u"%sOrder", prefix);
-    if (order != ReadVariableAsArray<uint16_t>(name.c_str(), EFI_GLOBAL_VARIABLE)) {
+    const std::vector<uint16_t> stored = ReadVariableAsArray<uint16_t>(name.c_str(), EFI_GLOBAL_VARIABLE);
+    // Options that a table without the whole store lacks keep their places, after the edited ones.
+    if (!OptionTablesAreWhole()) {
+        for (const uint16_t entry : stored) {
+            if (!Contains(order, entry)) order.push_back(entry);
+        }
+    }
+    if (order != stored) {
         if (variableIndex == kBootOrderVariable) SignalProtocolEvent(BootOrderChangedEventGuid);
         result += WriteVariable(name.c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));
     }
