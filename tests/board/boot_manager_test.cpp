@@ -1,6 +1,7 @@
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/protocols/console_control.h"
+#include "tests/sim/firmware/device_paths.h"
 #include "tests/sim/machine.h"
 
 namespace {
@@ -38,6 +39,17 @@ TEST_F(MachineTest, BootOptionsAreLeftAloneWhenTheStoreCannotBeListed) {
     EXPECT_EQ(BootOrder(), Order({1, 2}));
     EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
     EXPECT_FALSE(machine.HasVariable(u"Boot0003"));
+}
+
+// Another tool may spell an option's name in small letters; a new option must not take its number.
+TEST_F(MachineTest, ANewOptionTakesNoNumberOfAnOptionNamedInSmallLetters) {
+    const sim::Bytes path = sim::Path({sim::VendorNode("0E6B4C2A-51D3-4F87-9A2E-7C1D3B5F8A60"_guid)});
+    machine.nvram.Set(u"boot0001", EFI_GLOBAL_VARIABLE, SerializeLoadOption({LOAD_OPTION_ACTIVE, u"Other", path, {}}));
+    machine.PowerOn();
+    EXPECT_FALSE(machine.HasVariable(u"Boot0001"));
+    EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
+    EXPECT_TRUE(machine.HasVariable(u"Boot0003"));
+    EXPECT_TRUE(machine.HasVariable(u"boot0001"));
 }
 
 TEST_F(MachineTest, ALoaderGetsNoMarkOfTheBoardsButAnotherToolsDataWhole) {
