@@ -67,19 +67,21 @@ bool DropIfOrphaned(const std::u16string& name, std::vector<Drive>& drives) {
     return !EFI_ERROR(DeleteVariable(name.c_str(), EFI_GLOBAL_VARIABLE));
 }
 
-std::optional<uint16_t> AddOption(const Drive& drive) {
+// `taken` holds the numbers of every stored option, whatever the case of its name, and gets the new one.
+std::optional<uint16_t> AddOption(const Drive& drive, std::vector<uint16_t>& taken) {
     const DevicePathPtr file = DevicePathFromFileName(nullptr, EFI_REMOVABLE_MEDIA_FILE_NAME);
     const DevicePathPtr path = DevicePathAppend(ShortestPath(drive), file.get());
     if (!file || !path) return std::nullopt;
 
     uint16_t number = 1;
-    while (number != 0 && VariableExists(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE)) ++number;
+    while (number != 0 && std::ranges::count(taken, number) != 0) ++number;
     const LoadOption option{LOAD_OPTION_ACTIVE, drive.label, DevicePathBytes(path.get()),
                             BytesOf(BoardDriveOptionGuid)};
     if (number == 0 || EFI_ERROR(WriteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE,
                                                kVariableNvBsRt, SerializeLoadOption(option)))) {
         return std::nullopt;
     }
+    taken.push_back(number);
     return number;
 }
 
@@ -92,15 +94,23 @@ void StoreOrder(const char16_t* name, const EFI_GUID& vendor, uint32_t attribute
 }  // namespace
 
 void RefreshDriveOptions() {
+    // Without the whole list an option that was not listed would count as missing, and its drive would get a second
+    // one.
+    const std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(u"Boot");
+    if (!options) return;
     std::vector<Drive> drives = FindBootableDrives();
     std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
-    for (const auto& [number, name] : ListLoadOptions(u"Boot")) {
+    std::vector<uint16_t> taken;
+    for (const auto& [number, name] : *options) {
+        taken.push_back(number);
         if (DropIfOrphaned(name, drives)) std::erase(order, number);
     }
     for (const Drive& drive : drives) {
-        const std::optional<uint16_t> number = drive.hasOption ? std::nullopt : AddOption(drive);
+        const std::optional<uint16_t> number = drive.hasOption ? std::nullopt : AddOption(drive, taken);
         if (number && std::ranges::count(order, *number) == 0) order.push_back(*number);
     }
     StoreOrder(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, order);
-    StoreOrder(u"DefaultBootOrder", DefaultBootOrderGuid, kVariableBs, ListLoadOptionNumbers(u"Boot"));
+    if (const std::optional<std::vector<uint16_t>> numbers = ListLoadOptionNumbers(u"Boot")) {
+        StoreOrder(u"DefaultBootOrder", DefaultBootOrderGuid, kVariableBs, *numbers);
+    }
 }

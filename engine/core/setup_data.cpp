@@ -36,7 +36,11 @@ EFI_STATUS BuildSetupData() {
 
     CollectFormSets();
     BeginRunTimeTables();
-    BindCompiledPages();
+    // Without setup's own pages there is nothing to show; the caller goes on without setup.
+    if (const EFI_STATUS status = BindCompiledPages(); EFI_ERROR(status)) {
+        FreeSetupData();
+        return status;
+    }
     gDynamicPageCount = 0;
     for (FORMSET_ENTRY& entry : gFormSets) {
         if (entry.bound) continue;

@@ -9,7 +9,8 @@
 // How many form sets were parsed because the image does not know them.
 extern uint64_t gDynamicPageCount;
 
-// Binds the compiled pages whose form package is unchanged and parses every other form set.
+// Binds the compiled pages whose form package is unchanged and parses every other form set. EFI_OUT_OF_RESOURCES,
+// with the compiled tables current again, when setup's own pages could not be copied.
 EFI_STATUS BuildSetupData();
 // Frees the run-time tables and makes the compiled ones current again.
 void FreeSetupData();

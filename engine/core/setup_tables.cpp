@@ -277,13 +277,6 @@ void AppendPageControl(uint32_t pageIndex, CONTROL_INFO* control) {
     gQuestionIndexCurrent = false;
 }
 
-// Setup's own pages are copied from its image when it starts. Without them there is nothing to show, so these records
-// come from plain allocations, which halt when refused.
-CONTROL_INFO* AppendControl(const CONTROL_INFO& head) {
-    void* memory = gControlArea.emplace_back(std::make_unique<uint64_t[]>(WordsFor(head.RecordSize()))).get();
-    return new (memory) CONTROL_INFO(head);
-}
-
 CONTROL_INFO* TryAppendControl(const CONTROL_INFO& head) {
     void* memory = TryAllocateInControlArea(head.RecordSize());
     return memory ? new (memory) CONTROL_INFO(head) : nullptr;

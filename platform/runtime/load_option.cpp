@@ -4,6 +4,7 @@
 
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/device_path.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variables.h"
@@ -45,11 +46,14 @@ std::vector<uint8_t> SerializeLoadOption(const LoadOption& option) {
     return out.Bytes(option.path).Bytes(option.data).Take();
 }
 
-std::vector<LoadOptionVariable> ListLoadOptions(std::u16string_view prefix) {
+std::optional<std::vector<LoadOptionVariable>> ListLoadOptions(std::u16string_view prefix) {
+    std::optional<std::vector<VariableName>> variables = ListVariables();
+    if (!variables) return std::nullopt;
     std::vector<LoadOptionVariable> options;
-    for (VariableName& variable : ListVariables()) {
+    for (VariableName& variable : *variables) {
         const std::optional<uint16_t> number = OptionNumber(variable.name, prefix);
-        if (number && variable.vendor == EFI_GLOBAL_VARIABLE) options.push_back({*number, std::move(variable.name)});
+        if (!number || variable.vendor != EFI_GLOBAL_VARIABLE) continue;
+        if (!TryAppend(options, LoadOptionVariable{*number, std::move(variable.name)})) return std::nullopt;
     }
     // Where one number is stored under two spellings, the usual one is the option.
     std::ranges::sort(options, [&](const LoadOptionVariable& first, const LoadOptionVariable& second) {
@@ -62,17 +66,22 @@ std::vector<LoadOptionVariable> ListLoadOptions(std::u16string_view prefix) {
     return options;
 }
 
-std::vector<uint16_t> ListLoadOptionNumbers(std::u16string_view prefix) {
+std::optional<std::vector<uint16_t>> ListLoadOptionNumbers(std::u16string_view prefix) {
+    const std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(prefix);
+    if (!options) return std::nullopt;
     std::vector<uint16_t> numbers;
-    for (const LoadOptionVariable& option : ListLoadOptions(prefix)) numbers.push_back(option.number);
+    if (!TryReserve(numbers, options->size())) return std::nullopt;
+    for (const LoadOptionVariable& option : *options) numbers.push_back(option.number);
     return numbers;
 }
 
-std::u16string LoadOptionVariableName(std::u16string_view prefix, uint16_t number) {
+std::optional<std::u16string> LoadOptionVariableName(std::u16string_view prefix, uint16_t number) {
     // The usual spelling costs one look-up; only a missing one walks the store.
     std::u16string name = CanonicalName(prefix, number);
     if (VariableExists(name.c_str(), EFI_GLOBAL_VARIABLE)) return name;
-    for (LoadOptionVariable& option : ListLoadOptions(prefix)) {
+    std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(prefix);
+    if (!options) return std::nullopt;
+    for (LoadOptionVariable& option : *options) {
         if (option.number == number) return std::move(option.name);
     }
     return name;

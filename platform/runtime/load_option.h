@@ -30,11 +30,12 @@ struct LoadOptionVariable {
 };
 
 // The global variables named `prefix` and four hexadecimal digits, matched without regard to case, one for each
-// number, in ascending order.
-std::vector<LoadOptionVariable> ListLoadOptions(std::u16string_view prefix);
-std::vector<uint16_t> ListLoadOptionNumbers(std::u16string_view prefix);
+// number, in ascending order. Nothing when the store could not be listed whole (see ListVariables).
+std::optional<std::vector<LoadOptionVariable>> ListLoadOptions(std::u16string_view prefix);
+std::optional<std::vector<uint16_t>> ListLoadOptionNumbers(std::u16string_view prefix);
 
-// The name under which option `number` is stored; the usual capital spelling when there is none.
-std::u16string LoadOptionVariableName(std::u16string_view prefix, uint16_t number);
+// The name under which option `number` is stored; the usual capital spelling when there is none. Nothing when the
+// store had to be searched and could not be listed whole.
+std::optional<std::u16string> LoadOptionVariableName(std::u16string_view prefix, uint16_t number);
 // The usual name, for writing a new option.
 std::u16string BootOptionVariableName(uint16_t number);

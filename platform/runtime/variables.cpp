@@ -1,6 +1,9 @@
 #include "platform/runtime/variables.h"
 
+#include <algorithm>
+
 #include "platform/runtime/command_variables.h"
+#include "platform/runtime/fallible.h"
 
 PoolBuffer ReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes) {
     size_t size = 0;
@@ -29,19 +32,29 @@ EFI_STATUS DeleteVariable(const char16_t* name, const EFI_GUID& vendor) {
     return gRT->SetVariable(name, &vendor, 0, 0, nullptr);
 }
 
-std::vector<VariableName> ListVariables() {
+std::optional<std::vector<VariableName>> ListVariables() {
+    // Most names fit; a longer one makes the firmware ask for more.
+    constexpr size_t kUsualNameLength = 64;
     std::vector<VariableName> variables;
-    std::vector<char16_t> name(64);
+    std::vector<char16_t> name;
+    if (!TryResize(name, kUsualNameLength)) return std::nullopt;
     EFI_GUID vendor{};
     for (;;) {
         size_t size = name.size() * sizeof(char16_t);
         const EFI_STATUS status = gRT->GetNextVariableName(&size, name.data(), &vendor);
+        if (status == EFI_NOT_FOUND) return variables;
         if (status == EFI_BUFFER_TOO_SMALL && size > name.size() * sizeof(char16_t)) {
-            name.resize(size / sizeof(char16_t) + 1);
-        } else if (EFI_ERROR(status)) {
-            return variables;
-        } else {
-            variables.push_back({name.data(), vendor});
+            // The buffer still holds the last name, from which the walk goes on.
+            if (!TryResize(name, size / sizeof(char16_t) + 1)) return std::nullopt;
+            continue;
+        }
+        if (EFI_ERROR(status)) return std::nullopt;
+        const auto end = std::ranges::find(name, u'\0');
+        if (end == name.end()) return std::nullopt;
+        std::u16string text;
+        if (!TryAppend(text, std::u16string_view(name.data(), static_cast<size_t>(end - name.begin()))) ||
+            !TryAppend(variables, VariableName{std::move(text), vendor})) {
+            return std::nullopt;
         }
     }
 }

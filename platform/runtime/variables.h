@@ -2,6 +2,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/pool.h"
@@ -43,5 +45,7 @@ struct VariableName {
     EFI_GUID vendor;
 };
 
-// Every variable, in the firmware's own order.
-std::vector<VariableName> ListVariables();
+// Every variable, in the firmware's own order. Nothing when the list could not be had whole, because memory ran short
+// or the firmware failed to walk its store: a caller that picks a free name or deletes what is not listed must not
+// act on part of the store.
+std::optional<std::vector<VariableName>> ListVariables();

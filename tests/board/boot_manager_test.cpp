@@ -1,6 +1,7 @@
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/protocols/console_control.h"
+#include "tests/sim/firmware/device_paths.h"
 #include "tests/sim/machine.h"
 
 namespace {
@@ -22,6 +23,33 @@ TEST_F(MachineTest, BootOptionsFollowTheDrivesAndKeepTheUsersOrder) {
     machine.PowerOn();
     EXPECT_EQ(BootOrder(), Order({1, 3}));
     EXPECT_EQ(ListLoadOptionNumbers(u"Boot"), Order({1, 3}));
+}
+
+// An option that could not be listed would look missing, and its drive would get a second one.
+TEST_F(MachineTest, BootOptionsAreLeftAloneWhenTheStoreCannotBeListed) {
+    constexpr size_t kNameLength = 20000;
+    machine.PowerOn();
+    ASSERT_EQ(BootOrder(), Order({1, 2}));
+    machine.nvram.Set(std::u16string(kNameLength, u'n'), EFI_GLOBAL_VARIABLE, {1});
+    machine.Disk(1).Unplug();
+    machine.pool.FailLargerThan(kNameLength * sizeof(char16_t));
+    machine.PowerOn();
+    ASSERT_FALSE(machine.IsHalted());
+    machine.pool.StopFailing();
+    EXPECT_EQ(BootOrder(), Order({1, 2}));
+    EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
+    EXPECT_FALSE(machine.HasVariable(u"Boot0003"));
+}
+
+// Another tool may spell an option's name in small letters; a new option must not take its number.
+TEST_F(MachineTest, ANewOptionTakesNoNumberOfAnOptionNamedInSmallLetters) {
+    const sim::Bytes path = sim::Path({sim::VendorNode("0E6B4C2A-51D3-4F87-9A2E-7C1D3B5F8A60"_guid)});
+    machine.nvram.Set(u"boot0001", EFI_GLOBAL_VARIABLE, SerializeLoadOption({LOAD_OPTION_ACTIVE, u"Other", path, {}}));
+    machine.PowerOn();
+    EXPECT_FALSE(machine.HasVariable(u"Boot0001"));
+    EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
+    EXPECT_TRUE(machine.HasVariable(u"Boot0003"));
+    EXPECT_TRUE(machine.HasVariable(u"boot0001"));
 }
 
 TEST_F(MachineTest, ALoaderGetsNoMarkOfTheBoardsButAnotherToolsDataWhole) {

@@ -38,9 +38,9 @@ bool StartsHostProgram(const std::u16string& name) {
     return option && FindDevicePathNode<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>(option->Path());
 }
 
-void RemoveHotKeysOf(uint16_t option) {
+void RemoveHotKeysOf(uint16_t option, std::span<const LoadOptionVariable> keys) {
     constexpr size_t kOptionNumberOffset = 8;
-    for (const LoadOptionVariable& key : ListLoadOptions(u"Key")) {
+    for (const LoadOptionVariable& key : keys) {
         const std::u16string& name = key.name;
         const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
         ByteReader in(stored.Bytes());
@@ -61,11 +61,15 @@ void ShadowGlobalVariables() {
 }
 
 void RemoveHostBootOptions() {
+    // Part of the store would leave hot keys that start nothing; they are removed with their options another time.
+    const std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(u"Boot");
+    const std::optional<std::vector<LoadOptionVariable>> keys = ListLoadOptions(u"Key");
+    if (!options || !keys) return;
     std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
     size_t removed = 0;
-    for (const auto& [number, name] : ListLoadOptions(u"Boot")) {
+    for (const auto& [number, name] : *options) {
         if (!StartsHostProgram(name)) continue;
-        RemoveHotKeysOf(number);
+        RemoveHotKeysOf(number, *keys);
         DeleteVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
         removed += std::erase(order, number);
     }

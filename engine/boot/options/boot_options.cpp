@@ -11,6 +11,7 @@
 #include "engine/boot/post/post_keys.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/variable_cache.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
@@ -32,6 +33,8 @@ constexpr char16_t kDriver[] = u"Driver";
 
 OptionTable gDeletedBootOptions;
 OptionTable gDeletedDriverOptions;
+// False when the store could not be listed: the tables then hold only the options that the orders name.
+bool gTablesAreWhole = true;
 
 BOOT_OPTION_ENTRY* Find(OptionTable& table, uint16_t number) {
     const auto found = std::ranges::find(table, number, &BOOT_OPTION_ENTRY::number);
@@ -60,6 +63,26 @@ void AppendDriveSize(BOOT_OPTION_ENTRY& option) {
     option.name += suffix;
 }
 
+// The options that the order names, for when the store cannot be listed: enough to boot and to reorder them, but an
+// option that the order does not name stays out of sight.
+std::vector<LoadOptionVariable> OptionsInOrder(const char16_t* prefix, const char16_t* orderName) {
+    std::vector<LoadOptionVariable> options;
+    for (const uint16_t number : ReadVariableAsArray<uint16_t>(orderName, EFI_GLOBAL_VARIABLE)) {
+        if (std::ranges::count(options, number, &LoadOptionVariable::number) != 0) continue;
+        std::optional<std::u16string> name = LoadOptionVariableName(prefix, number);
+        if (name && !TryAppend(options, LoadOptionVariable{number, std::move(*name)})) break;
+    }
+    std::ranges::sort(options, {}, &LoadOptionVariable::number);
+    return options;
+}
+
+std::vector<LoadOptionVariable> ListOptions(const char16_t* prefix, const char16_t* orderName) {
+    std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(prefix);
+    if (options) return std::move(*options);
+    gTablesAreWhole = false;
+    return OptionsInOrder(prefix, orderName);
+}
+
 uint16_t HighestUnusedNumber(OptionTable& table) {
     uint16_t number = 0xFFFF;
     while (Find(table, number)) --number;
@@ -68,6 +91,8 @@ uint16_t HighestUnusedNumber(OptionTable& table) {
 
 // The active options as the variable lists them, the active ones that it lacks, then the inactive ones.
 void NormalizeOrder(const char16_t* orderName, OptionTable& table) {
+    // A table that lacks options would drop them from the order.
+    if (!gTablesAreWhole) return;
     std::vector<uint16_t> order;
     const auto list = [&order](const BOOT_OPTION_ENTRY* option, bool active) {
         if (option && option->IsActive() == active && std::ranges::count(order, option->number) == 0) {
@@ -161,8 +186,8 @@ void Restore(OptionTable& table, OptionTable& deleted) {
 EFI_STATUS Commit(const char16_t* prefix, OptionTable& deleted) {
     EFI_STATUS result = EFI_SUCCESS;
     for (const BOOT_OPTION_ENTRY& option : std::exchange(deleted, {})) {
-        const EFI_STATUS status =
-            DeleteVariable(LoadOptionVariableName(prefix, option.number).c_str(), EFI_GLOBAL_VARIABLE);
+        const std::optional<std::u16string> name = LoadOptionVariableName(prefix, option.number);
+        const EFI_STATUS status = name ? DeleteVariable(name->c_str(), EFI_GLOBAL_VARIABLE) : EFI_OUT_OF_RESOURCES;
         if (status != EFI_NOT_FOUND && !EFI_ERROR(result)) result = status;
     }
     return result;
@@ -184,18 +209,23 @@ EFI_STATUS EnumerateBootOptions() {
     gCurrentLegacyGroup = nullptr;
     gDeletedBootOptions.clear();
     gDeletedDriverOptions.clear();
+    gTablesAreWhole = true;
 
     // The platform's own boot is the fast one: it needs only the first option, and must leave the orders alone.
     const bool firstOnly = ReadBootFlow() == BOOT_FLOW_PLATFORM_BOOT;
     if (firstOnly) {
         const std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
         std::vector<LoadOptionVariable> first;
-        if (!order.empty()) first.push_back({order.front(), LoadOptionVariableName(kBoot, order.front())});
+        if (!order.empty()) {
+            first.push_back(
+                {order.front(),
+                 LoadOptionVariableName(kBoot, order.front()).value_or(BootOptionVariableName(order.front()))});
+        }
         gBootOptions = ReadOptions(first);
         gDriverOptions.clear();
     } else {
-        gBootOptions = ReadOptions(ListLoadOptions(kBoot));
-        gDriverOptions = ReadOptions(ListLoadOptions(kDriver));
+        gBootOptions = ReadOptions(ListOptions(kBoot, u"BootOrder"));
+        gDriverOptions = ReadOptions(ListOptions(kDriver, u"DriverOrder"));
         LoadHotKeys();
     }
     std::ranges::for_each(gBootOptions, AppendDriveSize);
@@ -207,6 +237,8 @@ EFI_STATUS EnumerateBootOptions() {
     }
     return EFI_SUCCESS;
 }
+
+bool OptionTablesAreWhole() { return gTablesAreWhole; }
 
 BOOT_OPTION_ENTRY* FindBootOption(uint16_t number) { return Find(gBootOptions, number); }
 

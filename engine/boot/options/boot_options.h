@@ -42,8 +42,11 @@ extern std::vector<BOOT_OPTION_ENTRY> gDriverOptions;
 extern uint16_t gDisabledOrderMarker;
 extern uint16_t gDisabledDriverOrderMarker;
 
-// Reads all options and rewrites BootOrder, DriverOrder and "LegacyDevOrder" to agree with them.
+// Reads all options and rewrites BootOrder, DriverOrder and "LegacyDevOrder" to agree with them. Where the store
+// cannot be listed, it reads the options that the orders name and leaves the orders as they are.
 EFI_STATUS EnumerateBootOptions();
+// False when the last enumeration could not list the store: an option may then be missing from the tables.
+bool OptionTablesAreWhole();
 
 BOOT_OPTION_ENTRY* FindBootOption(uint16_t number);
 BOOT_OPTION_ENTRY* FindDriverOption(uint16_t number);

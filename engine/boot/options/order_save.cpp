@@ -29,12 +29,13 @@ struct FirstFailure {
 bool Contains(std::span<const uint16_t> order, uint16_t number) { return std::ranges::count(order, number) != 0; }
 
 EFI_STATUS StoreAttributes(const char16_t* prefix, const BOOT_OPTION_ENTRY& option) {
-    const std::u16string name = LoadOptionVariableName(prefix, option.number);
-    PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
+    const std::optional<std::u16string> name = LoadOptionVariableName(prefix, option.number);
+    if (!name) return EFI_OUT_OF_RESOURCES;
+    PoolBuffer stored = ReadVariable(name->c_str(), EFI_GLOBAL_VARIABLE);
     uint32_t* attributes = stored.As<uint32_t>();
     if (!attributes || *attributes == option.attributes) return EFI_SUCCESS;
     *attributes = option.attributes;
-    return WriteVariable(name.c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, stored.Bytes());
+    return WriteVariable(name->c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, stored.Bytes());
 }
 
 // Every option once. The disabled positions go to the inactive options, then to any others that are not listed.
@@ -74,9 +75,16 @@ EFI_STATUS SaveOrder(const char16_t* prefix, std::span<BOOT_OPTION_ENTRY> table,
         result += StoreAttributes(prefix, option);
     }
 
-    const std::vector<uint16_t> order = CompleteOrder(edited, table, marker);
+    std::vector<uint16_t> order = CompleteOrder(edited, table, marker);
     const std::u16string name = Format(u"%sOrder", prefix);
-    if (order != ReadVariableAsArray<uint16_t>(name.c_str(), EFI_GLOBAL_VARIABLE)) {
+    const std::vector<uint16_t> stored = ReadVariableAsArray<uint16_t>(name.c_str(), EFI_GLOBAL_VARIABLE);
+    // Options that a table without the whole store lacks keep their places, after the edited ones.
+    if (!OptionTablesAreWhole()) {
+        for (const uint16_t entry : stored) {
+            if (!Contains(order, entry)) order.push_back(entry);
+        }
+    }
+    if (order != stored) {
         if (variableIndex == kBootOrderVariable) SignalProtocolEvent(BootOrderChangedEventGuid);
         result += WriteVariable(name.c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));
     }

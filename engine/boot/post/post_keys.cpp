@@ -77,7 +77,9 @@ void AddHotKey(const std::u16string& name) {
     if (in.Overran()) return;
 
     // The number may have passed to another option since the key was assigned.
-    const PoolBuffer option = ReadVariable(LoadOptionVariableName(u"Boot", entry.option).c_str(), EFI_GLOBAL_VARIABLE);
+    const std::optional<std::u16string> optionName = LoadOptionVariableName(u"Boot", entry.option);
+    if (!optionName) return;
+    const PoolBuffer option = ReadVariable(optionName->c_str(), EFI_GLOBAL_VARIABLE);
     if (option.empty() || optionCrc == 0 || Crc32(option.data(), option.size()) != optionCrc) return;
     gHotKeys.push_back(entry);
 }
@@ -197,7 +199,10 @@ void RemovePostKeyInterface() {
 
 void LoadHotKeys() {
     gHotKeys.clear();
-    for (const LoadOptionVariable& key : ListLoadOptions(u"Key")) AddHotKey(key.name);
+    // Without the list this boot has no hot keys; the keys themselves stay stored.
+    const std::optional<std::vector<LoadOptionVariable>> keys = ListLoadOptions(u"Key");
+    if (!keys) return;
+    for (const LoadOptionVariable& key : *keys) AddHotKey(key.name);
 }
 
 void BuildHotKeyTable() {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/forms/form_set_parser.h"
 #include "engine/core/forms/main_page.h"
 #include "engine/core/forms/question_parser.h"
 #include "engine/core/forms/refresh_events.h"
 #include "engine/core/forms/table_editing.h"
+#include "platform/runtime/fallible.h"
 
 namespace {
 
@@ -66,12 +68,15 @@ void BindControl(CONTROL_INFO& control, OpcodeOffsets offsets, const FORMSET_ENT
     if (variable != nullptr && variable->hiiHandle == nullptr) variable->hiiHandle = entry.hiiHandle;
 }
 
-// Its parent and its links still hold compiled page indexes afterwards.
-uint16_t AppendCompiledPage(const CompiledPage& compiled, const FORMSET_ENTRY* entry) {
+// Its parent and its links still hold compiled page indexes afterwards. Nothing when memory is short.
+std::optional<uint16_t> AppendCompiledPage(const CompiledPage& compiled, const FORMSET_ENTRY* entry) {
     std::vector<CONTROL_INFO*> controls;
+    if (!TryReserve(controls, compiled.controlOffsets.size()) || !ReservePages(1)) return std::nullopt;
     for (const uint32_t offset : compiled.controlOffsets) {
-        controls.push_back(CopyCompiledControl(offset));
-        if (entry != nullptr) BindControl(*controls.back(), CompiledOpcodeOffsets(offset), *entry);
+        CONTROL_INFO* control = CopyCompiledControl(offset);
+        if (control == nullptr) return std::nullopt;
+        controls.push_back(control);
+        if (entry != nullptr) BindControl(*control, CompiledOpcodeOffsets(offset), *entry);
     }
     PAGE_INFO page = compiled.info;
     page.hiiHandle = entry != nullptr ? entry->hiiHandle : nullptr;
@@ -102,13 +107,13 @@ void RenumberCompiledPages(std::span<const uint16_t> pageIndexes) {
 
 }  // namespace
 
-void BindCompiledPages() {
+EFI_STATUS BindCompiledPages() {
     std::vector<FORMSET_ENTRY*> formSetOfPage(gCompiledPageList.size());
     for (size_t page = 1; page < gCompiledPageList.size(); ++page) {
         formSetOfPage[page] = FindFormSetOfForm(gCompiledPageList[page].info);
     }
 
-    BuildMainPage();
+    if (const EFI_STATUS status = BuildMainPage(); EFI_ERROR(status)) return status;
     std::vector<uint16_t> pageIndexes{kMainPageIndex};
     std::vector<const FORMSET_ENTRY*> changed;
     for (size_t page = 1; page < gCompiledPageList.size(); ++page) {
@@ -120,10 +125,16 @@ void BindCompiledPages() {
                 ParseFormSet(*entry);
             }
         }
-        const bool dropped = std::ranges::find(changed, entry) != changed.end();
-        pageIndexes.push_back(dropped ? kNoPage : AppendCompiledPage(gCompiledPageList[page], entry));
+        if (std::ranges::find(changed, entry) != changed.end()) {
+            pageIndexes.push_back(kNoPage);
+            continue;
+        }
+        const std::optional<uint16_t> pageIndex = AppendCompiledPage(gCompiledPageList[page], entry);
+        if (!pageIndex) return EFI_OUT_OF_RESOURCES;
+        pageIndexes.push_back(*pageIndex);
     }
     RenumberCompiledPages(pageIndexes);
+    return EFI_SUCCESS;
 }
 
 FORMSET_ENTRY* FindFormSetOfForm(const PAGE_INFO& compiledPage) {
@@ -150,7 +161,8 @@ CONTROL_INFO* CopyCompiledControl(uint32_t offset) {
     head.question = nullptr;
     head.condition = nullptr;
 
-    CONTROL_INFO* control = AppendControl(head);
+    CONTROL_INFO* control = TryAppendControl(head);
+    if (control == nullptr) return nullptr;
     const std::span<uint8_t> defaults = DefaultsArea(*control);
     std::ranges::copy(CompiledControlRecord(offset).last(defaults.size()), defaults.begin());
     return control;

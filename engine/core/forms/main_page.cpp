@@ -79,19 +79,24 @@ void BindOwnControls(std::span<CONTROL_INFO* const> controls) {
 
 }  // namespace
 
-void BuildMainPage() {
+EFI_STATUS BuildMainPage() {
     gEntryCount = 0;
     gFormSetLinks.clear();
 
     const CompiledPage& compiled = gCompiledPageList.front();
     std::vector<CONTROL_INFO*> controls;
+    if (!TryReserve(controls, compiled.controlOffsets.size()) || !ReservePages(1)) return EFI_OUT_OF_RESOURCES;
     for (const uint32_t offset : compiled.controlOffsets) {
-        controls.push_back(CopyCompiledControl(offset));
-        controls.back()->flags &= ~CONTROL_FLAG_ACTIVE;
+        CONTROL_INFO* control = CopyCompiledControl(offset);
+        if (control == nullptr) return EFI_OUT_OF_RESOURCES;
+        control->flags &= ~CONTROL_FLAG_ACTIVE;
+        controls.push_back(control);
     }
     BindOwnControls(controls);
     gSeparator = controls.empty() ? CopyCompiledControl(0) : controls.front();
+    if (gSeparator == nullptr) return EFI_OUT_OF_RESOURCES;
     StorePage(compiled.info, std::move(controls));
+    return EFI_SUCCESS;
 }
 
 void LinkTabFromMainPage(const PAGE_INFO& page) {

@@ -3,8 +3,8 @@
 
 #include "engine/core/setup_records.h"
 
-// Starts the page list with the compiled main page.
-void BuildMainPage();
+// Starts the page list with the compiled main page; EFI_OUT_OF_RESOURCES when it could not be copied.
+[[nodiscard]] EFI_STATUS BuildMainPage();
 // Lists a compiled page if it is one of the board's tabs.
 void LinkTabFromMainPage(const PAGE_INFO& page);
 // Lists a parsed form set, or points its entry at its new first page. `formSetNumber` tells the form sets of one

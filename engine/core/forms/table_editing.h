@@ -18,9 +18,7 @@ void BeginRunTimeTables();
 PAGE_INFO& StorePage(const PAGE_INFO& page, std::vector<CONTROL_INFO*> controls);
 void AppendPageControl(uint32_t pageIndex, CONTROL_INFO* control);
 
-// A zeroed record with room for the default values that the head announces, and that head.
-CONTROL_INFO* AppendControl(const CONTROL_INFO& head);
-// The same for a record whose size another driver's forms decide: null when memory is short.
+// A zeroed record with room for the default values that the head announces, and that head: null when memory is short.
 CONTROL_INFO* TryAppendControl(const CONTROL_INFO& head);
 // The same, but takes over a freed record of the same size, the oldest first: a form that comes back unchanged gets
 // the very records it had. Null when memory is short.

@@ -61,6 +61,11 @@ GUI_PAGE gFrontPage;
 
 void LeaveSetupPanel() { CEventManager::Instance().quit = true; }
 
+// Setup that cannot be shown is left, as it is at entry.
+void OpenSetupPanel() {
+    if (EFI_ERROR(StartSetupPages())) LeaveSetupPanel();
+}
+
 void LaunchShellPanel() {
     {
         const ScreenHandover handover;
@@ -128,7 +133,7 @@ void BuildFrontPage() {
          Text(STR_FRONT_PAGE_NOTICE),
          {At(kNoticeBox.x, kNoticeBox.y), Width(kNoticeBox.width), FontSize(kNoticeSize), TextColor(kNoticeColor)}},
         {kTitle, kRoot, Line(STR_FRONT_PAGE_TITLE), {Place(kTitleBox), FontSize(kTitleSize), TextColor(kTextColor)}},
-        {kSetupPanel, kStrip, Panel(kSetupPanel, StartSetupPages), panel},
+        {kSetupPanel, kStrip, Panel(kSetupPanel, OpenSetupPanel), panel},
         {kContinuePanel, kStrip, Panel(kContinuePanel, LeaveSetupPanel), panel},
         {kShellPanel, kStrip, Panel(kShellPanel, LaunchShellPanel), panel},
         {kBootOrderPanel, kStrip, Panel(kBootOrderPanel, ShowBootOrderPopup), panel},

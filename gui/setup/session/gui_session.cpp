@@ -51,14 +51,15 @@ private:
     decltype(BootUiServicesProtocol::ShowProgressBox) showProgressBox_ = GuiShowProgressBox;
 };
 
-void OpenFirstPage() {
+EFI_STATUS OpenFirstPage() {
     const EFI_BOOT_MODE bootMode = GetBootMode();
     if (bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) {
         EnterFlashUtility();
-    } else {
-        StartSetupPages();
+    } else if (const EFI_STATUS status = StartSetupPages(); EFI_ERROR(status)) {
+        return status;
     }
     if (ReadVariableAs<uint8_t>(u"EnterYvUpdate", EnterYvUpdateGuid) == 1) EnterFlashUtility();
+    return EFI_SUCCESS;
 }
 
 }  // namespace
@@ -74,9 +75,10 @@ EFI_STATUS RunGuiSession() {
         gEnterSetup = true;
     }
     gPostState = POST_STATE_SETUP_RUNNING;
-    OpenFirstPage();
-    CEventManager::Instance().Run();
+    // Without its pages setup has nothing to show, and the boot flow goes on without it.
+    const EFI_STATUS status = OpenFirstPage();
+    if (!EFI_ERROR(status)) CEventManager::Instance().Run();
 
     FreeAllPages();
-    return EFI_SUCCESS;
+    return status;
 }

@@ -67,18 +67,22 @@ EFI_STATUS PrepareSetupPages() {
 
 }  // namespace
 
-void StartSetupPages() {
+EFI_STATUS StartSetupPages() {
     if (const auto board = ReadVariableAs<BOARD_ITEM_CONTROL>(BOARD_ITEM_CONTROL::kName, BOARD_ITEM_CONTROL::kGuid)) {
         gHideLogo = board->hideLogo != 0;
     }
     ShowBlankPage();
-    if (!gSetupPagesStarted && EFI_ERROR(PrepareSetupPages())) return;
+    if (!gSetupPagesStarted) {
+        // Half-built tables would only show a part of setup, or nothing at all.
+        if (const EFI_STATUS status = PrepareSetupPages(); EFI_ERROR(status)) return CleanupSetupEngine(status);
+    }
     gSetupPagesStarted = true;
 
     SwitchToPage(gAdvancedFrame);
     SetFavouritesNavigation(false);
     OpenStartForm();
     if (const SETUP_DATA* setup = CachedSetupData(); setup && setup->startInEasyMode) EnterEasyMode();
+    return EFI_SUCCESS;
 }
 
 void StopSetupPages() {

@@ -7,7 +7,8 @@
 extern bool gHideLogo;
 
 // Reads the forms and the settings, unless that was done in this run of the graphical setup, and shows the first page.
-void StartSetupPages();
+// On an error nothing of the engine's run-time state is left, and setup cannot be shown.
+[[nodiscard]] EFI_STATUS StartSetupPages();
 // Frees the engine's tables, if they were built.
 void StopSetupPages();
 

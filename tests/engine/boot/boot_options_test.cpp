@@ -85,6 +85,34 @@ TEST_F(BootOptionsTest, AnEditedOrderIsSavedWithItsDisabledOptionsLast) {
     EXPECT_FALSE(Save());
 }
 
+// Without a whole list of the store the tables hold what the orders name: the machine boots and the user may reorder
+// them, and an option that the order does not name is neither lost nor dropped.
+TEST_F(BootOptionsTest, AStoreThatCannotBeListedLeavesTheOrdersAlone) {
+    constexpr size_t kNameLength = 200;
+    AddSystems({3, 1, 10});
+    AddSystem(2);
+    // Found only in a list of the store.
+    machine.nvram.Set(u"boot000a", EFI_GLOBAL_VARIABLE, machine.VariableBytes(u"Boot000A"));
+    machine.nvram.Delete(u"Boot000A", EFI_GLOBAL_VARIABLE);
+    machine.nvram.Set(std::u16string(kNameLength, u'n'), EFI_GLOBAL_VARIABLE, {1});
+    // The name buffer, grown for the long name.
+    machine.pool.FailSize((kNameLength + 2) * sizeof(char16_t));
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 3");
+    EXPECT_EQ(BootOrder(), Order({3, 1, 10}));
+
+    EnterSetup();
+    EXPECT_EQ(gBootOptions.size(), 2u);
+    Choose(kBootOrderVariable, 0, 1);
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({1, 3, 10}));
+    EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
+
+    machine.pool.StopFailing();
+    machine.PowerOn();
+    EXPECT_EQ(BootOrder(), Order({1, 3, 10, 2}));
+}
+
 TEST_F(BootOptionsTest, DisablingAHiddenOptionLeavesNoMarkerInTheOrder) {
     AddSystems({1, 2});
     AddSystem(1, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);

@@ -150,6 +150,8 @@ protected:
     }
 
     TestForms forms;
+    // Memory may run short: the browser then does not start, rather than fail the test.
+    bool mayRunShort = false;
     // Runs when the engine has its tables and the browser has not yet read them.
     std::function<void()> beforePages;
     EFI_HII_HANDLE formsHandle = nullptr;
@@ -157,13 +159,25 @@ protected:
 
 private:
     void Run(std::string_view title) {
-        ASSERT_EQ(BuildSetupData(), EFI_SUCCESS);
-        ASSERT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
-        ASSERT_EQ(LoadVariableCache(&gOptimizedDefaults), EFI_SUCCESS);
+        if (mayRunShort) {
+            if (EFI_ERROR(BuildSetupData()) || EFI_ERROR(InitDefaultsCaches()) ||
+                EFI_ERROR(LoadVariableCache(&gOptimizedDefaults))) {
+                return;
+            }
+        } else {
+            ASSERT_EQ(BuildSetupData(), EFI_SUCCESS);
+            ASSERT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
+            ASSERT_EQ(LoadVariableCache(&gOptimizedDefaults), EFI_SUCCESS);
+        }
         if (beforePages) beforePages();
         UI_APPLICATION application;
         gApplication = &application;
-        EXPECT_EQ(application.Initialize(), EFI_SUCCESS);
+        const EFI_STATUS started = application.Initialize();
+        if (mayRunShort && EFI_ERROR(started)) {
+            gApplication = nullptr;
+            return;
+        }
+        EXPECT_EQ(started, EFI_SUCCESS);
         for (const PAGE_INFO* page : Pages()) {
             if (IsPagePresent(*page) && TitleOf(*page) == title)
                 application.ShowPage(page->pageIndex, PageChange::kByMenu);

@@ -4,6 +4,7 @@
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_strings.h"
+#include "engine/core/setup_records.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/boot_menu_popup.h"
 #include "gui/setup/string_printf.h"
@@ -39,6 +40,21 @@ TEST_F(SessionTest, WithoutAPointerTheBootGoesOn) {
     machine.Press(Key::Delete);
     EXPECT_EQ(WaitForBoot(), "Disk 1");
     machine.Call([] { EXPECT_EQ(SendFormGui(), EFI_NOT_FOUND); });
+}
+
+// Setup's own pages are copied at entry; without them there is nothing to show, and the boot goes on.
+TEST_F(SessionTest, WithoutMemoryForItsOwnPagesTheBootGoesOn) {
+    static_assert(sizeof(CONTROL_INFO) % sizeof(uint64_t) == 0, "a record without defaults fills its words");
+    machine.PowerOn();
+    machine.pool.FailSize(sizeof(CONTROL_INFO));
+    machine.Press(Key::Delete);
+    EXPECT_EQ(WaitForBoot(), "Disk 1");
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_GT(machine.pool.Failures(), 0u);
+
+    machine.pool.StopFailing();
+    EnterSetup();
+    EXPECT_TRUE(machine.Shows("Hardware Monitor"));
 }
 
 // A device that reports twice as far as it was asked to.

@@ -1,8 +1,11 @@
+#include <algorithm>
+
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/device_path.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/text.h"
+#include "platform/runtime/variables.h"
 #include "tests/sim/machine.h"
 
 namespace {
@@ -65,13 +68,40 @@ TEST_F(MachineTest, LoadOptionsAreFoundWhateverCaseTheirWriterChose) {
     machine.nvram.Set(u"Boot0003", "B4909CF3-7B93-4751-9BD8-5BA8220B9BB2"_guid, {1});
 
     std::vector<std::string> names;
-    for (const LoadOptionVariable& option : ListLoadOptions(u"Boot")) {
+    const std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(u"Boot");
+    ASSERT_TRUE(options);
+    for (const LoadOptionVariable& option : *options) {
         names.push_back(std::to_string(option.number) + " " + Narrow(option.name));
     }
     EXPECT_EQ(names, std::vector<std::string>({"1 boot0001", "2 BOOT0002", "10 Boot000a", "11 Boot000B"}));
-    EXPECT_EQ(Narrow(LoadOptionVariableName(u"Boot", 10)), "Boot000a");
-    EXPECT_EQ(Narrow(LoadOptionVariableName(u"Key", 11)), "Key000b");
-    EXPECT_EQ(Narrow(LoadOptionVariableName(u"Boot", 12)), "Boot000C");
+    EXPECT_EQ(LoadOptionVariableName(u"Boot", 10), u"Boot000a");
+    EXPECT_EQ(LoadOptionVariableName(u"Key", 11), u"Key000b");
+    EXPECT_EQ(LoadOptionVariableName(u"Boot", 12), u"Boot000C");
+}
+
+// Part of the store is no list: a caller could take a listed number for a free one.
+TEST_F(MachineTest, AStoreThatCannotBeListedWholeIsNoList) {
+    constexpr size_t kNameLength = 200;
+    machine.PowerOn(Boot::FirmwareOnly);
+    machine.nvram.Set(u"boot0001", EFI_GLOBAL_VARIABLE, {1});
+    const std::u16string longName(kNameLength, u'n');
+    machine.nvram.Set(longName, EFI_GLOBAL_VARIABLE, {1});
+
+    const std::optional<std::vector<VariableName>> whole = ListVariables();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(std::ranges::count(*whole, longName, &VariableName::name), 1);
+
+    // The name buffer that the firmware asks to grow, and the copy of the long name.
+    for (const size_t refused : {(kNameLength + 2) * sizeof(char16_t), (kNameLength + 1) * sizeof(char16_t)}) {
+        machine.pool.FailSize(refused);
+        EXPECT_FALSE(ListVariables()) << refused;
+        EXPECT_FALSE(ListLoadOptions(u"Boot")) << refused;
+        EXPECT_FALSE(LoadOptionVariableName(u"Boot", 1)) << refused;
+        // The usual spelling is found without a list.
+        machine.nvram.Set(u"Boot0002", EFI_GLOBAL_VARIABLE, {1});
+        EXPECT_EQ(LoadOptionVariableName(u"Boot", 2), u"Boot0002");
+        machine.pool.StopFailing();
+    }
 }
 
 }  // namespace

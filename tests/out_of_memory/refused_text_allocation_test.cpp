@@ -1,0 +1,83 @@
+// The text-mode setup while one allocation fails, for each allocation in turn: the board's forms are read, a setting
+// is changed on its page, another page is opened and left, and F10 saves. Nothing may halt, and a setting is either
+// saved or reported as not saved.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/uefi/private/setup_variable.h"
+#include "tests/engine/textui/browser_fixture.h"
+
+namespace {
+
+// At most this many allocations are refused, spread evenly when the walk has more.
+constexpr size_t kSamples = 1100;
+
+class RefusedTextAllocationTest : public BrowserTest, public testing::WithParamInterface<size_t> {
+protected:
+    struct Outcome {
+        size_t attempts = 0;
+        bool changeShown = false;
+        bool leftAfterSaving = false;
+    };
+
+    // Refuses the allocation that comes `refused` allocations after the browser is asked for, if any.
+    Outcome Walk(std::optional<size_t> refused) {
+        sim::Pool& pool = machine.pool;
+        const size_t start = pool.Attempts();
+        if (refused) pool.FailOnly(*refused);
+        Outcome outcome;
+        mayRunShort = true;
+        Open("Boot");
+        machine.Press(u'+');
+        // Fast Boot shows its devices once it is on.
+        outcome.changeShown = machine.Shows("Devices at Fast Boot");
+        machine.Press({Key::Down, Key::Enter, Key::Escape});
+        machine.Press({Key::F10, Key::Enter});
+        outcome.leftAfterSaving = machine.Finished() && !machine.Shows("could not be saved");
+        // A box that says the save failed is closed, and the browser left without saving.
+        machine.Press({Key::Enter, Key::Escape, Key::Enter});
+        outcome.attempts = pool.Attempts() - start;
+        pool.StopFailing();
+        return outcome;
+    }
+
+    SETUP_DATA StoredSetup() { return machine.Variable<SETUP_DATA>(u"Setup"); }
+
+    // The allocations of a walk in which none is refused, counted once for the process on a machine of its own.
+    static void SetUpTestSuite() {
+        struct Baseline : RefusedTextAllocationTest {
+            void TestBody() override {}
+        } baseline;
+        baseline.SetUp();
+        const Outcome outcome = baseline.Walk(std::nullopt);
+        EXPECT_TRUE(outcome.changeShown && outcome.leftAfterSaving);
+        EXPECT_EQ(baseline.StoredSetup().fastBoot, 1);
+        walkLength_ = outcome.attempts;
+        std::printf("The walk through the text-mode setup has %zu allocations that may fail.\n", walkLength_);
+        baseline.TearDown();
+    }
+
+    static inline size_t walkLength_ = 0;
+};
+
+TEST_P(RefusedTextAllocationTest, NothingHaltsAndNoSettingIsPassedForSaved) {
+    const size_t length = walkLength_;
+    ASSERT_GT(length, 0u);
+    const size_t refused = length > kSamples ? GetParam() * length / kSamples : GetParam();
+    if (refused >= length) GTEST_SKIP() << "the walk has only " << length << " allocations";
+    const SETUP_DATA before = StoredSetup();
+
+    const Outcome outcome = Walk(refused);
+    EXPECT_FALSE(machine.IsHalted()) << "allocation " << refused << " of " << length;
+    SETUP_DATA expected = before;
+    const SETUP_DATA stored = StoredSetup();
+    if (stored.fastBoot != before.fastBoot) expected.fastBoot = 1;
+    EXPECT_EQ(std::memcmp(&stored, &expected, sizeof stored), 0) << "allocation " << refused << ": settings changed";
+    if (outcome.changeShown && outcome.leftAfterSaving) {
+        EXPECT_EQ(stored.fastBoot, 1) << "allocation " << refused << ": left as saved without saving";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walk, RefusedTextAllocationTest, testing::Range<size_t>(0, kSamples));
+
+}  // namespace
