@@ -23,8 +23,13 @@ public:
 
 private:
     void Arrange();
+    bool FocusEnd(SCROLL_EDGE edge);
     void RevealIfOutOfSight(CView* item);
+    void RevealWhole(const CView* item);
+    void ShowWholeItems();
     bool TakesKey(uint32_t notification) const;
 
     Ref<CColumnScrollLayout> layout_ = MakeRef<CColumnScrollLayout>();
+    // A strip too short for all its items moves by whole ones, and leaves out those that it would cut.
+    bool wholeItems_ = false;
 };

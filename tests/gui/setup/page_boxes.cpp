@@ -40,7 +40,7 @@ Area Within(const Area& one, const Area& other) {
 // `sight` is what the views that clip their children leave of the box: a text wholly outside it is scrolled away,
 // not cut.
 void CollectOutside(const Area& box, const CView& view, const Area& sight, std::vector<std::string>& outside) {
-    if (!view.IsVisible()) return;
+    if (!view.IsVisible() || view.GetAlpha() == 0) return;
     const Area area = AreaOf(view);
     const CTextView* text = view.GetTextView();
     if (text && !text->GetPlainText().empty() && Meets(area, sight) && !Contains(box, area)) {
