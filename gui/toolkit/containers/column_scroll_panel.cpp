@@ -1,7 +1,11 @@
 #include "gui/toolkit/containers/column_scroll_panel.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/boot/key_actions.h"
 #include "gui/toolkit/layouts/axis.h"
+#include "gui/toolkit/layouts/draggable.h"
 
 namespace {
 
@@ -66,6 +70,9 @@ std::vector<uint16_t> CColumnScrollPanel::ItemIds() const {
 void CColumnScrollPanel::OnPointerUp(int32_t /*x*/, int32_t /*y*/, uint32_t /*flags*/, CView* /*hit*/) {
     if (layout_->Items().empty()) return;
     layout_->ApplyItemOrder(panel_);
+    // The strip follows an item that was let go beyond its end, unless the item has gone meanwhile.
+    const CView* dropped = std::exchange(held_, nullptr);
+    if (std::ranges::find(layout_->Items(), dropped) != layout_->Items().end()) RevealWhole(dropped);
     CEventManager::Instance().Reorder(layout_->Items());
     std::vector<uint16_t> ids = ItemIds();
     if (actionCode_ != UINT64_MAX) ReportAlways(CONTROL_EVENT_ACTIVATED, ids.data());
@@ -144,7 +151,9 @@ void CColumnScrollPanel::ShowWholeItems() {
     const int32_t room = LengthAlong(axis, innerView_);
     for (CView* each : layout_->Items()) {
         const int32_t start = PositionAlong(axis, each) - shown;
-        const bool whole = start >= 0 && start + LengthAlong(axis, each) <= room;
+        // One that the pointer holds stays in sight until it is let go.
+        if (IsBeingDragged(each)) held_ = each;
+        const bool whole = held_ == each || (start >= 0 && start + LengthAlong(axis, each) <= room);
         each->SetAlpha(whole ? kOpaque : 0);
         each->SetHitTestable(whole);
     }

@@ -32,4 +32,5 @@ private:
     Ref<CColumnScrollLayout> layout_ = MakeRef<CColumnScrollLayout>();
     // A strip too short for all its items moves by whole ones, and leaves out those that it would cut.
     bool wholeItems_ = false;
+    const CView* held_ = nullptr;  // the item that the pointer holds, which stays in sight meanwhile
 };

@@ -206,6 +206,19 @@ TEST_F(FrontPageTest, StripShowsWholePanelsOnlyAsTheFocusMoves) {
     EXPECT_TRUE(machine.Shows("Pinset(F3)"));
 }
 
+TEST_F(FrontPageTest, PanelDraggedPastTheStripsEndStaysInSight) {
+    EnterFrontPage();
+    const sim::Point from = machine.Locate("Boot Order");
+    machine.MoveTo(from);
+    machine.ButtonDown();
+    for (const int step : {40, 80, 120}) machine.MoveTo({from.x + step, from.y});
+    machine.Settle();
+    EXPECT_EQ(ShownPanels(), (Texts{"Setup", "Continue Booting", "Shell", "BBS Menu", "Boot Order"})) << "while held";
+    machine.ButtonUp();
+    machine.Settle();
+    EXPECT_EQ(ShownPanels(), (Texts{"Continue Booting", "Shell", "BBS Menu", "Boot Order"}));
+}
+
 TEST_F(FrontPageTest, SaveStoresTheLayoutOnceThePageWasBuilt) {
     EnterSetup();
     SaveAndReset();
