@@ -1,7 +1,14 @@
+#include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/change_log.h"
+#include "gui/setup/update_pages.h"
+#include "gui/toolkit/focus_manager.h"
 #include "platform/uefi/private/network_stack.h"
+#include "tests/gui/setup/page_boxes.h"
 #include "tests/sim/network/network.h"
+#include "tests/sim/screen_text.h"
 #include "tests/update/update_test.h"
+#include "update/internet/internet_page.h"
+#include "update/internet/internet_page_keys.h"
 
 namespace {
 
@@ -69,8 +76,196 @@ protected:
         EXPECT_EQ(flashed, std::vector<Bytes>{update});
     }
 
+    // The panels that are on the screen, and the one that holds the focus.
+    struct Panels {
+        std::vector<uint32_t> shown;
+        uint32_t focused = 0;
+    };
+    Panels ShownPanels() {
+        return machine.Call([] {
+            Panels panels;
+            GUI_ITEM* root = gShownPage ? FindItemByKey(gShownPage->Root(), kInternetRoot) : nullptr;
+            if (!root) return panels;
+            const CView* focus = CFocusManager::Instance().FocusedView();
+            for (const uint32_t key : {kLinkPanel, kPppoePanel, kFixedPanel, kReleasePanel, kMessagePanel}) {
+                const CView* panel = FindItemByKey(*root, key)->view;
+                if (panel->IsVisible()) panels.shown.push_back(key);
+                for (const CView* at = focus; at; at = at->GetParent()) {
+                    if (at == panel) panels.focused = key;
+                }
+            }
+            return panels;
+        });
+    }
+
+    // The panel alone on the screen, with the focus.
+    testing::AssertionResult ShowsOnly(uint32_t panel) {
+        if (!machine.RunUntil([&] { return ShownPanels().shown == std::vector{panel}; }, 60s)) {
+            return testing::AssertionFailure() << std::hex << "panel 0x" << panel << " is not alone on the screen";
+        }
+        machine.Settle();
+        if (ShownPanels().focused != panel) return testing::AssertionFailure() << "the focus is elsewhere";
+        return testing::AssertionSuccess();
+    }
+
     Network network{machine};
 };
+
+// Each box within its parent, on a screen of 1024 x 768. Texts are as high as their lines.
+constexpr PlacedBox kInternetPageBoxes[] = {
+    {kInternetRoot, 0, 0, 1024, 768, kNoKey},
+    {kInternetShade, 0, 0, 1024, 768, kInternetRoot},
+    {kInternetBand, 0, 229, 1024, 340, kInternetRoot},
+
+    {kLinkPanel, 256, 229, 512, 340, kInternetRoot},
+    {kLinkTitle, 20, 10, 472, kFits, kLinkPanel},
+    {kLinkQuestion, 20, 44, 472, kFits, kLinkPanel},
+    {kLinkRule, 20, 74, 472, 10, kLinkPanel},
+    {kLinkRow, 0, 118, 512, 104, kLinkPanel},
+    {kLinkDhcp, 64, 10, 85, 84, kLinkRow},
+    {kLinkPppoe, 213, 10, 85, 84, kLinkRow},
+    {kLinkFixedIp, 362, 10, 85, 84, kLinkRow},
+    {kLinkNext, 240, 300, 130, 35, kLinkPanel},
+    {kLinkCancel, 380, 300, 130, 35, kLinkPanel},
+
+    {kPppoePanel, 256, 229, 512, 340, kInternetRoot},
+    {kPppoeTitle, 20, 10, 472, kFits, kPppoePanel},
+    {kPppoeQuestion, 20, 44, 472, kFits, kPppoePanel},
+    {kPppoeRule, 20, 74, 472, 10, kPppoePanel},
+    {kPppoeAccountCaption, 20, 89, 220, 30, kPppoePanel},
+    {kPppoeAccount, 250, 89, 200, 30, kPppoePanel},
+    {kPppoePasswordCaption, 20, 129, 220, 30, kPppoePanel},
+    {kPppoePassword, 250, 129, 200, 30, kPppoePanel},
+    {kPppoeBack, 240, 300, 130, 35, kPppoePanel},
+    {kPppoeOk, 380, 300, 130, 35, kPppoePanel},
+
+    {kFixedPanel, 256, 229, 512, 340, kInternetRoot},
+    {kFixedTitle, 20, 10, 472, kFits, kFixedPanel},
+    {kFixedQuestion, 20, 44, 472, kFits, kFixedPanel},
+    {kFixedRule, 20, 74, 472, 10, kFixedPanel},
+    {kFixedStationCaption, 20, 89, 270, 30, kFixedPanel},
+    {kFixedStationOctet1, 300, 89, 40, 30, kFixedPanel},
+    {kFixedStationMark1, 340, 89, 10, 30, kFixedPanel},
+    {kFixedStationOctet2, 350, 89, 40, 30, kFixedPanel},
+    {kFixedStationMark2, 390, 89, 10, 30, kFixedPanel},
+    {kFixedStationOctet3, 400, 89, 40, 30, kFixedPanel},
+    {kFixedStationMark3, 440, 89, 10, 30, kFixedPanel},
+    {kFixedStationOctet4, 450, 89, 40, 30, kFixedPanel},
+    {kFixedMaskCaption, 20, 129, 270, 30, kFixedPanel},
+    {kFixedMaskOctet1, 300, 129, 40, 30, kFixedPanel},
+    {kFixedMaskMark1, 340, 129, 10, 30, kFixedPanel},
+    {kFixedMaskOctet2, 350, 129, 40, 30, kFixedPanel},
+    {kFixedMaskMark2, 390, 129, 10, 30, kFixedPanel},
+    {kFixedMaskOctet3, 400, 129, 40, 30, kFixedPanel},
+    {kFixedMaskMark3, 440, 129, 10, 30, kFixedPanel},
+    {kFixedMaskOctet4, 450, 129, 40, 30, kFixedPanel},
+    {kFixedGatewayCaption, 20, 169, 270, 30, kFixedPanel},
+    {kFixedGatewayOctet1, 300, 169, 40, 30, kFixedPanel},
+    {kFixedGatewayMark1, 340, 169, 10, 30, kFixedPanel},
+    {kFixedGatewayOctet2, 350, 169, 40, 30, kFixedPanel},
+    {kFixedGatewayMark2, 390, 169, 10, 30, kFixedPanel},
+    {kFixedGatewayOctet3, 400, 169, 40, 30, kFixedPanel},
+    {kFixedGatewayMark3, 440, 169, 10, 30, kFixedPanel},
+    {kFixedGatewayOctet4, 450, 169, 40, 30, kFixedPanel},
+    {kFixedDnsCaption, 20, 209, 270, 30, kFixedPanel},
+    {kFixedDnsOctet1, 300, 209, 40, 30, kFixedPanel},
+    {kFixedDnsMark1, 340, 209, 10, 30, kFixedPanel},
+    {kFixedDnsOctet2, 350, 209, 40, 30, kFixedPanel},
+    {kFixedDnsMark2, 390, 209, 10, 30, kFixedPanel},
+    {kFixedDnsOctet3, 400, 209, 40, 30, kFixedPanel},
+    {kFixedDnsMark3, 440, 209, 10, 30, kFixedPanel},
+    {kFixedDnsOctet4, 450, 209, 40, 30, kFixedPanel},
+    {kFixedBack, 240, 300, 130, 35, kFixedPanel},
+    {kFixedOk, 380, 300, 130, 35, kFixedPanel},
+
+    {kReleasePanel, 256, 229, 512, 340, kInternetRoot},
+    {kReleasePicture, 404, 15, 106, 104, kReleasePanel},
+    {kReleaseTitle, 20, 10, 380, kFits, kReleasePanel},
+    {kReleaseHeading, 20, 44, 380, kFits, kReleasePanel},
+    {kReleaseFileName, 20, 74, 380, kFits, kReleasePanel},
+    {kReleaseQuestion, 20, 134, 472, kFits, kReleasePanel},
+    {kReleaseDownloading, 20, 214, 472, kFits, kReleasePanel},
+    {kReleaseOk, 240, 300, 130, 35, kReleasePanel},
+    {kReleaseCancel, 380, 300, 130, 35, kReleasePanel},
+
+    {kMessagePanel, 256, 229, 512, 340, kInternetRoot},
+    {kMessageTitle, 20, 10, 472, kFits, kMessagePanel},
+    {kMessageText, 20, 44, 472, kFits, kMessagePanel},
+    {kMessageOk, 380, 300, 130, 35, kMessagePanel},
+};
+static_assert(std::size(kInternetPageBoxes) == 74);
+
+TEST_F(InternetUpdateTest, OnePanelAtATimeStandsWhereTheTableSays) {
+    ChooseInternet();
+    ASSERT_TRUE(ShowsOnly(kLinkPanel));
+    machine.Press({Key::Right, Key::Enter});
+    EXPECT_TRUE(ShowsOnly(kPppoePanel));
+    machine.Press(Key::Tab, 5);  // Around the panel, past the panels that are hidden.
+    EXPECT_TRUE(ShowsOnly(kPppoePanel));
+    machine.Click("Back");
+    EXPECT_TRUE(ShowsOnly(kLinkPanel));
+    machine.Click("Fixed IP");
+    machine.Click("Next");
+    EXPECT_TRUE(ShowsOnly(kFixedPanel));
+    machine.Press(Key::Tab, 18);
+    EXPECT_TRUE(ShowsOnly(kFixedPanel));
+    machine.Click("Back");
+    machine.Click("DHCP");
+    machine.Click("Next");
+    EXPECT_TRUE(ShowsOnly(kReleasePanel));
+    machine.Click("Cancel");
+    EXPECT_TRUE(ShownPanels().shown.empty());
+
+    Publish(IndexEntry("4602", "/pub/4602.zip"));
+    machine.Click("Internet (Online)");
+    EXPECT_TRUE(ShowsOnly(kMessagePanel));
+    // Every panel has shown its texts by now, and keeps its place while hidden.
+    ExpectShownPageBoxes(machine, kInternetPageBoxes);
+    machine.Click("OK");
+    EXPECT_TRUE(ShownPanels().shown.empty());
+}
+
+// Every panel in each language, on the smallest screen and on a wide one.
+TEST_F(InternetUpdateTest, EveryPanelShowsItsWholeTextsInEachLanguage) {
+    const auto expectWholeTexts = [this](const TextCase& at, std::string_view panel) {
+        Screenshot("internet_" + std::string(panel) + "_" + std::string(at.language) + "_" +
+                   std::to_string(at.screen.x));
+        for (const ShownText& cut : CutTexts())
+            ADD_FAILURE() << at.where << cut.text << "\" is cut short on the " << panel << " panel";
+        for (const std::string& text : machine.Call([] { return TextsOutsideTheirItems(gShownPage->Root()); })) {
+            ADD_FAILURE() << at.where << text << "\" runs out of its box on the " << panel << " panel";
+        }
+    };
+    const auto restart = [this] {
+        machine.Press(Key::Escape);
+        machine.Start(StartInternetUpdate);
+    };
+    ExpectWholeTextsEverywhere(
+        machine, [this](const TextCase&) { Publish(IndexEntry("4700", "/pub/new/4700.zip")); },
+        [&](const TextCase& at) {
+            machine.Start(EnterFlashUtility);
+            machine.Press({Key::Right, Key::Enter});
+            ASSERT_TRUE(ShowsOnly(kLinkPanel)) << at.where;
+            expectWholeTexts(at, "connection");
+            machine.Press({Key::Right, Key::Enter});
+            ASSERT_TRUE(ShowsOnly(kPppoePanel)) << at.where;
+            machine.Type("customer\tsecret");
+            expectWholeTexts(at, "pppoe");
+            restart();
+            machine.Press({Key::Right, Key::Right, Key::Enter});
+            ASSERT_TRUE(ShowsOnly(kFixedPanel)) << at.where;
+            machine.Type("255\t255\t255\t255");
+            expectWholeTexts(at, "address");
+            restart();
+            machine.Press(Key::Enter);
+            ASSERT_TRUE(ShowsOnly(kReleasePanel)) << at.where;
+            expectWholeTexts(at, "release");
+            Publish(IndexEntry("4602", "/pub/4602.zip"));
+            restart();
+            ASSERT_TRUE(ShowsOnly(kMessagePanel)) << at.where;
+            expectWholeTexts(at, "message");
+        });
+}
 
 TEST_F(InternetUpdateTest, SwitchesTheNetworkOnAndComesBackAfterTheReset) {
     SetNetworkStack(0);

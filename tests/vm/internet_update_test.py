@@ -3,13 +3,17 @@
 import subprocess
 
 from network_peer import NetworkPeer
-from update_steps import DIALOG_BAND, MESSAGE_PANEL, NOTICE, QUESTION, RELEASE_PANEL, UpdateTest, sample_update
+from update_steps import (DIALOG_BAND, FLASH_UTILITY_ROW, MESSAGE_PANEL, NOTICE, QUESTION, RELEASE_PANEL, UpdateTest,
+                          sample_update)
 
 from fwbuild.volume import BLOCK_SIZE, update_file
 
 INDEX, ARCHIVE = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx", "/pub/releases/4700.zip"
 HOST = "update.vorne.example"
 INTERNET_STATUS = 110, 240
+LANGUAGE_LINK = 250, 58
+# Steps down the board's list of languages from the one before, which the list starts on.
+LANGUAGE_STEPS = [("de-DE", ["down"] * 5), ("ja-JP", ["up"])]
 
 
 class InternetUpdateTest(UpdateTest):
@@ -46,6 +50,56 @@ class InternetUpdateTest(UpdateTest):
         self.assertTrue(self.machine.state.stick.read("NEW.CAP") == sample_update().read_bytes(), "the stick's copy")
         self.machine.enter_advanced_mode()
         self.assertNotEqual(self.open_flash_utility(), self.old_version, "the new firmware runs")
+
+    def restart_update(self):
+        """From a panel, back to the flash page, and from its internet status into the update again."""
+        self.press("esc")
+        self.machine.click(*INTERNET_STATUS)
+        self.machine.settle()
+
+    def show_every_panel(self, language):
+        """From the connection panel to the flash page, with the connection down again."""
+        machine = self.machine
+        machine.screenshot(f"internet_{language}_connection")
+        self.press("right", "ret")
+        machine.screenshot(f"internet_{language}_pppoe")
+        self.restart_update()
+        self.press("right", "right", "ret")
+        machine.screenshot(f"internet_{language}_addresses")
+        self.restart_update()
+        machine.press("ret")
+        self.wait_for_dialog(RELEASE_PANEL)
+        machine.screenshot(f"internet_{language}_release")
+        self.press("esc")
+        index = self.peer.files.pop(INDEX)
+        machine.click(*INTERNET_STATUS)
+        self.wait_for_dialog(MESSAGE_PANEL)  # which takes the connection down
+        machine.screenshot(f"internet_{language}_message")
+        self.peer.files[INDEX] = index
+        self.press("ret")
+
+    def test_every_panel_in_three_languages(self):
+        machine = self.machine
+        self.show_every_panel("en-US")
+        for turn, (language, steps) in enumerate(LANGUAGE_STEPS):
+            self.press("esc")
+            self.wait_for_dialog(QUESTION)
+            machine.press("ret")
+            if turn == 0:
+                # The first update began with the machine, which went on to the easy mode. The tabs move with their
+                # names, so the keys find the one of the utility.
+                machine.press("f7")
+                machine.settle()
+                self.press(*["right"] * 5)
+            machine.settle()
+            machine.click(*LANGUAGE_LINK)
+            machine.settle()
+            machine.press(*steps, "ret")
+            machine.settle()
+            self.click_until(FLASH_UTILITY_ROW, lambda: machine.screen().pixel(1000, 400) == DIALOG_BAND, "the utility")
+            self.press("right", "ret")
+            self.show_every_panel(language)
+        self.assertEqual([path for _, path in self.peer.requests], [INDEX, INDEX] * 3)
 
     def test_by_dhcp_after_which_the_firmware_is_up_to_date(self):
         self.machine.press("ret")

@@ -17,7 +17,7 @@ struct Release {
 // Nothing when the index cannot be had or names no file that can be asked for.
 std::optional<Release> FetchNewestRelease();
 
-// Shows a progress box meanwhile, and leaves a copy on the USB drives. The image is valid until the next connection.
+// Leaves a copy on the USB drives. The image is valid until the next connection.
 std::optional<std::span<const uint8_t>> DownloadRelease(const Release& release);
 // The name of that copy, empty when no drive took it.
 std::u16string DownloadCopyName();

@@ -49,6 +49,7 @@ void CEditBox::SetProperties(PropertyList properties) {
         if (property.id == PROP_REPLACE_ON_FIRST_KEY) replaceOnFirstKey_ = true;
     }
     ApplyFont(text_);
+    FitTextWidth();
     ApplyForeColor(text_->GetView(), textColors[LOOK_NORMAL]);
     if (backColors[LOOK_NORMAL] == 0) backColors[LOOK_NORMAL] = view_->GetBackColor();
 }
@@ -285,7 +286,12 @@ void CEditBox::OnBlur() {
 
 void CEditBox::OnWidthChanged() {
     CControl::OnWidthChanged();
-    OfferWidth(text_->GetView(), innerView_->GetWidth());
+    FitTextWidth();
+}
+
+void CEditBox::FitTextWidth() {
+    CView* text = text_->GetView();
+    OfferWidth(text, std::max(0, innerView_->GetWidth() - text->GetX()));
 }
 
 void CEditBox::OnHeightChanged() {

@@ -27,6 +27,8 @@ public:
     void Refresh() override;
 
 private:
+    // The text ends where the field ends, however far in it begins.
+    void FitTextWidth();
     ~CEditBox() override;
 
     bool IsPassword() const { return valueType_ == VALUE_TYPE_PASSWORD; }

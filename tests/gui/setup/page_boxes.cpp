@@ -52,6 +52,14 @@ void CollectOutside(const Area& box, const CView& view, const Area& sight, std::
     }
 }
 
+// A view that is visible itself may stand in a hidden container.
+bool IsOnScreen(const CView& view) {
+    for (const CView* at = &view; at; at = at->GetParent()) {
+        if (!at->IsVisible()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes) {
@@ -87,7 +95,7 @@ std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page) {
     std::vector<std::string> outside;
     ForEachItem(page, [&outside](const GUI_ITEM& item) {
         constexpr Area kEverywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-        if (item.view) CollectOutside(AreaOf(*item.view), *item.view, kEverywhere, outside);
+        if (item.view && IsOnScreen(*item.view)) CollectOutside(AreaOf(*item.view), *item.view, kEverywhere, outside);
     });
     return outside;
 }
