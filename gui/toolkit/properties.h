@@ -230,6 +230,7 @@ enum PROPERTY_ID : uint32_t {
     PROP_CLIP_CHILDREN = 405,          // flag, any value
     PROP_ACTIVATE_FOCUSED_ITEM = 388,  // flag: a horizontal list presses Enter on the item it moves to
     PROP_NO_WRAP = 400,                // flag: a horizontal list stops at its ends
+    PROP_WHOLE_ITEMS = 411,            // flag: a column scroll panel moves by whole items and shows only those
     PROP_ROW_MODE = 407,               // number: ROW_MODE
 
     // Tree node: pictures of the control's normal image set.

@@ -11,6 +11,10 @@ FRONT_TITLE = (90, 50, 300, 70)
 BOOT_ORDER_PANEL = 772, 511
 BOOT_ORDER_TITLE = (100, 80, 300, 48)
 TITLE_ORANGE = 0xF08040
+# The strip holds four whole panels; the room right of the fourth shows no part of the fifth.
+FIRST_PANEL = (90, 450, 195, 122)
+STRIP_SLACK = (871, 452, 62, 118)
+PANEL_COLOUR = 0x232A33
 AMBER, WHITE = 0xF2B700, 0xFFFFFF
 
 
@@ -68,6 +72,20 @@ class EasyModeTest(MachineTest):
             machine.settle()
             machine.screenshot(f"boot_order_{language}")
             machine.press("esc", "ret", pause=1)
+
+    def test_front_page_strip_moves_by_whole_panels(self):
+        machine = self.machine
+        self.enter_front_page()
+        first = self.area(FIRST_PANEL)
+        self.assertNotIn(PANEL_COLOUR, machine.screen().colours(*STRIP_SLACK), "a panel shows in part")
+        machine.press("right", "right", "right", "right", pause=1)
+        machine.settle()
+        machine.screenshot("front_page_last_panels")
+        self.assertTrue(self.area(FIRST_PANEL) != first, "the strip did not move")
+        self.assertNotIn(PANEL_COLOUR, machine.screen().colours(*STRIP_SLACK), "a panel shows in part")
+        machine.press("left", "left", "left", "left", pause=1)
+        machine.settle()
+        self.assertTrue(self.area(FIRST_PANEL) == first, "the strip did not come back")
 
     def test_shell_returns_to_the_front_page(self):
         machine = self.machine

@@ -40,8 +40,9 @@ struct PageBox {
     int32_t x, y, width, height;
 };
 
-// Where the page's items stand on a screen of 1024 x 768. The strip lines the panels up from its left edge and
-// scrolls sideways, since five of them are wider than it; their top is given on the screen.
+// Where the page's items stand on a screen of 1024 x 768. The strip lines the panels up from its left edge; as five
+// of them are wider than it, it moves by whole panels and leaves out one that it would cut. Their top is given on the
+// screen.
 constexpr PageBox kFrame{0, 0, 1024, 768};
 constexpr PageBox kStripBox{90, 105, 844, 508};
 constexpr PageBox kTitleBox{90, 50, 844, 70};
@@ -127,7 +128,7 @@ void BuildFrontPage() {
     gFrontPage.Build({
         {kRoot, kNoKey, Page(), Place(kFrame)},
         {kBackground, kRoot, Picture(PICTURE_BACKGROUND), Place(kFrame)},
-        {kStrip, kRoot, ReorderPanel(), {Place(kStripBox), {PROP_LIST_ORIENTATION, 1}}},
+        {kStrip, kRoot, ReorderPanel(), {Place(kStripBox), {PROP_LIST_ORIENTATION, 1}, {PROP_WHOLE_ITEMS, true}}},
         {kNotice,
          kRoot,
          Text(STR_FRONT_PAGE_NOTICE),

@@ -21,18 +21,86 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kPageList, kTreeArea, kPinsetArea, kToggle, kHelp };
+// The page's keys. The two titles, which would share a key, each have their own.
+enum : uint32_t {
+    kRoot = 36864,
+    kDimmer = 36865,
+    kBackground = 36866,
+    kTreeMapTitle = 36868,
+    kPinsetTitle = 36869,
+    kLeftColumn = 36870,
+    kPageList = 36871,
+    kTreeArea = 36872,
+    kPinsetArea = 36874,
+    kPinsetList = 36875,
+    kTreeButtons = 36876,
+    kPinsetFoot = 36877,
+    kPageUp = 36878,
+    kPageDown = 36879,
+    kToggle = 36880,
+    kToggleLabel = 36881,
+    kButtonRow = 36887,
+    kHelp = 36888,
+    kRecoverDefault = 36889,
+    kDeleteAll = 36890,
+    kExit = 36891,
+    kHelpIcon = 36899,
+};
 
+struct PageBox {
+    int32_t x, y, width, height;
+};
+
+// Where the page's items stand on a screen of 1024 x 768, each within its parent. The tree map fills the left half:
+// the list of pages, the tree of the chosen one and the buttons under it; the Pinset list, the help and the buttons
+// that change the list fill the right.
+constexpr PageBox kBandBox{0, 79, 1024, 622};
 constexpr uint32_t kBandColor = 0xFF1A2028;
-constexpr int32_t kPanelTop = 124;
-constexpr int32_t kTreeHeight = 518;
-constexpr int32_t kPinsetHeight = 372;
-constexpr int32_t kPageListWidth = 140;
-constexpr int32_t kTreeWidth = 400;
-constexpr int32_t kPinsetWidth = 434;
-constexpr int32_t kButtonsTop = 654;
-constexpr int32_t kListInset = 4;
+constexpr PageBox kTreeMapTitleBox{14, 82, 469, 0};  // as high as its line
+constexpr PageBox kPinsetTitleBox{624, 82, 382, 0};
+constexpr PageBox kLeftColumnBox{15, 108, 127, 550};
+constexpr PageBox kPageListBox{0, 0, 127, 550};
+constexpr PageBox kPageEntryBox{0, 0, 127, 34};
+constexpr int32_t kPageEntrySize = 15, kPageEntryInset = 12;
+constexpr PageBox kTreeAreaBox{143, 108, 469, 516};
+constexpr PageBox kTreeButtonsBox{143, 626, 469, 31};
+constexpr PageBox kToggleBox{0, 0, 31, 31};
+constexpr PageBox kToggleLabelBox{37, 0, 200, 31};
+constexpr PageBox kPageUpBox{373, 0, 44, 31};
+constexpr PageBox kPageDownBox{425, 0, 44, 31};
+constexpr PageBox kPinsetAreaBox{624, 108, 382, 357};
+constexpr PageBox kPinsetFootBox{624, 466, 382, 32};  // kept clear under the Pinset list
+constexpr PageBox kHelpIconBox{623, 515, 26, 26};
+constexpr PageBox kHelpBox{657, 516, 349, 0};  // as high as its lines
+constexpr uint32_t kHelpColor = 0xFFB5B5B6;
+constexpr int32_t kHelpSize = 13;
+constexpr PageBox kButtonRowBox{623, 624, 384, 34};
+constexpr PageBox kRecoverDefaultBox{0, 0, 150, 34};
+constexpr PageBox kDeleteAllBox{155, 0, 112, 34};
+constexpr PageBox kExitBox{272, 0, 112, 34};
+
+// The lists inside the areas, and the room that their rows leave for the scroll bar. Twelve Pinset rows without
+// spacing fill their list exactly at 1024 x 768 and, scaled, to within a pixel at 1920 x 1080, so no row shows in part.
+constexpr PageBox kTreeListBox{4, 4, 461, 508};
+constexpr int32_t kTreeSpacing = 1;
+constexpr PageBox kPinsetListBox{4, 4, 374, 300};
+constexpr int32_t kPinsetRowHeight = 25;
 constexpr int32_t kScrollBarRoom = 14;
+constexpr int32_t kRowTextX = 10;
+
+// The toggle's pictures: normal, hovered and focused.
+struct TogglePictures {
+    PICTURE_ID normal, hovered, focused;
+    EFI_STRING_ID label;
+};
+constexpr TogglePictures kExpandPictures{PICTURE_EXPAND_ALL, PICTURE_EXPAND_ALL_HOVERED, PICTURE_EXPAND_ALL_FOCUSED,
+                                         STR_EXPAND_ALL};
+constexpr TogglePictures kCollapsePictures{PICTURE_COLLAPSE_ALL, PICTURE_COLLAPSE_ALL_HOVERED,
+                                           PICTURE_COLLAPSE_ALL_FOCUSED, STR_COLLAPSE_ALL};
+
+Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.height); }
+// For an item as high as its content.
+Properties PlaceAt(const PageBox& box) { return {At(box.x, box.y), Width(box.width)}; }
 
 // The value with which a tree entry asks for its question's help instead of a shortcut.
 constexpr uint32_t kShowHelp = 3;
@@ -42,10 +110,12 @@ GUI_PAGE gFavouritesPage;
 // Each area holds one list, which is replaced as a whole so that a new one starts at its top.
 GUI_ITEM& ListIn(uint32_t area) { return *gFavouritesPage[area].children.front(); }
 
-GUI_ITEM& ReplaceListIn(uint32_t area, int32_t width, int32_t height) {
+GUI_ITEM& ReplaceListIn(uint32_t area, const PageBox& box, int32_t spacing, uint32_t key = kNoKey) {
     RemoveChildNodes(gFavouritesPage[area]);
-    return AppendItem(gFavouritesPage[area], VerticalList().With({PROP_LIST_SPACING, 1}),
-                      Box(kListInset, kListInset, width - 2 * kListInset, height - 2 * kListInset));
+    GUI_ITEM& list = AppendItem(gFavouritesPage[area], VerticalList().With({PROP_LIST_SPACING, spacing}),
+                                Box(box.x, box.y, box.width, box.height));
+    list.key = key;
+    return list;
 }
 
 // Unlike FocusItem this scrolls only the entry's own line into sight, not all that is unfolded under it.
@@ -92,10 +162,10 @@ void AppendPinsetRow(GUI_ITEM& list, const PINSET_ENTRY& entry) {
     Item row(LAYOUT_ICON_TEXT, VALUE_TYPE_TEXT);
     row.Tag(ValueAs<uint64_t>(MakeValue(entry)))
         .OnEvent(OnPinsetRowEvent)
-        .With({Size(kPinsetWidth - 2 * kListInset - kScrollBarRoom, 25),
+        .With({Size(kPinsetListBox.width - kScrollBarRoom, kPinsetRowHeight),
                FontSize(kTextSize),
                TextColor(kTextColor),
-               {PROP_TEXT_X, 10},
+               {PROP_TEXT_X, kRowTextX},
                {PROP_TEXT_VALIGN, ALIGN_CENTER},
                {PROP_BACK_COLOR_FOCUSED, kFocusedRowColor},
                {PROP_BACK_COLOR_FOCUS_HOVER, kFocusedRowColor},
@@ -106,7 +176,7 @@ void AppendPinsetRow(GUI_ITEM& list, const PINSET_ENTRY& entry) {
 }
 
 void FillPinsetList() {
-    GUI_ITEM& list = ReplaceListIn(kPinsetArea, kPinsetWidth, kPinsetHeight);
+    GUI_ITEM& list = ReplaceListIn(kPinsetArea, kPinsetListBox, 0, kPinsetList);
     for (const PINSET_ENTRY& entry : PinsetEntries()) AppendPinsetRow(list, entry);
     RefreshTree(gFavouritesPage[kPinsetArea]);
 }
@@ -137,7 +207,7 @@ bool OnTreeEntryEvent(GUI_ITEM& entry, uint32_t code, void* value) {
 Item TreeEntry() {
     return Item(LAYOUT_TREE, VALUE_TYPE_TEXT)
         .OnEvent(OnTreeEntryEvent)
-        .With({Width(kTreeWidth - 2 * kListInset - kScrollBarRoom),
+        .With({Width(kTreeListBox.width - kScrollBarRoom),
                FontSize(kTextSize),
                {PROP_AUTO_SIZE_HEIGHT, true},
                {PROP_COLLAPSED_ICON, PICTURE_TREE_COLLAPSED},
@@ -156,12 +226,12 @@ void FillPageList(const PAGE_INFO* openPage) {
     for (const PAGE_INFO* page : TreeMapPages()) {
         const bool isOpen = page == openPage;
         GUI_ITEM& entry = AppendItem(list, Link(0, OnTreeMapPageChosen).Tag(page->pageIndex),
-                                     {Size(kPageListWidth, 34),
-                                      FontSize(15),
+                                     {Size(kPageEntryBox.width, kPageEntryBox.height),
+                                      FontSize(kPageEntrySize),
                                       TextColor(isOpen ? kAccentColor : kSoftTextColor),
                                       BackColor(isOpen ? kFieldColor : kPanelColor),
                                       {PROP_TEXT_ALIGN, ALIGN_NEAR},
-                                      {PROP_CONTENT_X, 12}});
+                                      {PROP_CONTENT_X, kPageEntryInset}});
         entry.own.text = HiiText(page->hiiHandle, page->title);
         RefreshTree(list);
         // So that the keys come back from the tree to this entry.
@@ -169,21 +239,38 @@ void FillPageList(const PAGE_INFO* openPage) {
     }
 }
 
+// Whether the open tree shows everything under its entries.
+bool gTreeExpanded = false;
+
+Properties ToggleLook(const TogglePictures& pictures) {
+    return {{PROP_IMAGE_ID, pictures.normal},
+            {PROP_HOVER_IMAGE_ID, pictures.hovered},
+            {PROP_FOCUS_IMAGE_ID, pictures.focused},
+            {PROP_FOCUS_HOVER_IMAGE_ID, pictures.focused}};
+}
+
+void ShowToggle(const TogglePictures& pictures) {
+    SetItemProperties(gFavouritesPage[kToggle], ToggleLook(pictures));
+    SetItemString(gFavouritesPage[kToggleLabel], pictures.label);
+}
+
 void OpenTreePage(const PAGE_INFO* page) {
     FillPageList(page);
-    GUI_ITEM& tree = ReplaceListIn(kTreeArea, kTreeWidth, kTreeHeight);
+    GUI_ITEM& tree = ReplaceListIn(kTreeArea, kTreeListBox, kTreeSpacing);
     if (page) AddPageQuestions(tree, *page, TreeEntry());
     RefreshTree(gFavouritesPage[kTreeArea]);
-    SetItemString(gFavouritesPage[kToggle], STR_EXPAND_ALL);
+    gTreeExpanded = false;
+    ShowToggle(kExpandPictures);
     FocusTree();
 }
 
-void TreeMapToggleExpand(GUI_ITEM& button) {
-    const bool expand = button.own.stringId == STR_EXPAND_ALL;
+// The picture and its label both toggle.
+void TreeMapToggleExpand() {
+    gTreeExpanded = !gTreeExpanded;
     GUI_ITEM& tree = ListIn(kTreeArea);
-    tree.view->NotifyTree(expand ? NOTIFY_EXPAND_ALL : NOTIFY_COLLAPSE_ALL);
+    tree.view->NotifyTree(gTreeExpanded ? NOTIFY_EXPAND_ALL : NOTIFY_COLLAPSE_ALL);
     tree.widget->GetChildHost()->SetY(0);
-    SetItemString(button, expand ? STR_COLLAPSE_ALL : STR_EXPAND_ALL);
+    ShowToggle(gTreeExpanded ? kCollapsePictures : kExpandPictures);
     FocusTree();
 }
 
@@ -195,11 +282,16 @@ void TreeMapScroll(GUI_ITEM& button) {
 Item ScrollButton(KEY_ACTION action, PICTURE_ID normal, PICTURE_ID lit) {
     return Button(0, TreeMapScroll)
         .Tag(action)
-        .With({Width(44),
-               {PROP_IMAGE_ID, normal},
+        .With({{PROP_IMAGE_ID, normal},
                {PROP_FOCUS_IMAGE_ID, lit},
                {PROP_HOVER_IMAGE_ID, lit},
                {PROP_FOCUS_HOVER_IMAGE_ID, lit}});
+}
+
+Item ToggleLabel() {
+    return Link(STR_EXPAND_ALL, TreeMapToggleExpand)
+        .Focusable(false)
+        .With({FontSize(kTextSize), {PROP_REPORT_WHEN_NOT_FOCUSABLE, true}, {PROP_TEXT_ALIGN, ALIGN_NEAR}});
 }
 
 void OnRecoverDefault() {
@@ -220,27 +312,33 @@ void LeaveFavouritesPage() {
 
 void BuildFavouritesPage() {
     const Item area = Group().With(BackColor(kFieldColor));
+    const Properties title = FontSize(kTitleSize);
     gFavouritesPage.Build({
         {kRoot, kNoKey, Popup().OnEscape(LeaveFavouritesPage)},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(79, 622), BackColor(kBandColor)},
+        {kDimmer, kRoot, Dimmer()},
+        {kBackground, kRoot, Band(kBandBox.y, kBandBox.height), BackColor(kBandColor)},
+        {kTreeMapTitle, kRoot, Text(STR_SETUP_TREE_MAP), {PlaceAt(kTreeMapTitleBox), title}},
+        {kPinsetTitle, kRoot, Text(STR_PINSET_TITLE), {PlaceAt(kPinsetTitleBox), title}},
 
-        {kNoKey, kRoot, Line(STR_SETUP_TREE_MAP), {Box(16, 88, 540, 30), FontSize(kTitleSize)}},
-        {kPageList, kRoot, VerticalList(), {Box(16, kPanelTop, kPageListWidth, kTreeHeight), BackColor(kPanelColor)}},
-        {kTreeArea, kRoot, area, Box(156, kPanelTop, kTreeWidth, kTreeHeight)},
-
-        {kNoKey, kRoot, Line(STR_PINSET_TITLE), {Box(574, 88, kPinsetWidth, 30), FontSize(kTitleSize)}},
-        {kPinsetArea, kRoot, area, Box(574, kPanelTop, kPinsetWidth, kPinsetHeight)},
-        {kNoKey, kRoot, Picture(PICTURE_HELP), Box(574, 508, 26, 26)},
-        {kHelp, kRoot, Text(STR_PINSET_HELP), {At(610, 512), Width(398), FontSize(13), TextColor(kSoftTextColor)}},
-
-        {kToggle, kRoot, Button(STR_EXPAND_ALL, TreeMapToggleExpand), {At(156, kButtonsTop), Width(180)}},
-        {kNoKey, kRoot, ScrollButton(KEY_ACTION_PAGE_UP, PICTURE_PAGE_UP, PICTURE_PAGE_UP_LIT), At(460, kButtonsTop)},
-        {kNoKey, kRoot, ScrollButton(KEY_ACTION_PAGE_DOWN, PICTURE_PAGE_DOWN, PICTURE_PAGE_DOWN_LIT),
-         At(512, kButtonsTop)},
-        {kNoKey, kRoot, Button(STR_RECOVER_DEFAULT, OnRecoverDefault), {At(574, kButtonsTop), Width(174)}},
-        {kNoKey, kRoot, Button(STR_DELETE_ALL, OnDeleteAll), {At(756, kButtonsTop), Width(122)}},
-        {kNoKey, kRoot, Button(STR_EXIT_WITH_ESC, LeaveFavouritesPage), {At(886, kButtonsTop), Width(122)}},
+        {kLeftColumn, kRoot, Group(), Place(kLeftColumnBox)},
+        {kPageList, kLeftColumn, VerticalList(), {Place(kPageListBox), BackColor(kPanelColor)}},
+        {kTreeArea, kRoot, area, Place(kTreeAreaBox)},
+        {kPinsetArea, kRoot, area, Place(kPinsetAreaBox)},
+        {kPinsetFoot, kRoot, Group(), Place(kPinsetFootBox)},
+        {kButtonRow, kRoot, Group(), Place(kButtonRowBox)},
+        {kRecoverDefault, kButtonRow, Button(STR_RECOVER_DEFAULT, OnRecoverDefault), Place(kRecoverDefaultBox)},
+        {kDeleteAll, kButtonRow, Button(STR_DELETE_ALL, OnDeleteAll), Place(kDeleteAllBox)},
+        {kExit, kButtonRow, Button(STR_EXIT_WITH_ESC, LeaveFavouritesPage), Place(kExitBox)},
+        {kHelpIcon, kRoot, Picture(PICTURE_HELP), Place(kHelpIconBox)},
+        {kHelp, kRoot, Text(STR_PINSET_HELP), {PlaceAt(kHelpBox), FontSize(kHelpSize), TextColor(kHelpColor)}},
+        // Last, so that Tab goes from the tree to the Pinset list; from left to right.
+        {kTreeButtons, kRoot, Group(), Place(kTreeButtonsBox)},
+        {kToggle, kTreeButtons, Link(0, TreeMapToggleExpand), {Place(kToggleBox), ToggleLook(kExpandPictures)}},
+        {kToggleLabel, kTreeButtons, ToggleLabel(), Place(kToggleLabelBox)},
+        {kPageUp, kTreeButtons, ScrollButton(KEY_ACTION_PAGE_UP, PICTURE_PAGE_UP, PICTURE_PAGE_UP_LIT),
+         Place(kPageUpBox)},
+        {kPageDown, kTreeButtons, ScrollButton(KEY_ACTION_PAGE_DOWN, PICTURE_PAGE_DOWN, PICTURE_PAGE_DOWN_LIT),
+         Place(kPageDownBox)},
     });
 }
 

@@ -23,8 +23,14 @@ public:
 
 private:
     void Arrange();
+    bool FocusEnd(SCROLL_EDGE edge);
     void RevealIfOutOfSight(CView* item);
+    void RevealWhole(const CView* item);
+    void ShowWholeItems();
     bool TakesKey(uint32_t notification) const;
 
     Ref<CColumnScrollLayout> layout_ = MakeRef<CColumnScrollLayout>();
+    // A strip too short for all its items moves by whole ones, and leaves out those that it would cut.
+    bool wholeItems_ = false;
+    const CView* held_ = nullptr;  // the item that the pointer holds, which stays in sight meanwhile
 };

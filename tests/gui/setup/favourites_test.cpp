@@ -5,7 +5,10 @@
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/popups/change_log.h"
+#include "gui/toolkit/event_manager.h"
 #include "platform/uefi/private/form_ids.h"
+#include "platform/uefi/private/picture_ids.h"
+#include "tests/gui/setup/page_boxes.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -35,6 +38,46 @@ protected:
 
     uint8_t DeletedAll() { return machine.Variable<uint8_t>(u"CheckFavDelAll"); }
 };
+
+// The page's boxes, each within its parent; the titles and the help are as high as their lines.
+constexpr uint32_t kRoot = 36864, kLeftColumn = 36870, kTreeButtons = 36876, kButtonRow = 36887;
+constexpr PlacedBox kFavouritesPageBoxes[] = {
+    {kRoot, 0, 0, 1024, 768, kNoKey},         {36868, 14, 82, 469, kFits, kRoot},
+    {36869, 624, 82, 382, kFits, kRoot},      {kLeftColumn, 15, 108, 127, 550, kRoot},
+    {36871, 0, 0, 127, 550, kLeftColumn},     {36872, 143, 108, 469, 516, kRoot},
+    {kTreeButtons, 143, 626, 469, 31, kRoot}, {36880, 0, 0, 31, 31, kTreeButtons},
+    {36881, 37, 0, 200, 31, kTreeButtons},    {36878, 373, 0, 44, 31, kTreeButtons},
+    {36879, 425, 0, 44, 31, kTreeButtons},    {36874, 624, 108, 382, 357, kRoot},
+    {36875, 4, 4, 374, 300, 36874},           {36877, 624, 466, 382, 32, kRoot},
+    {kButtonRow, 623, 624, 384, 34, kRoot},   {36889, 0, 0, 150, 34, kButtonRow},
+    {36890, 155, 0, 112, 34, kButtonRow},     {36891, 272, 0, 112, 34, kButtonRow},
+    {36899, 623, 515, 26, 26, kRoot},         {36888, 657, 516, 349, kFits, kRoot},
+};
+
+TEST_F(FavouritesTest, PageStandsWhereItsTableSays) {
+    EnterSetup();
+    machine.Press(Key::F3);
+    ASSERT_TRUE(machine.Shows("Setup Tree Map"));
+    ExpectShownPageBoxes(machine, kFavouritesPageBoxes);
+    machine.Call([] {
+        const GUI_ITEM* help = FindItemByKey(gShownPage->Root(), 36888);
+        ASSERT_TRUE(help && help->view);
+        EXPECT_LE(help->view->GetAbsY() + help->view->GetHeight(), 624) << "the help stays above the buttons";
+    });
+}
+
+TEST_F(FavouritesTest, EveryTextFitsItsBoxInEachLanguage) {
+    ExpectWholeTextsEverywhere(
+        machine, [](const TextCase&) {},
+        [this](const TextCase& at) {
+            machine.Press(Key::F3);
+            machine.Settle();
+            if (const char* folder = std::getenv("SCREENSHOTS")) {
+                machine.Screenshot(std::string(folder) + "/pinset-" + std::string(at.language) + "-" +
+                                   std::to_string(at.screen.x) + ".png");
+            }
+        });
+}
 
 TEST_F(FavouritesTest, QuestionPinnedTwiceIsSavedOnceAndCanBeEditedOnTheTab) {
     EnterWithoutFavourites();
@@ -112,8 +155,8 @@ TEST_F(FavouritesTest, KeysAloneReachANestedQuestionAndF4GoesToIt) {
 }
 
 TEST_F(FavouritesTest, PointerExpandsScrollsPinsAndRemoves) {
-    constexpr int kAddButtonX = 528, kRemoveButtonX = 980;
-    constexpr sim::Point kPageUp{482, 671}, kPageDown{534, 671};
+    constexpr int kAddButtonX = 584, kRemoveButtonX = 982;
+    constexpr sim::Point kPageUp{538, 641}, kPageDown{590, 641};
     EnterWithoutFavourites();
     machine.Press(Key::F3);
     machine.Click("Advanced");
@@ -130,6 +173,44 @@ TEST_F(FavouritesTest, PointerExpandsScrollsPinsAndRemoves) {
     EXPECT_TRUE(machine.Shows("CPU Configuration"));
     machine.Click("collapse all");
     EXPECT_FALSE(machine.Shows("Virtualization"));
+}
+
+TEST_F(FavouritesTest, TreeUnfoldsAndFoldsByThePictureItsLabelAndTheKeyboard) {
+    constexpr uint32_t kToggle = 36880;
+    constexpr sim::Point kTogglePicture{158, 641};
+    const auto toggleShows = [this](uint16_t picture, std::string_view label) {
+        const uint16_t shown = machine.Call([] {
+            const GUI_ITEM* toggle = FindItemByKey(gShownPage->Root(), kToggle);
+            return toggle && toggle->widget ? toggle->widget->pictures[LOOK_NORMAL].id : uint16_t{0};
+        });
+        EXPECT_EQ(shown, picture);
+        EXPECT_TRUE(machine.Shows(label));
+    };
+    EnterWithoutFavourites();
+    machine.Press(Key::F3);
+    machine.Click("Advanced");
+    toggleShows(PICTURE_EXPAND_ALL, "expand all");
+
+    machine.Click(kTogglePicture);
+    EXPECT_TRUE(machine.Shows("Virtualization"));
+    toggleShows(PICTURE_COLLAPSE_ALL, "collapse all");
+    machine.Click("collapse all");
+    EXPECT_FALSE(machine.Shows("Virtualization"));
+    toggleShows(PICTURE_EXPAND_ALL, "expand all");
+
+    // From the tree past the empty Pinset list to its buttons, and on to the tree's.
+    machine.Press(Key::Tab, 2);
+    ASSERT_TRUE(machine.Call([] {
+        const GUI_ITEM* toggle = FindItemByKey(gShownPage->Root(), kToggle);
+        return toggle && CEventManager::Instance().GetFocus() == toggle->view;
+    }));
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Virtualization"));
+    toggleShows(PICTURE_COLLAPSE_ALL, "collapse all");
+
+    // Another page starts folded.
+    machine.Click("Boot");
+    toggleShows(PICTURE_EXPAND_ALL, "expand all");
 }
 
 TEST_F(FavouritesTest, FormOpenedFromTheTabLeadsBackToIt) {

@@ -14,6 +14,8 @@ using Order = std::vector<uint16_t>;
 using Texts = std::vector<std::string>;
 
 const Texts kPanels = {"Setup", "Continue Booting", "Shell", "Boot Order", "BBS Menu"};
+constexpr uint32_t kFirstPanel = 0x2D;
+constexpr int kStripTop = 105;
 
 class FrontPageTest : public EasyTest {
 protected:
@@ -28,9 +30,38 @@ protected:
         LeaveAdvancedMode();
     }
 
+    // The strip shows only four of them at once.
     Texts PanelsFromTheLeft() {
         Texts panels = kPanels;
-        std::ranges::sort(panels, {}, [this](const std::string& panel) { return machine.Locate(panel).x; });
+        const std::vector<int32_t> places = machine.Call([] {
+            std::vector<int32_t> x;
+            for (uint32_t key = kFirstPanel; key < kFirstPanel + kPanels.size(); ++key) {
+                const GUI_ITEM* panel = FindItemByKey(gShownPage->Root(), key);
+                x.push_back(panel && panel->view ? panel->view->GetX() : -1);
+            }
+            return x;
+        });
+        std::ranges::sort(panels, {}, [&](const std::string& panel) {
+            return places[std::ranges::find(kPanels, panel) - kPanels.begin()];
+        });
+        return panels;
+    }
+
+    // The pointer drags the strip, above its panels, as far to the left as it goes.
+    static constexpr sim::Point kStripRight{800, 200}, kStripLeft{400, 200};
+    void BringInLastPanel() {
+        machine.Drag(kStripRight, kStripLeft);
+        machine.Settle();
+    }
+
+    // The captions of the panels that the strip draws, from the left.
+    Texts ShownPanels() {
+        std::vector<sim::ShownText> shown = sim::GraphicalTexts();
+        std::ranges::sort(shown, {}, &sim::ShownText::left);
+        Texts panels;
+        for (const sim::ShownText& each : shown) {
+            if (std::ranges::count(kPanels, each.text) != 0 && each.top > kStripTop) panels.push_back(each.text);
+        }
         return panels;
     }
 
@@ -55,11 +86,6 @@ protected:
     }
 
     static inline const Language kEnglish{"en-US", "Hardware Monitor", "Continue Booting"};
-    static inline const Language kFrench{"fr-FR", "Moniteur matériel", "Continuer le démarrage"};
-    static inline const Language kRussian{"ru-RU", "Мониторинг", "Продолжить загрузку"};
-    static inline const Language kGerman{"de-DE", "Hardware-Monitor", "Weiter starten"};
-    static inline const Language kSpanish{"es-ES", "Monitorización", "Continuar arranque"};
-    static inline const Language kJapanese{"ja-JP", "ハードウェア監視", "起動を続ける"};
 
     void StoreLayout(const Order& order) {
         const auto bytes = BytesOfRange(order);
@@ -123,30 +149,74 @@ TEST_F(FrontPageTest, PopupsStandWhereTheirTablesSay) {
     EXPECT_NEAR(machine.Locate("Option B").y, 130 + 50 / 2, 2) << "the first row stands at the top of the list";
     machine.Press({Key::Escape, Key::Enter});
 
+    BringInLastPanel();
     machine.Click("BBS Menu");
     ExpectShownPageBoxes(machine, kBootMenuPopupBoxes);
 }
 
-TEST_F(FrontPageTest, TextsAreWholeOnTheLargeScreen) {
-    SetBootOptions({1, 2});
-    const auto look = [this](const Language& language, const std::string& page) {
-        machine.Settle();
-        if (const char* folder = std::getenv("SCREENSHOTS")) {
-            machine.Screenshot(std::string(folder) + "/" + page + "-" + language.code + ".png");
-        }
-        for (const sim::ShownText& cut : sim::CutTexts()) {
-            ADD_FAILURE() << language.code << " " << page << ": \"" << cut.text << "\" is cut short at " << cut.left
-                          << "," << cut.top;
-        }
-    };
-    for (const Language& language : {kEnglish, kFrench, kGerman, kRussian, kSpanish, kJapanese}) {
-        EnterFrontPageIn(language, {1920, 1080});
-        look(language, "front");
-        machine.Call(ShowBootOrderPopup);
-        look(language, "boot-order");
-        machine.Call(ShowBootMenuPopup);
-        look(language, "boot-menu");
+TEST_F(FrontPageTest, TextsAreWholeOnBothScreensInEveryLanguage) {
+    using Show = void (*)();
+    for (const auto& [page, show] : {std::pair<const char*, Show>{"front", nullptr},
+                                     {"boot-order", ShowBootOrderPopup},
+                                     {"boot-menu", ShowBootMenuPopup}}) {
+        ExpectWholeTextsEverywhere(
+            machine,
+            [this](const TextCase&) {
+                SetBootOptions({1, 2});
+            },
+            [this, page, show](const TextCase& at) {
+                machine.Press({Key::Tab, Key::Escape, Key::Enter});
+                if (show) machine.Call(show);
+                machine.Settle();
+                if (const char* folder = std::getenv("SCREENSHOTS")) {
+                    machine.Screenshot(std::string(folder) + "/" + page + "-" + std::string(at.language) + "-" +
+                                       std::to_string(at.screen.x) + ".png");
+                }
+            });
     }
+}
+
+// Four panels fit the strip; the focus brings the fifth in whole and leaves out the first, and the pointer can drag it
+// in.
+TEST_F(FrontPageTest, StripShowsWholePanelsOnlyAsTheFocusMoves) {
+    const Texts firstFour(kPanels.begin(), kPanels.end() - 1), lastFour(kPanels.begin() + 1, kPanels.end());
+    EnterFrontPage();
+    EXPECT_EQ(ShownPanels(), firstFour);
+    machine.Press(Key::Right, 3);
+    EXPECT_EQ(ShownPanels(), firstFour) << "the fourth panel is in sight already";
+    machine.Press(Key::Right);
+    EXPECT_EQ(ShownPanels(), lastFour);
+    EXPECT_NEAR(machine.Locate("Continue Booting").x, 90 + 195 / 2, 2) << "by a whole panel";
+    machine.Press(Key::Left, 3);
+    EXPECT_EQ(ShownPanels(), lastFour);
+    machine.Press(Key::Left);
+    EXPECT_EQ(ShownPanels(), firstFour);
+
+    BringInLastPanel();
+    EXPECT_EQ(ShownPanels(), lastFour);
+    EXPECT_TRUE(sim::CutTexts().empty());
+    machine.Click("BBS Menu");
+    EXPECT_TRUE(machine.Shows("SATA6G_1"));
+    machine.Press({Key::Escape, Key::Enter});
+    ASSERT_TRUE(machine.Shows("Continue Booting"));
+    machine.Drag(kStripLeft, kStripRight);
+    machine.Settle();
+    EXPECT_EQ(ShownPanels(), firstFour);
+    machine.Click("Setup");
+    EXPECT_TRUE(machine.Shows("Pinset(F3)"));
+}
+
+TEST_F(FrontPageTest, PanelDraggedPastTheStripsEndStaysInSight) {
+    EnterFrontPage();
+    const sim::Point from = machine.Locate("Boot Order");
+    machine.MoveTo(from);
+    machine.ButtonDown();
+    for (const int step : {40, 80, 120}) machine.MoveTo({from.x + step, from.y});
+    machine.Settle();
+    EXPECT_EQ(ShownPanels(), (Texts{"Setup", "Continue Booting", "Shell", "BBS Menu", "Boot Order"})) << "while held";
+    machine.ButtonUp();
+    machine.Settle();
+    EXPECT_EQ(ShownPanels(), (Texts{"Continue Booting", "Shell", "BBS Menu", "Boot Order"}));
 }
 
 TEST_F(FrontPageTest, SaveStoresTheLayoutOnceThePageWasBuilt) {
@@ -220,8 +290,10 @@ TEST_F(FrontPageTest, BootMenuBootsTheEntryThatItNames) {
     machine.PowerOn();
     machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, {2, 0, 1, 0});
     EnterFrontPage();
+    BringInLastPanel();
     machine.Click("BBS Menu");
     machine.Press({Key::Escape, Key::Enter});
+    BringInLastPanel();
     machine.Click("BBS Menu");
     machine.Click("SECOND");
     EXPECT_EQ(machine.Booted(), "Disk 2");

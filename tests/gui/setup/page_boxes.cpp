@@ -1,7 +1,9 @@
 #include "tests/gui/setup/page_boxes.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/items/page_table.h"
@@ -11,21 +13,42 @@
 
 namespace {
 
-bool Contains(const CView& box, const CView& view) {
-    constexpr int32_t kSlack = 1;
-    return view.GetAbsX() >= box.GetAbsX() - kSlack && view.GetAbsY() >= box.GetAbsY() - kSlack &&
-           view.GetAbsX() + view.GetWidth() <= box.GetAbsX() + box.GetWidth() + kSlack &&
-           view.GetAbsY() + view.GetHeight() <= box.GetAbsY() + box.GetHeight() + kSlack;
+// A rectangle on the screen.
+struct Area {
+    int32_t left, top, right, bottom;
+};
+
+Area AreaOf(const CView& view) {
+    return {view.GetAbsX(), view.GetAbsY(), view.GetAbsX() + view.GetWidth(), view.GetAbsY() + view.GetHeight()};
 }
 
-void CollectOutside(const CView& box, const CView& view, std::vector<std::string>& outside) {
-    if (!view.IsVisible()) return;
+bool Contains(const Area& box, const Area& area) {
+    constexpr int32_t kSlack = 1;
+    return area.left >= box.left - kSlack && area.top >= box.top - kSlack && area.right <= box.right + kSlack &&
+           area.bottom <= box.bottom + kSlack;
+}
+
+bool Meets(const Area& one, const Area& other) {
+    return one.left < other.right && other.left < one.right && one.top < other.bottom && other.top < one.bottom;
+}
+
+Area Within(const Area& one, const Area& other) {
+    return {std::max(one.left, other.left), std::max(one.top, other.top), std::min(one.right, other.right),
+            std::min(one.bottom, other.bottom)};
+}
+
+// `sight` is what the views that clip their children leave of the box: a text wholly outside it is scrolled away,
+// not cut.
+void CollectOutside(const Area& box, const CView& view, const Area& sight, std::vector<std::string>& outside) {
+    if (!view.IsVisible() || view.GetAlpha() == 0) return;
+    const Area area = AreaOf(view);
     const CTextView* text = view.GetTextView();
-    if (text && !text->GetPlainText().empty() && !Contains(box, view)) {
+    if (text && !text->GetPlainText().empty() && Meets(area, sight) && !Contains(box, area)) {
         outside.push_back(sim::ToUtf8(text->GetPlainText()));
     }
+    const Area inner = view.GetClipChildren() ? Within(sight, area) : sight;
     for (const CView* child = view.GetFirstChild(); child; child = child->GetNextSibling()) {
-        CollectOutside(box, *child, outside);
+        CollectOutside(box, *child, inner, outside);
     }
 }
 
@@ -71,7 +94,8 @@ void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxe
 std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page) {
     std::vector<std::string> outside;
     ForEachItem(page, [&outside](const GUI_ITEM& item) {
-        if (item.view && IsOnScreen(*item.view)) CollectOutside(*item.view, *item.view, outside);
+        constexpr Area kEverywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+        if (item.view && IsOnScreen(*item.view)) CollectOutside(AreaOf(*item.view), *item.view, kEverywhere, outside);
     });
     return outside;
 }

@@ -7,10 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/setup/items/page_display.h"
 #include "tests/sim/machine.h"
-
-struct GUI_ITEM;
-class GUI_PAGE;
 
 // A side that follows the item's content: a text is as high as its lines, a list as its rows.
 constexpr int32_t kFits = -1;
@@ -30,7 +28,8 @@ void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes);
 // The same for the page on the screen.
 void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxes);
 
-// Texts that run out of the box of the item that shows them, which need not clip them.
+// Texts that run out of the box of the item that shows them, which need not clip them. Those that a scrolling list
+// has moved wholly out of sight are not counted; one that it shows in part is.
 std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page);
 
 // What a case of ExpectWholeTextsEverywhere is: the screen, the language and a name for its failures.
