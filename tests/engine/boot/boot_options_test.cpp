@@ -113,6 +113,79 @@ TEST_F(BootOptionsTest, AStoreThatCannotBeListedLeavesTheOrdersAlone) {
     EXPECT_EQ(BootOrder(), Order({1, 3, 10, 2}));
 }
 
+// Taken for an empty order, an order that could not be read would be rebuilt from the table at power-on.
+TEST_F(BootOptionsTest, AnOrderThatCannotBeReadIsNotRewritten) {
+    for (const EFI_STATUS failure : {EFI_DEVICE_ERROR, EFI_OUT_OF_RESOURCES}) {
+        SCOPED_TRACE(failure);
+        AddSystems({3, 1, 10});
+        AddSystem(2);
+        machine.nvram.FailReads(u"BootOrder", failure);
+        EnterSetup();
+        EXPECT_EQ(gBootOptions.size(), 4u);
+        machine.nvram.StopFailing();
+        EXPECT_EQ(BootOrder(), Order({3, 1, 10}));
+
+        machine.PowerOn();
+        EXPECT_EQ(WaitForBoot(), "System 3");
+        EXPECT_EQ(BootOrder(), Order({3, 1, 10, 2}));
+    }
+}
+
+// A table without the whole store saves the options that it lacks from the stored order; without that order the save
+// fails rather than drop them.
+TEST_F(BootOptionsTest, AnOrderSavedFromAPartialTableNeedsTheStoredOrder) {
+    constexpr size_t kNameLength = 200;
+    AddSystems({3, 1, 10});
+    machine.nvram.Set(u"boot000a", EFI_GLOBAL_VARIABLE, machine.VariableBytes(u"Boot000A"));
+    machine.nvram.Delete(u"Boot000A", EFI_GLOBAL_VARIABLE);
+    machine.nvram.Set(std::u16string(kNameLength, u'n'), EFI_GLOBAL_VARIABLE, {1});
+    machine.pool.FailSize((kNameLength + 2) * sizeof(char16_t));
+    EnterSetup();
+    ASSERT_EQ(gBootOptions.size(), 2u);
+    Choose(kBootOrderVariable, 0, 1);
+    machine.nvram.FailReads(u"BootOrder");
+    EXPECT_FALSE(Save());
+    machine.nvram.StopFailing();
+    EXPECT_EQ(BootOrder(), Order({3, 1, 10}));
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({1, 3, 10}));
+}
+
+// An option that memory cannot hold is left out of this boot, and stays stored and in its place.
+TEST_F(BootOptionsTest, AnOptionThatCannotBeCopiedIsSkippedAndKept) {
+    constexpr size_t kLargeData = 20000;
+    constexpr size_t kOddData = 4099;
+    const struct {
+        size_t dataSize;
+        bool refuseLarger;  // else only blocks of the data's own size
+    } cases[] = {{kLargeData, true}, {kOddData, false}};
+    for (const auto& [dataSize, refuseLarger] : cases) {
+        SCOPED_TRACE(dataSize);
+        AddSystems({3, 2, 1});
+        AddSystem(2, LOAD_OPTION_ACTIVE, Bytes(dataSize, 0x5A));
+        const Bytes stored = machine.VariableBytes(u"Boot0002");
+        if (refuseLarger) {
+            // Setup's own pictures are larger too, so this boot goes on as far as it can.
+            machine.pool.FailLargerThan(dataSize - 1);
+            machine.PowerOn();
+            WaitForBoot();
+        } else {
+            machine.pool.FailSize(dataSize);
+            EnterSetup();
+            EXPECT_EQ(FindBootOption(2), nullptr);
+            EXPECT_NE(FindBootOption(3), nullptr);
+        }
+        ASSERT_FALSE(machine.IsHalted());
+        machine.pool.StopFailing();
+        EXPECT_EQ(BootOrder(), Order({3, 2, 1}));
+        EXPECT_EQ(machine.VariableBytes(u"Boot0002"), stored);
+
+        machine.PowerOn();
+        EXPECT_EQ(WaitForBoot(), "System 3");
+        EXPECT_EQ(BootOrder(), Order({3, 2, 1}));
+    }
+}
+
 TEST_F(BootOptionsTest, DisablingAHiddenOptionLeavesNoMarkerInTheOrder) {
     AddSystems({1, 2});
     AddSystem(1, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
