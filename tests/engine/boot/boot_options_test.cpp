@@ -151,37 +151,33 @@ TEST_F(BootOptionsTest, AnOrderSavedFromAPartialTableNeedsTheStoredOrder) {
     EXPECT_EQ(BootOrder(), Order({1, 3, 10}));
 }
 
-// An option that memory cannot hold is left out of this boot, and stays stored and in its place.
-TEST_F(BootOptionsTest, AnOptionThatCannotBeCopiedIsSkippedAndKept) {
-    constexpr size_t kLargeData = 20000;
-    constexpr size_t kOddData = 4099;
-    const struct {
-        size_t dataSize;
-        bool refuseLarger;  // else only blocks of the data's own size
-    } cases[] = {{kLargeData, true}, {kOddData, false}};
-    for (const auto& [dataSize, refuseLarger] : cases) {
-        SCOPED_TRACE(dataSize);
+// An option that cannot be read, or whose copy memory refuses, is left out of this boot, and stays stored and in its
+// place.
+TEST_F(BootOptionsTest, AnOptionThatCannotBeReadOrCopiedIsSkippedAndKept) {
+    // A size that no other block of the boot has.
+    constexpr size_t kOddDataSize = 4099;
+    for (const bool readFails : {true, false}) {
+        SCOPED_TRACE(readFails ? "read" : "copy");
         AddSystems({3, 2, 1});
-        AddSystem(2, LOAD_OPTION_ACTIVE, Bytes(dataSize, 0x5A));
+        AddSystem(2, LOAD_OPTION_ACTIVE, Bytes(kOddDataSize, 0x5A));
         const Bytes stored = machine.VariableBytes(u"Boot0002");
-        if (refuseLarger) {
-            // Setup's own pictures are larger too, so this boot goes on as far as it can.
-            machine.pool.FailLargerThan(dataSize - 1);
-            machine.PowerOn();
-            WaitForBoot();
+        if (readFails) {
+            machine.nvram.FailReads(u"Boot0002");
         } else {
-            machine.pool.FailSize(dataSize);
-            EnterSetup();
-            EXPECT_EQ(FindBootOption(2), nullptr);
-            EXPECT_NE(FindBootOption(3), nullptr);
+            machine.pool.FailSize(kOddDataSize);
         }
+        EnterSetup();
         ASSERT_FALSE(machine.IsHalted());
+        EXPECT_EQ(FindBootOption(2), nullptr);
+        EXPECT_NE(FindBootOption(1), nullptr);
         machine.pool.StopFailing();
+        machine.nvram.StopFailing();
         EXPECT_EQ(BootOrder(), Order({3, 2, 1}));
         EXPECT_EQ(machine.VariableBytes(u"Boot0002"), stored);
 
         machine.PowerOn();
         EXPECT_EQ(WaitForBoot(), "System 3");
+        EXPECT_NE(FindBootOption(2), nullptr);
         EXPECT_EQ(BootOrder(), Order({3, 2, 1}));
     }
 }
