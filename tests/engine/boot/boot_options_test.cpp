@@ -364,6 +364,20 @@ TEST_F(LegacyBootTest, AnEditedGroupIsSavedWithItsDisabledDevices) {
     EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({3, 2, 1}));
 }
 
+// The groups are placed by the stored order: without it the edited groups cannot be saved, and the save says so.
+TEST_F(LegacyBootTest, GroupsAreNotSavedWithoutTheStoredOrder) {
+    SetGroups(Disks({1, 2, 3}));
+    EnterSetup();
+    SelectLegacyGroup(0);
+    Choose(kLegacyOrderVariable, LEGACY_DEV_ORDER_GROUP::kHeaderSize, kOff);
+    machine.nvram.FailReads(u"BootOrder");
+    EXPECT_FALSE(Save());
+    machine.nvram.StopFailing();
+    EXPECT_EQ(StoredGroups(), Disks({1, 2, 3}));
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(StoredGroups(), Disks({2, 3, 0xFF01}));
+}
+
 // A boot order that could not be written may still name an option that is gone; the groups after it are kept.
 TEST_F(LegacyBootTest, GroupsAreSavedPastAnOrderNumberWithoutAnOption) {
     SetGroups(Disks({1, 2, 3}));
