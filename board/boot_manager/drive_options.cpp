@@ -87,8 +87,8 @@ std::optional<uint16_t> AddOption(const Drive& drive, std::vector<uint16_t>& tak
 
 // Flash wears: an order is only written when it changes.
 void StoreOrder(const char16_t* name, const EFI_GUID& vendor, uint32_t attributes, const std::vector<uint16_t>& order) {
-    if (order != ReadVariableAsArray<uint16_t>(name, vendor))
-        WriteVariable(name, vendor, attributes, BytesOfRange(order));
+    const std::optional<std::vector<uint16_t>> stored = ReadVariableAsArray<uint16_t>(name, vendor);
+    if (!stored || order != *stored) WriteVariable(name, vendor, attributes, BytesOfRange(order));
 }
 
 }  // namespace
@@ -97,9 +97,11 @@ void RefreshDriveOptions() {
     // Without the whole list an option that was not listed would count as missing, and its drive would get a second
     // one.
     const std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(u"Boot");
-    if (!options) return;
+    // Nor may an order that could not be read be rewritten from nothing.
+    std::optional<std::vector<uint16_t>> stored = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    if (!options || !stored) return;
     std::vector<Drive> drives = FindBootableDrives();
-    std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    std::vector<uint16_t>& order = *stored;
     std::vector<uint16_t> taken;
     for (const auto& [number, name] : *options) {
         taken.push_back(number);

@@ -37,7 +37,11 @@ std::optional<std::u16string> DeletableOptionName(const std::u16string& variable
 
 void FillSlots(DeleteList& list, std::span<uint8_t> packageList) {
     list.numbers.clear();
-    for (const uint16_t number : ReadVariableAsArray<uint16_t>(list.order->name, list.order->guid)) {
+    // Without the order the slots stay unused.
+    const std::optional<std::vector<uint16_t>> order =
+        ReadVariableAsArray<uint16_t>(list.order->name, list.order->guid);
+    if (!order) return;
+    for (const uint16_t number : *order) {
         if (list.numbers.size() == list.slots.size()) break;
         const std::optional<std::u16string> name = DeletableOptionName(Format(list.optionName, number));
         if (!name || number == kNothingToDelete) continue;

@@ -211,7 +211,9 @@ bool IsActiveOption(uint16_t number) {
 }
 
 std::vector<uint16_t> LeadingActiveOptions() {
-    std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    // An order that could not be read boots nothing from it, and is left as it is.
+    std::vector<uint16_t> order =
+        ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE).value_or(std::vector<uint16_t>());
     order.erase(std::ranges::find_if_not(order, IsActiveOption), order.end());
     return order;
 }

@@ -5,15 +5,27 @@
 #include "platform/runtime/command_variables.h"
 #include "platform/runtime/fallible.h"
 
-PoolBuffer ReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes) {
+std::optional<PoolBuffer> TryReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes) {
     size_t size = 0;
-    if (gRT->GetVariable(name, &vendor, nullptr, &size, nullptr) != EFI_BUFFER_TOO_SMALL) return {};
+    EFI_STATUS status = gRT->GetVariable(name, &vendor, nullptr, &size, nullptr);
+    // A store that holds no bytes for it answers success.
+    if (status == EFI_NOT_FOUND || status == EFI_SUCCESS) return PoolBuffer();
+    if (status != EFI_BUFFER_TOO_SMALL) return std::nullopt;
     PoolBuffer value = PoolBuffer::Allocate(size);
+    if (!value) return std::nullopt;
     uint32_t stored = 0;
-    if (!value || EFI_ERROR(gRT->GetVariable(name, &vendor, &stored, &size, value.data()))) return {};
-    if (!AcceptVariableAttributes(name, vendor, stored)) return {};
+    status = gRT->GetVariable(name, &vendor, &stored, &size, value.data());
+    // Deleted since the size was asked for.
+    if (status == EFI_NOT_FOUND) return PoolBuffer();
+    if (EFI_ERROR(status)) return std::nullopt;
+    if (!AcceptVariableAttributes(name, vendor, stored)) return PoolBuffer();
     if (attributes) *attributes = stored;
     return PoolBuffer::Adopt(value.Release(), size);
+}
+
+PoolBuffer ReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes) {
+    std::optional<PoolBuffer> stored = TryReadVariable(name, vendor, attributes);
+    return stored ? std::move(*stored) : PoolBuffer();
 }
 
 bool VariableExists(const char16_t* name, const EFI_GUID& vendor) {

@@ -1,11 +1,14 @@
 // Reading and writing UEFI variables, whole or as a record.
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/runtime/byte_reader.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/services.h"
 
@@ -20,12 +23,22 @@ std::optional<T> ReadVariableAs(const char16_t* name, const EFI_GUID& vendor, ui
     return ByteReader(stored.Bytes()).Read<T>();
 }
 
-// A variable such as "BootOrder"; a partial last element is dropped.
+// The stored bytes, empty when the variable is not stored; nothing when it could not be read, because memory ran short
+// or the firmware failed. A caller that writes back what it read must not take a failed read for an empty value.
+std::optional<PoolBuffer> TryReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes = nullptr);
+
+// A variable such as "BootOrder"; a partial last element is dropped. Empty when nothing is stored; nothing when it
+// could not be read (see TryReadVariable), so that a shortage is never taken for an empty order.
 template <typename T>
-std::vector<T> ReadVariableAsArray(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes = nullptr) {
-    const PoolBuffer stored = ReadVariable(name, vendor, attributes);
-    const T* first = reinterpret_cast<const T*>(stored.data());
-    return {first, first + stored.size() / sizeof(T)};
+std::optional<std::vector<T>> ReadVariableAsArray(const char16_t* name, const EFI_GUID& vendor,
+                                                  uint32_t* attributes = nullptr) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const std::optional<PoolBuffer> stored = TryReadVariable(name, vendor, attributes);
+    if (!stored) return std::nullopt;
+    std::vector<T> elements;
+    if (!TryResize(elements, stored->size() / sizeof(T))) return std::nullopt;
+    if (!elements.empty()) std::memcpy(elements.data(), stored->data(), elements.size() * sizeof(T));
+    return elements;
 }
 
 bool VariableExists(const char16_t* name, const EFI_GUID& vendor);

@@ -8,7 +8,7 @@ namespace {
 
 using Order = std::vector<uint16_t>;
 
-Order BootOrder() { return ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE); }
+Order BootOrder() { return ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE).value_or(Order()); }
 
 TEST_F(MachineTest, BootOptionsFollowTheDrivesAndKeepTheUsersOrder) {
     machine.PowerOn();
@@ -39,6 +39,27 @@ TEST_F(MachineTest, BootOptionsAreLeftAloneWhenTheStoreCannotBeListed) {
     EXPECT_EQ(BootOrder(), Order({1, 2}));
     EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
     EXPECT_FALSE(machine.HasVariable(u"Boot0003"));
+}
+
+// An order that could not be read is not an empty one: taken for one, it would lose the user's entries to the new
+// drive's option.
+TEST_F(MachineTest, NoDriveGetsAnOptionWhileTheOrderCannotBeRead) {
+    for (const EFI_STATUS failure : {EFI_DEVICE_ERROR, EFI_OUT_OF_RESOURCES}) {
+        SCOPED_TRACE(failure);
+        machine.PowerOn();
+        machine.SetVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, std::array<uint16_t, 2>{2, 1});
+        machine.Stick().files.Write(EFI_REMOVABLE_MEDIA_FILE_NAME, machine.images.OperatingSystem("Stick"));
+        machine.nvram.FailReads(u"BootOrder", failure);
+        machine.PowerOn();
+        ASSERT_FALSE(machine.IsHalted());
+        machine.nvram.StopFailing();
+        EXPECT_EQ(BootOrder(), Order({2, 1}));
+        EXPECT_FALSE(machine.HasVariable(u"Boot0003"));
+
+        machine.PowerOn();
+        EXPECT_EQ(BootOrder(), Order({2, 1, 3}));
+        machine.Stick().files.Remove(EFI_REMOVABLE_MEDIA_FILE_NAME);
+    }
 }
 
 // Another tool may spell an option's name in small letters; a new option must not take its number.

@@ -64,8 +64,10 @@ void RemoveHostBootOptions() {
     // Part of the store would leave hot keys that start nothing; they are removed with their options another time.
     const std::optional<std::vector<LoadOptionVariable>> options = ListLoadOptions(u"Boot");
     const std::optional<std::vector<LoadOptionVariable>> keys = ListLoadOptions(u"Key");
-    if (!options || !keys) return;
-    std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    // An order that could not be read would be written back without the user's entries.
+    std::optional<std::vector<uint16_t>> stored = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    if (!options || !keys || !stored) return;
+    std::vector<uint16_t>& order = *stored;
     size_t removed = 0;
     for (const auto& [number, name] : *options) {
         if (!StartsHostProgram(name)) continue;

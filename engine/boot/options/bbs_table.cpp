@@ -47,7 +47,8 @@ const BOOT_OPTION_ENTRY* FindLegacyOption(uint16_t number) {
 // Numbers the devices that no rank was given yet, group by group in the order of "BootOrder".
 void PrioritizeBootOrderGroups(const BbsTable& table, uint16_t rank) {
     const auto takesRank = [](uint16_t priority) { return priority == BBS_UNPRIORITIZED_ENTRY; };
-    for (const uint16_t number : ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE)) {
+    const std::optional<std::vector<uint16_t>> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    for (const uint16_t number : order.value_or(std::vector<uint16_t>())) {
         const BOOT_OPTION_ENTRY* next = FindLegacyOption(number);
         if (next && !PrioritizeLegacyGroup(table, *next, rank, takesRank)) break;
     }

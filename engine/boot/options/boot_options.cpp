@@ -41,17 +41,32 @@ BOOT_OPTION_ENTRY* Find(OptionTable& table, uint16_t number) {
     return found == table.end() ? nullptr : &*found;
 }
 
+// The entry for a stored option; nothing when memory ran short on the way.
+std::optional<BOOT_OPTION_ENTRY> CopyOption(uint16_t number, const LoadOption& option) {
+    BOOT_OPTION_ENTRY entry{.number = number, .attributes = option.attributes};
+    if (!TryAppend(entry.name, std::u16string_view(option.description)) ||
+        !TryReserve(entry.filePathList, option.path.size()) || !TryReserve(entry.optionalData, option.data.size())) {
+        return std::nullopt;
+    }
+    entry.filePathList.assign(option.path.begin(), option.path.end());
+    entry.optionalData.assign(option.data.begin(), option.data.end());
+    return entry;
+}
+
+// An option that could not be read or copied is left out for this boot, and the table counts as partial, so that
+// no order loses it and nothing rewrites it.
 OptionTable ReadOptions(std::span<const LoadOptionVariable> variables) {
     OptionTable table;
     for (const auto& [number, name] : variables) {
-        const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
-        const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
+        const std::optional<PoolBuffer> stored = TryReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
+        if (!stored) {
+            gTablesAreWhole = false;
+            continue;
+        }
+        const std::optional<LoadOption> option = ParseLoadOption(stored->Bytes());
         if (!option) continue;
-        table.push_back({.number = number,
-                         .attributes = option->attributes,
-                         .name = option->description,
-                         .filePathList = {option->path.begin(), option->path.end()},
-                         .optionalData = {option->data.begin(), option->data.end()}});
+        std::optional<BOOT_OPTION_ENTRY> entry = CopyOption(number, *option);
+        if (!entry || !TryAppend(table, std::move(*entry))) gTablesAreWhole = false;
     }
     return table;
 }
@@ -67,7 +82,8 @@ void AppendDriveSize(BOOT_OPTION_ENTRY& option) {
 // option that the order does not name stays out of sight.
 std::vector<LoadOptionVariable> OptionsInOrder(const char16_t* prefix, const char16_t* orderName) {
     std::vector<LoadOptionVariable> options;
-    for (const uint16_t number : ReadVariableAsArray<uint16_t>(orderName, EFI_GLOBAL_VARIABLE)) {
+    const std::optional<std::vector<uint16_t>> order = ReadVariableAsArray<uint16_t>(orderName, EFI_GLOBAL_VARIABLE);
+    for (const uint16_t number : order.value_or(std::vector<uint16_t>())) {
         if (std::ranges::count(options, number, &LoadOptionVariable::number) != 0) continue;
         std::optional<std::u16string> name = LoadOptionVariableName(prefix, number);
         if (name && !TryAppend(options, LoadOptionVariable{number, std::move(*name)})) break;
@@ -93,13 +109,16 @@ uint16_t HighestUnusedNumber(OptionTable& table) {
 void NormalizeOrder(const char16_t* orderName, OptionTable& table) {
     // A table that lacks options would drop them from the order.
     if (!gTablesAreWhole) return;
+    // Nor may an order that could not be read be rebuilt from the table alone.
+    const std::optional<std::vector<uint16_t>> stored = ReadVariableAsArray<uint16_t>(orderName, EFI_GLOBAL_VARIABLE);
+    if (!stored) return;
     std::vector<uint16_t> order;
     const auto list = [&order](const BOOT_OPTION_ENTRY* option, bool active) {
         if (option && option->IsActive() == active && std::ranges::count(order, option->number) == 0) {
             order.push_back(option->number);
         }
     };
-    for (const uint16_t number : ReadVariableAsArray<uint16_t>(orderName, EFI_GLOBAL_VARIABLE)) {
+    for (const uint16_t number : *stored) {
         list(Find(table, number), true);
     }
     for (const BOOT_OPTION_ENTRY& option : table) list(&option, true);
@@ -214,7 +233,8 @@ EFI_STATUS EnumerateBootOptions() {
     // The platform's own boot is the fast one: it needs only the first option, and must leave the orders alone.
     const bool firstOnly = ReadBootFlow() == BOOT_FLOW_PLATFORM_BOOT;
     if (firstOnly) {
-        const std::vector<uint16_t> order = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+        const std::vector<uint16_t> order =
+            ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE).value_or(std::vector<uint16_t>());
         std::vector<LoadOptionVariable> first;
         if (!order.empty()) {
             first.push_back(

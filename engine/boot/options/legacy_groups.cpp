@@ -25,7 +25,10 @@ constexpr char16_t kDisabledDevs[] = u"DisabledDevs";
 
 uint16_t BbsIndexOf(uint16_t device) { return device & ~Group::kDisabled; }
 
-std::vector<uint16_t> StoredBootOrder() { return ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE); }
+// Nothing when the order could not be read.
+std::optional<std::vector<uint16_t>> StoredBootOrder() {
+    return ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
+}
 
 // A new image, and the options whose groups it holds. They learn their new offsets only once it is sure to be used.
 class GroupLayout {
@@ -198,8 +201,9 @@ void BuildLegacyGroups() {
     const std::optional<BbsTable> table = GetBbsTable();
     uint32_t attributes = 0;
     const PoolBuffer stored = ReadVariable(kLegacyDevOrder, LegacyDevOrderGuid, &attributes);
-    const std::vector<uint16_t> oldOrder = StoredBootOrder();
-    if (!table || stored.empty() || oldOrder.empty()) return;
+    const std::optional<std::vector<uint16_t>> storedOrder = StoredBootOrder();
+    if (!table || stored.empty() || !storedOrder || storedOrder->empty()) return;
+    const std::vector<uint16_t>& oldOrder = *storedOrder;
 
     GroupList oldGroups(stored.Bytes());
     GroupLayout layout(stored.size());
@@ -229,8 +233,9 @@ void BuildLegacyGroups() {
 }
 
 void SyncLegacyDevOrder(VARIABLE_CACHE_ENTRY& working, std::span<const uint8_t> source) {
-    const std::vector<uint16_t> order = StoredBootOrder();
-    if (!GetBbsTable() || order.empty()) return;
+    const std::optional<std::vector<uint16_t>> stored = StoredBootOrder();
+    if (!GetBbsTable() || !stored || stored->empty()) return;
+    const std::vector<uint16_t>& order = *stored;
 
     GroupList groups(source);
     GroupLayout layout(source.size());
@@ -263,7 +268,14 @@ EFI_STATUS SaveLegacyDevOrder(VARIABLE_CACHE_ENTRY& working) {
     GroupLayout edited(working.Size());
     GroupLayout toStore(working.Size());
     ByteWriter disabledPaths;
-    for (const uint16_t number : StoredBootOrder()) {
+    const std::optional<std::vector<uint16_t>> order = StoredBootOrder();
+    // Without the order the groups cannot be placed; with no groups there is nothing to save.
+    if (!order) {
+        const bool hasGroups =
+            std::ranges::any_of(gBootOptions, [](const BOOT_OPTION_ENTRY& option) { return !option.members.empty(); });
+        return hasGroups ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+    }
+    for (const uint16_t number : *order) {
         BOOT_OPTION_ENTRY* option = FindBootOption(number);
         if (!option || option->members.empty()) continue;
         std::optional<Group> group = Group::Read(working.Bytes(), option->groupOffset);

@@ -77,14 +77,20 @@ EFI_STATUS SaveOrder(const char16_t* prefix, std::span<BOOT_OPTION_ENTRY> table,
 
     std::vector<uint16_t> order = CompleteOrder(edited, table, marker);
     const std::u16string name = Format(u"%sOrder", prefix);
-    const std::vector<uint16_t> stored = ReadVariableAsArray<uint16_t>(name.c_str(), EFI_GLOBAL_VARIABLE);
-    // Options that a table without the whole store lacks keep their places, after the edited ones.
+    const std::optional<std::vector<uint16_t>> stored =
+        ReadVariableAsArray<uint16_t>(name.c_str(), EFI_GLOBAL_VARIABLE);
+    // Options that a table without the whole store lacks keep their places, after the edited ones; without the stored
+    // order their places are unknown, and the order is not written.
     if (!OptionTablesAreWhole()) {
-        for (const uint16_t entry : stored) {
+        if (!stored) {
+            result += EFI_OUT_OF_RESOURCES;
+            return result.status;
+        }
+        for (const uint16_t entry : *stored) {
             if (!Contains(order, entry)) order.push_back(entry);
         }
     }
-    if (order != stored) {
+    if (!stored || order != *stored) {
         if (variableIndex == kBootOrderVariable) SignalProtocolEvent(BootOrderChangedEventGuid);
         result += WriteVariable(name.c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));
     }

@@ -38,7 +38,10 @@ bool IsSameKind(const LEGACY_DEV_ORDER_GROUP& first, const LEGACY_DEV_ORDER_GROU
 std::vector<uint8_t> ReorderDefaultLegacyDevOrder(std::span<const uint8_t> defaults) {
     if (defaults.empty()) return {};
     const auto table = GetBbsTable();
-    const std::vector<uint8_t> current = ReadVariableAsArray<uint8_t>(u"LegacyDevOrder", LegacyDevOrderGuid);
+    const std::optional<std::vector<uint8_t>> stored =
+        ReadVariableAsArray<uint8_t>(u"LegacyDevOrder", LegacyDevOrderGuid);
+    if (!stored) return {};
+    const std::vector<uint8_t>& current = *stored;
     const auto defaultGroups = ReadGroups(defaults);
     const auto currentGroups = ReadGroups(current);
     if (!table || current.size() != defaults.size() || !defaultGroups || !currentGroups) return {};

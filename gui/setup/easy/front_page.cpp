@@ -86,8 +86,8 @@ std::vector<uint16_t> TableOrder() {
 // The table's order, unless the stored one names every panel exactly once.
 std::vector<uint16_t> StoredLayout() {
     const std::vector<uint16_t> table = TableOrder();
-    const std::vector<uint16_t> stored = ReadVariableAsArray<uint16_t>(kLayoutVariable, kLayoutGuid);
-    return std::ranges::is_permutation(stored, table) ? stored : table;
+    const std::optional<std::vector<uint16_t>> stored = ReadVariableAsArray<uint16_t>(kLayoutVariable, kLayoutGuid);
+    return stored && std::ranges::is_permutation(*stored, table) ? *stored : table;
 }
 
 // The picture and the caption of each panel, in the table's order.

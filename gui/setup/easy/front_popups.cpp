@@ -65,7 +65,8 @@ Properties ClosePictures() {
 Properties TitleLook() { return {Place(kTitleBox), FontSize(kPopupTitleSize)}; }
 
 void FillBootOrderList(GUI_ITEM& list) {
-    for (const uint16_t number : ReadVariableAsArray<uint16_t>(kBootOrder, EFI_GLOBAL_VARIABLE)) {
+    const std::optional<std::vector<uint16_t>> order = ReadVariableAsArray<uint16_t>(kBootOrder, EFI_GLOBAL_VARIABLE);
+    for (const uint16_t number : order.value_or(std::vector<uint16_t>())) {
         AppendBootRow(list, number, kRowWidth, kRowHeight, kRowTextSize);
     }
     FinishReorderPanel(list);

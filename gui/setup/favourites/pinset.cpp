@@ -43,9 +43,11 @@ void SeedDefaultPinset(bool force) {
 
 void LoadPinset() {
     if (gCapacity != 0) return;
+    // A pinset that could not be read stays unloaded, so that no save replaces it with the defaults.
     const auto stored = ReadVariableAsArray<PINSET_ENTRY>(kPinsetName, GuiVariableGuid);
-    gCapacity = stored.size() + kRoomToGrow;
-    for (const PINSET_ENTRY& entry : stored) Append(entry);
+    if (!stored) return;
+    gCapacity = stored->size() + kRoomToGrow;
+    for (const PINSET_ENTRY& entry : *stored) Append(entry);
     if (ReadVariableAs<uint8_t>(kDeletedAllName, GuiVariableGuid).value_or(0) == 0) SeedDefaultPinset(false);
 }
 

@@ -24,7 +24,8 @@ constexpr size_t kLongestLine = 200;
 GUI_PAGE gChangeLogPopup;
 
 std::vector<std::u16string> FillChangeLogList() {
-    const std::vector<char16_t> stored = ReadVariableAsArray<char16_t>(kLogName, GuiVariableGuid);
+    const std::vector<char16_t> stored =
+        ReadVariableAsArray<char16_t>(kLogName, GuiVariableGuid).value_or(std::vector<char16_t>());
     std::vector<std::u16string> lines;
     for (std::u16string_view rest(stored.data(), stored.size()); !rest.empty() && lines.size() < kMostLines;) {
         const size_t length = std::min(rest.find(u'\0'), rest.size());

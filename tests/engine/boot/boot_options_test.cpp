@@ -113,6 +113,75 @@ TEST_F(BootOptionsTest, AStoreThatCannotBeListedLeavesTheOrdersAlone) {
     EXPECT_EQ(BootOrder(), Order({1, 3, 10, 2}));
 }
 
+// Taken for an empty order, an order that could not be read would be rebuilt from the table at power-on.
+TEST_F(BootOptionsTest, AnOrderThatCannotBeReadIsNotRewritten) {
+    for (const EFI_STATUS failure : {EFI_DEVICE_ERROR, EFI_OUT_OF_RESOURCES}) {
+        SCOPED_TRACE(failure);
+        AddSystems({3, 1, 10});
+        AddSystem(2);
+        machine.nvram.FailReads(u"BootOrder", failure);
+        EnterSetup();
+        EXPECT_EQ(gBootOptions.size(), 4u);
+        machine.nvram.StopFailing();
+        EXPECT_EQ(BootOrder(), Order({3, 1, 10}));
+
+        machine.PowerOn();
+        EXPECT_EQ(WaitForBoot(), "System 3");
+        EXPECT_EQ(BootOrder(), Order({3, 1, 10, 2}));
+    }
+}
+
+// A table without the whole store saves the options that it lacks from the stored order; without that order the save
+// fails rather than drop them.
+TEST_F(BootOptionsTest, AnOrderSavedFromAPartialTableNeedsTheStoredOrder) {
+    constexpr size_t kNameLength = 200;
+    AddSystems({3, 1, 10});
+    machine.nvram.Set(u"boot000a", EFI_GLOBAL_VARIABLE, machine.VariableBytes(u"Boot000A"));
+    machine.nvram.Delete(u"Boot000A", EFI_GLOBAL_VARIABLE);
+    machine.nvram.Set(std::u16string(kNameLength, u'n'), EFI_GLOBAL_VARIABLE, {1});
+    machine.pool.FailSize((kNameLength + 2) * sizeof(char16_t));
+    EnterSetup();
+    ASSERT_EQ(gBootOptions.size(), 2u);
+    Choose(kBootOrderVariable, 0, 1);
+    machine.nvram.FailReads(u"BootOrder");
+    EXPECT_FALSE(Save());
+    machine.nvram.StopFailing();
+    EXPECT_EQ(BootOrder(), Order({3, 1, 10}));
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({1, 3, 10}));
+}
+
+// An option that cannot be read, or whose copy memory refuses, is left out of this boot, and stays stored and in its
+// place.
+TEST_F(BootOptionsTest, AnOptionThatCannotBeReadOrCopiedIsSkippedAndKept) {
+    // A size that no other block of the boot has.
+    constexpr size_t kOddDataSize = 4099;
+    for (const bool readFails : {true, false}) {
+        SCOPED_TRACE(readFails ? "read" : "copy");
+        AddSystems({3, 2, 1});
+        AddSystem(2, LOAD_OPTION_ACTIVE, Bytes(kOddDataSize, 0x5A));
+        const Bytes stored = machine.VariableBytes(u"Boot0002");
+        if (readFails) {
+            machine.nvram.FailReads(u"Boot0002");
+        } else {
+            machine.pool.FailSize(kOddDataSize);
+        }
+        EnterSetup();
+        ASSERT_FALSE(machine.IsHalted());
+        EXPECT_EQ(FindBootOption(2), nullptr);
+        EXPECT_NE(FindBootOption(1), nullptr);
+        machine.pool.StopFailing();
+        machine.nvram.StopFailing();
+        EXPECT_EQ(BootOrder(), Order({3, 2, 1}));
+        EXPECT_EQ(machine.VariableBytes(u"Boot0002"), stored);
+
+        machine.PowerOn();
+        EXPECT_EQ(WaitForBoot(), "System 3");
+        EXPECT_NE(FindBootOption(2), nullptr);
+        EXPECT_EQ(BootOrder(), Order({3, 2, 1}));
+    }
+}
+
 TEST_F(BootOptionsTest, DisablingAHiddenOptionLeavesNoMarkerInTheOrder) {
     AddSystems({1, 2});
     AddSystem(1, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
@@ -293,6 +362,20 @@ TEST_F(LegacyBootTest, AnEditedGroupIsSavedWithItsDisabledDevices) {
     EXPECT_EQ(machine.handles.TimesInstalled(BootOrderChangedEventGuid), announced + 1);
     SyncLegacyDevOrder(edited, Disks({3, 2, 1}));
     EXPECT_EQ(GetCachedVariable(kLegacyOrderVariable), Disks({3, 2, 1}));
+}
+
+// The groups are placed by the stored order: without it the edited groups cannot be saved, and the save says so.
+TEST_F(LegacyBootTest, GroupsAreNotSavedWithoutTheStoredOrder) {
+    SetGroups(Disks({1, 2, 3}));
+    EnterSetup();
+    SelectLegacyGroup(0);
+    Choose(kLegacyOrderVariable, LEGACY_DEV_ORDER_GROUP::kHeaderSize, kOff);
+    machine.nvram.FailReads(u"BootOrder");
+    EXPECT_FALSE(Save());
+    machine.nvram.StopFailing();
+    EXPECT_EQ(StoredGroups(), Disks({1, 2, 3}));
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(StoredGroups(), Disks({2, 3, 0xFF01}));
 }
 
 // A boot order that could not be written may still name an option that is gone; the groups after it are kept.

@@ -55,7 +55,9 @@ protected:
     void SetBootOrder(const Order& order) {
         machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, {BytesOfRange(order).begin(), BytesOfRange(order).end()});
     }
-    static Order BootOrder() { return ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE); }
+    static Order BootOrder() {
+        return ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE).value_or(Order());
+    }
 
     void SetGlobal(std::u16string_view name, auto value) { machine.SetVariable(name, EFI_GLOBAL_VARIABLE, value); }
 

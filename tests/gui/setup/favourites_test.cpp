@@ -115,6 +115,26 @@ TEST_F(FavouritesTest, DeleteAllWithoutSavingKeepsTheStoredList) {
     EXPECT_EQ(Pinned().size(), kDefaultCount);
 }
 
+// A list that could not be read is not an empty one: saving must not put the defaults in its place.
+TEST_F(FavouritesTest, AListThatCannotBeReadIsNotSavedOver) {
+    EnterWithoutFavourites();
+    machine.Press(Key::F3);
+    machine.Click("Boot");
+    machine.Press(Key::Enter);
+    machine.Click("Exit (ESC)");
+    SaveAndReset();
+    const sim::Bytes stored = machine.VariableBytes(u"Pinset");
+    ASSERT_EQ(stored.size(), sizeof(PINSET_ENTRY));
+    machine.nvram.Delete(u"CheckFavDelAll");
+
+    machine.nvram.FailReads(u"Pinset");
+    EnterSetup();
+    EXPECT_TRUE(Pinned().empty());
+    SaveAndReset();
+    machine.nvram.StopFailing();
+    EXPECT_EQ(machine.VariableBytes(u"Pinset"), stored);
+}
+
 TEST_F(FavouritesTest, RecoverDefaultReplacesAStoredListWhoseQuestionsAreGone) {
     machine.SetVariable(u"Pinset", GuiVariableGuid, PINSET_ENTRY{1, 2, kFormBoot});
     EnterSetup();
