@@ -15,10 +15,15 @@ constexpr EFI_GUID kFormSetGuid = "5D0C8E37-B1A4-4F96-8C72-E3946A1B0DF5"_guid;
 enum : uint16_t { kLanguageName = 1, kTitle, kFirstOption, kSecondOption, kFirstPrompt };
 
 EFI_HII_HANDLE gPublished;
+// Setup leaves a form set alone when its driver publishes the same bytes again, so every publication numbers its
+// questions apart from the one before: each is parsed as a driver's new forms would be.
+uint16_t gFirstQuestionId = 1;
+constexpr uint16_t kOtherFirstQuestionId = 30001;
 
 ifr::Opcodes Question(uint16_t index) {
-    const ifr::Question question{
-        .id = static_cast<uint16_t>(index + 1), .offset = index, .prompt = static_cast<uint16_t>(kFirstPrompt + index)};
+    const ifr::Question question{.id = static_cast<uint16_t>(gFirstQuestionId + index),
+                                 .offset = index,
+                                 .prompt = static_cast<uint16_t>(kFirstPrompt + index)};
     switch (index % 4) {
     case 0: return ifr::CheckBox(question);
     case 1: return ifr::Numeric(question);
@@ -70,6 +75,7 @@ EFI_STATUS PublishLargeFormSet(uint16_t questions) {
 
     const EFI_STATUS status = WriteVariable(u"Store", kFormSetGuid, kVariableBs, std::vector<uint8_t>(questions));
     if (EFI_ERROR(status)) return status;
+    gFirstQuestionId = gFirstQuestionId == 1 ? kOtherFirstQuestionId : 1;
     const std::vector<uint8_t> list = PackageList(questions);
     const auto* header = reinterpret_cast<const EFI_HII_PACKAGE_LIST_HEADER*>(list.data());
     return database->NewPackageList(database, header, nullptr, &gPublished);
