@@ -1,7 +1,6 @@
 """The easy mode and the front page on the real firmware. The fans spin, so the easy page never stands still."""
 
 from machine import MachineTest
-from nvram import SHADOW_VENDOR, write_variable
 
 CORE_VOLTAGE = (508, 110, 200, 28)
 BOOT_ROWS = [(860, 396), (860, 444)]
@@ -56,9 +55,7 @@ class EasyModeTest(MachineTest):
         machine = self.machine
         for language in ("en-US", "fr-FR", "ru-RU"):
             if language != "en-US":
-                machine.power_off()
-                write_variable(machine.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
-                machine.power_on()
+                machine.power_on_in(language)
                 machine.enter_setup()
                 machine.wait_until(self.shows_easy_page, "the easy page")
                 machine.screenshot(f"easy_mode_{language}")

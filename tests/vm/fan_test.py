@@ -1,7 +1,6 @@
 """The fan page on the real firmware."""
 
 from machine import MachineTest
-from nvram import SHADOW_VENDOR, write_variable
 
 MANUAL_LABEL = 667, 584
 APPLY_BUTTON = 692, 676
@@ -41,10 +40,10 @@ class FanTest(MachineTest):
 
     def test_page_in_three_languages(self):
         for language in ("en-US", "de-DE", "ru-RU"):
-            if language != "en-US":
-                self.machine.power_off()
-                write_variable(self.machine.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
-            self.machine.power_on()
+            if language == "en-US":
+                self.machine.power_on()
+            else:
+                self.machine.power_on_in(language)
             self.open_fan_page()
             self.wait_for_colour(POINT_RING, chart_point(90, 100), "the standard curve")
             self.machine.screenshot(f"fan_page_{language}")

@@ -1,7 +1,6 @@
 """The Pinset page on the real firmware, in three languages: the tree unfolds by its picture and folds by its label."""
 
 from machine import MachineTest
-from nvram import SHADOW_VENDOR, write_variable
 
 TOGGLE = (143, 626, 31, 31)
 TOGGLE_PICTURE = 158, 641
@@ -14,10 +13,10 @@ LANGUAGES = ("en-US", "de-DE", "ja-JP")
 class FavouritesTest(MachineTest):
     def enter_advanced_mode_in(self, language):
         machine = self.machine
-        if language != LANGUAGES[0]:
-            machine.power_off()
-            write_variable(machine.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
-        machine.power_on()
+        if language == LANGUAGES[0]:
+            machine.power_on()
+        else:
+            machine.power_on_in(language)
         machine.enter_advanced_mode()
 
     def area(self, rectangle):

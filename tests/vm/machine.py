@@ -16,7 +16,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 from vm.disks import FatDisk  # noqa: E402
 from vm.state import NETWORK, ROOT, State  # noqa: E402
 
-from nvram import read_variables  # noqa: E402
+from nvram import SHADOW_VENDOR, read_variables, write_variable  # noqa: E402
 
 # Generous: several emulated machines may share the processors.
 TIMEOUT = 120
@@ -79,6 +79,12 @@ class Machine:
             ours.settimeout(TIMEOUT)
             self._qmp = ours.makefile("rw")
         self.execute("qmp_capabilities")
+
+    def power_on_in(self, language):
+        """Switches the machine off if it runs, stores the language that setup is to speak, and switches it on."""
+        self.power_off()
+        write_variable(self.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
+        self.power_on()
 
     def power_off(self):
         if self._process:

@@ -1,7 +1,6 @@
 """The password and date-and-time popups on the real firmware, in three languages."""
 
 from machine import MachineTest
-from nvram import SHADOW_VENDOR, write_variable
 
 CLOCK = 100, 60
 SECURITY = 45, 485
@@ -16,10 +15,10 @@ LANGUAGES = ("en-US", "fr-FR", "ru-RU")
 class PopupsTest(MachineTest):
     def enter_advanced_mode_in(self, language):
         machine = self.machine
-        if language != LANGUAGES[0]:
-            machine.power_off()
-            write_variable(machine.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
-        machine.power_on()
+        if language == LANGUAGES[0]:
+            machine.power_on()
+        else:
+            machine.power_on_in(language)
         machine.enter_advanced_mode()
 
     def shows_band(self, band):

@@ -3,7 +3,6 @@
 import struct
 
 from machine import MachineTest
-from nvram import SHADOW_VENDOR, write_variable
 
 BMP_HEADER_SIZE = 54
 # Without the clock and the hardware monitor, which move.
@@ -90,9 +89,7 @@ class ToolsTest(MachineTest):
     def test_profile_page_in_three_languages(self):
         for language in ("en-US", "fr-FR", "ru-RU"):
             if language != "en-US":
-                self.machine.power_off()
-                write_variable(self.machine.state.variables, "PlatformLang", SHADOW_VENDOR, language.encode() + b"\0")
-                self.machine.power_on()
+                self.machine.power_on_in(language)
                 self.machine.enter_advanced_mode()
             self.press("right")
             self.open_profile_page()
