@@ -1,6 +1,7 @@
 #include "gui/toolkit/controls/combo_box.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/boot/key_actions.h"
 #include "gui/toolkit/containers/page_container.h"
@@ -105,16 +106,31 @@ void CComboBox::SetRecordKind(uint32_t kind) {
     dropDown_->SetRecordKind(kind);
 }
 
+// Laying out a row for every option costs more than the rest of a form's row, and nobody sees the rows of a closed
+// drop-down: they are brought up to date when it opens, or when a key steps through them.
 void CComboBox::SetValueRecord(VALUE_RECORD record) {
-    CControl::SetValueRecord(record);
-    dropDown_->SetValueRecord(std::move(record));
+    CControl::SetValueRecord(std::move(record));
+    dropDownBehind_ = true;
+    if (open_) CatchUpDropDown();
 }
 
 void CComboBox::BindValue(ValueBytes value, uint32_t option) {
-    CControl::BindValue(value, option);
-    dropDown_->BindValue(std::move(value), option);
+    CControl::BindValue(std::move(value), option);
+    dropDownBehind_ = true;
+    if (open_) CatchUpDropDown();
     const size_t index = valueType_ == VALUE_TYPE_LIST ? ValueAs<uint16_t>(value_) : 0;
     if (!value_.empty() && index < record_.options.size()) ShowOption(index);
+}
+
+void CComboBox::CatchUpDropDown() {
+    if (!std::exchange(dropDownBehind_, false)) return;
+    dropDown_->SetValueRecord(record_);
+    if (!value_.empty()) dropDown_->BindValue(value_);
+}
+
+CListBox* CComboBox::GetDropDown() {
+    CatchUpDropDown();
+    return dropDown_;
 }
 
 void CComboBox::ShowOption(size_t index) {
@@ -202,6 +218,7 @@ int32_t CComboBox::DropDownY() const {
 }
 
 void CComboBox::Open() {
+    CatchUpDropDown();
     UpdatePosition(dropDown_->GetView(), 0, DropDownY());
     SetDropDownShown(true);
     dropDown_->ShowChosenRow();
@@ -248,6 +265,7 @@ bool CComboBox::OnKeyAction(uint32_t action) {
     }
     if (action != KEY_ACTION_PLUS && action != KEY_ACTION_MINUS) return CControl::OnKeyAction(action);
     // Step from the option that is shown, not from where a cancelled drop-down left its highlight.
+    CatchUpDropDown();
     dropDown_->ShowChosenRow();
     return dropDown_->OnKeyAction(action);
 }

@@ -13,7 +13,8 @@ public:
     bool IsOpen() const { return open_; }
     CTextView* GetTextView() const { return text_; }
     CLabel* GetArrow() const { return arrow_; }
-    CListBox* GetDropDown() const { return dropDown_; }
+    // Up to date with the box's options and value.
+    CListBox* GetDropDown();
 
     void OnPointerUpOutside(int32_t x, int32_t y, uint32_t flags, CView* hit) override;
     void OnClick(int32_t x, int32_t y, uint32_t flags, CView* hit) override;
@@ -42,6 +43,7 @@ private:
     void RefreshDecoration();
     void SetDropDownShown(bool shown);
     int32_t DropDownY() const;
+    void CatchUpDropDown();
     DISPLAY_STATE GetColoredLook() const;
 
     CTextView* text_;
@@ -51,6 +53,8 @@ private:
     PerLook<uint32_t> plainTextColors_ = textColors;
     PerLook<uint32_t> plainFillColors_ = fillColors;
     bool open_ = false;
+    // The box has options or a value that the closed drop-down has not been given yet.
+    bool dropDownBehind_ = false;
     bool statusMode_ = false;
     bool openUpwardWhenNeeded_ = true;
 };

@@ -130,6 +130,25 @@ TEST_F(ComboBoxTest, PointerOpensChoosesAndCloses) {
     EXPECT_FALSE(box->IsOpen());
 }
 
+// Laying out the rows of every closed drop-down would cost a form more than all its other rows.
+TEST_F(ComboBoxTest, ClosedDropDownTakesNewOptionsWhenItIsUsed) {
+    const CListBox* list = box->GetDropDown();
+    BindOptions(box, {u"Auto", u"Manual", u"Off"}, 1);
+    EXPECT_EQ(Shown(), u"Manual");
+    EXPECT_EQ(list->Rows().size(), 25u) << "laid out while closed";
+    Press(u'+');
+    EXPECT_EQ(Shown(), u"Off");
+    EXPECT_EQ(list->Rows().size(), 3u);
+
+    BindOptions(box, {u"Low", u"High"}, 0);
+    PressAndSettle(Key::Enter);
+    EXPECT_TRUE(machine.Shows("High"));
+    Press(Key::Down);
+    Press(Key::Enter);
+    EXPECT_EQ(Shown(), u"High");
+    EXPECT_EQ(TakeCodes(), Codes(2, CONTROL_EVENT_ACTIVATED));
+}
+
 TEST_F(ComboBoxTest, OpenRowKeepsItsPlaceThroughARefreshAndItsOrderAfterwards) {
     Press(Key::Enter);
     boxes[5]->GetView()->GetControlledAncestor()->SetVisible(true);
