@@ -12,13 +12,18 @@ void SkBitmap::setConfig(Config, int32_t width, int32_t height) {
 }
 
 bool SkBitmap::allocPixels() {
+    if (!allocPixelsUncleared()) return false;
+    FillPixels(pixels_, getSize() / sizeof(uint32_t), 0);
+    return true;
+}
+
+bool SkBitmap::allocPixelsUncleared() {
     freePixels();
     const size_t count = getSize() / sizeof(uint32_t);
     if (count == 0) return false;
     owned_.reset(new (std::nothrow) uint32_t[count]);
     if (!owned_) return false;
     pixels_ = owned_.get();
-    FillPixels(pixels_, count, 0);
     return true;
 }
 

@@ -17,6 +17,9 @@ public:
     void setConfig(Config config, int32_t width, int32_t height);
     // Allocates transparent pixels. False when the bitmap is empty or memory is short.
     bool allocPixels();
+    // The same with pixels left as the heap gave them, for a decoder that writes each one: clearing a full-screen
+    // picture first costs about as much as decoding it.
+    bool allocPixelsUncleared();
     // Uses getSize() bytes that the caller owns and keeps alive.
     void setPixels(void* pixels);
     void freePixels();

@@ -66,7 +66,8 @@ bool ReadPaletteRows(png_structp png, png_infop info, SkBitmap& bitmap) {
 
     const auto width = static_cast<int32_t>(png_get_image_width(png, info));
     bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, static_cast<int32_t>(png_get_image_height(png, info)));
-    if (png_get_rowbytes(png, info) > bitmap.rowBytes() || !bitmap.allocPixels()) return false;
+    // Every row is read and expanded whole; a picture that ends early is thrown away.
+    if (png_get_rowbytes(png, info) > bitmap.rowBytes() || !bitmap.allocPixelsUncleared()) return false;
     uint32_t common = kOpaqueBlack;
     for (int32_t y = 0; y < bitmap.height(); ++y) {
         uint32_t* row = bitmap.getAddr32(0, y);
@@ -104,7 +105,10 @@ bool ReadPixels(png_structp png, png_infop info, size_t fileSize, SkBitmap& bitm
 
     bitmap.setConfig(SkBitmap::kARGB_8888_Config, static_cast<int32_t>(png_get_image_width(png, info)),
                      static_cast<int32_t>(height));
-    if (png_get_rowbytes(png, info) != bitmap.rowBytes() || !bitmap.allocPixels()) return false;
+    // Only an interlaced picture leaves pixels unwritten until its last pass.
+    const bool writesEachPixel = passes == 1;
+    if (png_get_rowbytes(png, info) != bitmap.rowBytes()) return false;
+    if (!(writesEachPixel ? bitmap.allocPixelsUncleared() : bitmap.allocPixels())) return false;
     for (int pass = 0; pass < passes; ++pass) {
         for (int32_t y = 0; y < bitmap.height(); ++y)
             png_read_row(png, reinterpret_cast<png_bytep>(bitmap.getAddr32(0, y)), nullptr);

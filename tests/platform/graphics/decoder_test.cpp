@@ -117,7 +117,9 @@ TEST_F(DecoderTest, DamagedPicturesFailWithoutHarm) {
         EXPECT_TRUE(pixels.empty() || pixels == Pixels(2));
     }
     for (const Bytes& file : Damaged(Bmp(2, 2, 8, Bytes(8), Bytes(8)))) EXPECT_LE(Decode(file).size(), 4u);
+    // Their pixels are not cleared before the rows arrive, so a picture that ends early must come to nothing.
     EXPECT_EQ(Decode(Png(2, 2, 8, kRgba, Bytes(9))), Pixels{});
+    EXPECT_EQ(Decode(Png(2, 2, 8, kPalette, {0, 1, 1}, Chunk("PLTE", {1, 2, 3, 4, 5, 6}))), Pixels{});
     EXPECT_EQ(Decode(Png(16000, 16000, 8, kRgba, Bytes(9))), Pixels{});
     EXPECT_EQ(Decode(Bmp(1, INT32_MIN, 24, {}, Bytes(4))), Pixels{});
 }
