@@ -69,12 +69,21 @@ Properties Properties::Pointer(PROPERTY_ID id, const void* pointer) {
 
 void Properties::Append(const Properties& more) { nodes_.insert(nodes_.end(), more.nodes_.begin(), more.nodes_.end()); }
 
-std::vector<PROPERTY_NODE> Properties::Scaled() const {
+std::vector<PROPERTY_NODE> Properties::Scaled() const { return ScaledWith({}); }
+
+std::vector<PROPERTY_NODE> Properties::ScaledWith(const Properties& more) const {
+    const size_t count = nodes_.size() + more.nodes_.size();
+    const auto nodeAt = [&](size_t index) -> const PROPERTY_NODE& {
+        return index < nodes_.size() ? nodes_[index] : more.nodes_[index - nodes_.size()];
+    };
     std::vector<PROPERTY_NODE> scaled;
-    scaled.reserve(nodes_.size());
-    for (const PROPERTY_NODE& node : nodes_) {
-        // Some controls act on every occurrence of an id, so only the last one may reach them.
-        std::erase_if(scaled, [&](const PROPERTY_NODE& earlier) { return earlier.id == node.id; });
+    scaled.reserve(count);
+    for (size_t index = 0; index < count; ++index) {
+        const PROPERTY_NODE& node = nodeAt(index);
+        // Some controls act on every occurrence of an id, so only the last one may reach them, in its own place.
+        bool overridden = false;
+        for (size_t later = index + 1; later < count && !overridden; ++later) overridden = nodeAt(later).id == node.id;
+        if (overridden) continue;
         const bool isNumber = node.length == sizeof(int32_t);
         scaled.push_back(isNumber ? PROPERTY_NODE::Make(node.id, ScaleProperty(node.id, node.I32())) : node);
     }
@@ -194,7 +203,7 @@ std::unique_ptr<GUI_ITEM> Item::Make(const Properties& properties) const {
     item->state = hidden_ ? CONTROL_STATE_HIDDEN : CONTROL_STATE_NORMAL;
     item->on = handlers_;
     item->own = own_;
-    item->properties = Properties{properties_, properties}.Scaled();
+    item->properties = properties_.ScaledWith(properties);
     return item;
 }
 

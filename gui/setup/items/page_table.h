@@ -32,6 +32,8 @@ public:
     void Append(const Properties& more);
     // With the geometry multiplied by the screen's scale factors.
     std::vector<PROPERTY_NODE> Scaled() const;
+    // The same for this list followed by `more`, without joining them first: every row of a page comes this way.
+    std::vector<PROPERTY_NODE> ScaledWith(const Properties& more) const;
 
 private:
     std::vector<PROPERTY_NODE> nodes_;
