@@ -321,6 +321,20 @@ TEST_F(BoardFormsTest, AProfileRestoresTheSettingsUnlessItIsDamagedOrForeign) {
 
     EXPECT_EQ(load(saved), OC_PROFILE_OK);
     EXPECT_EQ(Value(forms::STR_FAST_BOOT), 1u);
+
+    // The file is read where it lies: neither a long name nor many values of one variable take memory of their own.
+    constexpr size_t kRepeats = 2000, kLongName = 20000, kLargestBlock = 32 * 1024;
+    Change(forms::STR_FAST_BOOT, 0);
+    const size_t entriesOffset = kContentOffset + std::string_view(kBoardModel).size() + 1;
+    std::vector<uint8_t> crowded(saved.begin(), saved.begin() + entriesOffset);
+    const std::vector<uint8_t> unknown = ByteWriter().Utf16String(std::u16string(kLongName, u'x')).U32(0).Take();
+    crowded.insert(crowded.end(), unknown.begin(), unknown.end());
+    for (size_t i = 0; i < kRepeats; ++i) crowded.insert(crowded.end(), saved.begin() + entriesOffset, saved.end());
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(load(withRightCrc(crowded)), OC_PROFILE_OK);
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(Value(forms::STR_FAST_BOOT), 1u);
 }
 
 }  // namespace
