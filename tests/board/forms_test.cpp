@@ -281,6 +281,35 @@ TEST_F(BoardFormsTest, ALiveTextIsWrittenInOneLanguageAndReadInEvery) {
     }
 }
 
+// A bare header asks for the whole store, and its path may be longer than memory allows.
+TEST_F(BoardFormsTest, AStoreAskedForByAHeaderTooLongForMemoryIsRefused) {
+    constexpr size_t kLongPath = 20000, kLargestBlock = 16 * 1024;
+    EnterSetup();
+    const FormVariable& served = **std::ranges::find_if(forms::kVariables, &FormVariable::served);
+    std::u16string request = u"GUID=";
+    for (const uint8_t byte : BytesOf(served.guid)) request += Format(u"%02x", byte);
+    request += u"&NAME=";
+    for (const char16_t character : std::u16string_view(served.name)) request += Format(u"%04x", character);
+    request += u"&PATH=" + std::u16string(kLongPath, u'0');
+
+    const auto extract = [&] {
+        std::vector<EFI_STATUS> answers;
+        for (const EFI_HANDLE handle : HandlesWith(EFI_HII_CONFIG_ACCESS_PROTOCOL::kGuid)) {
+            const auto* access = HandleProtocol<EFI_HII_CONFIG_ACCESS_PROTOCOL>(handle);
+            const char16_t* progress = nullptr;
+            char16_t* results = nullptr;
+            answers.push_back(access->ExtractConfig(access, request.c_str(), &progress, &results));
+            if (results) gBS->FreePool(results);
+        }
+        return answers;
+    };
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(std::ranges::count(extract(), EFI_OUT_OF_RESOURCES), 1);
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(std::ranges::count(extract(), EFI_SUCCESS), 1);
+}
+
 TEST_F(BoardFormsTest, AProfileRestoresTheSettingsUnlessItIsDamagedOrForeign) {
     static OC_PROFILE_CALLBACK exchange;
     EnterSetup();
