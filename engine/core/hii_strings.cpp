@@ -57,8 +57,15 @@ EFI_STATUS ReadString(EFI_HII_HANDLE handle, uint16_t token, const std::string& 
         status = gHiiString->GetString(gHiiString, language.c_str(), handle, token, buffer.data(), &size, nullptr);
     }
     if (EFI_ERROR(status)) return status;
-    text.clear();
-    return TryAppend(text, std::u16string_view(buffer.c_str())) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+    const size_t length = std::u16string_view(buffer.c_str()).size();
+    if (buffer.size() > kFirstTry) {
+        // A long text keeps the block that was taken for it.
+        buffer.resize(length);
+        text = std::move(buffer);
+    } else {
+        text.assign(buffer.data(), length);
+    }
+    return EFI_SUCCESS;
 }
 
 EFI_STATUS GetStringTryLanguages(std::string_view languages, EFI_HII_HANDLE handle, uint16_t token,
