@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/device_path.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/file.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/variables.h"
@@ -54,17 +55,23 @@ bool LeadsTo(const LoadOption& option, const Drive& drive) {
     return startsPath(drive.path) || startsPath(ShortestPath(drive));
 }
 
-// Marks the drives that the option leads to; true when it is one of ours and its drive is gone.
-bool DropIfOrphaned(const std::u16string& name, std::vector<Drive>& drives) {
-    const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
-    const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
-    if (!option) return false;
+enum class Verdict { kKept, kOrphaned, kUnread };
+
+// Marks the drives that the option leads to. An option of ours whose drive is gone is orphaned; one that could not be
+// read for want of memory may be either, so nothing may be decided from the store this time.
+Verdict Judge(const std::u16string& name, std::vector<Drive>& drives) {
+    const std::optional<PoolBuffer> stored = TryReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
+    if (!stored) return Verdict::kUnread;
+    const ParsedLoadOption parsed = ParseLoadOption(stored->Bytes());
+    if (parsed.outOfMemory) return Verdict::kUnread;
+    if (!parsed.option) return Verdict::kKept;
+    const LoadOption& option = *parsed.option;
     bool present = false;
     for (Drive& drive : drives) {
-        if (LeadsTo(*option, drive)) present = drive.hasOption = true;
+        if (LeadsTo(option, drive)) present = drive.hasOption = true;
     }
-    if (present || !std::ranges::equal(option->data, BytesOf(BoardDriveOptionGuid))) return false;
-    return !EFI_ERROR(DeleteVariable(name.c_str(), EFI_GLOBAL_VARIABLE));
+    return !present && std::ranges::equal(option.data, BytesOf(BoardDriveOptionGuid)) ? Verdict::kOrphaned
+                                                                                      : Verdict::kKept;
 }
 
 // `taken` holds the numbers of every stored option, whatever the case of its name, and gets the new one.
@@ -102,10 +109,24 @@ void RefreshDriveOptions() {
     if (!options || !stored) return;
     std::vector<Drive> drives = FindBootableDrives();
     std::vector<uint16_t>& order = *stored;
+    // Room for a new option per drive at the most.
     std::vector<uint16_t> taken;
-    for (const auto& [number, name] : *options) {
-        taken.push_back(number);
-        if (DropIfOrphaned(name, drives)) std::erase(order, number);
+    if (!TryReserve(taken, options->size() + drives.size()) || !TryReserve(order, order.size() + drives.size())) {
+        return;
+    }
+    std::vector<const LoadOptionVariable*> orphans;
+    for (const LoadOptionVariable& option : *options) {
+        taken.push_back(option.number);
+        switch (Judge(option.name, drives)) {
+        case Verdict::kKept: break;
+        case Verdict::kOrphaned:
+            if (!TryAppend(orphans, &option)) return;
+            break;
+        case Verdict::kUnread: return;
+        }
+    }
+    for (const LoadOptionVariable* orphan : orphans) {
+        if (!EFI_ERROR(DeleteVariable(orphan->name.c_str(), EFI_GLOBAL_VARIABLE))) std::erase(order, orphan->number);
     }
     for (const Drive& drive : drives) {
         const std::optional<uint16_t> number = drive.hasOption ? std::nullopt : AddOption(drive, taken);

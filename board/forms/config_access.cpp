@@ -7,6 +7,7 @@
 #include "board/forms/form_storage.h"
 #include "board/forms/form_symbols.h"
 #include "platform/runtime/device_path.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/text.h"
@@ -48,8 +49,12 @@ EFI_STATUS ExtractConfig(ConfigAccess*, const char16_t* request, const char16_t*
     if (asked.find(u"&OFFSET=") != asked.npos) {
         return routing->BlockToConfig(routing, request, value.data(), value.size(), results, progress);
     }
-    // A bare header asks for everything.
-    const std::u16string whole = Format(u"%s&OFFSET=0&WIDTH=%x", asked, value.size());
+    // A bare header asks for everything. Its path may be of any length.
+    std::u16string whole;
+    if (!TryAppend(whole, asked) ||
+        !TryAppend(whole, std::u16string_view(Format(u"&OFFSET=0&WIDTH=%x", value.size())))) {
+        return EFI_OUT_OF_RESOURCES;
+    }
     const EFI_STATUS status =
         routing->BlockToConfig(routing, whole.c_str(), value.data(), value.size(), results, progress);
     *progress = EFI_ERROR(status) ? request : request + asked.size();

@@ -27,12 +27,13 @@ constinit DeleteList gBootList = {
 constinit DeleteList gDriverList = {
     u"Driver%04X", &forms::kDriverOrder, &forms::kDeleteDriverList, forms::SLOTS_DRIVER_OPTION_TO_DELETE, {}};
 
-// Nothing for an option that is malformed, or that stands for a group of legacy devices and so cannot be deleted.
+// Nothing for an option that is malformed, that memory is too short to read, or that stands for a group of legacy
+// devices and so cannot be deleted.
 std::optional<std::u16string> DeletableOptionName(const std::u16string& variableName) {
     const PoolBuffer stored = ReadVariable(variableName.c_str(), EFI_GLOBAL_VARIABLE);
-    const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
-    if (!option || option->Path()->Type == BBS_DEVICE_PATH) return std::nullopt;
-    return option->description;
+    ParsedLoadOption parsed = ParseLoadOption(stored.Bytes());
+    if (!parsed.option || parsed.option->Path()->Type == BBS_DEVICE_PATH) return std::nullopt;
+    return std::move(parsed.option->description);
 }
 
 void FillSlots(DeleteList& list, std::span<uint8_t> packageList) {

@@ -31,11 +31,27 @@ std::vector<uint8_t> BuildProfile() {
     return ByteWriter().U32(kSignature).U32(Crc32(bytes.data(), bytes.size())).Bytes(bytes).Take();
 }
 
-std::span<uint8_t> ProfileTarget(std::u16string_view name) {
+// `name` is the UTF-16 name as the file holds it.
+std::span<uint8_t> ProfileTarget(std::span<const uint8_t> name) {
     for (const FormVariable* variable : forms::kVariables) {
-        if (variable->inProfile && name == variable->name) return EditedValue(*variable);
+        if (variable->inProfile && std::ranges::equal(name, BytesOfRange(std::u16string_view(variable->name)))) {
+            return EditedValue(*variable);
+        }
     }
     return {};
+}
+
+// Copies each value that has a variable here, as far as the variable reaches; false when the content is damaged.
+bool ApplyProfile(std::span<const uint8_t> content, bool copy) {
+    ByteReader in(content);
+    in.AsciiString();
+    while (!in.AtEnd()) {
+        const std::span<uint8_t> target = ProfileTarget(in.Utf16Characters());
+        const std::span<const uint8_t> value = in.Bytes(in.U32());
+        // Variables only ever grow at their end, so a profile of another firmware version fits as far as it goes.
+        if (copy) std::ranges::copy(value.first(std::min(value.size(), target.size())), target.begin());
+    }
+    return !in.Overran();
 }
 
 int64_t LoadProfile(std::span<const uint8_t> file) {
@@ -46,19 +62,10 @@ int64_t LoadProfile(std::span<const uint8_t> file) {
     if (signature != kSignature || content.empty() || crc != Crc32(content.data(), content.size())) {
         return OC_PROFILE_DAMAGED;
     }
-    ByteReader in(content);
-    if (in.AsciiString() != kBoardModel) return OC_PROFILE_WRONG_PLATFORM;
-
+    if (ByteReader(content).AsciiString() != kBoardModel) return OC_PROFILE_WRONG_PLATFORM;
     // Nothing changes before the whole file is known to be sound.
-    std::vector<std::pair<std::span<const uint8_t>, std::span<uint8_t>>> copies;
-    while (!in.AtEnd()) {
-        const std::span<uint8_t> target = ProfileTarget(in.Utf16String());
-        const std::span<const uint8_t> value = in.Bytes(in.U32());
-        // Variables only ever grow at their end, so a profile of another firmware version fits as far as it goes.
-        if (!target.empty()) copies.emplace_back(value.first(std::min(value.size(), target.size())), target);
-    }
-    if (in.Overran()) return OC_PROFILE_DAMAGED;
-    for (const auto& [value, target] : copies) std::ranges::copy(value, target.begin());
+    if (!ApplyProfile(content, false)) return OC_PROFILE_DAMAGED;
+    ApplyProfile(content, true);
     return OC_PROFILE_OK;
 }
 

@@ -108,11 +108,13 @@ std::optional<uint32_t> FindCallbackVariable() {
     return std::nullopt;
 }
 
-// The configuration of the whole block, without its header.
-EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint8_t> block, std::u16string& results) {
+// The configuration of the whole block as the routing gives it; its header ends before `bodyOffset`. The caller's
+// buffer receives it from there, so that a configuration as long as a large block is not copied once more.
+EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint8_t> block,
+                                 PoolPtr<char16_t>& configuration, size_t& bodyOffset) {
     std::u16string request;
     if (const EFI_STATUS status = GetConfigHeader(variable, request); EFI_ERROR(status)) return status;
-    const size_t headerLength = request.size() + 1;
+    bodyOffset = request.size() + 1;
     if (variable.size != 0) block.resize(variable.size);
     AppendOffsetWidth(request, 0, block.size());
 
@@ -121,19 +123,21 @@ EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint
     const EFI_STATUS status = gHiiConfigRouting->BlockToConfig(gHiiConfigRouting, request.c_str(), block.data(),
                                                                block.size(), &response, &progress);
     if (EFI_ERROR(status)) return status;
-    const PoolPtr<char16_t> owner(response);
-    results = response;
-    results.erase(0, headerLength);
+    configuration.reset(response);
     return EFI_SUCCESS;
 }
 
 EFI_STATUS RetrieveBrowserData(uint32_t variableIndex, size_t& size, char16_t* results) {
-    std::u16string text;
-    const EFI_STATUS status = VariableBlockToConfig(*VariableAt(variableIndex), GetCachedVariable(variableIndex), text);
+    PoolPtr<char16_t> configuration;
+    size_t bodyOffset = 0;
+    const EFI_STATUS status =
+        VariableBlockToConfig(*VariableAt(variableIndex), GetCachedVariable(variableIndex), configuration, bodyOffset);
     if (EFI_ERROR(status)) return status;
+    const std::u16string_view whole(configuration.get());
+    const std::u16string_view text = whole.substr(std::min(bodyOffset, whole.size()));
     const size_t offered = std::exchange(size, (text.size() + 1) * sizeof(char16_t));
     if (offered < size) return EFI_BUFFER_TOO_SMALL;
-    std::copy_n(text.c_str(), text.size() + 1, results);
+    std::copy_n(text.data(), text.size() + 1, results);
     return EFI_SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/boot/languages.h"
 #include "engine/core/hii_protocols.h"
 #include "engine/core/support.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variables.h"
 
@@ -51,11 +52,20 @@ EFI_STATUS ReadString(EFI_HII_HANDLE handle, uint16_t token, const std::string& 
     EFI_STATUS status =
         gHiiString->GetString(gHiiString, language.c_str(), handle, token, buffer.data(), &size, nullptr);
     if (status == EFI_BUFFER_TOO_SMALL) {
-        buffer.assign(size / sizeof(char16_t) + 1, 0);
+        // Another driver's string may be of any length.
+        if (!TryResize(buffer, size / sizeof(char16_t) + 1)) return EFI_OUT_OF_RESOURCES;
         status = gHiiString->GetString(gHiiString, language.c_str(), handle, token, buffer.data(), &size, nullptr);
     }
-    if (!EFI_ERROR(status)) text = buffer.c_str();
-    return status;
+    if (EFI_ERROR(status)) return status;
+    const size_t length = std::u16string_view(buffer.c_str()).size();
+    if (buffer.size() > kFirstTry) {
+        // A long text keeps the block that was taken for it.
+        buffer.resize(length);
+        text = std::move(buffer);
+    } else {
+        text.assign(buffer.data(), length);
+    }
+    return EFI_SUCCESS;
 }
 
 EFI_STATUS GetStringTryLanguages(std::string_view languages, EFI_HII_HANDLE handle, uint16_t token,
@@ -87,10 +97,13 @@ std::string GetSupportedLanguages(EFI_HII_HANDLE handle) {
     size_t size = list.size();
     EFI_STATUS status = gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size);
     if (status == EFI_BUFFER_TOO_SMALL) {
-        list.assign(size, '\0');
+        if (!TryResize(list, size)) return {};
         status = gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size);
     }
-    return EFI_ERROR(status) ? std::string() : std::string(list.c_str());
+    // The copy is cut at the terminator in place, so that it needs no more memory.
+    if (EFI_ERROR(status)) return {};
+    list.resize(std::string_view(list.c_str()).size());
+    return list;
 }
 
 std::string MatchBestLanguage(std::string_view supported, std::initializer_list<std::string_view> candidates) {

@@ -82,7 +82,7 @@ bool ReadSpecialControls(ByteReader& in, std::span<const uint8_t> image) {
     const size_t list = gSetupHeader.specialControlListOffset;
     gSpecialControls.clear();
     for (const uint32_t offset : ReadOffsetList(in, list)) {
-        if ((ReadAt<SPECIAL_CONTROL>(in, list + offset).flags & kSpecialLaunchPath) != 0) in.Utf16String();
+        if ((ReadAt<SPECIAL_CONTROL>(in, list + offset).flags & kSpecialLaunchPath) != 0) in.Utf16Characters();
         if (in.Overran() || (list + offset) % alignof(SPECIAL_CONTROL) != 0) return false;
         gSpecialControls.push_back(reinterpret_cast<const SPECIAL_CONTROL*>(&image[list + offset]));
     }

@@ -1,6 +1,7 @@
 #include "engine/core/support.h"
 
 #include "engine/core/hii_protocols.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
 #include "platform/uefi/protocols/block_io.h"
 #include "platform/uefi/protocols/component_name.h"
@@ -102,11 +103,17 @@ EFI_STATUS PushBlockToBrowser(std::span<const uint8_t> block, const EFI_GUID* gu
     size_t size = 0;
     status = browser->BrowserCallback(browser, &size, nullptr, true, guid, name);
     if (status != EFI_BUFFER_TOO_SMALL) return status;
-    std::u16string current(size / sizeof(char16_t), 0);
+    // The browser's configuration is as long as the store is large.
+    std::u16string current;
+    if (!TryResize(current, size / sizeof(char16_t))) return EFI_OUT_OF_RESOURCES;
     status = browser->BrowserCallback(browser, &size, current.data(), true, guid, name);
     if (EFI_ERROR(status)) return status;
 
-    const std::u16string request = StripConfigValues(std::u16string(kDummyHeader) + current.c_str());
+    std::u16string request;
+    if (!TryAppend(request, kDummyHeader) || !TryAppend(request, std::u16string_view(current.c_str()))) {
+        return EFI_OUT_OF_RESOURCES;
+    }
+    request = StripConfigValues(std::move(request));
     char16_t* configuration = nullptr;
     const char16_t* progress = nullptr;
     status = gHiiConfigRouting->BlockToConfig(gHiiConfigRouting, request.c_str(), block.data(), block.size(),

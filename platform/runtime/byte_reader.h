@@ -40,8 +40,9 @@ public:
         return bytes_.subspan(position_ - count, count);
     }
     std::span<const uint8_t> Rest() { return Bytes(Remaining()); }
-    // Up to a terminator, which is consumed; a missing one is an overrun.
-    std::u16string Utf16String();
+    // The characters up to a terminator, which is consumed but not included; a missing one is an overrun. They are
+    // left as bytes, for the text may lie on an odd address and have any length: copy it with TryCopyUtf16.
+    std::span<const uint8_t> Utf16Characters();
     std::string_view AsciiString();
 
     void Skip(size_t count) { Bytes(count); }
@@ -69,6 +70,9 @@ private:
     size_t position_ = 0;
     bool overran_ = false;
 };
+
+// The text of little-endian UTF-16 `characters`, as Utf16Characters gives them. False when memory is short for it.
+[[nodiscard]] bool TryCopyUtf16(std::span<const uint8_t> characters, std::u16string& text);
 
 // The bytes of a record, and of a run of records.
 template <typename T>

@@ -29,15 +29,16 @@ std::u16string CanonicalName(std::u16string_view prefix, uint16_t number) { retu
 
 }  // namespace
 
-std::optional<LoadOption> ParseLoadOption(std::span<const uint8_t> bytes) {
+ParsedLoadOption ParseLoadOption(std::span<const uint8_t> bytes) {
     ByteReader in(bytes);
     LoadOption option{.attributes = in.U32()};
     const uint16_t pathSize = in.U16();
-    option.description = in.Utf16String();
+    const std::span<const uint8_t> description = in.Utf16Characters();
     option.path = in.Bytes(pathSize);
     option.data = in.Rest();
-    if (in.Overran() || !IsValidDevicePath(option.path)) return std::nullopt;
-    return option;
+    if (in.Overran() || !IsValidDevicePath(option.path)) return {};
+    if (!TryCopyUtf16(description, option.description)) return {.outOfMemory = true};
+    return {.option = std::move(option)};
 }
 
 std::vector<uint8_t> SerializeLoadOption(const LoadOption& option) {

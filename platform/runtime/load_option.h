@@ -20,8 +20,16 @@ struct LoadOption {
     }
 };
 
-// Nothing unless the description ends and the first device path is whole.
-std::optional<LoadOption> ParseLoadOption(std::span<const uint8_t> bytes);
+// An option as read, or why there is none. A shortage says nothing of the stored option, which may well be sound: a
+// caller must not act on it as on a malformed one.
+struct ParsedLoadOption {
+    std::optional<LoadOption> option;
+    bool outOfMemory = false;
+};
+
+// No option unless the description ends and the first device path is whole, nor when memory is short for the copy
+// of the description.
+ParsedLoadOption ParseLoadOption(std::span<const uint8_t> bytes);
 std::vector<uint8_t> SerializeLoadOption(const LoadOption& option);
 
 struct LoadOptionVariable {

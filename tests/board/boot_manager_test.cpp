@@ -25,20 +25,45 @@ TEST_F(MachineTest, BootOptionsFollowTheDrivesAndKeepTheUsersOrder) {
     EXPECT_EQ(ListLoadOptionNumbers(u"Boot"), Order({1, 3}));
 }
 
-// An option that could not be listed would look missing, and its drive would get a second one.
-TEST_F(MachineTest, BootOptionsAreLeftAloneWhenTheStoreCannotBeListed) {
-    constexpr size_t kNameLength = 20000;
-    machine.PowerOn();
-    ASSERT_EQ(BootOrder(), Order({1, 2}));
-    machine.nvram.Set(std::u16string(kNameLength, u'n'), EFI_GLOBAL_VARIABLE, {1});
-    machine.Disk(1).Unplug();
-    machine.pool.FailLargerThan(kNameLength * sizeof(char16_t));
-    machine.PowerOn();
-    ASSERT_FALSE(machine.IsHalted());
-    machine.pool.StopFailing();
-    EXPECT_EQ(BootOrder(), Order({1, 2}));
-    EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
-    EXPECT_FALSE(machine.HasVariable(u"Boot0003"));
+// An option that could not be listed, or read for want of memory, would look missing: its drive would get a second
+// one, and an option of the board's that it stands beside could be taken for orphaned.
+TEST_F(MachineTest, BootOptionsAreLeftAloneWhenAnyCannotBeListedOrRead) {
+    // The long name cannot be listed; the long description is read whole, but its copy is refused.
+    constexpr size_t kLongText = 20000, kLargestBlock = 48 * 1024;
+    enum class Failure { kList, kRead, kDescriptionCopy };
+    for (const Failure failure : {Failure::kList, Failure::kRead, Failure::kDescriptionCopy}) {
+        SCOPED_TRACE(static_cast<int>(failure));
+        machine.Disk(1).Plug();
+        machine.PowerOn();
+        ASSERT_EQ(BootOrder(), Order({1, 2}));
+        const sim::Bytes first = machine.VariableBytes(u"Boot0001");
+        switch (failure) {
+        case Failure::kList: machine.nvram.Set(std::u16string(kLongText, u'n'), EFI_GLOBAL_VARIABLE, {1}); break;
+        case Failure::kRead: machine.nvram.FailReads(u"Boot0001", EFI_OUT_OF_RESOURCES); break;
+        case Failure::kDescriptionCopy: {
+            LoadOption option = *ParseLoadOption(first).option;
+            option.description.assign(kLongText, u'd');
+            machine.nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, SerializeLoadOption(option), kVariableNvBsRt);
+            break;
+        }
+        }
+        machine.Disk(1).Unplug();
+        if (failure == Failure::kDescriptionCopy) {
+            machine.pool.FailLargerThan(kLargestBlock);
+            machine.pool.FailSize((kLongText + 1) * sizeof(char16_t));
+        } else {
+            machine.pool.FailLargerThan(kLongText * sizeof(char16_t));
+        }
+        machine.PowerOn();
+        ASSERT_FALSE(machine.IsHalted());
+        machine.pool.StopFailing();
+        machine.nvram.StopFailing();
+        EXPECT_EQ(BootOrder(), Order({1, 2}));
+        EXPECT_TRUE(machine.HasVariable(u"Boot0002"));
+        EXPECT_FALSE(machine.HasVariable(u"Boot0003"));
+        machine.nvram.Delete(std::u16string(kLongText, u'n'), EFI_GLOBAL_VARIABLE);
+        machine.nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, first, kVariableNvBsRt);
+    }
 }
 
 // An order that could not be read is not an empty one: taken for one, it would lose the user's entries to the new
@@ -81,7 +106,7 @@ TEST_F(MachineTest, ALoaderGetsNoMarkOfTheBoardsButAnotherToolsDataWhole) {
     EXPECT_EQ(machine.images.loadOptions.back(), sim::Bytes{});
 
     const sim::Bytes stored = machine.VariableBytes(u"Boot0001", EFI_GLOBAL_VARIABLE);
-    LoadOption option = *ParseLoadOption(stored);
+    LoadOption option = *ParseLoadOption(stored).option;
     const sim::Bytes commandLine = sim::ToBytes("root=/dev/vda1 quiet");
     option.data = commandLine;
     machine.nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, SerializeLoadOption(option), kVariableNvBsRt);

@@ -281,6 +281,35 @@ TEST_F(BoardFormsTest, ALiveTextIsWrittenInOneLanguageAndReadInEvery) {
     }
 }
 
+// A bare header asks for the whole store, and its path may be longer than memory allows.
+TEST_F(BoardFormsTest, AStoreAskedForByAHeaderTooLongForMemoryIsRefused) {
+    constexpr size_t kLongPath = 20000, kLargestBlock = 16 * 1024;
+    EnterSetup();
+    const FormVariable& served = **std::ranges::find_if(forms::kVariables, &FormVariable::served);
+    std::u16string request = u"GUID=";
+    for (const uint8_t byte : BytesOf(served.guid)) request += Format(u"%02x", byte);
+    request += u"&NAME=";
+    for (const char16_t character : std::u16string_view(served.name)) request += Format(u"%04x", character);
+    request += u"&PATH=" + std::u16string(kLongPath, u'0');
+
+    const auto extract = [&] {
+        std::vector<EFI_STATUS> answers;
+        for (const EFI_HANDLE handle : HandlesWith(EFI_HII_CONFIG_ACCESS_PROTOCOL::kGuid)) {
+            const auto* access = HandleProtocol<EFI_HII_CONFIG_ACCESS_PROTOCOL>(handle);
+            const char16_t* progress = nullptr;
+            char16_t* results = nullptr;
+            answers.push_back(access->ExtractConfig(access, request.c_str(), &progress, &results));
+            if (results) gBS->FreePool(results);
+        }
+        return answers;
+    };
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(std::ranges::count(extract(), EFI_OUT_OF_RESOURCES), 1);
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(std::ranges::count(extract(), EFI_SUCCESS), 1);
+}
+
 TEST_F(BoardFormsTest, AProfileRestoresTheSettingsUnlessItIsDamagedOrForeign) {
     static OC_PROFILE_CALLBACK exchange;
     EnterSetup();
@@ -320,6 +349,20 @@ TEST_F(BoardFormsTest, AProfileRestoresTheSettingsUnlessItIsDamagedOrForeign) {
     EXPECT_EQ(Value(forms::STR_FAST_BOOT), 0u);
 
     EXPECT_EQ(load(saved), OC_PROFILE_OK);
+    EXPECT_EQ(Value(forms::STR_FAST_BOOT), 1u);
+
+    // The file is read where it lies: neither a long name nor many values of one variable take memory of their own.
+    constexpr size_t kRepeats = 2000, kLongName = 20000, kLargestBlock = 32 * 1024;
+    Change(forms::STR_FAST_BOOT, 0);
+    const size_t entriesOffset = kContentOffset + std::string_view(kBoardModel).size() + 1;
+    std::vector<uint8_t> crowded(saved.begin(), saved.begin() + entriesOffset);
+    const std::vector<uint8_t> unknown = ByteWriter().Utf16String(std::u16string(kLongName, u'x')).U32(0).Take();
+    crowded.insert(crowded.end(), unknown.begin(), unknown.end());
+    for (size_t i = 0; i < kRepeats; ++i) crowded.insert(crowded.end(), saved.begin() + entriesOffset, saved.end());
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(load(withRightCrc(crowded)), OC_PROFILE_OK);
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
     EXPECT_EQ(Value(forms::STR_FAST_BOOT), 1u);
 }
 

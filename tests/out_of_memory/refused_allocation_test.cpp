@@ -1,9 +1,8 @@
 // Setup as a person uses it while one allocation fails, for each allocation in turn: a power-on, Delete, a form page,
 // a change, another driver's forms arriving, F10, Ok and the boot after the reset. Nothing may halt, and a setting is
 // either saved or reported as not saved.
-#include <cstdio>
-
 #include "tests/gui/setup/setup_test.h"
+#include "tests/out_of_memory/refusal_walk.h"
 #include "tests/support/form_driver.h"
 
 namespace {
@@ -23,9 +22,7 @@ protected:
 
     // Refuses the allocation that comes `refused` allocations after power-on, if any.
     Outcome Walk(std::optional<size_t> refused) {
-        sim::Pool& pool = machine.pool;
-        const size_t start = pool.Attempts();
-        if (refused) pool.FailOnly(*refused);
+        refusal::CountedRun run(machine.pool, refused);
         Outcome outcome;
         machine.PowerOn();
         machine.Press(Key::Delete);
@@ -41,8 +38,7 @@ protected:
         // A failed save says so and stays; its box is closed, and the walk goes on without saving again.
         ClickIfShown("Ok");
         machine.Settle();
-        outcome.attempts = pool.Attempts() - start;
-        pool.StopFailing();
+        outcome.attempts = run.End();
         return outcome;
     }
 
@@ -61,7 +57,7 @@ protected:
         EXPECT_TRUE(outcome.setupOpened && outcome.summaryListedTheChange);
         EXPECT_EQ(baseline.StoredSetup().fastBoot, 1);
         walkLength_ = outcome.attempts;
-        std::printf("The walk has %zu allocations that may fail.\n", walkLength_);
+        refusal::PrintWalkLength("The walk", walkLength_);
     }
 
     static inline size_t walkLength_ = 0;
@@ -72,19 +68,17 @@ protected:
 TEST_P(RefusedAllocationTest, NothingHaltsAndNoSettingIsPassedForSaved) {
     const size_t length = walkLength_;
     ASSERT_GT(length, 0u);
-    const size_t refused = length > kSamples ? GetParam() * length / kSamples : GetParam();
-    if (refused >= length) GTEST_SKIP() << "the walk has only " << length << " allocations";
+    const std::optional<size_t> refused = refusal::SampledAllocation(GetParam(), kSamples, length);
+    if (!refused) GTEST_SKIP() << "the walk has only " << length << " allocations";
     const SETUP_DATA before = StoredSetup();
 
     const Outcome outcome = Walk(refused);
-    EXPECT_FALSE(machine.IsHalted()) << "allocation " << refused << " of " << length;
-    SETUP_DATA expected = before;
+    EXPECT_FALSE(machine.IsHalted()) << "allocation " << *refused << " of " << length;
     const SETUP_DATA stored = StoredSetup();
-    if (stored.fastBoot != before.fastBoot) expected.fastBoot = 1;
-    EXPECT_EQ(std::memcmp(&stored, &expected, sizeof stored), 0) << "allocation " << refused << ": settings changed";
+    refusal::ExpectOnlyFastBootTurnedOn(before, stored, *refused);
     // Ok on a summary that lists the change may reset only once the change is stored.
     if (outcome.summaryListedTheChange && machine.Resets() > 0) {
-        EXPECT_EQ(stored.fastBoot, 1) << "allocation " << refused << ": reset without saving";
+        EXPECT_EQ(stored.fastBoot, 1) << "allocation " << *refused << ": reset without saving";
     }
 }
 

@@ -1,11 +1,8 @@
 // The text-mode setup while one allocation fails, for each allocation in turn: the board's forms are read, a setting
 // is changed on its page, another page is opened and left, and F10 saves. Nothing may halt, and a setting is either
 // saved or reported as not saved.
-#include <cstdio>
-#include <cstring>
-
-#include "platform/uefi/private/setup_variable.h"
 #include "tests/engine/textui/browser_fixture.h"
+#include "tests/out_of_memory/refusal_walk.h"
 
 namespace {
 
@@ -22,9 +19,7 @@ protected:
 
     // Refuses the allocation that comes `refused` allocations after the browser is asked for, if any.
     Outcome Walk(std::optional<size_t> refused) {
-        sim::Pool& pool = machine.pool;
-        const size_t start = pool.Attempts();
-        if (refused) pool.FailOnly(*refused);
+        refusal::CountedRun run(machine.pool, refused);
         Outcome outcome;
         mayRunShort = true;
         Open("Boot");
@@ -36,8 +31,7 @@ protected:
         outcome.leftAfterSaving = machine.Finished() && !machine.Shows("could not be saved");
         // A box that says the save failed is closed, and the browser left without saving.
         machine.Press({Key::Enter, Key::Escape, Key::Enter});
-        outcome.attempts = pool.Attempts() - start;
-        pool.StopFailing();
+        outcome.attempts = run.End();
         return outcome;
     }
 
@@ -53,7 +47,7 @@ protected:
         EXPECT_TRUE(outcome.changeShown && outcome.leftAfterSaving);
         EXPECT_EQ(baseline.StoredSetup().fastBoot, 1);
         walkLength_ = outcome.attempts;
-        std::printf("The walk through the text-mode setup has %zu allocations that may fail.\n", walkLength_);
+        refusal::PrintWalkLength("The walk through the text-mode setup", walkLength_);
         baseline.TearDown();
     }
 
@@ -63,18 +57,16 @@ protected:
 TEST_P(RefusedTextAllocationTest, NothingHaltsAndNoSettingIsPassedForSaved) {
     const size_t length = walkLength_;
     ASSERT_GT(length, 0u);
-    const size_t refused = length > kSamples ? GetParam() * length / kSamples : GetParam();
-    if (refused >= length) GTEST_SKIP() << "the walk has only " << length << " allocations";
+    const std::optional<size_t> refused = refusal::SampledAllocation(GetParam(), kSamples, length);
+    if (!refused) GTEST_SKIP() << "the walk has only " << length << " allocations";
     const SETUP_DATA before = StoredSetup();
 
     const Outcome outcome = Walk(refused);
-    EXPECT_FALSE(machine.IsHalted()) << "allocation " << refused << " of " << length;
-    SETUP_DATA expected = before;
+    EXPECT_FALSE(machine.IsHalted()) << "allocation " << *refused << " of " << length;
     const SETUP_DATA stored = StoredSetup();
-    if (stored.fastBoot != before.fastBoot) expected.fastBoot = 1;
-    EXPECT_EQ(std::memcmp(&stored, &expected, sizeof stored), 0) << "allocation " << refused << ": settings changed";
+    refusal::ExpectOnlyFastBootTurnedOn(before, stored, *refused);
     if (outcome.changeShown && outcome.leftAfterSaving) {
-        EXPECT_EQ(stored.fastBoot, 1) << "allocation " << refused << ": left as saved without saving";
+        EXPECT_EQ(stored.fastBoot, 1) << "allocation " << *refused << ": left as saved without saving";
     }
 }
 

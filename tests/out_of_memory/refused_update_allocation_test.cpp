@@ -1,11 +1,11 @@
 // The flash utility while one allocation fails, for each allocation in turn: from a drive, its folders are listed and
 // a file is flashed; from the internet, an archive is downloaded and flashed. Nothing may halt, and only the update
 // itself may ever reach the flash chip.
-#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "platform/uefi/private/network_stack.h"
+#include "tests/out_of_memory/refusal_walk.h"
 #include "tests/sim/network/network.h"
 #include "tests/update/update_test.h"
 
@@ -45,9 +45,7 @@ protected:
 
     // Refuses the allocation that comes `refused` allocations after power-on, if any.
     Outcome Walk(std::optional<size_t> refused) {
-        sim::Pool& pool = machine.pool;
-        const size_t start = pool.Attempts();
-        if (refused) pool.FailOnly(*refused);
+        refusal::CountedRun run(machine.pool, refused);
         Outcome outcome;
         machine.PowerOn();
         machine.Press(Key::Delete);
@@ -64,8 +62,7 @@ protected:
         }
         // The reset follows the flash after five seconds.
         machine.RunFor(6s);
-        outcome.attempts = pool.Attempts() - start;
-        pool.StopFailing();
+        outcome.attempts = run.End();
         return outcome;
     }
 
@@ -113,8 +110,8 @@ protected:
             EXPECT_TRUE(outcome.utilityOpened);
             EXPECT_EQ(baseline.flashed.size(), 1u) << "the walk without a refusal flashes once";
             EXPECT_EQ(baseline.machine.Resets(), 1);
-            std::printf("The walk from the %s has %zu allocations that may fail.\n",
-                        source == Source::kDrive ? "drive" : "internet", outcome.attempts);
+            refusal::PrintWalkLength(
+                source == Source::kDrive ? "The walk from the drive" : "The walk from the internet", outcome.attempts);
             walkLengths_[source] = outcome.attempts;
         }
     }
@@ -129,16 +126,16 @@ TEST_P(RefusedUpdateAllocationTest, NothingHaltsAndOnlyTheUpdateIsFlashed) {
     const auto [source, sample] = GetParam();
     const size_t length = walkLengths_[source];
     ASSERT_GT(length, 0u);
-    const size_t refused = length > kSamples ? sample * length / kSamples : sample;
-    if (refused >= length) GTEST_SKIP() << "the walk has only " << length << " allocations";
+    const std::optional<size_t> refused = refusal::SampledAllocation(sample, kSamples, length);
+    if (!refused) GTEST_SKIP() << "the walk has only " << length << " allocations";
     const auto before = machine.Variable<SETUP_DATA>(u"Setup");
 
     Walk(refused);
-    EXPECT_FALSE(machine.IsHalted()) << "allocation " << refused << " of " << length;
-    for (const Bytes& file : flashed) EXPECT_EQ(file, update) << "allocation " << refused << ": flashed another file";
-    EXPECT_LE(flashed.size(), 1u) << "allocation " << refused;
+    EXPECT_FALSE(machine.IsHalted()) << "allocation " << *refused << " of " << length;
+    for (const Bytes& file : flashed) EXPECT_EQ(file, update) << "allocation " << *refused << ": flashed another file";
+    EXPECT_LE(flashed.size(), 1u) << "allocation " << *refused;
     const auto after = machine.Variable<SETUP_DATA>(u"Setup");
-    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "allocation " << refused << ": settings changed";
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "allocation " << *refused << ": settings changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, RefusedUpdateAllocationTest,

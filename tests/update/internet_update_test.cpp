@@ -39,7 +39,8 @@ protected:
     // Waits for a panel, and until it takes keys.
     testing::AssertionResult Reaches(std::string_view text) {
         const Duration limit = machine.Now() + 60s;
-        while (!machine.Shows(text) && machine.Now() < limit) machine.RunFor(500ms);
+        // A halted machine shows nothing more.
+        while (!machine.Shows(text) && machine.Now() < limit && !machine.IsHalted()) machine.RunFor(500ms);
         machine.RunFor(200ms);
         return machine.Shows(text);
     }
@@ -389,6 +390,33 @@ TEST_F(InternetUpdateTest, ThreeNameServerTimeOutsEndTheAttempt) {
     ConnectByFixedAddresses();
     EXPECT_TRUE(Reaches("Connection Failed."));
     EXPECT_EQ(network.dns.queries.size(), 3u);
+}
+
+// A name server's reply may be as large as a datagram can be: one that memory cannot hold ends the attempt, and one
+// that it can is read, however long its dump in the log would be.
+TEST_F(InternetUpdateTest, AReplyTooLargeForMemoryEndsTheAttempt) {
+    constexpr size_t kPadding = 30000, kLargestBlock = 16 * 1024;
+    network.dns.tamper = [&](Bytes& reply) {
+        reply.resize(reply.size() + kPadding);
+        machine.pool.FailLargerThan(kLargestBlock);
+    };
+    ConnectByFixedAddresses();
+    EXPECT_TRUE(Reaches("Connection Failed."));
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_TRUE(flashed.empty());
+}
+
+TEST_F(InternetUpdateTest, AReplyThatMemoryHoldsIsReadHoweverLongItsDump) {
+    constexpr size_t kPadding = 30000, kLargestBlock = 48 * 1024;
+    network.dns.tamper = [&](Bytes& reply) {
+        reply.resize(reply.size() + kPadding);
+        machine.pool.FailLargerThan(kLargestBlock);
+    };
+    network.http.tamper = [&](const std::string&, HttpServer::Response&) { machine.pool.StopFailing(); };
+    ConnectByFixedAddresses();
+    DownloadAndFlash();
+    EXPECT_FALSE(machine.IsHalted());
 }
 
 TEST_F(InternetUpdateTest, PppoeDownloadsWithCredentialsOfTheLongestLength) {

@@ -1,5 +1,7 @@
 #include "update/net/addresses.h"
 
+#include <algorithm>
+
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/text.h"
@@ -50,6 +52,15 @@ std::string FormatBytes(std::string_view format, std::span<const uint8_t> bytes)
     std::string text;
     for (const uint8_t byte : bytes) text += FormatAscii(format, byte);
     return text;
+}
+
+void LogBytes(std::string_view format, std::span<const uint8_t> bytes) {
+    constexpr size_t kBytesAPiece = 64;
+    while (!bytes.empty()) {
+        const std::span<const uint8_t> piece = bytes.first(std::min(bytes.size(), kBytesAPiece));
+        DebugWrite(FormatBytes(format, piece).c_str());
+        bytes = bytes.subspan(piece.size());
+    }
 }
 
 void LogRoute(size_t index, const EFI_IP4_ROUTE_TABLE& route) {

@@ -22,6 +22,8 @@ uint32_t ClockValue();
 void LogAddress(std::string_view format, const EFI_IPv4_ADDRESS& address);
 // `format` is applied to each byte.
 std::string FormatBytes(std::string_view format, std::span<const uint8_t> bytes);
+// Writes each byte to the log in `format`, piece by piece, so that a long packet takes no text of its own length.
+void LogBytes(std::string_view format, std::span<const uint8_t> bytes);
 
 void LogRoute(size_t index, const EFI_IP4_ROUTE_TABLE& route);
 

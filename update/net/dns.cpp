@@ -68,7 +68,9 @@ EFI_STATUS Resolve(Udp4pack& udp, std::string_view host, const char* announcemen
     std::vector<uint8_t> reply;
     status = udp.UDPReceive(reply);
     if (LogIfFailed(status, "DNS Receive Fail: %r\n")) return status;
-    DebugPrint("RxData size = %d\nRxData = %a\n", reply.size(), FormatBytes("%x ", reply));
+    DebugPrint("RxData size = %d\nRxData = ", reply.size());
+    LogBytes("%x ", reply);
+    DebugWrite("\n");
 
     const std::optional<EFI_IPv4_ADDRESS> address = ParseDnsReply(*query, reply);
     if (!address) return kDnsReplyRejected;

@@ -1,5 +1,6 @@
 #include "update/net/udp_session.h"
 
+#include "platform/runtime/fallible.h"
 #include "update/net/addresses.h"
 
 namespace {
@@ -104,11 +105,16 @@ EFI_STATUS Udp4pack::UDPReceive(std::vector<uint8_t>& datagram) {
     DebugWrite("UDP DEBUG: Rx Flag is set\n");
     if (LogIfFailed(receiveToken_.Status, "Fail x\n")) return receiveToken_.Status;
     const EFI_UDP4_RECEIVE_DATA& data = *receiveToken_.Packet.RxData;
+    const std::span fragments(&data.FragmentTable[0], data.FragmentCount);
+    // A datagram may be as large as 64 KiB, whatever was asked.
+    size_t length = 0;
+    for (const EFI_FRAGMENT_DATA& fragment : fragments) length += fragment.FragmentLength;
     datagram.clear();
-    for (const EFI_FRAGMENT_DATA& fragment : std::span(&data.FragmentTable[0], data.FragmentCount)) {
+    const bool fits = TryReserve(datagram, length);
+    for (const EFI_FRAGMENT_DATA& fragment : fits ? fragments : fragments.first(0)) {
         const auto* bytes = static_cast<const uint8_t*>(fragment.FragmentBuffer);
         datagram.insert(datagram.end(), bytes, bytes + fragment.FragmentLength);
     }
     gBS->SignalEvent(data.RecycleSignal);
-    return EFI_SUCCESS;
+    return fits ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }

@@ -2,6 +2,7 @@
 
 #include "board/programs/loader/host_firmware.h"
 #include "platform/runtime/device_path.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/variables.h"
@@ -32,10 +33,12 @@ EFI_STATUS SetVariable(const char16_t* name, const EFI_GUID* vendor, uint32_t at
 // This image is gone once an operating system runs.
 void EndShadowing(EFI_EVENT, void*) { *gRT = gHost; }
 
-bool StartsHostProgram(const std::u16string& name) {
+// Nothing when memory is too short to tell.
+std::optional<bool> StartsHostProgram(const std::u16string& name) {
     const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
-    const std::optional<LoadOption> option = ParseLoadOption(stored.Bytes());
-    return option && FindDevicePathNode<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>(option->Path());
+    const ParsedLoadOption parsed = ParseLoadOption(stored.Bytes());
+    if (parsed.outOfMemory) return std::nullopt;
+    return parsed.option && FindDevicePathNode<MEDIA_FW_VOL_FILEPATH_DEVICE_PATH>(parsed.option->Path());
 }
 
 void RemoveHotKeysOf(uint16_t option, std::span<const LoadOptionVariable> keys) {
@@ -67,13 +70,18 @@ void RemoveHostBootOptions() {
     // An order that could not be read would be written back without the user's entries.
     std::optional<std::vector<uint16_t>> stored = ReadVariableAsArray<uint16_t>(u"BootOrder", EFI_GLOBAL_VARIABLE);
     if (!options || !keys || !stored) return;
+    // All are known before any is removed, so that a shortage on the way removes none.
+    std::vector<const LoadOptionVariable*> hostOptions;
+    for (const LoadOptionVariable& option : *options) {
+        const std::optional<bool> isHostProgram = StartsHostProgram(option.name);
+        if (!isHostProgram || (*isHostProgram && !TryAppend(hostOptions, &option))) return;
+    }
     std::vector<uint16_t>& order = *stored;
     size_t removed = 0;
-    for (const auto& [number, name] : *options) {
-        if (!StartsHostProgram(name)) continue;
-        RemoveHotKeysOf(number, *keys);
-        DeleteVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
-        removed += std::erase(order, number);
+    for (const auto* option : hostOptions) {
+        RemoveHotKeysOf(option->number, *keys);
+        DeleteVariable(option->name.c_str(), EFI_GLOBAL_VARIABLE);
+        removed += std::erase(order, option->number);
     }
     if (removed != 0) WriteVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(order));
 }

@@ -59,13 +59,13 @@ OptionTable ReadOptions(std::span<const LoadOptionVariable> variables) {
     OptionTable table;
     for (const auto& [number, name] : variables) {
         const std::optional<PoolBuffer> stored = TryReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
-        if (!stored) {
+        const ParsedLoadOption parsed = stored ? ParseLoadOption(stored->Bytes()) : ParsedLoadOption{};
+        if (!stored || parsed.outOfMemory) {
             gTablesAreWhole = false;
             continue;
         }
-        const std::optional<LoadOption> option = ParseLoadOption(stored->Bytes());
-        if (!option) continue;
-        std::optional<BOOT_OPTION_ENTRY> entry = CopyOption(number, *option);
+        if (!parsed.option) continue;
+        std::optional<BOOT_OPTION_ENTRY> entry = CopyOption(number, *parsed.option);
         if (!entry || !TryAppend(table, std::move(*entry))) gTablesAreWhole = false;
     }
     return table;

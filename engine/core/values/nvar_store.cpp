@@ -5,7 +5,6 @@
 
 #include "engine/core/setup_tables.h"
 #include "platform/runtime/byte_reader.h"
-#include "platform/runtime/text.h"
 #include "platform/uefi/private/password_record.h"
 
 namespace {
@@ -30,12 +29,18 @@ struct NvarHeader {
     uint8_t flags;
 };
 
-// A data-only record has neither GUID nor name.
+// A data-only record has neither GUID nor name. The name is left where it lies in the store, in ASCII or UTF-16.
 struct NVAR_RECORD {
     NvarHeader header;
     EFI_GUID guid;
-    std::u16string name;
+    std::span<const uint8_t> name;
+    bool asciiName;
     std::span<const uint8_t> data;
+
+    bool IsNamed(std::u16string_view wanted) const {
+        if (!asciiName) return std::ranges::equal(name, BytesOfRange(wanted));
+        return std::ranges::equal(name, wanted, [](uint8_t byte, char16_t character) { return character == byte; });
+    }
 };
 
 // Nothing when the size is no way to the following record.
@@ -75,7 +80,7 @@ std::optional<NVAR_RECORD> ReadNvarRecord(std::span<const uint8_t> store, size_t
     const auto body = StripExtendedHeader(*header, store.subspan(offset + kHeaderSize, header->size - kHeaderSize));
     if (!body) return std::nullopt;
 
-    NVAR_RECORD record{*header, {}, {}, {}};
+    NVAR_RECORD record{*header, {}, {}, (header->flags & kFlagAsciiName) != 0, {}};
     ByteReader in(*body);
     if ((header->flags & kFlagDataOnly) == 0) {
         if ((header->flags & kFlagOwnGuid) != 0) {
@@ -85,7 +90,7 @@ std::optional<NVAR_RECORD> ReadNvarRecord(std::span<const uint8_t> store, size_t
             if (fromEnd > store.size()) return std::nullopt;
             record.guid = ByteReader(store.last(fromEnd)).Guid();
         }
-        record.name = (header->flags & kFlagAsciiName) != 0 ? Widen(in.AsciiString()) : in.Utf16String();
+        record.name = record.asciiName ? BytesOfRange(in.AsciiString()) : in.Utf16Characters();
     }
     record.data = in.Rest();
     if (in.Overran()) return std::nullopt;
@@ -111,7 +116,7 @@ std::optional<std::span<const uint8_t>> GetNvarVariable(std::span<const uint8_t>
     while (const auto header = ReadHeader(store, offset)) {
         const bool startsVariable = (header->flags & (kFlagValid | kFlagDataOnly)) == kFlagValid;
         const auto record = startsVariable ? ReadNvarRecord(store, offset) : std::nullopt;
-        if (record && record->name == name && record->guid == guid) return GetNvarData(store, offset, *record);
+        if (record && record->IsNamed(name) && record->guid == guid) return GetNvarData(store, offset, *record);
         offset += header->size;
     }
     return std::nullopt;

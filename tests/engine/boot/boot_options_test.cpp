@@ -154,20 +154,29 @@ TEST_F(BootOptionsTest, AnOrderSavedFromAPartialTableNeedsTheStoredOrder) {
 // An option that cannot be read, or whose copy memory refuses, is left out of this boot, and stays stored and in its
 // place.
 TEST_F(BootOptionsTest, AnOptionThatCannotBeReadOrCopiedIsSkippedAndKept) {
-    // A size that no other block of the boot has.
-    constexpr size_t kOddDataSize = 4099;
-    for (const bool readFails : {true, false}) {
-        SCOPED_TRACE(readFails ? "read" : "copy");
+    // Sizes that no other block of the boot has, or reaches. The description is read whole, but its copy is refused.
+    constexpr size_t kOddDataSize = 4099, kLongDescription = 20000, kLargestBlock = 48 * 1024;
+    enum class Failure { kRead, kDataCopy, kDescriptionCopy };
+    for (const Failure failure : {Failure::kRead, Failure::kDataCopy, Failure::kDescriptionCopy}) {
+        SCOPED_TRACE(static_cast<int>(failure));
         AddSystems({3, 2, 1});
-        AddSystem(2, LOAD_OPTION_ACTIVE, Bytes(kOddDataSize, 0x5A));
-        const Bytes stored = machine.VariableBytes(u"Boot0002");
-        if (readFails) {
-            machine.nvram.FailReads(u"Boot0002");
+        if (failure == Failure::kDescriptionCopy) {
+            SetOption(2, std::u16string(kLongDescription, u'd'), machine.Disk().FilePath(LoaderName(2)));
         } else {
-            machine.pool.FailSize(kOddDataSize);
+            AddSystem(2, LOAD_OPTION_ACTIVE, Bytes(kOddDataSize, 0x5A));
         }
-        EnterSetup();
+        const Bytes stored = machine.VariableBytes(u"Boot0002");
+        switch (failure) {
+        case Failure::kRead: machine.nvram.FailReads(u"Boot0002"); break;
+        case Failure::kDataCopy: machine.pool.FailSize(kOddDataSize); break;
+        case Failure::kDescriptionCopy:
+            machine.pool.FailLargerThan(kLargestBlock);
+            machine.pool.FailSize((kLongDescription + 1) * sizeof(char16_t));
+            break;
+        }
+        machine.PowerOn();
         ASSERT_FALSE(machine.IsHalted());
+        EXPECT_EQ(WaitForBoot(), "System 3");
         EXPECT_EQ(FindBootOption(2), nullptr);
         EXPECT_NE(FindBootOption(1), nullptr);
         machine.pool.StopFailing();

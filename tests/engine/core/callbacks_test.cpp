@@ -150,6 +150,33 @@ TEST_F(CallbackTest, BrowserDataIsSetAtItsOffsetAndNeverPastTheEnd) {
     EXPECT_EQ(Value(2), 0x06070809u);
 }
 
+// Another browser's configuration of a store may be longer than memory allows: nothing is pushed then.
+TEST_F(CallbackTest, BrowserDataTooLongForMemoryIsNotPushed) {
+    constexpr size_t kLongConfiguration = 20000, kLargestBlock = 16 * 1024;
+    StartWith(Numeric({.id = 1}));
+    static EFI_FORM_BROWSER2_PROTOCOL other{};
+    other.BrowserCallback = [](auto*, size_t* size, char16_t* results, bool, auto*, auto*) {
+        const std::u16string configuration = u"OFFSET=0&WIDTH=1&VALUE=" + std::u16string(kLongConfiguration, u'0');
+        const size_t needed = (configuration.size() + 1) * sizeof(char16_t);
+        if (std::exchange(*size, needed) < needed) return EFI_BUFFER_TOO_SMALL;
+        std::ranges::copy(configuration, results);
+        results[configuration.size()] = 0;
+        return EFI_SUCCESS;
+    };
+    EFI_HANDLE ours = HandlesWith(EFI_FORM_BROWSER2_PROTOCOL::kGuid).at(0);
+    auto* const browser = HandleProtocol<EFI_FORM_BROWSER2_PROTOCOL>(ours);
+    ASSERT_EQ(gBS->UninstallProtocolInterface(ours, &EFI_FORM_BROWSER2_PROTOCOL::kGuid, browser), EFI_SUCCESS);
+    EFI_HANDLE others = nullptr;
+    ASSERT_EQ(InstallProtocol(&other, &others), EFI_SUCCESS);
+
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(PushBlockToBrowser(Bytes{1}, &driver.guid, u"Store"), EFI_OUT_OF_RESOURCES);
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    gBS->UninstallProtocolInterface(others, &EFI_FORM_BROWSER2_PROTOCOL::kGuid, &other);
+    InstallProtocol(browser, &ours);
+}
+
 TEST_F(CallbackTest, ALanguageSetAsBrowserDataIsStoredAtOnce) {
     StartWithForms(
         {VarStore(EFI_GLOBAL_VARIABLE, "PlatformLang", 6, 2), Form(1, 0, Action({.id = 1, .flags = kCallback}))});

@@ -33,6 +33,27 @@ TEST_F(StringTest, TextsFollowTheCurrentLanguageAndFallBackToEnglish) {
     EXPECT_EQ(GetStringWidth(u"abc"), 57u);
 }
 
+// Another driver's string, or its list of languages, may be longer than memory allows: the text is then missing.
+TEST_F(StringTest, ATextTooLongForMemoryIsMissing) {
+    constexpr size_t kLongText = 20000, kLanguages = 3000, kLargestBlock = 8 * 1024;
+    for (const bool manyLanguages : {false, true}) {
+        SCOPED_TRACE(manyLanguages ? "languages" : "text");
+        std::vector<Bytes> packages = {
+            sim::HiiStringPackage("en-US", {u"English", std::u16string(kLongText, u'x'), u"Yes"})};
+        for (size_t i = 0; manyLanguages && i < kLanguages; ++i) {
+            packages.push_back(sim::HiiStringPackage("x" + std::to_string(10000 + i), {u"Other"}));
+        }
+        const EFI_GUID guid = manyLanguages ? "5B1D6F52-8E3C-4A4B-AF69-2C3D4E5F6071"_guid : driver.guid;
+        const EFI_HII_HANDLE handle = machine.hii.Add(sim::HiiPackageList(guid, packages));
+        machine.pool.FailLargerThan(kLargestBlock);
+        EXPECT_EQ(HiiGetString(handle, 2), std::nullopt);
+        EXPECT_EQ(HiiGetString(handle, 3), u"Yes");
+        machine.pool.StopFailing();
+        EXPECT_FALSE(machine.IsHalted());
+        EXPECT_EQ(HiiText(handle, 2).size(), kLongText);
+    }
+}
+
 TEST_F(StringTest, OfferedLanguageThatTheDriverLacksIsNamedByItsCodeAndSkipped) {
     const std::string_view offered = "en-US;xx-XX;de-DE";
     machine.nvram.Set(u"PlatformLangCodes", EFI_GLOBAL_VARIABLE, Bytes(offered.begin(), offered.end() + 1));

@@ -260,6 +260,22 @@ TEST_F(ValueTest, NvarRecordsAreTakenOnlyWhenWhole) {
         EXPECT_EQ(value ? std::optional(Bytes(value->begin(), value->end())) : std::nullopt, cases[i].second)
             << "case " << i;
     }
+
+    // Names are compared where they lie, however long, in either encoding.
+    constexpr size_t kLongName = 15000, kLargestBlock = 16 * 1024;
+    constexpr uint8_t kWideNamedRecord = kNamedRecord & ~0x02;
+    const Bytes longNames = Join({
+        NvarRecord(kNamedRecord, ByteWriter().Guid(driver.guid).AsciiString(std::string(2 * kLongName, 'A')).Take()),
+        NvarRecord(kWideNamedRecord,
+                   ByteWriter().Guid(driver.guid).Utf16String(std::u16string(kLongName, u'A')).Take()),
+        NvarRecord(kWideNamedRecord, ByteWriter().Guid(driver.guid).Utf16String(u"A").U8(3).Take()),
+    });
+    machine.pool.FailLargerThan(kLargestBlock);
+    const auto value = GetNvarVariable(longNames, u"A", driver.guid);
+    machine.pool.StopFailing();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(Bytes(value->begin(), value->end()), Bytes{3});
+    EXPECT_TRUE(GetNvarVariable(longNames, std::u16string(kLongName, u'A'), driver.guid));
 }
 
 TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {

@@ -160,7 +160,7 @@ TEST_F(SessionTest, SecondEntryBuildsThePagesAgainAndAsksForNoPassword) {
 TEST_F(SessionTest, F8InTheAdvancedModeListsBootOrderAndCutsALongName) {
     machine.PowerOn();
     const sim::Bytes stored = machine.VariableBytes(u"Boot0001", EFI_GLOBAL_VARIABLE);
-    LoadOption option = *ParseLoadOption(stored);
+    LoadOption option = *ParseLoadOption(stored).option;
     const std::u16string longName(4000, u'W');
     option.description = longName;
     machine.nvram.Set(u"Boot0001", EFI_GLOBAL_VARIABLE, SerializeLoadOption(option), kVariableNvBsRt);

@@ -40,22 +40,39 @@ TEST(ByteReaderTest, AnOverrunGivesZerosAndLasts) {
     EXPECT_TRUE(unterminated.Overran());
 }
 
-TEST_F(MachineTest, LoadOptionIsRefusedWhereverItIsCut) {
+// A malformed option is told from one that memory was too short to copy, even when memory runs short too.
+TEST_F(MachineTest, LoadOptionIsRefusedWhereverItIsCutAndAShortageIsToldApart) {
     machine.PowerOn(Boot::FirmwareOnly);
     const DevicePathPtr path = DevicePathFromFileName(nullptr, u"\\a.efi");
-    Bytes stored = SerializeLoadOption({LOAD_OPTION_ACTIVE, u"Disk", DevicePathBytes(path.get())});
-    const std::optional<LoadOption> whole = ParseLoadOption(stored);
+    const std::u16string description = u"A description too long to stay inside the string";
+    Bytes stored = SerializeLoadOption({LOAD_OPTION_ACTIVE, description, DevicePathBytes(path.get())});
+    const std::optional<LoadOption> whole = ParseLoadOption(stored).option;
     ASSERT_TRUE(whole);
-    EXPECT_EQ(Narrow(whole->description), "Disk");
+    EXPECT_EQ(whole->description, description);
     EXPECT_EQ(DevicePathSize(whole->Path()), 22u);
 
+    machine.pool.FailSize((description.size() + 1) * sizeof(char16_t));
+    const ParsedLoadOption refused = ParseLoadOption(stored);
+    machine.pool.StopFailing();
+    EXPECT_TRUE(refused.outOfMemory);
+    EXPECT_FALSE(refused.option);
+
+    const auto expectMalformed = [this](const Bytes& bytes, const std::string& trace) {
+        for (const bool memoryIsShort : {false, true}) {
+            if (memoryIsShort) machine.pool.FailAfter(0);
+            const ParsedLoadOption parsed = ParseLoadOption(bytes);
+            machine.pool.StopFailing();
+            EXPECT_FALSE(parsed.option) << trace;
+            EXPECT_FALSE(parsed.outOfMemory) << trace;
+        }
+    };
     for (size_t length = 0; length < stored.size(); ++length) {
-        EXPECT_FALSE(ParseLoadOption(Bytes(stored.begin(), stored.begin() + length))) << length;
+        expectMalformed(Bytes(stored.begin(), stored.begin() + length), "cut at " + std::to_string(length));
     }
     const size_t nodeLength = whole->path.data() - stored.data() + offsetof(EFI_DEVICE_PATH_PROTOCOL, Length);
     for (const uint8_t length : {0, 3, 20, 200}) {
         stored[nodeLength] = length;
-        EXPECT_FALSE(ParseLoadOption(stored)) << +length;
+        expectMalformed(stored, "node of " + std::to_string(length));
     }
 }
 

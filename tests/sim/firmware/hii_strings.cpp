@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "platform/runtime/byte_reader.h"
 
 namespace sim {
@@ -13,6 +15,13 @@ constexpr size_t kLanguageOffset = 46;
 constexpr uint16_t kLanguageNameId = 1;
 
 enum Block : uint8_t { kEnd = 0x00, kUcs2 = 0x14, kUcs2Run = 0x16, kDuplicate = 0x20, kSkip2 = 0x21, kSkip1 = 0x22 };
+
+std::u16string ReadText(ByteReader& in) {
+    const ByteSpan characters = in.Utf16Characters();
+    std::u16string text(characters.size() / sizeof(char16_t), u'\0');
+    std::memcpy(text.data(), characters.data(), text.size() * sizeof(char16_t));
+    return text;
+}
 
 }  // namespace
 
@@ -34,10 +43,10 @@ std::optional<StringTable> StringTable::Parse(ByteSpan package) {
         case kEnd: return table;
         case kSkip1: id += in.U8(); break;
         case kSkip2: id += in.U16(); break;
-        case kUcs2: table.strings[id++] = in.Utf16String(); break;
+        case kUcs2: table.strings[id++] = ReadText(in); break;
         case kDuplicate: table.strings[id++] = table.strings[in.U16()]; break;
         case kUcs2Run:
-            for (uint16_t count = in.U16(); count > 0; --count) table.strings[id++] = in.Utf16String();
+            for (uint16_t count = in.U16(); count > 0; --count) table.strings[id++] = ReadText(in);
             break;
         default: return std::nullopt;
         }
