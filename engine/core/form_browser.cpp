@@ -17,6 +17,7 @@
 #include "engine/core/variable_cache.h"
 #include "engine/textui/browser/application.h"
 #include "engine/textui/title_strings.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/services.h"
 
@@ -108,6 +109,24 @@ std::optional<uint32_t> FindCallbackVariable() {
     return std::nullopt;
 }
 
+// The last block turned into configuration while a BrowserDataReuse lives: the request, the bytes and the text.
+struct BlockConfiguration {
+    std::u16string request;
+    std::vector<uint8_t> block;
+    std::u16string results;
+};
+BlockConfiguration gLastBlockConfiguration;
+unsigned gBrowserDataReuses = 0;
+
+// The text is only a spelling of the request and the bytes, so it is kept only with both, and never in a shortage.
+void KeepBlockConfiguration(std::u16string request, std::vector<uint8_t> block, const std::u16string& results) {
+    gLastBlockConfiguration = {};
+    std::u16string kept;
+    if (gBrowserDataReuses == 0 || !TryReserve(kept, results.size())) return;
+    kept = results;
+    gLastBlockConfiguration = {std::move(request), std::move(block), std::move(kept)};
+}
+
 // The configuration of the whole block, without its header.
 EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint8_t> block, std::u16string& results) {
     std::u16string request;
@@ -115,6 +134,11 @@ EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint
     const size_t headerLength = request.size() + 1;
     if (variable.size != 0) block.resize(variable.size);
     AppendOffsetWidth(request, 0, block.size());
+    const BlockConfiguration& last = gLastBlockConfiguration;
+    if (gBrowserDataReuses != 0 && request == last.request && block == last.block) {
+        results = last.results;
+        return EFI_SUCCESS;
+    }
 
     char16_t* response = nullptr;
     const char16_t* progress = nullptr;
@@ -124,6 +148,7 @@ EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint
     const PoolPtr<char16_t> owner(response);
     results = response;
     results.erase(0, headerLength);
+    KeepBlockConfiguration(std::move(request), std::move(block), results);
     return EFI_SUCCESS;
 }
 
@@ -176,6 +201,12 @@ EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, size_t* resultsSiz
 }  // namespace
 
 EFI_FORM_BROWSER2_PROTOCOL gFormBrowser{SendForm, BrowserCallback};
+
+BrowserDataReuse::BrowserDataReuse() { ++gBrowserDataReuses; }
+
+BrowserDataReuse::~BrowserDataReuse() {
+    if (--gBrowserDataReuses == 0) gLastBlockConfiguration = {};
+}
 
 void UninstallOtherFormBrowser() {
     const std::vector<EFI_HANDLE> handles = HandlesWith(EFI_FORM_BROWSER2_PROTOCOL::kGuid);
