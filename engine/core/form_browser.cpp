@@ -136,7 +136,8 @@ EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint
     AppendOffsetWidth(request, 0, block.size());
     const BlockConfiguration& last = gLastBlockConfiguration;
     if (gBrowserDataReuses != 0 && request == last.request && block == last.block) {
-        results = last.results;
+        if (!TryReserve(results, last.results.size())) return EFI_OUT_OF_RESOURCES;
+        results.assign(last.results);
         return EFI_SUCCESS;
     }
 
