@@ -5,6 +5,7 @@
 
 #include "engine/boot/security/passwords.h"
 #include "engine/core/action_requests.h"
+#include "engine/core/form_browser.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
 #include "engine/core/hii_strings.h"
@@ -252,6 +253,7 @@ EFI_STATUS CallQuestionCallbackOther(const CONTROL_INFO& control, uint16_t quest
 
 void CallFormCallbacks(ENGINE_ACTION action) {
     const ScopedFlag active(gCallbackActive);
+    const BrowserDataReuse reuse;
     for (std::vector<uint8_t>* kept : {&gOldQuestionValue, &gNewQuestionValue, &gUnstoredQuestionValue}) Wipe(*kept);
     for (uint32_t pageIndex = 0; pageIndex < PageCount(); ++pageIndex) {
         if (!IsPagePresent(*PageAt(pageIndex))) continue;

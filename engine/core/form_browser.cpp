@@ -17,6 +17,7 @@
 #include "engine/core/variable_cache.h"
 #include "engine/textui/browser/application.h"
 #include "engine/textui/title_strings.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/services.h"
 
@@ -108,37 +109,61 @@ std::optional<uint32_t> FindCallbackVariable() {
     return std::nullopt;
 }
 
-// The configuration of the whole block as the routing gives it; its header ends before `bodyOffset`. The caller's
-// buffer receives it from there, so that a configuration as long as a large block is not copied once more.
-EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint8_t> block,
-                                 PoolPtr<char16_t>& configuration, size_t& bodyOffset) {
+// The configuration of a whole block as the routing gave it; its header ends before `bodyOffset`. While a
+// BrowserDataReuse lives, the request and the bytes are kept with it, so that the same reading is answered again.
+struct BlockConfiguration {
+    std::u16string request;
+    std::vector<uint8_t> block;
+    PoolPtr<char16_t> configuration;
+    size_t bodyOffset = 0;
+
+    std::u16string_view Body() const {
+        const std::u16string_view whole(configuration.get());
+        return whole.substr(std::min(bodyOffset, whole.size()));
+    }
+};
+BlockConfiguration gLastBlockConfiguration;
+unsigned gBrowserDataReuses = 0;
+
+// The configuration of the whole block, without its header, in gLastBlockConfiguration. The text is only a spelling
+// of the request and the bytes, so a conversion kept with both cannot go stale. A configuration as long as a large
+// block is not copied.
+EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint8_t> block, std::u16string_view& body) {
     std::u16string request;
     if (const EFI_STATUS status = GetConfigHeader(variable, request); EFI_ERROR(status)) return status;
-    bodyOffset = request.size() + 1;
+    const size_t bodyOffset = request.size() + 1;
     if (variable.size != 0) block.resize(variable.size);
     AppendOffsetWidth(request, 0, block.size());
+    BlockConfiguration& last = gLastBlockConfiguration;
+    if (gBrowserDataReuses != 0 && last.configuration && request == last.request && block == last.block) {
+        body = last.Body();
+        return EFI_SUCCESS;
+    }
 
+    last = {};
     char16_t* response = nullptr;
     const char16_t* progress = nullptr;
     const EFI_STATUS status = gHiiConfigRouting->BlockToConfig(gHiiConfigRouting, request.c_str(), block.data(),
                                                                block.size(), &response, &progress);
     if (EFI_ERROR(status)) return status;
-    configuration.reset(response);
+    last.configuration.reset(response);
+    last.bodyOffset = bodyOffset;
+    if (gBrowserDataReuses != 0) {
+        last.request = std::move(request);
+        last.block = std::move(block);
+    }
+    body = last.Body();
     return EFI_SUCCESS;
 }
 
 EFI_STATUS RetrieveBrowserData(uint32_t variableIndex, size_t& size, char16_t* results) {
-    PoolPtr<char16_t> configuration;
-    size_t bodyOffset = 0;
-    const EFI_STATUS status =
-        VariableBlockToConfig(*VariableAt(variableIndex), GetCachedVariable(variableIndex), configuration, bodyOffset);
+    std::u16string_view text;
+    const EFI_STATUS status = VariableBlockToConfig(*VariableAt(variableIndex), GetCachedVariable(variableIndex), text);
     if (EFI_ERROR(status)) return status;
-    const std::u16string_view whole(configuration.get());
-    const std::u16string_view text = whole.substr(std::min(bodyOffset, whole.size()));
     const size_t offered = std::exchange(size, (text.size() + 1) * sizeof(char16_t));
-    if (offered < size) return EFI_BUFFER_TOO_SMALL;
-    std::copy_n(text.data(), text.size() + 1, results);
-    return EFI_SUCCESS;
+    if (offered >= size) std::copy_n(text.data(), text.size() + 1, results);
+    if (gBrowserDataReuses == 0) gLastBlockConfiguration = {};
+    return offered < size ? EFI_BUFFER_TOO_SMALL : EFI_SUCCESS;
 }
 
 EFI_STATUS SetBrowserData(uint32_t variableIndex, const char16_t* results) {
@@ -180,6 +205,12 @@ EFI_STATUS BrowserCallback(const EFI_FORM_BROWSER2_PROTOCOL*, size_t* resultsSiz
 }  // namespace
 
 EFI_FORM_BROWSER2_PROTOCOL gFormBrowser{SendForm, BrowserCallback};
+
+BrowserDataReuse::BrowserDataReuse() { ++gBrowserDataReuses; }
+
+BrowserDataReuse::~BrowserDataReuse() {
+    if (--gBrowserDataReuses == 0) gLastBlockConfiguration = {};
+}
 
 void UninstallOtherFormBrowser() {
     const std::vector<EFI_HANDLE> handles = HandlesWith(EFI_FORM_BROWSER2_PROTOCOL::kGuid);

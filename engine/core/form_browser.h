@@ -8,6 +8,17 @@
 
 extern EFI_FORM_BROWSER2_PROTOCOL gFormBrowser;
 
+// A driver that reads the values being edited asks twice, for the size and then for the text, and many drivers ask
+// in each callback of their forms. While one of these lives, a read of the same bytes of the same varstore is answered
+// with the text that configuration routing gave for them last, instead of asking routing again.
+class BrowserDataReuse {
+public:
+    BrowserDataReuse();
+    BrowserDataReuse(const BrowserDataReuse&) = delete;
+    BrowserDataReuse& operator=(const BrowserDataReuse&) = delete;
+    ~BrowserDataReuse();
+};
+
 // Removes the Form Browser 2 that is installed, whoever's it is.
 void UninstallOtherFormBrowser();
 

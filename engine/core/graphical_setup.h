@@ -39,4 +39,4 @@ void ReopenFormPage(uint32_t pageIndex);
 // removal list. The page record is still whole during the call.
 void RetireFormPage(uint32_t pageIndex);
 // A form set was parsed: points the items of every form page at the current page and control records.
-void RebindPageItems();
+void RebindPageItems(EFI_HII_HANDLE parsedFormSet);

@@ -119,7 +119,7 @@ void AddFormSet(EFI_HII_HANDLE handle, FormPackage package) {
     ReleaseRemovedPages();
 
     PublishDynamicPageCount();
-    RebindPageItems();
+    RebindPageItems(handle);
     UpdateCachesForNewVarStores(handle, previousVariableCount);
 }
 

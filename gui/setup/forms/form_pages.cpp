@@ -34,6 +34,8 @@ struct FormPosition {
 };
 std::optional<FormPosition> gLostPosition;
 bool gRebuildRequested;
+// The form sets whose form pages went away since the open form was last built: it may link to them.
+std::vector<EFI_HII_HANDLE> gRetiredFormSets;
 
 void BuildBackLinkRow(GUI_ITEM& list, const PAGE_INFO& page) {
     const auto showPath = [](GUI_ITEM& link) { link.own.text = GetFormPathText(link.own.tag); };
@@ -97,18 +99,22 @@ bool IsPresent(uint32_t pageIndex) {
 
 // Each question row takes the next control of the page, as long as it would have been built the same way from it.
 // Rows made from a template, or from the favourites, come and go with their lists; such a page and one whose rows no
-// longer match its controls are false, and are built anew when they are next opened.
-bool RebindRows(GUI_ITEM& list, const PAGE_INFO& page) {
+// longer match its controls are false, and are built anew when they are next opened. Only a template of a page of
+// another form set than the one parsed, whose rows outlive the change, keeps its rows as they are.
+bool RebindRows(GUI_ITEM& list, const PAGE_INFO& page, EFI_HII_HANDLE parsedFormSet) {
     const bool isDynamic = (page.flags & PAGE_FLAG_DYNAMIC) != 0;
     if (isDynamic || IsFavouritesForm(page)) return false;
     std::vector<CONTROL_INFO*> controls;
     for (CONTROL_INFO* control : PageControls(page.pageIndex)) {
-        if (IsSpecialTemplate(*control)) return false;
+        if (IsSpecialTemplate(*control)) {
+            if (page.hiiHandle == parsedFormSet || !OutlivesFormSetChanges(*control)) return false;
+            continue;
+        }
         if (control->question && control->type != CONTROL_TYPE_RULE) controls.push_back(control);
     }
     std::vector<GUI_ITEM*> rows;
     for (const auto& child : list.children) {
-        if (child->kind == ITEM_KIND_QUESTION_ROW) rows.push_back(child.get());
+        if (child->kind == ITEM_KIND_QUESTION_ROW && child->controlCopy.empty()) rows.push_back(child.get());
     }
     const auto isLike = [](const GUI_ITEM* row, const CONTROL_INFO* control) {
         return row->control == control || (row->controlCopy.empty() && row->control->type == control->type &&
@@ -182,21 +188,35 @@ void RebuildSpecialRows(GUI_ITEM& formPage) {
 void RequestFormRebuild() { gRebuildRequested = true; }
 
 void RetireFormPage(uint32_t pageIndex) {
+    const PAGE_INFO* page = PageAt(pageIndex);
     if (GUI_ITEM* formPage = FindFormPageNode(pageIndex)) RemoveFormPage(*formPage);
-    RequestFormRebuild();  // The open form may link to it.
+    // The open form may link to it.
+    if (page == nullptr || !TryAppend(gRetiredFormSets, page->hiiHandle)) RequestFormRebuild();
 }
 
-void RebindPageItems() {
+void RebindPageItems(EFI_HII_HANDLE parsedFormSet) {
     if (!gAdvancedFrame.IsBuilt()) return;
+    GUI_ITEM* const openForm = CurrentFormPage();
+    bool openFormKeepsItsRows = false;
     auto& formPages = FormPageContainer().children;
     for (size_t i = formPages.size(); i-- > 0;) {
         const PAGE_INFO* page = PageAt(formPages[i]->own.tag);
-        const bool isBound = page && IsPresent(page->pageIndex) && RebindRows(FormRows(*formPages[i]), *page);
+        const bool isBound =
+            page && IsPresent(page->pageIndex) && RebindRows(FormRows(*formPages[i]), *page, parsedFormSet);
+        if (formPages[i].get() == openForm) openFormKeepsItsRows = isBound && page->hiiHandle != parsedFormSet;
         // The open form stays on the screen until the variable caches hold what the new form set declares; then it is
         // built again, with its new values and its links to the new forms.
-        if (!isBound && formPages[i].get() != CurrentFormPage()) RemoveFormPage(*formPages[i]);
+        if (!isBound && formPages[i].get() != openForm) RemoveFormPage(*formPages[i]);
     }
-    RequestFormRebuild();
+    // An open form of another form set whose rows took the new records shows its own values as before, and its links
+    // follow the records; only a form set that went and did not come back takes rows from it.
+    const bool onlyThisCameBack =
+        std::ranges::all_of(gRetiredFormSets, [&](EFI_HII_HANDLE retired) { return retired == parsedFormSet; });
+    if (openFormKeepsItsRows && onlyThisCameBack) {
+        gRetiredFormSets.clear();
+    } else {
+        RequestFormRebuild();
+    }
 }
 
 void ReopenFormPage(uint32_t pageIndex) {
@@ -209,7 +229,8 @@ void ReopenFormPage(uint32_t pageIndex) {
 
 void ServePageRequest() {
     ReleaseRemovedItems();
-    if (!std::exchange(gRebuildRequested, false) || !gAdvancedFrame.IsBuilt()) return;
+    const bool formSetsWent = !std::exchange(gRetiredFormSets, {}).empty();
+    if (!(std::exchange(gRebuildRequested, false) || formSetsWent) || !gAdvancedFrame.IsBuilt()) return;
     if (GUI_ITEM* form = CurrentFormPage()) RemoveFormPage(*form);
     if (IsPresent(gCurrentPageIndex)) return ReopenFormPage(gCurrentPageIndex);
     // The form has gone for good.

@@ -204,6 +204,13 @@ bool IsSpecialTemplate(const CONTROL_INFO& control) {
            GetSpecialControlValue(control) == kSpecialTemplate;
 }
 
+bool OutlivesFormSetChanges(const CONTROL_INFO& templateControl) {
+    uint32_t variableIndex;
+    const SPECIAL_CONTROL* record;
+    if (templateControl.IsLink() || !FindComparison(templateControl, variableIndex, record)) return false;
+    return !record->Is(SpecialType::AddInForm) && !record->Is(SpecialType::DriverFormSet);
+}
+
 void ExpandSpecialControl(GUI_ITEM& list, const CONTROL_INFO& control) {
     uint32_t variableIndex;
     const SPECIAL_CONTROL* record;

@@ -5,6 +5,9 @@
 #include "gui/setup/items/item_tree.h"
 
 bool IsSpecialTemplate(const CONTROL_INFO& control);
+// Whether the rows made from a template stay right while other form sets change: they own their copies, and list
+// nothing that comes from form sets and lead to no page.
+bool OutlivesFormSetChanges(const CONTROL_INFO& templateControl);
 
 // Appends the rows. Each owns a copy of the control whose condition compares with the number of its entry.
 void ExpandSpecialControl(GUI_ITEM& list, const CONTROL_INFO& control);

@@ -6,6 +6,7 @@
 #include "engine/core/support.h"
 #include "platform/runtime/byte_writer.h"
 #include "tests/engine/core/engine_test.h"
+#include "tests/sim/firmware/hii_routing.h"
 
 namespace {
 
@@ -175,6 +176,32 @@ TEST_F(CallbackTest, BrowserDataTooLongForMemoryIsNotPushed) {
     EXPECT_FALSE(machine.IsHalted());
     gBS->UninstallProtocolInterface(others, &EFI_FORM_BROWSER2_PROTOCOL::kGuid, &other);
     InstallProtocol(browser, &ours);
+}
+
+TEST_F(CallbackTest, TheCallbacksOfTheFormsReadTheSameValuesWithOneConversion) {
+    driver.store = {1, 2, 3, 4};
+    StartWith({Numeric({.id = 1, .offset = 0, .flags = kCallback}), Numeric({.id = 2, .offset = 1, .flags = kCallback}),
+               Numeric({.id = 3, .offset = 2, .flags = kCallback})});
+    std::vector<std::string> seen;
+    driver.onCallback = [&](FormDriver::Call& call) {
+        seen.push_back(driver.BrowserData());
+        return call.questionId == 2 ? driver.SetBrowserData(u"OFFSET=3&WIDTH=1&VALUE=09") : EFI_SUCCESS;
+    };
+    const size_t& conversions = sim::HiiRouting::Get().blockConversions;
+    const size_t before = conversions;
+    CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
+    const std::string first = "OFFSET=0&WIDTH=4&VALUE=04030201", changed = "OFFSET=0&WIDTH=4&VALUE=09030201";
+    EXPECT_EQ(seen, (std::vector<std::string>{first, first, changed}));
+    EXPECT_EQ(conversions - before, 2u);
+
+    // A single callback asks routing for each reading, and the next round of the forms' callbacks starts afresh
+    // (where setting the same byte again changes nothing).
+    seen.clear();
+    EXPECT_EQ(CallQuestionCallback(Question(1), 1, ENGINE_ACTION_RETRIEVE), EFI_SUCCESS);
+    EXPECT_EQ(conversions - before, 4u);
+    CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
+    EXPECT_EQ(conversions - before, 5u);
+    EXPECT_EQ(seen, (std::vector<std::string>(4, changed)));
 }
 
 TEST_F(CallbackTest, ALanguageSetAsBrowserDataIsStoredAtOnce) {

@@ -269,4 +269,35 @@ TEST_F(FormPagesTest, AFormSetPublishedAgainAsItWasLeavesThePagesAlone) {
     EXPECT_TRUE(machine.Shows("Test Driver"));
 }
 
+// As drivers do when their forms are opened, which setup's entry does, with the main form on the screen.
+TEST_F(FormPagesTest, AFormSetUpdatedWhileAnotherFormIsOpenLeavesThatFormBuilt) {
+    FormDriver driver;
+    const auto formSet = [&](const char16_t* prompt) {
+        return driver.FormSet(u"Test Driver", ifr::Form(1, driver.Text(u"First"),
+                                                        ifr::CheckBox({.id = 1, .prompt = driver.Text(prompt)})));
+    };
+    machine.Call([&] { driver.Publish(formSet(u"Before")); });
+    machine.Settle();
+    // What a form page built anew would not have.
+    machine.Call([] { CurrentFormPage()->own.text = u"as built first"; });
+    const auto isFirstBuilt = [&] {
+        return machine.Call([] { return CurrentFormPage()->own.text == u"as built first"; });
+    };
+
+    machine.Call([&] { driver.Update(formSet(u"After")); });
+    machine.Settle();
+    EXPECT_TRUE(isFirstBuilt());
+    Choose("System Language", "Français");  // A row made from a template, which kept its copy.
+    EXPECT_TRUE(machine.Shows("Langue du système"));
+    Open({"Avancé", "Test Driver"});
+    EXPECT_TRUE(machine.Shows("After"));
+
+    // A form set that goes for good may take links from the open form, which is built again.
+    Open({"Principal"});
+    machine.Call([] { CurrentFormPage()->own.text = u"as built first"; });
+    machine.Call([&] { driver.Remove(); });
+    machine.Settle();
+    EXPECT_FALSE(isFirstBuilt());
+}
+
 }  // namespace

@@ -142,7 +142,10 @@ void HiiRouting::PowerOn() {
     protocol_.ExtractConfig = kMember<&HiiRouting::ExtractConfig>;
     protocol_.ExportConfig = kUnsupported;
     protocol_.RouteConfig = kMember<&HiiRouting::RouteConfig>;
-    protocol_.BlockToConfig = [](auto, auto... arguments) { return BlockToConfig(arguments...); };
+    protocol_.BlockToConfig = [](auto, auto... arguments) {
+        ++Get().blockConversions;
+        return BlockToConfig(arguments...);
+    };
     protocol_.ConfigToBlock = [](auto, auto... arguments) { return ConfigToBlock(arguments...); };
     Handles::Get().Install(&protocol_);
 }

@@ -10,6 +10,7 @@ class HiiRouting : public Component<HiiRouting> {
 public:
     // The strings given to ExtractConfig and RouteConfig, through resets.
     std::vector<std::string> requests, routed;
+    size_t blockConversions = 0;  // Calls of BlockToConfig.
 
     void PowerOn();
 
