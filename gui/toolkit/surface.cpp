@@ -61,11 +61,12 @@ int32_t LastInked(const uint32_t* row, int32_t count) {
 
 CSurface::~CSurface() { gSurfacePixelBytes -= countedBytes_; }
 
-std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height) {
+std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height, const SkBitmap* picture) {
     if (width <= 0 || height <= 0) return nullptr;
+    const bool copies = picture && picture->getPixels() && picture->width() == width && picture->height() == height;
     std::unique_ptr<CSurface> surface(new CSurface);
     surface->bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, height);
-    if (!surface->bitmap.allocPixels()) return nullptr;
+    if (!surface->bitmap.allocPixels(copies ? picture->getPixels() : nullptr)) return nullptr;
     surface->canvas.setBitmapDevice(surface->bitmap);
     surface->countedBytes_ = surface->bitmap.getSize();
     gSurfacePixelBytes += surface->countedBytes_;

@@ -186,8 +186,11 @@ bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     plainColor_ = 0;
     contentOpaque_ = false;
     std::optional<SkIRect> before;
+    const bool copiesImage = CopiesImage();
+    // A new surface for a picture that it copies starts as that copy, so it is not cleared first.
+    const bool copied = !surface_ && copiesImage;
     if (!surface_) {
-        surface_ = CreateSurface(width_, height_);
+        surface_ = CreateSurface(width_, height_, copiesImage ? image_ : nullptr);
         if (!surface_) {
             rendered_ = false;
             return false;
@@ -201,8 +204,8 @@ bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     canvas.save();
     if (scale_ != 1.0f) canvas.scale(scale_, scale_);
     if (backColor_ != 0) canvas.drawPaint(PaintOf(backColor_));
-    if (CopiesImage()) {
-        surface_->bitmap.copyPixelsFrom(image_->getPixels(), image_->getSize());
+    if (copiesImage) {
+        if (!copied) surface_->bitmap.copyPixelsFrom(image_->getPixels(), image_->getSize());
     } else if (showImage_ && image_) {
         canvas.drawBitmapRect(*image_, nullptr, SkRect::MakeWH(width_, height_));
     }

@@ -11,14 +11,18 @@ void SkBitmap::setConfig(Config, int32_t width, int32_t height) {
     height_ = valid ? height : 0;
 }
 
-bool SkBitmap::allocPixels() {
+bool SkBitmap::allocPixels(const void* initial) {
     freePixels();
     const size_t count = getSize() / sizeof(uint32_t);
     if (count == 0) return false;
     owned_.reset(new (std::nothrow) uint32_t[count]);
     if (!owned_) return false;
     pixels_ = owned_.get();
-    FillPixels(pixels_, count, 0);
+    if (initial != nullptr) {
+        std::memcpy(pixels_, initial, getSize());
+    } else {
+        FillPixels(pixels_, count, 0);
+    }
     return true;
 }
 
