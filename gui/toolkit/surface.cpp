@@ -33,16 +33,15 @@ void BlurLine(uint32_t* pixels, int32_t count, ptrdiff_t stride, std::vector<uin
 }
 
 constexpr uint64_t kTwoAlphas = 0xFF000000FF000000;
-constexpr int32_t kScanStep = 4;
+constexpr int32_t kScanStep = 8;
 
 bool AnyInked(const uint32_t* pixels) {
-    uint64_t first, second;
-    std::memcpy(&first, pixels, sizeof(first));
-    std::memcpy(&second, pixels + 2, sizeof(second));
-    return ((first | second) & kTwoAlphas) != 0;
+    uint64_t pairs[kScanStep / 2];
+    std::memcpy(pairs, pixels, sizeof(pairs));
+    return ((pairs[0] | pairs[1] | pairs[2] | pairs[3]) & kTwoAlphas) != 0;
 }
 
-// Most rows of a text are empty, so these look at four pixels a step. Both give `count` for a row without ink.
+// Most rows of a text are empty, so these look at eight pixels a step. Both give `count` for a row without ink.
 int32_t FirstInked(const uint32_t* row, int32_t count) {
     int32_t i = 0;
     while (i + kScanStep <= count && !AnyInked(row + i)) i += kScanStep;
@@ -61,11 +60,12 @@ int32_t LastInked(const uint32_t* row, int32_t count) {
 
 CSurface::~CSurface() { gSurfacePixelBytes -= countedBytes_; }
 
-std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height) {
+std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height, const SkBitmap* picture) {
     if (width <= 0 || height <= 0) return nullptr;
+    const bool copies = picture && picture->getPixels() && picture->width() == width && picture->height() == height;
     std::unique_ptr<CSurface> surface(new CSurface);
     surface->bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, height);
-    if (!surface->bitmap.allocPixels()) return nullptr;
+    if (!surface->bitmap.allocPixels(copies ? picture->getPixels() : nullptr)) return nullptr;
     surface->canvas.setBitmapDevice(surface->bitmap);
     surface->countedBytes_ = surface->bitmap.getSize();
     gSurfacePixelBytes += surface->countedBytes_;

@@ -37,13 +37,13 @@ public:
     void Clear();
 
 private:
-    friend std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height);
+    friend std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height, const SkBitmap* picture);
     CSurface() = default;
     uint64_t countedBytes_ = 0;
 };
 
-// Transparent. Null for an empty size, or when there is no memory for it.
-std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height);
+// Transparent, or a copy of a picture of that size. Null for an empty size, or when there is no memory for it.
+std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height, const SkBitmap* picture = nullptr);
 
 // The pixel bytes of all living surfaces.
 uint64_t SurfacePixelBytes();

@@ -294,6 +294,7 @@ private:
     // `changed` is set to the part of the view whose pixels may differ, when that is less than all of it.
     bool PaintSurface(std::optional<SkIRect>& changed);
     bool PaintsEveryPixel() const;
+    bool CopiesImage() const;
     void DropContent();
     const CView* FindOpaqueCover(const SkRect& area) const;
     void Compose(Composition& composition, SkRect area);

@@ -186,8 +186,11 @@ bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     plainColor_ = 0;
     contentOpaque_ = false;
     std::optional<SkIRect> before;
+    const bool copiesImage = CopiesImage();
+    // A new surface for a picture that it copies starts as that copy, so it is not cleared first.
+    const bool copied = !surface_ && copiesImage;
     if (!surface_) {
-        surface_ = CreateSurface(width_, height_);
+        surface_ = CreateSurface(width_, height_, copiesImage ? image_ : nullptr);
         if (!surface_) {
             rendered_ = false;
             return false;
@@ -201,11 +204,19 @@ bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     canvas.save();
     if (scale_ != 1.0f) canvas.scale(scale_, scale_);
     if (backColor_ != 0) canvas.drawPaint(PaintOf(backColor_));
-    if (showImage_ && image_) canvas.drawBitmapRect(*image_, nullptr, SkRect::MakeWH(width_, height_));
-    if (controller_ && controller_->DrawsContent()) controller_->Draw(canvas);
+    if (copiesImage) {
+        if (!copied) surface_->bitmap.copyPixelsFrom(image_->getPixels(), image_->getSize());
+    } else if (showImage_ && image_) {
+        canvas.drawBitmapRect(*image_, nullptr, SkRect::MakeWH(width_, height_));
+    }
+    const bool drawsOver = controller_ && controller_->DrawsContent();
+    if (drawsOver) controller_->Draw(canvas);
     canvas.restore();
 
-    contentOpaque_ = opaque_ || IsOpaqueColor(backColor_) || HasOnlyOpaquePixels(surface_->bitmap);
+    // Scanning a whole-screen picture for a clear pixel costs more than the copy, and an opaque picture that fills
+    // the surface with nothing drawn over it leaves none.
+    contentOpaque_ = opaque_ || IsOpaqueColor(backColor_) || (PaintsEveryPixel() && !drawsOver) ||
+                     HasOnlyOpaquePixels(surface_->bitmap);
     surface_->bitmap.setIsOpaque(contentOpaque_);
     // Pixels that are clear before and after show no change, so only the ink's rectangles are composed again. A
     // colour filter may have given clear pixels a colour, so under one the next paint must compose all of the view.
@@ -219,6 +230,15 @@ bool CView::PaintSurface(std::optional<SkIRect>& changed) {
 
 // An opaque picture drawn over all of the surface leaves nothing of what was there.
 bool CView::PaintsEveryPixel() const { return showImage_ && image_ && image_->isOpaque() && scale_ == 1.0f; }
+
+// A picture of the view's own size on a clear surface comes out as it is, so its rows are copied rather than blended.
+// Pictures hold premultiplied pixels, in which a clear pixel is 0 as on the surface, so the copy is exact.
+bool CView::CopiesImage() const {
+    if (!showImage_ || !image_ || !image_->getPixels() || scale_ != 1.0f || backColor_ != 0) return false;
+    // A surface that keeps what was drawn before is not clear.
+    if (noClear_) return false;
+    return image_->width() == width_ && image_->height() == height_;
+}
 
 bool CView::Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX,
                  int32_t originY) {

@@ -1,5 +1,6 @@
 #include "platform/graphics/bitmap.h"
 
+#include <cstring>
 #include <new>
 
 #include "platform/graphics/raster/pixel.h"
@@ -11,9 +12,13 @@ void SkBitmap::setConfig(Config, int32_t width, int32_t height) {
     height_ = valid ? height : 0;
 }
 
-bool SkBitmap::allocPixels() {
+bool SkBitmap::allocPixels(const void* initial) {
     if (!allocPixelsUncleared()) return false;
-    FillPixels(pixels_, getSize() / sizeof(uint32_t), 0);
+    if (initial != nullptr) {
+        std::memcpy(pixels_, initial, getSize());
+    } else {
+        FillPixels(pixels_, getSize() / sizeof(uint32_t), 0);
+    }
     return true;
 }
 

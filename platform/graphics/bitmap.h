@@ -15,8 +15,9 @@ public:
 
     // Drops the pixels and sets the size. A side that is negative or above kMaxSide gives an empty bitmap.
     void setConfig(Config config, int32_t width, int32_t height);
-    // Allocates transparent pixels. False when the bitmap is empty or memory is short.
-    bool allocPixels();
+    // Allocates transparent pixels, or a copy of the getSize() bytes at `initial`. False when the bitmap is empty or
+    // memory is short.
+    bool allocPixels(const void* initial = nullptr);
     // The same with pixels left as the heap gave them, for a decoder that writes each one: clearing a full-screen
     // picture first costs about as much as decoding it.
     bool allocPixelsUncleared();

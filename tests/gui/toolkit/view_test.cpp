@@ -133,6 +133,29 @@ TEST_F(ViewTest, OnlyAViewThatReallyCoversHidesWhatIsBeneath) {
     }
 }
 
+// A translucent picture of the view's own size is painted afresh each time, unless the view keeps what it drew
+// before, where each paint lays it over the last.
+TEST_F(ViewTest, ATranslucentPictureIsLaidOverWhatAViewKeeps) {
+    constexpr uint32_t kHalfGrey = 0x80404040;  // premultiplied, as pictures are
+    constexpr int kSide = 20;
+    const std::vector<uint32_t> pixels(kSide * kSide, kHalfGrey);
+    for (const bool keeps : {false, true}) {
+        SCOPED_TRACE(keeps ? "keeps its pixels" : "is cleared");
+        CView* picture = AddView(page, 100, 100, kSide, kSide);
+        picture->SetNoClear(keeps);
+        picture->SetShowImage(true);
+        picture->SetImagePixels(pixels.data(), pixels.size() * sizeof(uint32_t), EFI_GUID{});
+        Pass();
+        const uint32_t once = Pixel(110, 110);
+        EXPECT_TRUE(IsAbout(once, 0x404040, 1));
+        picture->Invalidate();
+        Pass();
+        EXPECT_EQ(Pixel(110, 110) != once, keeps);
+        page->RemoveChild(picture);
+        Pass();
+    }
+}
+
 TEST_F(ViewTest, ARotatedViewSurvivesAPartialRepaint) {
     CView* bar = AddView(page, 100, 100, 100, 10, kWhite);
     CView* spot = AddView(page, 90, 150, 20, 20);
