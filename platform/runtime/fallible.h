@@ -96,16 +96,20 @@ namespace fallible {
 template <Container C>
 [[nodiscard]] bool Grow(C& container, size_t count) {
     if (count <= container.capacity()) return true;
-    if (TryReserve(container, GrownCapacity(container, count))) return true;
+    size_t grown = GrownCapacity(container, count);
+    const size_t refused = RequestFor(container, grown);
+    if (TryReserve(container, grown)) return true;
+    // A second request as large as the one just refused would only be refused again.
     if constexpr (String<C>) {
         // A string's own reserve would double again; a new one reserves just what it is asked for.
         C exact;
-        if (!TryReserve(exact, count)) return false;
+        size_t exactCapacity = count;
+        if (RequestFor(exact, exactCapacity) >= refused || !TryReserve(exact, count)) return false;
         exact.append(container);
         container.swap(exact);
         return true;
     } else {
-        return TryReserve(container, count);
+        return count * sizeof(typename C::value_type) < refused && TryReserve(container, count);
     }
 }
 

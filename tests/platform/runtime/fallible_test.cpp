@@ -94,6 +94,26 @@ TEST_F(FallibleTest, WhereDoublingIsRefusedTheContainerGrowsJustEnough) {
     EXPECT_EQ(text.capacity(), 701u);
 }
 
+// A container that must take a block of the size just refused gets no second request for it, so one refused
+// allocation is a shortage that its caller sees.
+TEST_F(FallibleTest, OneRefusalOfTheOnlySizeThatWouldDoIsAShortage) {
+    Pool& pool = Pool::Get();
+    std::vector<int> numbers;
+    std::u16string fresh, full(7, u'f');
+    std::string wide;
+    pool.FailOnly(0);
+    EXPECT_FALSE(TryAppend(numbers, 1));
+    pool.FailOnly(0);
+    EXPECT_FALSE(TryAppend(fresh, std::u16string_view(u"longer than the small buffer")));
+    pool.FailOnly(0);
+    EXPECT_FALSE(TryResize(wide, 100));
+    // Past a full small buffer, doubling asks for what the exact size would ask for.
+    pool.FailOnly(0);
+    EXPECT_FALSE(TryAppend(full, u'g'));
+    EXPECT_TRUE(numbers.empty() && fresh.empty() && wide.empty() && full == std::u16string(7, u'f'));
+    EXPECT_FALSE(machine.IsHalted());
+}
+
 TEST_F(FallibleTest, AnElementFromTheContainerItselfSurvivesItsGrowth) {
     std::vector<std::u16string> names = {u"a long name that does not fit the small buffer"};
     names.shrink_to_fit();
