@@ -66,8 +66,10 @@ void FillDeleteLists() {
     std::vector<uint8_t> packageList(std::begin(forms::kFormPackageList), std::end(forms::kFormPackageList));
     FillSlots(gBootList, packageList);
     FillSlots(gDriverList, packageList);
+    // With no slot used the package is the one published at start, and setup would only take it in again.
+    const bool filled = !gBootList.numbers.empty() || !gDriverList.numbers.empty();
     // Without their numbers the slots would delete the wrong options, so they stay unused.
-    if (EFI_ERROR(ReplaceFormPackage(packageList))) return;
+    if (filled && EFI_ERROR(ReplaceFormPackage(packageList))) return;
     MarkUsedSlots(gBootList);
     MarkUsedSlots(gDriverList);
 }

@@ -254,6 +254,11 @@ TEST_F(BoardFormsTest, CallbacksKeepTheTuningSound) {
 }
 
 TEST_F(BoardFormsTest, TheDeleteListOffersTheOptionsThatCanBeDeleted) {
+    // Without an option to offer, the forms stay as they were published.
+    EnterSetup();
+    EXPECT_EQ(GetOptionList(Row(forms::STR_BOOT_OPTION_TO_DELETE)).values, std::vector<uint64_t>{kNothingToDelete});
+    EXPECT_EQ(machine.hii.packageUpdates, 0u);
+
     AddBootOption(0x0102, u"First");
     AddBootOption(0x0203, u"Legacy", BBS_DEVICE_PATH);
     AddBootOption(0x0304, u"Second");
@@ -262,6 +267,7 @@ TEST_F(BoardFormsTest, TheDeleteListOffersTheOptionsThatCanBeDeleted) {
     EXPECT_EQ(gDynamicPageCount, 0u);
     EXPECT_EQ(State(forms::STR_DELETE_DRIVER_OPTION), COND_SUPPRESS);
     EXPECT_EQ(GetOptionList(row).values, (std::vector<uint64_t>{kNothingToDelete, 0x0102, 0x0304}));
+    EXPECT_EQ(machine.hii.packageUpdates, 1u);
 
     Change(forms::STR_BOOT_OPTION_TO_DELETE, 0x0102);
     const OptionList left = GetOptionList(row);

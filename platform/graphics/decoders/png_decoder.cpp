@@ -1,9 +1,11 @@
 #include <png.h>
 
+#include <cstring>
 #include <span>
 
 #include "platform/graphics/image_decoder.h"
 #include "platform/graphics/raster/pixel.h"
+#include "platform/runtime/pool.h"
 
 namespace {
 
@@ -57,34 +59,68 @@ uint32_t ExpandIndices(uint32_t* row, int32_t width, std::span<const uint32_t, k
     return common;
 }
 
+uint32_t ExpandRow(uint32_t* row, int32_t width, int depth, std::span<const uint32_t, kPaletteSize> table) {
+    switch (depth) {
+    case 1: return ExpandIndices<1>(row, width, table);
+    case 2: return ExpandIndices<2>(row, width, table);
+    case 4: return ExpandIndices<4>(row, width, table);
+    default: return ExpandIndices<8>(row, width, table);
+    }
+}
+
+// Compared a word at a time, since a flat picture has thousands of indices to a row.
+bool SameBytes(const uint8_t* first, const uint8_t* second, size_t size) {
+    for (; size >= sizeof(uint64_t); size -= sizeof(uint64_t), first += sizeof(uint64_t), second += sizeof(uint64_t)) {
+        uint64_t a, b;
+        std::memcpy(&a, first, sizeof a);
+        std::memcpy(&b, second, sizeof b);
+        if (a != b) return false;
+    }
+    for (; size > 0; --size) {
+        if (*first++ != *second++) return false;
+    }
+    return true;
+}
+
+// The indices of the row above, kept by the caller, since libpng leaves the reading by longjmp.
+struct RowAbove {
+    PoolBuffer indices;
+};
+
 // Most pictures are flat and stored with a palette: looking each index up in a table of finished pixels spares
-// libpng's expansion, its byte swap and a second pass over the bitmap.
-bool ReadPaletteRows(png_structp png, png_infop info, SkBitmap& bitmap) {
+// libpng's expansion, its byte swap and a second pass over the bitmap. Flat pictures also repeat whole rows (a
+// background is bands of one colour), and a row with the indices of the one above is copied rather than looked up.
+bool ReadPaletteRows(png_structp png, png_infop info, SkBitmap& bitmap, RowAbove& above) {
     uint32_t table[kPaletteSize];
     FillPaletteTable(png, info, table);
     png_read_update_info(png, info);
 
     const auto width = static_cast<int32_t>(png_get_image_width(png, info));
+    const int depth = png_get_bit_depth(png, info);
+    const size_t packedSize = png_get_rowbytes(png, info);
     bitmap.setConfig(SkBitmap::kARGB_8888_Config, width, static_cast<int32_t>(png_get_image_height(png, info)));
     // Every row is read and expanded whole; a picture that ends early is thrown away.
-    if (png_get_rowbytes(png, info) > bitmap.rowBytes() || !bitmap.allocPixelsUncleared()) return false;
+    if (packedSize > bitmap.rowBytes() || !bitmap.allocPixelsUncleared()) return false;
+    // Without room for the row above, each row is looked up.
+    above.indices = PoolBuffer::Allocate(packedSize);
     uint32_t common = kOpaqueBlack;
     for (int32_t y = 0; y < bitmap.height(); ++y) {
         uint32_t* row = bitmap.getAddr32(0, y);
-        png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
-        switch (png_get_bit_depth(png, info)) {
-        case 1: common &= ExpandIndices<1>(row, width, table); break;
-        case 2: common &= ExpandIndices<2>(row, width, table); break;
-        case 4: common &= ExpandIndices<4>(row, width, table); break;
-        default: common &= ExpandIndices<8>(row, width, table); break;
+        auto* packed = reinterpret_cast<uint8_t*>(row);
+        png_read_row(png, packed, nullptr);
+        if (above.indices && y > 0 && SameBytes(packed, above.indices.data(), packedSize)) {
+            std::memcpy(row, bitmap.getAddr32(0, y - 1), bitmap.rowBytes());
+            continue;
         }
+        if (above.indices) std::memcpy(above.indices.data(), packed, packedSize);
+        common &= ExpandRow(row, width, depth, table);
     }
     bitmap.setIsOpaque(AlphaOf(common) == kOpaque);
     return true;
 }
 
 // libpng leaves this function by longjmp when the picture is damaged: nothing in it may need a destructor.
-bool ReadPixels(png_structp png, png_infop info, size_t fileSize, SkBitmap& bitmap) {
+bool ReadPixels(png_structp png, png_infop info, size_t fileSize, SkBitmap& bitmap, RowAbove& above) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_set_user_limits(png, SkBitmap::kMaxSide, SkBitmap::kMaxSide);
     png_read_info(png, info);
@@ -93,7 +129,7 @@ bool ReadPixels(png_structp png, png_infop info, size_t fileSize, SkBitmap& bitm
     // Interlaced rows arrive in parts, which the table lookup in place cannot merge.
     if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
         png_get_interlace_type(png, info) == PNG_INTERLACE_NONE)
-        return ReadPaletteRows(png, info, bitmap);
+        return ReadPaletteRows(png, info, bitmap, above);
 
     png_set_expand(png);
     png_set_strip_16(png);
@@ -127,7 +163,8 @@ protected:
         if (png == nullptr) return false;
         png_infop info = png_create_info_struct(png);
         png_set_read_fn(png, &stream, ReadFromStream);
-        const bool decoded = info != nullptr && ReadPixels(png, info, stream.getLength(), bitmap);
+        RowAbove above;
+        const bool decoded = info != nullptr && ReadPixels(png, info, stream.getLength(), bitmap, above);
         png_destroy_read_struct(&png, &info, nullptr);
         return decoded;
     }

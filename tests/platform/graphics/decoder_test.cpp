@@ -93,6 +93,23 @@ TEST_F(DecoderTest, PaletteIndicesBecomeThePixelsOfTheirEntries) {
               (Pixels{0x80050A0F, 0xFFC86432, 0xFFC86432, 0x80050A0F}));
 }
 
+TEST_F(DecoderTest, RepeatedPaletteRowsKeepTheirOwnPixels) {
+    const Bytes palette = Chunk("PLTE", {10, 20, 30, 200, 100, 50}) + Chunk("tRNS", {128});
+    const uint32_t o = 0x80050A0F, x = 0xFFC86432;
+    // Nine indices a row: a row may match the one above in its first eight and differ only in the last.
+    const Bytes rows = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1,   // o o o o o o o o x
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 1,   // the same
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // o o o o o o o o o
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   // the same
+                        0, 1, 0, 0, 0, 0, 0, 0, 0, 0};  // x o o o o o o o o
+    const Pixels expected = {o, o, o, o, o, o, o, o, x, o, o, o, o, o, o, o, o, x, o, o, o, o, o,
+                             o, o, o, o, o, o, o, o, o, o, o, o, o, x, o, o, o, o, o, o, o, o};
+    EXPECT_EQ(Decode(Png(9, 5, 8, kPalette, rows, palette)), expected);
+    // Two bits an index: the rows are alike in their first byte and differ in their second.
+    EXPECT_EQ(Decode(Png(5, 3, 2, kPalette, {0, 0x40, 0, 0, 0x40, 0x40, 0, 0x40, 0}, palette)),
+              (Pixels{x, o, o, o, o, x, o, o, o, x, x, o, o, o, o}));
+}
+
 Bytes Bmp(int32_t width, int32_t height, size_t depth, const Bytes& palette, const Bytes& rows,
           size_t compression = 0) {
     return Bytes{'B', 'M'} + Bytes(8) + Little(54 + palette.size(), 4) + Little(40, 4) + Little(width, 4) +

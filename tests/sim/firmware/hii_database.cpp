@@ -64,7 +64,7 @@ uint16_t LastIdOf(const HiiDatabase::PackageList& list) {
 
 void HiiDatabase::PowerOn() {
     failExports = false;
-    stringWrites = unchangedWrites = 0;
+    stringWrites = unchangedWrites = packageUpdates = 0;
     writesIn.clear();
     lists_.clear();
     listeners_.clear();
@@ -162,6 +162,7 @@ EFI_STATUS HiiDatabase::UpdatePackageList(EFI_HII_HANDLE handle, const void* upd
     if (!packages) return EFI_INVALID_PARAMETER;
     PackageList* list = Find(handle);
     if (!list) return EFI_NOT_FOUND;
+    ++packageUpdates;
     std::set<uint8_t> types;
     for (const Bytes& package : *packages) types.insert(TypeOf(package));
     for (const uint8_t type : types) RemovePackages(*list, type);
