@@ -1,9 +1,12 @@
 #include "gui/toolkit/fonts.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/graphics/stream.h"
 #include "platform/graphics/typeface.h"
+#include "platform/runtime/fallible.h"
+#include "platform/runtime/firmware_volume.h"
 
 namespace {
 
@@ -13,22 +16,39 @@ struct GUI_FONT_ENTRY {
     std::unique_ptr<SkTypeface> typeface;  // reads `data`, so it is declared after it and destroyed first
 };
 
-std::vector<GUI_FONT_ENTRY> gGuiFonts;
+// Each entry keeps its place, since a deferred typeface reads into its entry.
+std::vector<std::unique_ptr<GUI_FONT_ENTRY>> gGuiFonts;
+
+std::span<const uint8_t> ReadDeferredFont(void* context) {
+    GUI_FONT_ENTRY& entry = *static_cast<GUI_FONT_ENTRY*>(context);
+    entry.data = ReadFirmwareSection(entry.fileGuid);
+    return entry.data.Bytes();
+}
+
+bool AddEntry(std::unique_ptr<GUI_FONT_ENTRY> entry) {
+    if (!entry || !entry->typeface) return false;
+    return TryAppend(gGuiFonts, std::move(entry));
+}
 
 }  // namespace
 
 bool AddGuiFont(const EFI_GUID& fileGuid, PoolBuffer data) {
-    auto typeface = SkTypeface::CreateFromStream(SkMemoryStream(data.Bytes()));
-    if (!typeface) return false;
-    gGuiFonts.push_back({fileGuid, std::move(data), std::move(typeface)});
-    return true;
+    auto entry = TryMakeUnique<GUI_FONT_ENTRY>(fileGuid, std::move(data));
+    if (entry) entry->typeface = SkTypeface::CreateFromStream(SkMemoryStream(entry->data.Bytes()));
+    return AddEntry(std::move(entry));
+}
+
+bool AddDeferredGuiFont(const EFI_GUID& fileGuid) {
+    auto entry = TryMakeUnique<GUI_FONT_ENTRY>(fileGuid);
+    if (entry) entry->typeface = SkTypeface::CreateDeferred(ReadDeferredFont, entry.get());
+    return AddEntry(std::move(entry));
 }
 
 void ReleaseGuiFonts() { gGuiFonts.clear(); }
 
 SkTypeface* FindGuiTypeface(const std::optional<EFI_GUID>& fileGuid) {
-    for (const GUI_FONT_ENTRY& entry : gGuiFonts) {
-        if (fileGuid == entry.fileGuid) return entry.typeface.get();
+    for (const auto& entry : gGuiFonts) {
+        if (fileGuid == entry->fileGuid) return entry->typeface.get();
     }
-    return gGuiFonts.empty() ? nullptr : gGuiFonts.front().typeface.get();
+    return gGuiFonts.empty() ? nullptr : gGuiFonts.front()->typeface.get();
 }

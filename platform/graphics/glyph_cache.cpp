@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<SkGlyphCache>> gGlyphCaches;
 FT_GlyphSlot LoadGlyph(const SkTypeface* typeface, float textSize, char32_t character, FT_Int32 flags) {
     if (typeface == nullptr || character < u' ') return nullptr;
     const FT_Face face = typeface->providerOf(character).face();
+    if (face == nullptr) return nullptr;
     const FT_F26Dot6 size = RoundToPixel(std::min(textSize, kMaxTextSize) * kSubpixels);
     constexpr FT_UInt kPointsArePixels = 72;
     if (FT_Set_Char_Size(face, size, size, kPointsArePixels, kPointsArePixels) != 0) return nullptr;
@@ -55,7 +56,7 @@ SkPath& PathOf(void* context) { return *static_cast<SkPath*>(context); }
 
 SkGlyphCache::SkGlyphCache(uint32_t typefaceId, float textSize)
     : typefaceId_(typefaceId), textSize_(textSize), typeface_(SkTypeface::Find(typefaceId)) {
-    if (typeface_ == nullptr || typeface_->face()->units_per_EM == 0) return;
+    if (typeface_ == nullptr || typeface_->face() == nullptr || typeface_->face()->units_per_EM == 0) return;
     const FT_Face face = typeface_->face();
     const float scale = textSize / face->units_per_EM;
     metrics_.ascent = -face->ascender * scale;

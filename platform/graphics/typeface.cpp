@@ -1,5 +1,6 @@
 #include "platform/graphics/typeface.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/file_port.h"
@@ -14,7 +15,7 @@ const SkTypeface* gBuiltInTypeface = nullptr;
 uint32_t gLastTypefaceId = 0;
 
 bool HasGlyph(const SkTypeface* typeface, char32_t character) {
-    return typeface != nullptr && FT_Get_Char_Index(typeface->face(), character) != 0;
+    return typeface != nullptr && typeface->face() != nullptr && FT_Get_Char_Index(typeface->face(), character) != 0;
 }
 
 }  // namespace
@@ -24,16 +25,21 @@ SkTypeface::SkTypeface(FT_FaceRec_* face) : face_(face), id_(++gLastTypefaceId) 
 SkTypeface::~SkTypeface() {
     SkGlyphCache::Purge();
     std::erase(gLoadedTypefaces, this);
-    FT_Done_Face(face_);
+    if (face_ != nullptr) FT_Done_Face(face_);
 }
 
-std::unique_ptr<SkTypeface> SkTypeface::Open(std::span<const uint8_t> bytes) {
+FT_Face SkTypeface::OpenFace(std::span<const uint8_t> bytes) {
     FT_Face face = nullptr;
     if (bytes.empty() ||
         FT_New_Memory_Face(FreeTypeLibrary(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
         return nullptr;
     }
-    return std::unique_ptr<SkTypeface>(new SkTypeface(face));
+    return face;
+}
+
+std::unique_ptr<SkTypeface> SkTypeface::Open(std::span<const uint8_t> bytes) {
+    FT_Face face = OpenFace(bytes);
+    return face != nullptr ? std::unique_ptr<SkTypeface>(new SkTypeface(face)) : nullptr;
 }
 
 std::unique_ptr<SkTypeface> SkTypeface::CreateFromStream(const SkMemoryStream& stream) {
@@ -43,6 +49,23 @@ std::unique_ptr<SkTypeface> SkTypeface::CreateFromStream(const SkMemoryStream& s
     SkGlyphCache::Purge();
     gLoadedTypefaces.push_back(typeface.get());
     return typeface;
+}
+
+std::unique_ptr<SkTypeface> SkTypeface::CreateDeferred(Reader reader, void* context) {
+    std::unique_ptr<SkTypeface> typeface(new SkTypeface(nullptr));
+    typeface->reader_ = reader;
+    typeface->readerContext_ = context;
+    SkGlyphCache::Purge();
+    gLoadedTypefaces.push_back(typeface.get());
+    return typeface;
+}
+
+// Reading a deferred face needs no purge of the glyph caches, which may be holding glyphs just then: none can have
+// recorded a character as missing while the face was unread, since providerOf() reads each unread face in its way
+// before it passes on to the next.
+FT_Face SkTypeface::face() const {
+    if (const Reader reader = std::exchange(reader_, nullptr)) face_ = OpenFace(reader(readerContext_));
+    return face_;
 }
 
 const SkTypeface* SkTypeface::BuiltIn() {

@@ -13,6 +13,11 @@ class SkTypeface {
 public:
     // Null when the bytes are no font. They are not copied and must outlive the typeface; the stream need not.
     static std::unique_ptr<SkTypeface> CreateFromStream(const SkMemoryStream& stream);
+    // Gives a font's bytes, which must outlive the typeface; empty when they cannot be had.
+    using Reader = std::span<const uint8_t> (*)(void* context);
+    // A typeface that takes its place in the order of loading now and reads its bytes when a character is first
+    // looked up in it.
+    static std::unique_ptr<SkTypeface> CreateDeferred(Reader reader, void* context);
     // The typeface with this id, else the first loaded, else the built-in one; null when there is no font at all.
     static const SkTypeface* Find(uint32_t id);
 
@@ -21,15 +26,19 @@ public:
     ~SkTypeface();
 
     uint32_t id() const { return id_; }
-    FT_FaceRec_* face() const { return face_; }
+    // Reads a deferred font on the first call; null when its bytes could not be had or are no font.
+    FT_FaceRec_* face() const;
     // The typeface that draws `character` for this one: itself, unless only another has it.
     const SkTypeface& providerOf(char32_t character) const;
 
 private:
     explicit SkTypeface(FT_FaceRec_* face);
+    static FT_FaceRec_* OpenFace(std::span<const uint8_t> bytes);
     static std::unique_ptr<SkTypeface> Open(std::span<const uint8_t> bytes);
     static const SkTypeface* BuiltIn();
 
-    FT_FaceRec_* face_;
+    mutable FT_FaceRec_* face_;
     uint32_t id_;
+    mutable Reader reader_ = nullptr;
+    void* readerContext_ = nullptr;
 };

@@ -83,10 +83,12 @@ void AttachScreen(EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics) {
     CScreenBuffer::Instance().Attach(graphics, gScreenWidth, gScreenHeight);
 }
 
+// The East Asian font is the largest file by far and no English or French text needs it, so it keeps its place in
+// the order of fallback but is read only when a character is first looked up in it.
 void LoadGuiFonts() {
-    for (const EFI_GUID& file : {RegularFontFileGuid, EastAsianFontFileGuid, HeadingFontFileGuid}) {
-        if (PoolBuffer data = ReadFirmwareSection(file)) AddGuiFont(file, std::move(data));
-    }
+    if (PoolBuffer data = ReadFirmwareSection(RegularFontFileGuid)) AddGuiFont(RegularFontFileGuid, std::move(data));
+    AddDeferredGuiFont(EastAsianFontFileGuid);
+    if (PoolBuffer data = ReadFirmwareSection(HeadingFontFileGuid)) AddGuiFont(HeadingFontFileGuid, std::move(data));
 }
 
 void ClearScreen(EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics) {

@@ -1,10 +1,12 @@
 // Each language of the driver's and the board's strings, on the pages that show the most of them.
+#include <algorithm>
 #include <cctype>
 
 #include "engine/boot/languages.h"
 #include "engine/boot/options/boot_options.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
+#include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
 #include "update/flash/flash_page_keys.h"
@@ -52,6 +54,24 @@ protected:
         }
     }
 };
+
+// The East Asian font is by far the largest file: an English entry has no character that needs it, so it is read only
+// when the language list shows its names.
+TEST_F(SetupTest, TheEastAsianFontIsReadWhenATextFirstNeedsIt) {
+    const auto eastAsianReads = [&] { return std::ranges::count(machine.Flash().sectionsRead, EastAsianFontFileGuid); };
+    EnterSetup();
+    ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s));
+    machine.Settle();
+    EXPECT_EQ(eastAsianReads(), 0);
+    Toggle("System Language");
+    machine.Settle();
+    EXPECT_TRUE(machine.Shows("日本語"));
+    EXPECT_EQ(eastAsianReads(), 1);
+    machine.Press(Key::Escape);
+    Choose("System Language", "日本語");
+    machine.Settle();
+    EXPECT_EQ(eastAsianReads(), 1);
+}
 
 TEST_P(LanguagesTest, PagesShowTheirWholeTexts) {
     const Language& language = GetParam();

@@ -277,4 +277,52 @@ TEST_F(CanvasTest, MissingLettersComeFromTheOtherTypefaces) {
     EXPECT_EQ(text.size(), 1u);
 }
 
+// A font read at its first look-up draws as though it had been read with the others, and a text that it lacks no
+// part of leaves it unread; one whose bytes cannot be had draws nothing and hands its characters on.
+TEST_F(CanvasTest, ADeferredTypefaceIsReadWhenACharacterFirstNeedsIt) {
+    const PoolBuffer regularFile = ReadFirmwareSection(RegularFontFileGuid);
+    const PoolBuffer eastAsianFile = ReadFirmwareSection(EastAsianFontFileGuid);
+    auto regular = SkTypeface::CreateFromStream(SkMemoryStream(regularFile.Bytes()));
+    ASSERT_TRUE(regular);
+    SkPaint paint = Paint(kWhite, true);
+    paint.setTypeface(regular.get());
+    paint.setTextSize(24);
+    const auto draw = [&](std::u16string_view text) {
+        Clear();
+        canvas.drawText(text, 2, 60, paint);
+        return std::vector<uint32_t>(surface.getAddr32(0, 0), surface.getAddr32(0, 0) + 100 * 100);
+    };
+    const std::u16string_view mixed = u"W日本語", latin = u"Wa";
+    std::vector<uint32_t> readFirst;
+    {
+        auto eastAsian = SkTypeface::CreateFromStream(SkMemoryStream(eastAsianFile.Bytes()));
+        readFirst = draw(mixed);
+    }
+
+    struct Source {
+        std::span<const uint8_t> bytes;
+        int reads = 0;
+    } source{eastAsianFile.Bytes()};
+    const auto read = [](void* context) {
+        auto& source = *static_cast<Source*>(context);
+        ++source.reads;
+        return source.bytes;
+    };
+    auto deferred = SkTypeface::CreateDeferred(read, &source);
+    ASSERT_TRUE(deferred);
+    const std::vector<uint32_t> latinPixels = draw(latin);
+    EXPECT_EQ(source.reads, 0);
+    EXPECT_EQ(draw(mixed), readFirst);
+    EXPECT_EQ(draw(mixed), readFirst);
+    EXPECT_EQ(source.reads, 1);
+    deferred.reset();
+
+    Source none{};
+    auto unreadable = SkTypeface::CreateDeferred(read, &none);
+    EXPECT_EQ(draw(latin), latinPixels);
+    paint.setTypeface(unreadable.get());
+    EXPECT_EQ(draw(latin), latinPixels);
+    EXPECT_EQ(none.reads, 1);
+}
+
 }  // namespace

@@ -122,6 +122,7 @@ EFI_STATUS Volume::ReadSection(const EFI_GUID* name, EFI_SECTION_TYPE type, size
                                size_t* size, uint32_t* authentication) {
     ++reads;
     if (!name || !buffer) return EFI_INVALID_PARAMETER;
+    sectionsRead.push_back(*name);
     const Bytes* data = FindSection(*name, type, instance);
     if (!data) return EFI_NOT_FOUND;
     *authentication = 0;

@@ -30,6 +30,8 @@ public:
 
     std::vector<File> files;
     size_t reads = 0;
+    // The file of each section read, in order.
+    std::vector<EFI_GUID> sectionsRead;
     EFI_HANDLE handle = nullptr;
 
     void PowerOn(uint32_t number);
