@@ -347,6 +347,21 @@ TEST_F(InternetUpdateTest, AnIndexWithoutAUsableFileIsNotFound) {
     Screenshot("internet_message");
 }
 
+// Anyone on the way can answer plain HTTP: a path line of megabytes is measured where it lies, never copied.
+TEST_F(InternetUpdateTest, APathLineOfMegabytesIsRefusedWhileLargeBlocksAre) {
+    constexpr size_t kLine = 4 << 20, kLargestBlock = kLine + (1 << 20);
+    Publish(IndexEntry("4700", "/" + std::string(kLine, 'a') + "/b.zip"));
+    network.http.tamper = [&](const std::string&, HttpServer::Response&) {
+        machine.pool.FailLargerThan(kLargestBlock);
+    };
+    ConnectByDhcp();
+    EXPECT_TRUE(Reaches("File not found!"));
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Internet (Offline)"));
+}
+
 TEST_F(InternetUpdateTest, ADamagedOrStalledDownloadFlashesNothing) {
     for (const bool stalls : {false, true}) {
         network.http.tamper = [&](const std::string& path, HttpServer::Response& response) {
