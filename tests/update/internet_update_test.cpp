@@ -389,6 +389,23 @@ TEST_F(InternetUpdateTest, ADamagedOrStalledDownloadFlashesNothing) {
     EXPECT_TRUE(machine.Stick().files.List().empty());
 }
 
+// The flash utility would list such a copy as an update.
+TEST_F(InternetUpdateTest, AnImageThatIsRefusedLeavesNoCopyOnTheStick) {
+    const Bytes own = ToBytes("the user's own file");
+    machine.Stick().files.Write(u"\\old.cap", own);
+    for (const bool isFirmware : {false, true}) {
+        checkResult = isFirmware ? EFI_UNSUPPORTED : EFI_SUCCESS;
+        network.http.files[kArchive] = ZipOf("NEW.CAP", isFirmware ? update : Bytes(5000, 1));
+        ConnectByDhcp();
+        ASSERT_TRUE(Reaches("Latest BIOS file:"));
+        machine.Press(Key::Enter);
+        EXPECT_TRUE(Reaches(isFirmware ? "Selected file is not a proper BIOS!" : "Selected file is not a UEFI BIOS!"));
+        EXPECT_EQ(machine.Stick().files.List().size(), 1u);
+        EXPECT_EQ(machine.Stick().files.Read(u"\\old.cap"), own);
+    }
+    EXPECT_TRUE(flashed.empty());
+}
+
 TEST_F(InternetUpdateTest, FixedAddressesFallBackToAnotherNameServer) {
     network.dns.silent = {{{10, 0, 2, 3}}};
     ConnectByFixedAddresses();
