@@ -107,14 +107,27 @@ void ShowPath(std::u16string_view path) {
                 Format(u"%s%s%s", SetupText(STR_PATH_PREFIX), cut ? u"..." : u"", path.substr(cut)));
 }
 
-// On the page that is on the screen the entries also get the focus.
-void ShowFolder() {
+// On the page that is on the screen the entries also get the focus. A folder whose lines memory cannot hold shows as
+// empty, and the result is false.
+bool ShowFolder() {
     ShowPath(gBrowser.Path());
     GUI_ITEM* list = FindItemByKey(gFlashPage.Root(), kFlashFileList);
-    if (!list) return;
-    SetItemLines(*list, gBrowser.Lines());
+    if (!list) return true;
+    std::optional<std::vector<std::u16string>> lines = gBrowser.Lines();
+    SetItemLines(*list, lines ? std::move(*lines) : std::vector<std::u16string>{});
     // An empty list could not show that it has the focus.
     if (!list->own.record.options.empty()) FocusItem(*list);
+    return lines.has_value();
+}
+
+// A folder that memory could not list is told of, so that it is not taken for an empty one.
+void TellIfCut(bool isWhole) {
+    if (!isWhole) MessageBoxIds(STR_EMPTY, STR_FOLDER_NOT_OPENED, MSGBOX_TYPE_OK);
+}
+
+void OpenFolder(std::u16string path) {
+    const bool listed = !EFI_ERROR(gBrowser.Open(std::move(path)));
+    TellIfCut(ShowFolder() && listed);
 }
 
 void LeaveFlashUtility() {
@@ -125,10 +138,7 @@ void LeaveFlashUtility() {
     if (IsFlashBoot()) CEventManager::Instance().quit = true;
 }
 
-void OnDriveListEvent(GUI_ITEM& list) {
-    gBrowser.Open(gBrowser.drives.fsNames[list.own.number]);
-    ShowFolder();
-}
+void OnDriveListEvent(GUI_ITEM& list) { OpenFolder(gBrowser.drives.fsNames[list.own.number]); }
 
 void OnFileListEvent(GUI_ITEM& list) {
     if (gBrowser.drives.handles.empty()) gBrowser.drives = ScanUsbDrives();
@@ -140,14 +150,15 @@ void OnFileListEvent(GUI_ITEM& list) {
         return ShowPath(gBrowser.Path());
     }
     if (choice.refusal) MessageBoxIds(STR_EMPTY, choice.refusal, MSGBOX_TYPE_OK);
-    ShowFolder();
+    TellIfCut(ShowFolder());
 }
 
 void ShowFirmwareLines(std::initializer_list<std::pair<uint32_t, std::u16string>> lines) {
     for (const auto& [key, text] : lines) SetItemText(gFlashPage[key], text);
 }
 
-void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
+// False when the folder's lines did not fit in memory.
+bool BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
     const bool hasDrives = !gBrowser.drives.handles.empty();
     const bool offersInternet = board.internetUpdate != 0;
     gFlashPage.Build({
@@ -206,8 +217,9 @@ void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
          {kFlashRunningVersion, Format(u"%s %a%a", SetupText(STR_VERSION_PREFIX), kVersionMajor, kVersionMinor)},
          {kFlashRunningDate, Format(u"%s%a", SetupText(STR_DATE_PREFIX), kBuildDate)}});
     if (hasDrives) SetItemLines(gFlashPage[kFlashDriveList], gBrowser.drives.fsSizeNames);
-    ShowFolder();
+    const bool isWhole = ShowFolder();
     ShowInternetStatus(IsConnectedForUpdate());
+    return isWhole;
 }
 
 void ShowFlashProgressBar(bool shown) {
@@ -224,10 +236,11 @@ void EnterFlashUtility() {
     const auto board = ReadVariableAs<BOARD_ITEM_CONTROL>(BOARD_ITEM_CONTROL::kName, BOARD_ITEM_CONTROL::kGuid)
                            .value_or(BOARD_ITEM_CONTROL{});
     gBrowser.drives = ScanUsbDrives();
-    gBrowser.Open(u"fs0:\\");
-    BuildFlashPage(board);
+    const bool listed = !EFI_ERROR(gBrowser.Open(u"fs0:\\"));
+    const bool isWhole = BuildFlashPage(board) && listed;
     gReturnPage = gCurrentPage;
     SwitchToPage(gFlashPage);
+    TellIfCut(isWhole);
 
     if (GetBootMode() == BOOT_ON_FLASH_UPDATE) FlashBootCapsule();
     if (board.internetUpdate && !IsFlashBoot()) ShowUpdateMethodPage();
