@@ -17,20 +17,19 @@
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
-#include "update/dialog_items.h"
 #include "update/flash/flash_page_keys.h"
 #include "update/flash/flashing.h"
 #include "update/flash/method_page.h"
 #include "update/internet/connection.h"
 #include "update/internet/internet_page.h"
+#include "update/update_look.h"
 
 namespace {
 
 constexpr int32_t kUpdateTextSize = 14;
 constexpr int32_t kHelpHeadingSize = 15;
 constexpr int32_t kExitSize = 16;
-constexpr int32_t kTextWidth = 1024;  // Text items take the height of their text, and end where it ends.
-constexpr uint32_t kRuleColor = 0xFF777777;
+constexpr int32_t kTextWidth = 1024;           // Text items take the height of their text, and end where it ends.
 constexpr int32_t kInternetStatusWidth = 150;  // The room for its text; the label is as wide as its icon and text.
 constexpr size_t kLongestShownPath = 64;
 
@@ -49,9 +48,7 @@ const std::string& RunningModel() {
     return model;
 }
 
-Item UpdateText(EFI_STRING_ID text = 0) {
-    return Text(text).With({{PROP_FONT, RegularFontFileGuid}, FontSize(kUpdateTextSize), TextColor(kTextColor)});
-}
+Item UpdateText(EFI_STRING_ID text = 0) { return Text(text).With(UpdateFont(kUpdateTextSize)); }
 
 Properties TextAt(int32_t x, int32_t y) { return {At(x, y), Width(kTextWidth)}; }
 
@@ -179,7 +176,7 @@ bool BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
         {kFlashInternetBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_DOWN).Unless(!offersInternet), Box(90, 230, 230, 20)},
         {kFlashInternetStatus, kFlashInternetBox, InternetStatus(), Box(0, 0, 150, 20)},
         // Lifted out of the row below it, through which a rule in the middle of 260 to 290 would be drawn.
-        {kFlashInternetRule, kFlashRoot, Separator(kRuleColor).Unless(!offersInternet), Box(90, 250, 180, 10)},
+        {kFlashInternetRule, kFlashRoot, Separator(kUpdateRuleColor).Unless(!offersInternet), Box(90, 250, 180, 10)},
         {kFlashStorageBox, kFlashRoot, Group(), Box(90, 265, 230, 20)},
         {kFlashStorageIcon, kFlashStorageBox, Picture(PICTURE_STORAGE), Box(0, 5, 18, 18)},
         {kFlashStorageHeading,
