@@ -253,6 +253,19 @@ TEST_F(BootFlowTest, AUserWithNothingToBootIsToldAndAKeyTriesAgain) {
     EXPECT_FALSE(InSetup());
 }
 
+// The machine is to stay in setup, but on a page that it does not have: it waits for the user, however short the
+// time-out.
+TEST_F(BootFlowTest, AMachineThatMustStayInSetupWaitsForASetupKey) {
+    AddSystems({1});
+    SetGlobal(u"Timeout", uint16_t{0});
+    RequestBootFlow(BOOT_FLOW_ERROR);
+    machine.PowerOn();
+    machine.RunFor(20s);
+    EXPECT_FALSE(InSetup());
+    machine.Press(Key::Delete);
+    EXPECT_TRUE(WaitForSetup());
+}
+
 TEST_F(BootFlowTest, AMachineThatMustStayInSetupButCannotOpenItSaysSo) {
     AddSystems({1});
     RequestBootFlow(BOOT_FLOW_ERROR);
