@@ -13,6 +13,7 @@
 #include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/textui/hot_keys.h"
+#include "engine/textui/input.h"
 #include "engine/textui/post_messages.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/timer.h"
@@ -166,16 +167,9 @@ EFI_STATUS UpdateOsIndications() {
 }
 
 void CheckPostHotKeys(void*, size_t) {
-    auto* input = HandleProtocol<KeyCodeInputProtocol>(gST->ConsoleInHandle);
-    if (!input || !gST->ConIn || gEnterSetup || gBootFlowRequest != BOOT_FLOW_NORMAL) return;
-
-    KEY_RECORD key{};
-    while (!EFI_ERROR(ReadWholeKey(input, &key))) {
-        // People hold the setup key down; its repeats must not reach whatever comes next.
-        KEY_RECORD queued{};
-        while (!EFI_ERROR(ReadWholeKey(input, &queued))) continue;
-        HandlePostKey(key);
-    }
+    if (!gST->ConIn || gEnterSetup || gBootFlowRequest != BOOT_FLOW_NORMAL) return;
+    // People hold the setup key down; its repeats must not reach whatever comes next, and the reader drops them.
+    for (KEY_RECORD key{}; !EFI_ERROR(ReadKeyWithTimeout(&key, /*timeout=*/0));) HandlePostKey(key);
 }
 
 void PollPostKeyHook() { RunPostKeyHook(nullptr, nullptr); }
