@@ -27,7 +27,7 @@ ACCESS_LEVEL gAccessLevel = ACCESS_LEVEL_UNDECIDED;
 
 namespace {
 
-using TypedPassword = SecretText<kSetupPasswordLength>;
+using TypedPassword = PasswordEntry<kSetupPasswordLength>;
 using StoredPassword = SETUP_PASSWORD_RECORD::Password;
 
 constexpr size_t kTries = 3;
