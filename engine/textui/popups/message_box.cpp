@@ -65,7 +65,7 @@ size_t WidestLine(std::u16string_view text) {
 
 // The longest bar whose cells each stand for a whole number of percent, give or take two at the end.
 size_t ProgressCells(size_t room) {
-    while (room > 1 && 100 % room != 0 && 99 % room != 0 && 98 % room != 0) --room;
+    while (room > 1 && kComplete % room != 0 && (kComplete - 1) % room != 0 && (kComplete - 2) % room != 0) --room;
     return std::max<size_t>(room, 1);
 }
 
