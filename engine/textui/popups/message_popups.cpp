@@ -143,7 +143,9 @@ EFI_STATUS ShowTimedBox(const MSGBOX_TEXTS& texts, size_t seconds, EFI_EVENT* ev
 
 EFI_STATUS TextShowMessageBox(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* selection) {
     UI_MESSAGE_BOX::Content content{.type = type};
-    EFI_STATUS status = StoreTexts(gMessageBoxTexts, TextOf(title), TextOf(message));
+    // Without its options such a box has no buttons: it is refused before its texts replace the last ones.
+    EFI_STATUS status = BoxType(type) == MSGBOX_TYPE_OPTIONS ? EFI_INVALID_PARAMETER : EFI_SUCCESS;
+    if (!EFI_ERROR(status)) status = StoreTexts(gMessageBoxTexts, TextOf(title), TextOf(message));
     if (!EFI_ERROR(status)) status = FetchStoredTexts(gMessageBoxTexts, content);
     const uint8_t choice = EFI_ERROR(status) ? MSGBOX_NO_SELECTION : Ask(std::move(content));
     if (selection != nullptr) *selection = choice;
