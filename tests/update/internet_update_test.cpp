@@ -347,6 +347,21 @@ TEST_F(InternetUpdateTest, AnIndexWithoutAUsableFileIsNotFound) {
     Screenshot("internet_message");
 }
 
+// Anyone on the way can answer plain HTTP: a path line of megabytes is measured where it lies, never copied.
+TEST_F(InternetUpdateTest, APathLineOfMegabytesIsRefusedWhileLargeBlocksAre) {
+    constexpr size_t kLine = 4 << 20, kLargestBlock = kLine + (1 << 20);
+    Publish(IndexEntry("4700", "/" + std::string(kLine, 'a') + "/b.zip"));
+    network.http.tamper = [&](const std::string&, HttpServer::Response&) {
+        machine.pool.FailLargerThan(kLargestBlock);
+    };
+    ConnectByDhcp();
+    EXPECT_TRUE(Reaches("File not found!"));
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Internet (Offline)"));
+}
+
 TEST_F(InternetUpdateTest, ADamagedOrStalledDownloadFlashesNothing) {
     for (const bool stalls : {false, true}) {
         network.http.tamper = [&](const std::string& path, HttpServer::Response& response) {
@@ -372,6 +387,23 @@ TEST_F(InternetUpdateTest, ADamagedOrStalledDownloadFlashesNothing) {
     }
     EXPECT_TRUE(flashed.empty());
     EXPECT_TRUE(machine.Stick().files.List().empty());
+}
+
+// The flash utility would list such a copy as an update.
+TEST_F(InternetUpdateTest, AnImageThatIsRefusedLeavesNoCopyOnTheStick) {
+    const Bytes own = ToBytes("the user's own file");
+    machine.Stick().files.Write(u"\\old.cap", own);
+    for (const bool isFirmware : {false, true}) {
+        checkResult = isFirmware ? EFI_UNSUPPORTED : EFI_SUCCESS;
+        network.http.files[kArchive] = ZipOf("NEW.CAP", isFirmware ? update : Bytes(5000, 1));
+        ConnectByDhcp();
+        ASSERT_TRUE(Reaches("Latest BIOS file:"));
+        machine.Press(Key::Enter);
+        EXPECT_TRUE(Reaches(isFirmware ? "Selected file is not a proper BIOS!" : "Selected file is not a UEFI BIOS!"));
+        EXPECT_EQ(machine.Stick().files.List().size(), 1u);
+        EXPECT_EQ(machine.Stick().files.Read(u"\\old.cap"), own);
+    }
+    EXPECT_TRUE(flashed.empty());
 }
 
 TEST_F(InternetUpdateTest, FixedAddressesFallBackToAnotherNameServer) {

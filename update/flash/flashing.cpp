@@ -13,6 +13,7 @@
 #include "resources/string_ids.h"
 #include "update/flash/flash_page.h"
 #include "update/image/preparation.h"
+#include "update/net/usb_copy.h"
 
 namespace {
 
@@ -91,12 +92,8 @@ std::optional<EFI_STRING_ID> FindRefusal(Image image) {
     return std::nullopt;
 }
 
-// What the image says of itself, if it suits the board and the user wants it.
-std::optional<ImageIdentity> OfferImage(Image image, const std::u16string& introduction) {
-    if (const std::optional<EFI_STRING_ID> refusal = FindRefusal(image)) {
-        Tell(*refusal);
-        return std::nullopt;
-    }
+// What the image that FindRefusal let pass says of itself, if the user wants it.
+std::optional<ImageIdentity> OfferImage(const std::u16string& introduction) {
     const ImageIdentity identity = IdentityOf(*LocateProtocol<FlashProtocol>()->info);
     ShowFlashImageInfo(identity);
     const std::u16string description =
@@ -133,16 +130,21 @@ void UpdateFromFile(const USB_DRIVE_LIST& drives, std::u16string_view path) {
     const PoolBuffer image = ReadWholeFile(file);
     file = {};
     if (!image) return Tell(STR_READING_FAILED);
-    if (const std::optional<ImageIdentity> identity = OfferImage(image.Bytes(), {})) {
+    if (const std::optional<EFI_STRING_ID> refusal = FindRefusal(image.Bytes())) return Tell(*refusal);
+    if (const std::optional<ImageIdentity> identity = OfferImage({})) {
         ShowFlashImagePath(*identity);
         FlashAndReset(image.Bytes());
     }
 }
 
 void UpdateFromDownload(Image image, std::u16string_view copyName) {
+    if (const std::optional<EFI_STRING_ID> refusal = FindRefusal(image)) {
+        if (!copyName.empty()) DeleteCopyFromUSB(std::u16string(copyName));
+        return Tell(*refusal);
+    }
     std::u16string introduction = SetupText(STR_DOWNLOAD_SUCCEEDED) + u'\n';
     if (!copyName.empty()) introduction += Format(u"%s%s\n", SetupText(STR_DOWNLOAD_COPY_NAME), copyName);
-    if (OfferImage(image, introduction)) FlashAndReset(image);
+    if (OfferImage(introduction)) FlashAndReset(image);
 }
 
 void FlashBootCapsule() {

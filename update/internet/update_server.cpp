@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t kLongestDownloadPath = 99;
-
 bool UsesFirstServer() { return ReadVariableAs<uint8_t>(u"FTMActiveFlag", GuiVariableGuid).value_or(1) == 1; }
 
 uint64_t RunningVersion() { return DecimalValue(FormatAscii("%a%a", kVersionMajor, kVersionMinor)); }
@@ -29,7 +27,7 @@ std::optional<Release> FetchNewestRelease() {
 
     const IdexData& newest = *http->HTTPptr->IdexDataptr;
     std::string path = Narrow(newest.ROMPath + u'/' + newest.Name);
-    if (newest.Name.empty() || path.size() > kLongestDownloadPath) return std::nullopt;
+    if (newest.Name.empty() || path.size() > kLongestReleasePath) return std::nullopt;
     std::ranges::replace(path, '\\', '/');
     return Release{newest.Name, std::move(path), newest.Version > RunningVersion()};
 }

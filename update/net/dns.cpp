@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/build_settings.h"
 #include "update/net/addresses.h"
 #include "update/net/dns_message.h"
 #include "update/net/udp_session.h"
@@ -83,11 +82,6 @@ EFI_STATUS GetIPbyName(QuorDnsProtocol*, DNS_SESSION* session, const char* host)
     return host ? Resolve(session->udp, host, "DNS_GetIPbyName TransactionID = %X\n") : EFI_INVALID_PARAMETER;
 }
 
-EFI_STATUS DNS_GetIdxIPbyName(QuorDnsProtocol*, DNS_SESSION* session) {
-    return Resolve(session->udp, kUpdateHost, "DNS_GetIdxIPbyName TransactionID = %X\n");
-}
-
 }  // namespace
 
-QuorDnsProtocol gDnsProtocol = {nullptr,    nullptr,     DNSDeviceHandle,   DNSInit,
-                                DNSConnect, GetIPbyName, DNS_GetIdxIPbyName};
+QuorDnsProtocol gDnsProtocol = {nullptr, nullptr, DNSDeviceHandle, DNSInit, DNSConnect, GetIPbyName};

@@ -28,8 +28,6 @@ struct QuorDnsProtocol {
     (QuorDnsProtocol* self, EFI_HANDLE device, const EFI_IP4_IPCONFIG_DATA* routes, DNS_SESSION* DNSptr);
     // Only EFI_SUCCESS means that an address was found. A silent server gives EFI_TIMEOUT after ten seconds.
     EFI_STATUS (*GetIPbyName)(QuorDnsProtocol* self, DNS_SESSION* DNSptr, const char* host);
-    // The same for the update server.
-    EFI_STATUS (*DNS_GetIdxIPbyName)(QuorDnsProtocol* self, DNS_SESSION* DNSptr);
 };
 
 extern QuorDnsProtocol gDnsProtocol;

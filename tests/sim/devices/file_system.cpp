@@ -292,6 +292,12 @@ void FileSystem::Write(std::u16string_view path, Bytes content) {
 
 void FileSystem::MakeFolder(std::u16string_view path) { Make(path, EFI_FILE_DIRECTORY); }
 
+void FileSystem::AddNewFiles(std::u16string_view folder, const std::vector<std::u16string>& names,
+                             const Bytes& content) {
+    const NodePtr node = Make(folder, EFI_FILE_DIRECTORY);
+    for (const std::u16string& name : names) Node::Add(node, name, EFI_FILE_ARCHIVE)->content = content;
+}
+
 std::optional<Bytes> FileSystem::Read(std::u16string_view path) const {
     const NodePtr node = Find(root_, path);
     return node && !node->IsFolder() ? std::optional(node->content) : std::nullopt;

@@ -44,6 +44,8 @@ public:
     enum class Door { Open, Refusing, Silent };
     Door door = Door::Open;
     size_t segmentSize = 1460;
+    // Where a segment of each response ends besides, by the offset in the response.
+    std::vector<size_t> segmentEnds;
 
     std::vector<std::string> requests;  // Whole.
     std::vector<std::string> paths;

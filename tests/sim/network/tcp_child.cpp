@@ -79,6 +79,7 @@ private:
             const Bytes request = Gather(data.FragmentTable, data.FragmentCount);
             if (!serverClosed_) {
                 const HttpServer::Response response = server_.Answer({request.begin(), request.end()});
+                responseStart_ = stream_.size();
                 Append(stream_, response.bytes);
                 serverClosed_ = response.close;
             }
@@ -102,8 +103,11 @@ private:
         if (delivered_ == stream_.size()) return serverClosed_ ? Finish(receive_, EFI_CONNECTION_FIN) : void();
         EFI_TCP4_RECEIVE_DATA& data = *receive_->Packet.RxData;
         EFI_FRAGMENT_DATA& fragment = data.FragmentTable[0];
-        const size_t size =
-            std::min({stream_.size() - delivered_, server_.segmentSize, size_t{fragment.FragmentLength}});
+        size_t size = std::min({stream_.size() - delivered_, server_.segmentSize, size_t{fragment.FragmentLength}});
+        for (const size_t end : server_.segmentEnds) {
+            const size_t at = responseStart_ + end;
+            if (at > delivered_ && at < delivered_ + size) size = at - delivered_;
+        }
         std::memcpy(fragment.FragmentBuffer, &stream_[delivered_], size);
         delivered_ += size;
         data.DataLength = fragment.FragmentLength = size;
@@ -129,6 +133,7 @@ private:
     bool connected_ = false, serverClosed_ = false;
     Bytes stream_;
     size_t delivered_ = 0;
+    size_t responseStart_ = 0;  // Of the last response in the stream.
     EFI_TCP4_CONNECTION_TOKEN* connect_ = nullptr;
     EFI_TCP4_IO_TOKEN *transmit_ = nullptr, *receive_ = nullptr;
     EFI_TCP4_CLOSE_TOKEN* close_ = nullptr;
