@@ -181,7 +181,9 @@ TEST_F(TreeTest, TheHeaderGrowsWithTheScreenAndTheCaptionKeepsItsFormat) {
     node->SetValueRecord({.kind = RECORD_INT32, .displayFlags = DISPLAY_HEX});
     node->BindValue(MakeValue(int32_t{-1}));
     Settle();
-    EXPECT_TRUE(sim::FindGraphicalText("FFFFFFFF")) << "not as -1";
+    const std::optional<sim::ShownText> caption = sim::FindGraphicalText("FFFFFFFF");
+    EXPECT_TRUE(caption) << "not as -1";
+    EXPECT_GE(caption.value_or(sim::ShownText{}).left, 40) << "a click on the caption would toggle the node";
     ClickAt(39, 10);
     EXPECT_TRUE(node->IsExpanded());
     ClickAt(41, 10);
