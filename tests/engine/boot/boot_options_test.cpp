@@ -401,6 +401,29 @@ TEST_F(LegacyBootTest, GroupsAreSavedPastAnOrderNumberWithoutAnOption) {
     EXPECT_EQ(StoredGroups(), Disks({2, 3, 0xFF01}));
 }
 
+// An option that cannot be read at one power-on is only out of this boot's table: neither the order nor the groups
+// lose it, and the legacy option that was read still boots with its devices.
+TEST_F(LegacyBootTest, AnOptionThatCannotBeReadLeavesTheOrderAndTheGroups) {
+    for (const char16_t* unreadable : {u"Boot0003", u"Boot0001"}) {
+        SCOPED_TRACE(sim::ToUtf8(unreadable));
+        AddSystem(3);
+        SetBootOrder({1, 2, 3});
+        SetGroups(Disks({1, 2, 3}));
+        machine.PowerOn();
+        ASSERT_EQ(BootOrder(), Order({1, 2, 3}));
+        const Bytes groups = StoredGroups();
+
+        machine.nvram.FailReads(unreadable);
+        machine.PowerOn();
+        if (std::u16string_view(unreadable) == u"Boot0003") {
+            EXPECT_EQ(PrioritiesAtBoot(), Order({BBS_IGNORE_ENTRY, 0, 1, 2}));
+        }
+        machine.nvram.StopFailing();
+        EXPECT_EQ(BootOrder(), Order({1, 2, 3}));
+        EXPECT_EQ(StoredGroups(), groups);
+    }
+}
+
 TEST_F(LegacyBootTest, DamagedGroupsAreNotFollowed) {
     Bytes tooLong = Disks({1, 2, 3});
     tooLong[4] += 2;
