@@ -65,6 +65,9 @@ void StoreAtDefinedSize();
 bool IsUnreadableVariable(uint32_t variableIndex);
 // The stored value; empty when there is none.
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
+// The same, but nothing when it could not be read: a caller that writes back what it read must not take a failed read
+// for a value. A driver that holds nothing yet gives an empty value.
+std::optional<std::vector<uint8_t>> TryReadSetupVariable(uint32_t variableIndex);
 
 // Setup's entry reads every variable for the defaults caches and right after for the working cache. A variable that
 // a driver serves costs a trip through configuration routing each time, so while one of these lives, the second read

@@ -50,12 +50,15 @@ void NoteDriverAnswer(uint32_t variableIndex, VARIABLE_INFO& variable, EFI_STATU
     }
 }
 
-std::vector<uint8_t> ReadRoutedVariable(uint32_t variableIndex, VARIABLE_INFO& variable) {
+// Nothing when the driver failed to give its value, or memory ran short.
+std::optional<std::vector<uint8_t>> ReadRoutedVariable(uint32_t variableIndex, VARIABLE_INFO& variable) {
     const bool reusing = gReusingRoutedReads && variableIndex < gRoutedReads.size();
     if (reusing && gRoutedReads[variableIndex]) return *std::exchange(gRoutedReads[variableIndex], std::nullopt);
 
     std::vector<uint8_t> value;
-    NoteDriverAnswer(variableIndex, variable, ReadVarStoreConfig(variableIndex, 0, variable.size, value));
+    const EFI_STATUS status = ReadVarStoreConfig(variableIndex, 0, variable.size, value);
+    NoteDriverAnswer(variableIndex, variable, status);
+    if (EFI_ERROR(status) && status != EFI_NOT_FOUND) return std::nullopt;
     // Only a value that was read is kept: a failed read is tried again. Without memory to keep it, so is this one.
     std::vector<uint8_t> kept;
     if (reusing && !value.empty() && TryReserve(kept, value.size())) {
@@ -257,18 +260,27 @@ static std::vector<uint8_t> CopyOrNothing(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
+    std::optional<std::vector<uint8_t>> value = TryReadSetupVariable(variableIndex);
+    return value ? std::move(*value) : std::vector<uint8_t>();
+}
+
+std::optional<std::vector<uint8_t>> TryReadSetupVariable(uint32_t variableIndex) {
     VARIABLE_INFO* variable = VariableAt(variableIndex);
-    if (variable == nullptr) return {};
+    if (variable == nullptr) return std::vector<uint8_t>();
     if ((variable->flags & VARIABLE_FLAG_CACHE_ONLY) != 0) return GetCachedVariable(variableIndex);
 
     if (!IsDirectVariable(variableIndex, *variable)) return ReadRoutedVariable(variableIndex, *variable);
     uint32_t attributes = 0;
-    const PoolBuffer stored = ReadVariable(variable->name, variable->guid, &attributes);
+    const std::optional<PoolBuffer> stored = TryReadVariable(variable->name, variable->guid, &attributes);
+    if (!stored) return std::nullopt;
     // A variable can only be written with the attributes that it has.
-    if (!stored.empty()) variable->attributes = attributes;
-    if (!stored.empty() && HasDefinedSize(variableIndex, *variable) && stored.size() != variable->size)
-        return FitToDefinition(variableIndex, stored.Bytes());
-    return CopyOrNothing(stored.Bytes());
+    if (!stored->empty()) variable->attributes = attributes;
+    if (!stored->empty() && HasDefinedSize(variableIndex, *variable) && stored->size() != variable->size)
+        return FitToDefinition(variableIndex, stored->Bytes());
+    std::vector<uint8_t> value;
+    if (!TryReserve(value, stored->size())) return std::nullopt;
+    value.assign(stored->begin(), stored->end());
+    return value;
 }
 
 RoutedReadReuse::RoutedReadReuse() {
