@@ -95,8 +95,10 @@ bool MatchLegacyGroup(const BOOT_OPTION_ENTRY& option, const Group& group, const
 bool IsBbsDeviceDisabled(const BbsTable& table, uint16_t index) {
     const EFI_DEVICE_PATH_PROTOCOL* path = table.PathOf(index);
     if (!path) return true;
-    const PoolBuffer stored = ReadVariable(kDisabledDevs, DisabledDevsGuid);
-    for (std::span<const uint8_t> rest = stored.Bytes(); IsValidDevicePath(rest);) {
+    // Without the list the device stays as it is stored, disabled.
+    const std::optional<PoolBuffer> stored = TryReadVariable(kDisabledDevs, DisabledDevsGuid);
+    if (!stored) return true;
+    for (std::span<const uint8_t> rest = stored->Bytes(); IsValidDevicePath(rest);) {
         const auto listed = DevicePathBytes(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(rest.data()));
         if (std::ranges::equal(listed, DevicePathBytes(path))) return true;
         rest = rest.subspan(listed.size());

@@ -337,6 +337,16 @@ TEST_F(LegacyBootTest, ADisabledDeviceGoesLastAndIsBarred) {
     EXPECT_EQ(StoredGroups(), Disks({1, 3, 2}));
 }
 
+// Without the list of disabled devices a disabled device is not known to be enabled again.
+TEST_F(LegacyBootTest, ADisabledDeviceStaysSoWhenItsListCannotBeRead) {
+    SetGroups(Disks({1, 3, 0xFF02}));
+    machine.nvram.Set(u"DisabledDevs", DisabledDevsGuid, machine.Disk(1).DevicePath(), kVariableNvBs);
+    machine.nvram.FailReads(u"DisabledDevs");
+    machine.PowerOn();
+    machine.nvram.StopFailing();
+    EXPECT_EQ(StoredGroups(), Disks({1, 3, 0xFF02}));
+}
+
 TEST_F(LegacyBootTest, EveryMemberGetsATryBeforeTheNextOption) {
     SetGroups(Disks({1, 2}));
     bios.bootStatus = EFI_DEVICE_ERROR;
