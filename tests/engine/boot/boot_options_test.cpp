@@ -191,6 +191,19 @@ TEST_F(BootOptionsTest, AnOptionThatCannotBeReadOrCopiedIsSkippedAndKept) {
     }
 }
 
+// An option that this boot could not read keeps its place when setup saves an order in which the user moved nothing.
+TEST_F(BootOptionsTest, AnOptionThatCouldNotBeReadKeepsItsPlaceInASavedOrder) {
+    AddSystems({1, 2, 3});
+    machine.nvram.FailReads(u"Boot0001");
+    EnterSetup();
+    machine.nvram.StopFailing();
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({1, 2, 3}));
+    Choose(kBootOrderVariable, 0, 3);
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({1, 3, 2}));
+}
+
 TEST_F(BootOptionsTest, DisablingAHiddenOptionLeavesNoMarkerInTheOrder) {
     AddSystems({1, 2});
     AddSystem(1, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
