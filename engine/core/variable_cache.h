@@ -61,7 +61,8 @@ bool IsStoredAtDefinedSize(uint32_t variableIndex);
 bool AreAllStoredAtDefinedSize();
 // Stores each variable that is stored at another size anew from the cache, which holds it at its size.
 void StoreAtDefinedSize();
-// True after the driver that serves the varstore failed to give its value, so that it is neither shown nor saved.
+// True after the driver that serves the varstore failed to give its value, or the variable could not be read, so
+// that it is neither shown nor saved.
 bool IsUnreadableVariable(uint32_t variableIndex);
 // The stored value; empty when there is none.
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);

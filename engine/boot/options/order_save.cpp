@@ -141,6 +141,9 @@ EFI_STATUS SaveCachedVariable(uint32_t index) {
 }
 
 EFI_STATUS SaveVariable(uint32_t index) {
+    // A setting that could not be read was offered for no change; what the cache holds for it is a default.
+    const VARIABLE_INFO* variable = VariableAt(index);
+    if (variable != nullptr && IsDirectVariable(index, *variable) && IsUnreadableVariable(index)) return EFI_SUCCESS;
     switch (index) {
     case kBootOrderVariable: return SaveOrder(u"Boot", gBootOptions, index, gDisabledOrderMarker);
     case kDriverOrderVariable: return SaveOrder(u"Driver", gDriverOptions, index, gDisabledDriverOrderMarker);
