@@ -1,8 +1,7 @@
 // The text-mode setup while one read fails with a device error, for each read in turn: the board's forms are read, a
 // setting is changed on its page, another page is opened and left, and F10 saves. Nothing may change but the edit,
 // and a setting is either saved or reported as not saved.
-#include "tests/engine/textui/browser_fixture.h"
-#include "tests/out_of_memory/refusal_walk.h"
+#include "tests/out_of_memory/text_walk.h"
 #include "tests/refused_reads/stored_state.h"
 
 namespace {
@@ -10,41 +9,15 @@ namespace {
 // More than the walk has, so that each of its reads is refused once.
 constexpr size_t kSamples = 720;
 
-class RefusedTextReadTest : public BrowserTest, public testing::WithParamInterface<size_t> {
+class RefusedTextReadTest : public refusal::TextWalk, public testing::WithParamInterface<size_t> {
 protected:
-    struct Outcome {
-        size_t attempts = 0;
-        bool changeShown = false;
-        bool leftAfterSaving = false;
-    };
-
-    // Refuses the read that comes `refused` reads after the browser is asked for, if any.
-    Outcome Walk(std::optional<size_t> refused) {
-        refusal::CountedRun run(machine.reads, refused);
-        Outcome outcome;
-        mayRunShort = true;
-        Open("Boot");
-        machine.Press(u'+');
-        // Fast Boot shows its devices once it is on.
-        outcome.changeShown = machine.Shows("Devices at Fast Boot");
-        machine.Press({Key::Down, Key::Enter, Key::Escape});
-        machine.Press({Key::F10, Key::Enter});
-        outcome.leftAfterSaving = machine.Finished() && !machine.Shows("could not be saved");
-        // A box that says the save failed is closed, and the browser left without saving.
-        machine.Press({Key::Enter, Key::Escape, Key::Enter});
-        outcome.attempts = run.End();
-        return outcome;
-    }
-
-    SETUP_DATA StoredSetup() { return machine.Variable<SETUP_DATA>(u"Setup"); }
-
     // The reads of a walk in which none is refused, and what it leaves stored, once for the process.
     static void SetUpTestSuite() {
         struct Baseline : RefusedTextReadTest {
             void TestBody() override {}
         } baseline;
         baseline.SetUp();
-        const Outcome outcome = baseline.Walk(std::nullopt);
+        const Outcome outcome = baseline.Walk(baseline.machine.reads, std::nullopt);
         EXPECT_TRUE(outcome.changeShown && outcome.leftAfterSaving);
         EXPECT_EQ(baseline.StoredSetup().fastBoot, 1);
         walkLength_ = outcome.attempts;
@@ -65,7 +38,7 @@ TEST_P(RefusedTextReadTest, NothingChangesButTheEditAndNoFailurePassesForSaved) 
     const SETUP_DATA setupBefore = StoredSetup();
     const refusal::StoredState before = refusal::StoredState::Of(machine);
 
-    const Outcome outcome = Walk(refused);
+    const Outcome outcome = Walk(machine.reads, refused);
     const std::string read = std::to_string(*refused) + " (" + machine.reads.refused + ")";
     EXPECT_FALSE(machine.IsHalted()) << "read " << read;
     refusal::ExpectUnchangedOrAsEdited(before, edited_, refusal::StoredState::Of(machine), read);
