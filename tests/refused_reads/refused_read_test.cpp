@@ -19,7 +19,7 @@ using namespace ifr;
 enum class Variant { kPlain, kLegacy };
 
 // More than either walk has, so that each of its reads is refused once.
-constexpr size_t kSamples = 640;
+constexpr size_t kSamples = 760;
 
 constexpr uint16_t kLegacyOption = 7;
 

@@ -11,7 +11,7 @@ namespace {
 using refusal::Source;
 
 // More than either walk has, so that each of its reads is refused once.
-constexpr size_t kSamples = 520;
+constexpr size_t kSamples = 660;
 
 class RefusedUpdateReadTest : public refusal::UpdateWalk,
                               public testing::WithParamInterface<std::tuple<Source, size_t>> {
