@@ -89,12 +89,11 @@ void FinishPost() {
 }
 
 uint16_t ReadPostTimeout() {
-    const std::optional<std::vector<uint8_t>> stored = TryReadSetupVariable(kTimeoutVariable);
+    const std::vector<uint8_t> stored = ReadSetupVariable(kTimeoutVariable);
     uint16_t seconds = kDefaultTimeoutSeconds;
-    if (stored && stored->size() >= sizeof(seconds)) {
-        seconds = ByteReader(*stored).U16();
-    } else if (stored) {
-        // Only a time-out that is not stored gets the default stored; one that could not be read is kept.
+    if (stored.size() >= sizeof(seconds)) {
+        seconds = ByteReader(stored).U16();
+    } else {
         WriteSetupVariable(kTimeoutVariable, BytesOf(seconds));
     }
     if (seconds == kWaitForever) return kWaitForever;

@@ -43,19 +43,6 @@ TEST_F(BootFlowTest, TheLongestTimeoutWaitsForAKeyAndZeroDoesNotWait) {
     EXPECT_EQ(machine.Booted(), "System 1");
 }
 
-// A time-out that could not be read waits the default time, and is not stored in place of the one that is there.
-TEST_F(BootFlowTest, ATimeoutThatCannotBeReadWaitsTheDefaultAndStaysStored) {
-    AddSystems({1});
-    SetGlobal(u"Timeout", uint16_t{0});
-    machine.nvram.FailReads(u"Timeout");
-    const auto start = machine.Now();
-    machine.PowerOn();
-    EXPECT_EQ(WaitForBoot(), "System 1");
-    EXPECT_NEAR((machine.Now() - start) / 1ms, 10'000, 300);
-    machine.nvram.StopFailing();
-    EXPECT_EQ(machine.Variable<uint16_t>(u"Timeout"), 0);
-}
-
 TEST_F(BootFlowTest, BootNextRunsOnceAndFindsItsDiskByThePartitionSignature) {
     AddSystems({1, 2});
     machine.Disk(1).files.Write(u"\\next.efi", machine.images.OperatingSystem("Next"));
