@@ -11,8 +11,10 @@
 
 namespace {
 
+// A variable that could not be read is not known to be absent, and is left alone.
 void WriteIfAbsent(const char16_t* name, const EFI_GUID& guid, uint32_t attributes, std::span<const uint8_t> value) {
-    if (VariableExists(name, guid)) return;
+    const std::optional<PoolBuffer> stored = TryReadVariable(name, guid);
+    if (!stored || !stored->empty()) return;
     const EFI_STATUS status = WriteVariable(name, guid, attributes, value);
     if (EFI_ERROR(status)) DebugPrint("forms: cannot create %s: %r\n", name, status);
 }
@@ -58,9 +60,15 @@ void SeedVariables() {
 }
 
 std::vector<uint8_t> StoredValue(const FormVariable& variable) {
+    std::optional<std::vector<uint8_t>> value = TryStoredValue(variable);
+    return value ? std::move(*value) : std::vector<uint8_t>(variable.firstValue.begin(), variable.firstValue.end());
+}
+
+std::optional<std::vector<uint8_t>> TryStoredValue(const FormVariable& variable) {
+    const std::optional<PoolBuffer> stored = TryReadVariable(variable.name, variable.guid);
+    if (!stored) return std::nullopt;
     std::vector<uint8_t> value(variable.firstValue.begin(), variable.firstValue.end());
-    const PoolBuffer stored = ReadVariable(variable.name, variable.guid);
-    std::copy_n(stored.begin(), std::min(stored.size(), value.size()), value.begin());
+    std::copy_n(stored->begin(), std::min(stored->size(), value.size()), value.begin());
     return value;
 }
 

@@ -281,6 +281,28 @@ TEST_F(BoardFormsTest, AFailedWriteOfAServedVariableIsReported) {
     EXPECT_TRUE(EFI_ERROR(WriteAllSetupVariables()));
 }
 
+// A setting that cannot be read is not taken for absent: the board does not seed it again, setup shows no default in
+// its place and offers it for no change, and a save leaves it as it is stored.
+TEST_F(BoardFormsTest, ASettingThatCannotBeReadIsNeitherSeededNorSavedOver) {
+    EnterSetup();
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.startInEasyMode = 0; });
+    machine.SetVariable(u"Timeout", EFI_GLOBAL_VARIABLE, uint16_t{7});
+    const struct {
+        const char16_t* name;
+        EFI_STRING_ID prompt;
+    } settings[] = {{u"Setup", forms::STR_FAST_BOOT}, {u"Timeout", forms::STR_POST_DELAY}};
+    for (const auto& [name, prompt] : settings) {
+        SCOPED_TRACE(sim::ToUtf8(name));
+        const sim::Bytes stored = machine.VariableBytes(name);
+        machine.nvram.FailReads(name);
+        EnterSetup();
+        EXPECT_EQ(State(prompt), COND_GRAYOUT);
+        machine.nvram.StopFailing();
+        EXPECT_EQ(WriteAllSetupVariables(), EFI_SUCCESS);
+        EXPECT_EQ(machine.VariableBytes(name), stored);
+    }
+}
+
 TEST_F(BoardFormsTest, CallbacksKeepTheTuningSound) {
     EnterSetup();
     Change(forms::STR_POWER_SAVING, 1);

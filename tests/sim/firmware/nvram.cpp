@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/sim/firmware/events.h"
+#include "tests/sim/firmware/read_refusals.h"
 #include "tests/sim/processor.h"
 
 namespace sim {
@@ -67,6 +68,7 @@ EFI_STATUS Nvram::GetVariable(const char16_t* name, const EFI_GUID* guid, uint32
     Events::Get().RequireTpl(TPL_CALLBACK, "GetVariable");
     if (!name || !guid || !size) return EFI_INVALID_PARAMETER;
     ++reads[name];
+    if (RefusesRead([name] { return "variable " + ToUtf8(name); })) return EFI_DEVICE_ERROR;
     if (const EFI_STATUS status = beforeRead ? beforeRead(name) : EFI_SUCCESS; EFI_ERROR(status)) return status;
     const Variable* variable = Find(name, *guid);
     if (!variable) return EFI_NOT_FOUND;
