@@ -62,8 +62,10 @@ std::optional<std::vector<LoadOptionVariable>> ListLoadOptions(std::u16string_vi
         return (first.name == CanonicalName(prefix, first.number)) >
                (second.name == CanonicalName(prefix, second.number));
     });
-    const auto [end, last] = std::ranges::unique(options, {}, &LoadOptionVariable::number);
-    options.erase(end, last);
+    const auto sameNumber = [](const LoadOptionVariable& first, const LoadOptionVariable& second) {
+        return first.number == second.number;
+    };
+    options.erase(std::unique(options.begin(), options.end(), sameNumber), options.end());
     return options;
 }
 
