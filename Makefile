@@ -5,22 +5,25 @@
 
 SOURCES = $(shell find board engine gui platform tests update -name '*.cpp' -o -name '*.h')
 
-.PHONY: run test bench fuzz uefi sim packages format check-format clean
+.PHONY: run test bench fuzz fuzz-build uefi sim packages format check-format clean
 .NOTPARALLEL:
 
 run: uefi
 	tools/run-vm
 
-test: check-format uefi sim
+test: check-format uefi sim fuzz-build
 	ctest --test-dir build/sim --parallel $$(nproc) --output-on-failure --no-tests=error
 
 bench: uefi
 	tests/bench/bench.py
 
-fuzz: packages
+fuzz: fuzz-build
+	tests/fuzz/run-fuzzers
+
+# The fuzzers take another compiler, so the tests build them too, to keep `make fuzz` working.
+fuzz-build: packages
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz
-	tests/fuzz/run-fuzzers
 
 uefi sim: packages
 	@test -f build/$@/build.ninja || cmake --preset $@
