@@ -32,7 +32,7 @@ void SetHangTimer(time_t seconds) {
 
 }  // namespace
 
-Processor::Processor() {
+Processor::Processor() : freeSpins_(kFreeSpins), spinTime_(kSpinTime) {
     std::signal(SIGVTALRM, CheckForHang);
     SetHangTimer(kHangSeconds);
 }
@@ -123,9 +123,9 @@ void Processor::Stall(Duration duration) {
 }
 
 void Processor::Spin() {
-    if (++spins_ <= kFreeSpins) return;
-    Stall(kSpinTime);
-    spins_ = kFreeSpins;
+    if (++spins_ <= freeSpins_) return;
+    Stall(spinTime_);
+    spins_ = freeSpins_;
 }
 
 void Processor::NoteInput() {
