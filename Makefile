@@ -1,5 +1,5 @@
 # make run    build the firmware and start it in a virtual machine
-# make test   check the format, build for both machines, run every test
+# make test   check the format, build for both machines and the fuzzers, run every test
 # make bench  measure the setup's speed and memory in the virtual machine
 # make fuzz   fuzz every reader of outside bytes, ten minutes each (FUZZ_SECONDS, FUZZ_JOBS, FUZZ_TARGETS)
 

@@ -42,6 +42,8 @@ public:
         freeSpins_ = freeSpins;
         spinTime_ = duration;
     }
+    // A stall of the firmware lasts at least this long, as a stall may: a fuzzer raises it for the same reason.
+    void SetShortestStall(Duration duration) { shortestStall_ = duration; }
     // The firmware did something that shows it has not settled yet.
     void NoteProgress() { quietPolls_ = 0; }
     void NoteInput();
@@ -70,6 +72,7 @@ private:
     int spins_ = 0;
     int freeSpins_;
     Duration spinTime_;
+    Duration shortestStall_{};
     bool drewFrame_ = false;
     volatile bool alive_ = true;
 };

@@ -15,16 +15,17 @@ using sim::Concentrator;
 
 std::unique_ptr<sim::Network> gNetwork;
 
-// Each phase of a session waits for its answer by reading the time, for half a minute when the answer is gone. Each
-// read costs this much, so that such a wait takes a few thousand passes.
-constexpr sim::Duration kSpinTime = 10ms;
+// Discovery and each phase of a session wait for their answers by stalling or by reading the time, for many seconds
+// when the answer is gone. Each stall and each read lasts this long, so that such a wait takes a few hundred passes.
+constexpr sim::Duration kPassTime = 10ms;
 
 // The network is cabled before the power comes on, as in a test's fixture.
 void PrepareNetwork(sim::Machine& machine) {
     gNetwork.reset(new sim::Network(machine));
     machine.PowerOn(sim::Boot::FirmwareOnly);
     InstallDownloadClientProtocols();
-    machine.processor.SetSpinCost(0, kSpinTime);
+    machine.processor.SetSpinCost(0, kPassTime);
+    machine.processor.SetShortestStall(kPassTime);
 }
 
 // Each part replaces one answer of the concentrator, in the order they are sent: its first byte is the PPPoE code
