@@ -6,7 +6,8 @@
 
 #include "board/forms/form_variable.h"
 
-// Writes the first value of each seeded variable that is absent, and publishes the two defaults stores.
+// Takes each stored variable that is declared without runtime access out of the operating system's reach, writes the
+// first value of each seeded variable that is absent, and publishes the two defaults stores.
 void SeedVariables();
 
 // The first value stands in for whatever part of the variable is not stored.

@@ -322,7 +322,7 @@ TEST_F(InternetUpdateTest, DhcpOnTheSecondCardDownloadsTheNewestReleaseToEverySt
 }
 
 TEST_F(InternetUpdateTest, TheConnectionStaysUpWhenTheFirmwareIsUpToDate) {
-    machine.SetVariable<uint8_t>(u"FTMActiveFlag", GuiVariableGuid, 0);
+    machine.SetVariable<uint8_t>(u"FTMActiveFlag", GuiVariableGuid, 0, kVariableNvBs);
     Publish(IndexEntry("4602", "/pub/4602.zip"));
     network.http.files["/pub/QUOR/mb/idx/Z2/VORNE-J4Q7M-T.idx"] = std::move(network.http.files[kIndex]);
     ConnectByDhcp();

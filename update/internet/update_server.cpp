@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "gui/setup/popups/change_log.h"
 #include "platform/build_settings.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/variables.h"
+#include "platform/uefi/private/variable_indexes.h"
 #include "update/net/addresses.h"
 #include "update/net/download_client.h"
 

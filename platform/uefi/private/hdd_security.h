@@ -5,6 +5,10 @@
 
 constexpr size_t kHddPasswordLength = 32;
 
+// A board's record of a drive's passwords: "DriveLock" and eight hexadecimal digits that tell the drives apart.
+inline constexpr char16_t kDriveLockRecordPrefix[] = u"DriveLock";
+inline constexpr EFI_GUID DriveLockGuid = "E19A6C35-42D7-4B80-A5F3-0C7D9B26E841"_guid;
+
 // The drive's ATA security status word.
 enum : uint16_t {
     HDD_STATUS_SUPPORTED = 0x01,

@@ -80,6 +80,22 @@ TEST_F(DriveSecurityTest, ADriveThatHasCountedTooManyFailuresNeedsAPowerCycle) {
     EXPECT_EQ(WaitForBoot(), "System 1");
 }
 
+// Without a drive password the record's name is free, and the operating system can work it out from the serial.
+TEST_F(DriveSecurityTest, ARecordThatTheSystemCouldHaveWrittenLocksNoDriveAndIsDeleted) {
+    Protect(HDD_CONTROL_USER, "ransom1");
+    const auto record = std::ranges::find_if(machine.nvram.variables, [](const sim::Variable& variable) {
+        return variable.guid == DriveLockGuid && variable.name.starts_with(kDriveLockRecordPrefix);
+    });
+    ASSERT_NE(record, machine.nvram.variables.end());
+    const std::u16string name = record->name;
+    record->attributes = kVariableNvBsRt;
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_FALSE(Status() & (HDD_STATUS_ENABLED | HDD_STATUS_LOCKED));
+    EXPECT_EQ(ReadFirstSector(), EFI_SUCCESS);
+    EXPECT_FALSE(machine.HasVariable(name, DriveLockGuid));
+}
+
 TEST_F(DriveSecurityTest, LongTextsAreCutOrRefused) {
     machine.Disk(1).model = std::string(40, 'M');
     const std::u16string longest(kHddPasswordLength, u'A');

@@ -75,7 +75,13 @@ TEST_F(PasswordTest, ThePlatformMayWaiveThePowerOnPasswordUnlessTheUserInsists) 
     machine.PowerOn();
     EXPECT_EQ(WaitForBoot(), "System 1");
 
-    machine.SetVariable(u"CheckUserPSW", CheckUserPswGuid, uint8_t{1});
+    // Only as the platform leaves it: the operating system could leave the same with runtime access.
+    machine.SetVariable(u"CheckUserPSW", CheckUserPswGuid, uint8_t{1}, kVariableNvBsRt);
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_FALSE(machine.HasVariable(u"CheckUserPSW"));
+
+    machine.SetVariable(u"CheckUserPSW", CheckUserPswGuid, uint8_t{1}, kVariableNvBs);
     machine.PowerOn();
     EXPECT_TRUE(machine.Shows("Enter Password"));
 }

@@ -51,6 +51,12 @@ void Nvram::Delete(std::u16string_view name, const std::optional<EFI_GUID>& guid
     if (const Variable* variable = Find(name, guid)) variables.erase(variables.begin() + (variable - variables.data()));
 }
 
+std::optional<Bytes> Nvram::GetVariableAtRuntime(std::u16string_view name, const EFI_GUID& guid) {
+    const Variable* variable = Find(name, guid);
+    if (!variable || !(variable->attributes & EFI_VARIABLE_RUNTIME_ACCESS)) return std::nullopt;
+    return variable->data;
+}
+
 size_t Nvram::WritesTo(std::u16string_view name) const { return std::ranges::count(writes, name, &Write::name); }
 
 void Nvram::FailWrites(std::u16string name, EFI_STATUS status) { beforeWrite = Failing(std::move(name), status); }
