@@ -41,6 +41,10 @@ void RunRepaintWalk(sim::Machine& machine, std::span<const uint8_t> input) {
 
 std::vector<Bytes> RepaintWalkSeeds() { return {{0x29, 0x12, 0x26, 0x20}}; }
 
-const fuzz::Registration repaintWalk({"repaint_walk", sim::Boot::BoardOnly, RunRepaintWalk, RepaintWalkSeeds});
+const fuzz::Registration repaintWalk({.name = "repaint_walk",
+                                      .boot = sim::Boot::BoardOnly,
+                                      .run = RunRepaintWalk,
+                                      .seeds = RepaintWalkSeeds,
+                                      .underShortage = false});
 
 }  // namespace
