@@ -127,6 +127,18 @@ std::string FormatAsciiV(std::string_view format, std::span<const FormatArgument
     return Narrow(FormatTextV(Widen(format), arguments));
 }
 
+void DebugPrintV(std::string_view format, std::span<const FormatArgument> arguments) {
+    constexpr size_t kMostArguments = 16;
+    std::array<FormatArgument, kMostArguments> cut{FormatArgument(0)};
+    const size_t count = std::min(arguments.size(), kMostArguments);
+    for (size_t i = 0; i < count; ++i) {
+        cut[i] = arguments[i];
+        const bool isText = cut[i].kind == FormatArgument::Kind::Ascii || cut[i].kind == FormatArgument::Kind::Utf16;
+        if (isText) cut[i].size = std::min(cut[i].size, kLongestDebugText);
+    }
+    DebugWrite(FormatAsciiV(format, std::span(cut).first(count)).c_str());
+}
+
 void DebugWrite(const char* text) {
     auto* channel = LocateProtocol<EFI_STATUS_CODE_PROTOCOL>();
     if (!channel) return;
