@@ -91,20 +91,25 @@ std::optional<EFI_STRING_ID> FindRefusal(Image image) {
     return std::nullopt;
 }
 
-// What the image says of itself, if it suits the board and the user wants it.
-std::optional<ImageIdentity> OfferImage(Image image, const std::u16string& introduction) {
+// What the image says of itself, if it suits the board and the user wants it. An image from the network that is not
+// newer than the running firmware may be an old one put in its place on the way, so the question says so and leans
+// to No.
+std::optional<ImageIdentity> OfferImage(Image image, std::u16string introduction, bool warnIfNotNewer = false) {
     if (const std::optional<EFI_STRING_ID> refusal = FindRefusal(image)) {
         Tell(*refusal);
         return std::nullopt;
     }
     const ImageIdentity identity = IdentityOf(*LocateProtocol<FlashProtocol>()->info);
     ShowFlashImageInfo(identity);
+    const bool isNotNewer = warnIfNotNewer && identity.versionNumber <= RunningVersion();
+    if (isNotNewer) introduction += SetupText(STR_NOT_NEWER) + u'\n';
     const std::u16string description =
         Format(u"%s\n  %s%a\n  %s%a\n  %s%a", SetupText(STR_BIOS_INFORMATION), SetupText(STR_MODEL_PREFIX),
                identity.model, SetupText(STR_SHORT_VERSION_PREFIX), identity.version, SetupText(STR_DATE_PREFIX),
                identity.date)
             .substr(0, kLongestImageDescription);
-    if (MessageBoxText(STR_REALLY_UPDATE, introduction + description, MSGBOX_TYPE_YES_NO) != kFirstButton) {
+    if (MessageBoxText(STR_REALLY_UPDATE, introduction + description, MSGBOX_TYPE_YES_NO,
+                       isNotNewer ? kSecondButton : kFirstButton) != kFirstButton) {
         return std::nullopt;
     }
     return identity;
@@ -142,7 +147,7 @@ void UpdateFromFile(const USB_DRIVE_LIST& drives, std::u16string_view path) {
 void UpdateFromDownload(Image image, std::u16string_view copyName) {
     std::u16string introduction = SetupText(STR_DOWNLOAD_SUCCEEDED) + u'\n';
     if (!copyName.empty()) introduction += Format(u"%s%s\n", SetupText(STR_DOWNLOAD_COPY_NAME), copyName);
-    if (OfferImage(image, introduction)) FlashAndReset(image);
+    if (OfferImage(image, introduction, true)) FlashAndReset(image);
 }
 
 void FlashBootCapsule() {

@@ -79,7 +79,14 @@ bool OpenHttp(const Station& station) {
     HTTP_SESSION* session;
     if (EFI_ERROR(http->HTTPInit(http, &session, &station.address, &station.subnetMask))) return false;
     http->HTTPptr = gDownloadClient.download->HTTPptr = session;
-    return http->HTTPConnect(http, cards[station.card], station.routes, session) == EFI_SUCCESS;
+    // A name may stand for several servers, of which some may be down.
+    for (const EFI_IPv4_ADDRESS address : ResolvedServerAddresses()) {
+        gResolvedServerAddress = address;
+        const EFI_STATUS status = http->HTTPConnect(http, cards[station.card], station.routes, session);
+        if (status == EFI_SUCCESS) return true;
+        LogAddress("Update server %d.%d.%d.%d not reached\n", address);
+    }
+    return false;
 }
 
 bool ReachServer(const Station& station, const char* host) { return Resolve(station, host) && OpenHttp(station); }
