@@ -366,6 +366,9 @@ TEST_F(InternetUpdateTest, ADamagedOrStalledDownloadFlashesNothing) {
             EXPECT_TRUE(machine.Shows("Progress: 50%"));
         }
         EXPECT_TRUE(Reaches("File not found!"));
+        // The message is the same for both, so the log says which it was.
+        EXPECT_TRUE(machine.log.Contains(stalls ? "Internet update: the download failed: the server was too slow"
+                                                : "Internet update: the download failed: the archive's checksum"));
         machine.Press(Key::Enter);
         EXPECT_TRUE(machine.Shows("Internet (Offline)"));
         EXPECT_FALSE(machine.Shows("File not found!"));
