@@ -231,6 +231,11 @@ TEST_F(BootOptionsTest, NamesSayWhereTheDriveIs) {
     EXPECT_EQ(sim::ToUtf8(FindBootOption(1)->name), "System 1 (476940MB) ");
     EXPECT_EQ(sim::ToUtf8(FindBootOption(2)->name).substr(0, 16), "There (SATA6G_2:");
     EXPECT_EQ(sim::ToUtf8(FindBootOption(3)->name), "Gone (Drive not present)");
+
+    const std::string german = "de-DE";
+    machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(german.begin(), german.end() + 1));
+    EnterSetup();
+    EXPECT_EQ(sim::ToUtf8(FindBootOption(3)->name), "Gone (Laufwerk nicht vorhanden)");
 }
 
 TEST_F(BootOptionsTest, AnIdeDriveHasAPortOnlyWhereItsControllerHasOne) {

@@ -41,6 +41,12 @@ TEST_F(DriveSecurityTest, ALockedDriveIsAskedForUnlockedAndFrozenBeforeTheBoot) 
     machine.Type("abc\n");
     EXPECT_EQ(Status(), HDD_STATUS_SUPPORTED | HDD_STATUS_ENABLED);
     EXPECT_EQ(machine.Variable<HDD_SECURITY_PAGE_DATA>(u"IDESecDev").driveCount, 2);
+    // The provider sees the drive through the records that setup handed it.
+    ASSERT_EQ(*Provider()->driveCount, 2);
+    const HDD_SECURITY_DRIVE& record = (*Provider()->driveRecords)[1];
+    EXPECT_EQ(record.device, machine.Disk(1).handle);
+    EXPECT_EQ(record.locked, 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.password), "ABC");
     EXPECT_EQ(WaitForBoot(), "System 1");
     EXPECT_TRUE(Status() & HDD_STATUS_FROZEN);
     EXPECT_EQ(ReadFirstSector(), EFI_SUCCESS);
