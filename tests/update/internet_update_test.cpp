@@ -381,6 +381,9 @@ TEST_F(InternetUpdateTest, ADamagedOrStalledDownloadFlashesNothing) {
             EXPECT_TRUE(machine.Shows("Progress: 50%"));
         }
         EXPECT_TRUE(Reaches("File not found!"));
+        // The message is the same for both, so the log says which it was.
+        EXPECT_TRUE(machine.log.Contains(stalls ? "Internet update: the download failed: the server was too slow"
+                                                : "Internet update: the download failed: the archive's checksum"));
         machine.Press(Key::Enter);
         EXPECT_TRUE(machine.Shows("Internet (Offline)"));
         EXPECT_FALSE(machine.Shows("File not found!"));
@@ -404,6 +407,41 @@ TEST_F(InternetUpdateTest, AnImageThatIsRefusedLeavesNoCopyOnTheStick) {
         EXPECT_EQ(machine.Stick().files.Read(u"\\old.cap"), own);
     }
     EXPECT_TRUE(flashed.empty());
+}
+
+TEST_F(InternetUpdateTest, EscCancelsADownloadAndTheNextOneWorks) {
+    network.http.tamper = [&](const std::string& path, HttpServer::Response& response) {
+        if (path == kArchive) response.trickle = 2s;
+    };
+    ConnectByDhcp();
+    ASSERT_TRUE(Reaches("Latest BIOS file:"));
+    machine.keyboard.Queue(Key::Enter);
+    ASSERT_TRUE(Reaches("Progress: 0%"));
+    machine.RunFor(5s);
+    machine.keyboard.Queue(Key::Escape);
+    EXPECT_TRUE(ShowsOnly(kReleasePanel));
+    EXPECT_TRUE(machine.Stick().files.List().empty());
+    network.http.tamper = {};
+    DownloadAndFlash();
+}
+
+TEST_F(InternetUpdateTest, AnImageThatIsNotNewerIsOfferedWithNoFocused) {
+    SetUpdateVersion("46", "02");
+    ConnectByDhcp();
+    ASSERT_TRUE(Reaches("Latest BIOS file:"));
+    machine.Press(Key::Enter);
+    ASSERT_TRUE(Reaches("Not newer than the running BIOS!\nBIOS information:\n  Model: NEW-MODEL\n  Ver. 4602"));
+    Screenshot("internet_not_newer");
+    machine.Press(Key::Enter);
+    machine.RunFor(2s);
+    EXPECT_TRUE(flashed.empty());
+    EXPECT_EQ(machine.Resets(), 0);
+}
+
+TEST_F(InternetUpdateTest, ANameServerAnswerIsTriedAddressByAddress) {
+    network.dns.addresses = {{{203, 0, 113, 81}}, network.http.address};
+    ConnectByDhcp();
+    DownloadAndFlash();
 }
 
 TEST_F(InternetUpdateTest, FixedAddressesFallBackToAnotherNameServer) {

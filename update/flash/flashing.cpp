@@ -92,16 +92,21 @@ std::optional<EFI_STRING_ID> FindRefusal(Image image) {
     return std::nullopt;
 }
 
-// What the image that FindRefusal let pass says of itself, if the user wants it.
-std::optional<ImageIdentity> OfferImage(const std::u16string& introduction) {
+// What the image that FindRefusal let pass says of itself, if the user wants it. An image from the network that is not
+// newer than the running firmware may be an old one put in its place on the way, so the question says so and leans
+// to No.
+std::optional<ImageIdentity> OfferImage(std::u16string introduction, bool warnIfNotNewer = false) {
     const ImageIdentity identity = IdentityOf(*LocateProtocol<FlashProtocol>()->info);
     ShowFlashImageInfo(identity);
+    const bool isNotNewer = warnIfNotNewer && identity.versionNumber <= RunningVersion();
+    if (isNotNewer) introduction += SetupText(STR_NOT_NEWER) + u'\n';
     const std::u16string description =
         Format(u"%s\n  %s%a\n  %s%a\n  %s%a", SetupText(STR_BIOS_INFORMATION), SetupText(STR_MODEL_PREFIX),
                identity.model, SetupText(STR_SHORT_VERSION_PREFIX), identity.version, SetupText(STR_DATE_PREFIX),
                identity.date)
             .substr(0, kLongestImageDescription);
-    if (MessageBoxText(STR_REALLY_UPDATE, introduction + description, MSGBOX_TYPE_YES_NO) != kFirstButton) {
+    if (MessageBoxText(STR_REALLY_UPDATE, introduction + description, MSGBOX_TYPE_YES_NO,
+                       isNotNewer ? kSecondButton : kFirstButton) != kFirstButton) {
         return std::nullopt;
     }
     return identity;
@@ -144,7 +149,7 @@ void UpdateFromDownload(Image image, std::u16string_view copyName) {
     }
     std::u16string introduction = SetupText(STR_DOWNLOAD_SUCCEEDED) + u'\n';
     if (!copyName.empty()) introduction += Format(u"%s%s\n", SetupText(STR_DOWNLOAD_COPY_NAME), copyName);
-    if (OfferImage(introduction)) FlashAndReset(image);
+    if (OfferImage(introduction, /*warnIfNotNewer=*/true)) FlashAndReset(image);
 }
 
 void FlashBootCapsule() {

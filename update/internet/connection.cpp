@@ -81,8 +81,15 @@ bool OpenHttp(const Station& station) {
     HTTP_SESSION* session;
     if (EFI_ERROR(http->HTTPInit(http, &session, &station.address, &station.subnetMask))) return false;
     http->HTTPptr = gDownloadClient.download->HTTPptr = session;
-    gHttpConnected = http->HTTPConnect(http, cards[station.card], station.routes, session) == EFI_SUCCESS;
-    return gHttpConnected;
+    // A name may stand for several servers, of which some may be down.
+    for (const EFI_IPv4_ADDRESS address : ResolvedServerAddresses()) {
+        gResolvedServerAddress = address;
+        gHttpConnected = http->HTTPConnect(http, cards[station.card], station.routes, session) == EFI_SUCCESS;
+        if (gHttpConnected) return true;
+        LogAddress("Update server %d.%d.%d.%d not reached
+", address);
+    }
+    return false;
 }
 
 bool ReachServer(const Station& station, const char* host) { return Resolve(station, host) && OpenHttp(station); }

@@ -198,6 +198,12 @@ void ShowResultPanel(uint32_t panel, uint32_t focus) {
     RunSinglePass();
 }
 
+// The newest release with its question, also after a download that was cancelled.
+void ShowReleasePanel() {
+    ShowResultPanel(kReleasePanel, kReleaseOk);
+    SetItemState(gInternetPage[kReleaseDownloading], CONTROL_STATE_HIDDEN);
+}
+
 void ShowUpdateMessage(UPDATE_MESSAGE kind) {
     EFI_STRING_ID title = STR_CONNECTION_FAILED;
     EFI_STRING_ID message = STR_CHECK_NETWORK;
@@ -223,8 +229,7 @@ void CheckForUpdate() {
     ShowInternetStatus(true);
     if (!gRelease->isNewer) return ShowUpdateMessage(kUpToDate);
     SetInternetText(STR_RELEASE_FILE_NAME, gRelease->fileName, kReleaseFileName);
-    ShowResultPanel(kReleasePanel, kReleaseOk);
-    SetItemState(gInternetPage[kReleaseDownloading], CONTROL_STATE_HIDDEN);
+    ShowReleasePanel();
 }
 
 // The link is taken down by the connection itself when it fails, so there is nothing left to tear down.
@@ -298,10 +303,12 @@ void OnDownloadOk() {
     SetItemState(gInternetPage[kReleaseDownloading], CONTROL_STATE_NORMAL);
     ShowBusy();
     ShowDownloadProgress(DownloadProgress::Open);
-    const auto image = DownloadRelease(*gRelease);
+    std::span<const uint8_t> image;
+    const EFI_STATUS status = DownloadRelease(*gRelease, image);
     ShowDownloadProgress(DownloadProgress::Close);
-    if (!image) return ShowUpdateMessage(kDownloadFailed);
-    UpdateFromDownload(*image, DownloadCopyName());
+    if (status == EFI_ABORTED) return ShowReleasePanel();
+    if (EFI_ERROR(status)) return ShowUpdateMessage(kDownloadFailed);
+    UpdateFromDownload(image, DownloadCopyName());
 }
 
 void BuildInternetPage() {

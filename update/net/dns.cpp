@@ -18,6 +18,7 @@ struct DNS_SESSION {
 namespace {
 
 std::unique_ptr<DNS_SESSION> gSession;
+DnsAddresses gResolvedAddresses;
 
 EFI_STATUS DNSDeviceHandle(QuorDnsProtocol*, size_t* count, EFI_HANDLE** handles) {
     return LocateDevices(EFI_UDP4_PROTOCOL::kServiceBindingGuid, "DNS : Locate Handle Buffer = %r\n", count, handles);
@@ -71,10 +72,11 @@ EFI_STATUS Resolve(Udp4pack& udp, std::string_view host, const char* announcemen
     LogBytes("%x ", reply);
     DebugWrite("\n");
 
-    const std::optional<EFI_IPv4_ADDRESS> address = ParseDnsReply(*query, reply);
-    if (!address) return kDnsReplyRejected;
-    gResolvedServerAddress = *address;
-    LogAddress("RemoteIP = %d.%d.%d.%d\n", *address);
+    const DnsAddresses addresses = ParseDnsAddresses(*query, reply);
+    if (addresses.count == 0) return kDnsReplyRejected;
+    gResolvedAddresses = addresses;
+    gResolvedServerAddress = addresses.list[0];
+    for (const EFI_IPv4_ADDRESS& address : addresses.Span()) LogAddress("RemoteIP = %d.%d.%d.%d\n", address);
     return EFI_SUCCESS;
 }
 
@@ -83,5 +85,10 @@ EFI_STATUS GetIPbyName(QuorDnsProtocol*, DNS_SESSION* session, const char* host)
 }
 
 }  // namespace
+
+std::span<const EFI_IPv4_ADDRESS> ResolvedServerAddresses() {
+    if (gResolvedAddresses.count == 0) return {&gResolvedServerAddress, 1};
+    return gResolvedAddresses.Span();
+}
 
 QuorDnsProtocol gDnsProtocol = {nullptr, nullptr, DNSDeviceHandle, DNSInit, DNSConnect, GetIPbyName};

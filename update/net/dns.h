@@ -1,13 +1,17 @@
 // The resolver, which finds the update server's address.
 #pragma once
 
+#include <span>
+
 #include "platform/uefi/protocols/ip4.h"
 
 // Set these two before DNSInit.
 extern EFI_IPv4_ADDRESS gDnsStationAddress;
 extern EFI_IPv4_ADDRESS gDnsServerAddress;
-// What the last successful look-up found, and where HTTPConnect connects to.
+// What the last successful look-up found first, and where HTTPConnect connects to.
 extern EFI_IPv4_ADDRESS gResolvedServerAddress;
+// Every address that it found, in the order of the reply, for when the first does not answer.
+std::span<const EFI_IPv4_ADDRESS> ResolvedServerAddresses();
 
 // The result for a reply that gave no address. It is a failure, though not an error to EFI_ERROR.
 inline constexpr EFI_STATUS kDnsReplyRejected = 1;

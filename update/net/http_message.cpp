@@ -34,6 +34,20 @@ std::optional<uint64_t> ContentLength(std::string_view header) {
     return std::nullopt;
 }
 
+// HTTP/1.1 keeps a connection unless a "Connection" field lists "close".
+bool SaysClose(std::string_view header) {
+    constexpr std::string_view kField = "\r\nConnection:", kClose = "close";
+    for (size_t line = header.find(kLineEnd); line != header.npos; line = header.find(kLineEnd, line + 1)) {
+        if (!EqualsIgnoreCase(header.substr(line, kField.size()), kField)) continue;
+        std::string_view value = header.substr(line + kField.size());
+        value = value.substr(0, value.find(kLineEnd));
+        for (size_t at = 0; at + kClose.size() <= value.size(); ++at) {
+            if (EqualsIgnoreCase(value.substr(at, kClose.size()), kClose)) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> BuildGetRequest(std::string_view host, std::string_view path) {
@@ -63,7 +77,9 @@ uint64_t GetResponseCode(std::string_view text) {
 EFI_STATUS HttpResponseReader::ReadHeader(std::string_view header) {
     const std::string rule(55, '~');
     DebugPrint("%a\n%a\n%a\n", rule, header, rule);
-    if (GetResponseCode(header) != kStatusOk) return kHttpFailure;
+    statusCode_ = GetResponseCode(header);
+    keepsConnection_ = !SaysClose(header);
+    if (statusCode_ != kStatusOk) return kHttpFailure;
 
     expected_ = ContentLength(header);
     DebugPrint("MediaDataSize = %d\n", static_cast<int64_t>(expected_.value_or(UINT64_MAX)));

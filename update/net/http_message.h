@@ -30,6 +30,10 @@ public:
     bool IsComplete() const { return expected_ && received_ == *expected_; }
     uint64_t Expected() const { return expected_.value_or(0); }
     uint64_t Received() const { return received_; }
+    // 0 until the header has been read.
+    uint64_t StatusCode() const { return statusCode_; }
+    // False once the header has said that the server closes the connection after this response.
+    bool KeepsConnection() const { return keepsConnection_; }
     PoolBuffer TakeBody() { return std::move(body_); }
 
 private:
@@ -38,6 +42,8 @@ private:
 
     bool headerSeen_ = false;
     std::string header_;  // What has come of a header that the first segment did not hold whole.
+    bool keepsConnection_ = true;
+    uint64_t statusCode_ = 0;
     std::optional<uint64_t> expected_;
     uint64_t received_ = 0;
     uint64_t discarded_ = 0;

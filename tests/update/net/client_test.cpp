@@ -177,6 +177,62 @@ TEST_F(DownloadClientTest, ASizeBeyondTheFlashIsRefusedBeforeMemoryIsTakenForIt)
     }
 }
 
+TEST_F(DownloadClientTest, ATransferEndsWhenItStallsOrOutlastsItsTime) {
+    const struct {
+        const char* name;
+        const char* path;
+        size_t size, trickleSize;
+        int64_t seconds;
+    } cases[] = {
+        {"an archive a byte every two seconds", "/a.zip", 50'000, 1, 30},
+        {"an index too slow to end in time", "/a.idx", 4096, 10, kIndexSeconds},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        network.http.files[test.path] = SampleData(test.size);
+        network.http.tamper = [&](const std::string&, HttpServer::Response& response) {
+            response.trickle = 2s;
+            response.trickleSize = test.trickleSize;
+        };
+        ASSERT_EQ(Connect(), EFI_SUCCESS);
+        const auto fetch = [&] {
+            const bool isIndex = std::string_view(test.path).ends_with(".idx");
+            EXPECT_EQ(isIndex ? client.http->GET_Idx(client.http, http, kHost, test.path) : Download(test.path),
+                      EFI_TIMEOUT);
+        };
+        EXPECT_NEAR(SecondsFor(fetch), test.seconds, 2);
+        EXPECT_TRUE(machine.Stick().files.List().empty());
+        EXPECT_EQ(CurrentTransfer().expected, 0u);
+    }
+}
+
+TEST_F(DownloadClientTest, AConnectionThatTheServerClosedIsMadeAgainOnce) {
+    const Bytes firmware = SampleData(20'000);
+    network.http.files = {{"/a.idx", ToBytes(sim::IndexEntry("4700", "/a.zip"))},
+                          {"/a.zip", sim::ZipOf("A.CAP", firmware)}};
+    for (const bool saysSo : {true, false}) {
+        SCOPED_TRACE(saysSo ? "Connection: close" : "closed while idle");
+        network.http.tamper = [&](const std::string& path, HttpServer::Response& response) {
+            if (path != "/a.idx") return;
+            response.close = true;
+            const std::string field = "Connection: close\r\n";
+            const size_t statusLine = std::string_view("HTTP/1.1 200 OK\r\n").size();
+            if (saysSo) response.bytes.insert(response.bytes.begin() + statusLine, field.begin(), field.end());
+        };
+        ASSERT_EQ(Connect(), EFI_SUCCESS);
+        ASSERT_EQ(client.http->GET_Idx(client.http, http, kHost, "/a.idx"), EFI_SUCCESS);
+        EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
+        EXPECT_TRUE(image == firmware);
+    }
+
+    // A new connection that fails before the answer is not made a third time.
+    network.http.tamper = [](const std::string&, HttpServer::Response& response) { response = {{}, true}; };
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    const size_t requests = network.http.requests.size();
+    EXPECT_TRUE(EFI_ERROR(Download("/a.zip")));
+    EXPECT_EQ(network.http.requests.size(), requests + 1);
+}
+
 TEST_F(DownloadClientTest, BodyIsAllocatedOnceAndUnsafeRequestsAreNotSent) {
     network.http.segmentSize = 100'000;
     network.http.files = {{"/big", SampleData(1 << 20)}, {"/empty", {}}};
