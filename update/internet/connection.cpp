@@ -86,8 +86,7 @@ bool OpenHttp(const Station& station) {
         gResolvedServerAddress = address;
         gHttpConnected = http->HTTPConnect(http, cards[station.card], station.routes, session) == EFI_SUCCESS;
         if (gHttpConnected) return true;
-        LogAddress("Update server %d.%d.%d.%d not reached
-", address);
+        LogAddress("Update server %d.%d.%d.%d not reached\n", address);
     }
     return false;
 }
