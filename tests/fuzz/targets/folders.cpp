@@ -37,7 +37,8 @@ void RunFolder(sim::Machine& machine, std::span<const uint8_t> input) {
     FolderBrowser browser(kPatterns);
     browser.drives = gDrives;
     browser.Open(kFolderPath);
-    const size_t lines = browser.Lines().size();
+    // Lines that memory cannot hold show the folder as empty.
+    const size_t lines = browser.Lines().value_or(std::vector<std::u16string>{}).size();
     for (size_t line = 0; line < lines; ++line) {
         browser.Choose(line);
         browser.Open(kFolderPath);
