@@ -18,3 +18,21 @@ build_setting(PASSWORD_MULTIPLIER "0x6B3D" "How earlier versions masked stored p
 # SHA-256, in small hexadecimal digits, of the two certificates that mark a key database as one for development.
 build_setting(TEST_CERTIFICATE_DIGEST_1 "5ab4b8f085e6f9282a5631ab094ba102738628031c246f92b4362c9a1964afb7" "Replace it with your own")
 build_setting(TEST_CERTIFICATE_DIGEST_2 "cb62254d91d93a0014c133b0ed1945ba9ab9a4df0e2d9dea44ad4b59e71787c1" "Likewise")
+
+# The board's connectors, as the setup pages list them.
+build_setting(MEMORY_SLOT_NAMES "DIMM_A1;DIMM_B1" "A name for each memory slot, by the memory protocol's slot number; at most 4")
+build_setting(SATA_PORT_COUNT "4" "The SATA ports listed on the easy page, named SATA6G_1 and on; at most 7")
+# The processor's and the chassis fan come first and are the ones that fan tuning drives. A board lists further
+# headers here, up to four, each with the number under which its sensor protocol reads the header's speed.
+build_setting(EXTRA_FAN_NAMES "" "The names of further fan headers")
+build_setting(EXTRA_FAN_SENSORS "" "Their sensor numbers, in the same order")
+
+# Where the pages of the graphical setup put board/pictures/frame/logo.svg: x, y, width and height on the 1024 x 768
+# frame.
+build_setting(FRAME_LOGO_BOX "19;15;67;14" "The box of the frame's logo")
+
+# The update server's index is <folder><BOARD_MODEL>.idx, in the folder of the server in use.
+build_setting(UPDATE_INDEX_FOLDER "/pub/QUOR/mb/idx/AM4/private/" "The index folder on UPDATE_HOST")
+build_setting(ALTERNATE_UPDATE_INDEX_FOLDER "/pub/QUOR/mb/idx/Z2/" "The index folder on ALTERNATE_UPDATE_HOST")
+# Update files are named <BOARD_MODEL>-<UPDATE_FILE_TAG>-<version>.CAP.
+build_setting(UPDATE_FILE_TAG "QUOR" "The word between the model and the version in an update file's name")

@@ -24,7 +24,7 @@ const char* UpdateServerHost() { return UsesFirstServer() ? kUpdateHost : kAlter
 std::optional<Release> FetchNewestRelease() {
     QuorHttpProtocol* http = gDownloadClient.http;
     const std::string index =
-        FormatAscii("/pub/QUOR/mb/idx%a%a.idx", UsesFirstServer() ? "/AM4/private/" : "/Z2/", kBoardModel);
+        FormatAscii("%a%a.idx", UsesFirstServer() ? kUpdateIndexFolder : kAlternateUpdateIndexFolder, kBoardModel);
     if (http->GET_Idx(http, http->HTTPptr, UpdateServerHost(), index.c_str()) != EFI_SUCCESS) return std::nullopt;
 
     const IdexData& newest = *http->HTTPptr->IdexDataptr;
