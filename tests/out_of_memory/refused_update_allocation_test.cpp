@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/build_settings.h"
 #include "platform/uefi/private/network_stack.h"
 #include "tests/out_of_memory/refusal_walk.h"
 #include "tests/sim/network/network.h"
@@ -20,7 +21,7 @@ enum class Source { kDrive, kInternet };
 
 class RefusedUpdateAllocationTest : public UpdateTest, public testing::WithParamInterface<std::tuple<Source, size_t>> {
 protected:
-    static constexpr char kIndex[] = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx";
+    inline static const std::string kIndex = std::string(kUpdateIndexFolder) + kBoardModel + ".idx";
     static constexpr char kArchive[] = "/pub/new/4700.zip";
 
     struct Outcome {
