@@ -63,7 +63,7 @@ if(UEFI)
     add_image(flash_driver_update DRIVER LAYERS platform_runtime flash_driver_code ${newer})
     add_firmware(update_volume "${images_dir}/update.fv" _update)
 
-    set(update_file "${images_dir}/${BOARD_MODEL}-QUOR-${SAMPLE_UPDATE_VERSION}.CAP")
+    set(update_file "${images_dir}/${SAMPLE_UPDATE_FILE}")
     add_custom_command(OUTPUT "${update_file}"
         COMMAND "${tools_dir}/make-update" "${images_dir}/update.fv" "${update_file}" --model "${BOARD_MODEL}"
         DEPENDS update_volume "${images_dir}/update.fv" "${tools_dir}/make-update" ${tool_modules} VERBATIM)

@@ -17,6 +17,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "vm"))
 
 from network_peer import NetworkPeer  # noqa: E402
 from probe import ProbedMachine  # noqa: E402
+from vm.state import build_settings  # noqa: E402
 
 SCREEN_PIXELS = 1024 * 768
 MEGABYTE = 1024 * 1024
@@ -28,7 +29,7 @@ TUNING_TAB, DROP_DOWN_ROW = 1, 3
 ADVANCED_TAB, LINK_ROW = 2, 2
 TOOLS_TAB = 5  # The flash utility is its first row.
 
-UPDATE_INDEX = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx"
+UPDATE_INDEX = build_settings()["UPDATE_INDEX_FOLDER"] + build_settings()["BOARD_MODEL"] + ".idx"
 CONNECTION_SECONDS = 120
 DIALOG_PLACE, DIALOG_BAND = (1000, 400), 0x2B2C2D
 

@@ -3,6 +3,7 @@
 // panel that a refusal keeps from showing.
 #pragma once
 
+#include "platform/build_settings.h"
 #include "platform/uefi/private/network_stack.h"
 #include "tests/out_of_memory/refusal_walk.h"
 #include "tests/sim/network/network.h"
@@ -16,7 +17,7 @@ inline std::string SourceName(Source source) { return source == Source::kDrive ?
 
 class UpdateWalk : public UpdateTest {
 protected:
-    static constexpr char kIndex[] = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx";
+    inline static const std::string kIndex = std::string(kUpdateIndexFolder) + kBoardModel + ".idx";
     static constexpr char kArchive[] = "/pub/new/4700.zip";
 
     struct Outcome {

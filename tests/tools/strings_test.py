@@ -90,6 +90,14 @@ class StringsTest(FolderTest):
                 self.write("fr-FR.strings", french)
                 self.assertRaisesRegex(SourceError, message, load_strings, self.folder)
 
+    def test_a_missing_translation_names_every_language_that_lacks_it(self):
+        self.write("en-US.strings", ENGLISH + 'OTHER "x"\nLAST "y"')
+        self.write("fr-FR.strings", FRENCH + 'LAST "y"')
+        self.write("de-DE.strings", FRENCH)
+        self.write("ja-JP.strings", FRENCH + 'OTHER "x"\nLAST "y"')
+        self.assertRaisesRegex(SourceError, r"en-US.strings:4: error: fr-FR.strings and de-DE.strings have no translation "
+                               r"of OTHER and 1 more$", load_strings, self.folder)
+
     def test_the_command_fails_with_one_line_and_writes_nothing(self):
         self.write("en-US.strings", "nonsense\n")
         header = self.folder / "ids.h"

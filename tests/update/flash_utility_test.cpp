@@ -4,6 +4,7 @@
 #include "gui/setup/drives/drive_files.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/toolkit/application.h"
+#include "platform/build_settings.h"
 #include "platform/uefi/protocols/console_control.h"
 #include "tests/gui/setup/page_boxes.h"
 #include "tests/sim/screen_text.h"
@@ -112,7 +113,7 @@ TEST_P(FlashPageGeometryTest, ItemsStandWhereTheTablesSayAndShowTheirWholeTexts)
     };
     ASSERT_TRUE(machine.Shows("via Internet"));
     machine.Call([] {
-        ExpectPageBoxes(*gCurrentPage, kFlashTable);
+        ExpectPageBoxes(*gCurrentPage, WithBoardLogo(kFlashTable, kFlashLogo));
         ExpectPageBoxes(*gShownPage, kMethodTable);
     });
     expectWholeTexts("method");
@@ -132,7 +133,9 @@ TEST_F(FlashUtilityTest, BrowsesFoldersAndListsOnlyUpdateFiles) {
     OpenUtility();
     Screenshot("flash_method");
     machine.Press(Key::Enter);
-    for (const char* text : {"Model:  VORNE-J4Q7M-T", "Version:  4602", "Date: 03/07/2019", "File Path: fs0:\\"}) {
+    const std::string version = std::string(kVersionMajor) + kVersionMinor;
+    for (const std::string& text : {"Model:  " + std::string(kBoardModel), "Version:  " + version,
+                                    "Date: " + std::string(kBuildDate), std::string("File Path: fs0:\\")}) {
         EXPECT_TRUE(ShowsExactly(text)) << text << machine.ScreenText();
     }
     EXPECT_TRUE(machine.Shows("<DIR>        A"));
@@ -281,7 +284,7 @@ TEST_F(FlashUtilityTest, FlashesTheChosenFileAndResetsAfterFiveSeconds) {
     std::vector<size_t> barWidths;
     duringFlash = [&] {
         EXPECT_TRUE(machine.Shows("Processing..."));
-        EXPECT_TRUE(machine.Shows("File Path: fs0:\\NEW-MODEL-QUOR-4700.CAP"));
+        EXPECT_TRUE(machine.Shows("File Path: fs0:\\NEW-MODEL-" + std::string(kUpdateFileTag) + "-4700.CAP"));
         EXPECT_FALSE(machine.Shows("Select or Load"));
         size_t width = 0;
         for (int x = 0; x < 1024; ++x) width += (machine.display.Pixel(x, 654) & 0xFFFFFF) == 0xF08040;
@@ -328,7 +331,8 @@ TEST_F(FlashUtilityTest, RefusedFilesAreNeverFlashed) {
     checkResult = EFI_UNSUPPORTED;
     expectRefusal("NEW.CAP", "Selected file is not a proper BIOS!");
     machine.Press({Key::Escape, Key::Enter, Key::Enter, Key::Enter});
-    EXPECT_TRUE(machine.Shows("Model:  VORNE-J4Q7M-T")) << "The refused image's driver does not speak for the board.";
+    EXPECT_TRUE(machine.Shows("Model:  " + std::string(kBoardModel)))
+        << "The refused image's driver does not speak for the board.";
 
     checkResult = EFI_SUCCESS;
     ReadFile("NEW.CAP");

@@ -2,6 +2,7 @@
 #include "gui/setup/popups/change_log.h"
 #include "gui/setup/update_pages.h"
 #include "gui/toolkit/focus_manager.h"
+#include "platform/build_settings.h"
 #include "platform/uefi/private/network_stack.h"
 #include "tests/gui/setup/page_boxes.h"
 #include "tests/sim/network/network.h"
@@ -16,8 +17,9 @@ using namespace sim;
 
 class InternetUpdateTest : public UpdateTest {
 protected:
-    static constexpr char kIndex[] = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx";
+    inline static const std::string kIndex = std::string(kUpdateIndexFolder) + kBoardModel + ".idx";
     static constexpr char kArchive[] = "/pub/new/4700.zip";
+    inline static const std::string kRunningVersion = std::string(kVersionMajor) + kVersionMinor;
 
     InternetUpdateTest() {
         SetNetworkStack(1);
@@ -217,7 +219,7 @@ TEST_F(InternetUpdateTest, OnePanelAtATimeStandsWhereTheTableSays) {
     machine.Click("Cancel");
     EXPECT_TRUE(ShownPanels().shown.empty());
 
-    Publish(IndexEntry("4602", "/pub/4602.zip"));
+    Publish(IndexEntry(kRunningVersion, "/pub/running.zip"));
     machine.Click("Internet (Online)");
     EXPECT_TRUE(ShowsOnly(kMessagePanel));
     // Every panel has shown its texts by now, and keeps its place while hidden.
@@ -261,7 +263,7 @@ TEST_F(InternetUpdateTest, EveryPanelShowsItsWholeTextsInEachLanguage) {
             machine.Press(Key::Enter);
             ASSERT_TRUE(ShowsOnly(kReleasePanel)) << at.where;
             expectWholeTexts(at, "release");
-            Publish(IndexEntry("4602", "/pub/4602.zip"));
+            Publish(IndexEntry(kRunningVersion, "/pub/running.zip"));
             restart();
             ASSERT_TRUE(ShowsOnly(kMessagePanel)) << at.where;
             expectWholeTexts(at, "message");
@@ -323,8 +325,9 @@ TEST_F(InternetUpdateTest, DhcpOnTheSecondCardDownloadsTheNewestReleaseToEverySt
 
 TEST_F(InternetUpdateTest, TheConnectionStaysUpWhenTheFirmwareIsUpToDate) {
     machine.SetVariable<uint8_t>(u"FTMActiveFlag", GuiVariableGuid, 0, kVariableNvBs);
-    Publish(IndexEntry("4602", "/pub/4602.zip"));
-    network.http.files["/pub/QUOR/mb/idx/Z2/VORNE-J4Q7M-T.idx"] = std::move(network.http.files[kIndex]);
+    Publish(IndexEntry(kRunningVersion, "/pub/running.zip"));
+    network.http.files[std::string(kAlternateUpdateIndexFolder) + kBoardModel + ".idx"] =
+        std::move(network.http.files[kIndex]);
     ConnectByDhcp();
     ASSERT_TRUE(Reaches("BIOS version is already up to date!"));
     EXPECT_TRUE(ShowsExactly(":)"));

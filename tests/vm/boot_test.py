@@ -57,7 +57,8 @@ class BootTest(MachineTest):
         machine.wait_for_log(POST_STARTED)
         machine.wait_until(lambda: HINT_GREY in machine.screen().colours(300, 689, 424, 19), "the hint line")
         machine.screenshot("logo")
-        self.assertTrue(any(map(is_amber, machine.screen().colours(*LOGO_BOX))))
+        self.assertTrue(any(map(is_amber, machine.screen().colours(*LOGO_BOX))),
+                        "the reference board's logo, amber where it stands on the screen, is not shown")
         machine.wait_for_log("Booted from DISK 1")
         machine.power_off()
 

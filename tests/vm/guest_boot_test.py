@@ -28,5 +28,5 @@ class GuestBootTest(MachineTest):
         command_line, tables, x, y, header = script_output(machine.serial()).splitlines()
         self.assertEqual(command_line.strip(), COMMAND_LINE)
         self.assertEqual(int(tables), 1)
-        self.assertEqual((int(x), int(y)), LOGO_BOX[:2])
-        self.assertEqual(BMP_SIZE.unpack(bytes.fromhex(header)), LOGO_BOX[2:])
+        self.assertEqual((int(x), int(y)), LOGO_BOX[:2], "the logo table's place, for the reference board's logo")
+        self.assertEqual(BMP_SIZE.unpack(bytes.fromhex(header)), LOGO_BOX[2:], "the size of the reference board's logo")

@@ -8,12 +8,17 @@ from network_peer import NetworkPeer
 from machine import ROOT
 from network_peer import WEB_SERVER
 from update_steps import (DIALOG_BAND, FLASH_UTILITY_ROW, MESSAGE_PANEL, NOTICE, QUESTION, RELEASE_PANEL, UpdateTest,
-                          sample_update)
+                          build_settings, sample_update)
 
 from fwbuild.volume import BLOCK_SIZE, update_file
 
-INDEX, ARCHIVE = "/pub/QUOR/mb/idx/AM4/private/VORNE-J4Q7M-T.idx", "/pub/releases/4700.zip"
-HOST = "update.vorne.example"
+SETTINGS = build_settings()
+RELEASE = SETTINGS["SAMPLE_UPDATE_VERSION"]
+INDEX = SETTINGS["UPDATE_INDEX_FOLDER"] + SETTINGS["BOARD_MODEL"] + ".idx"
+ARCHIVE = f"/pub/releases/{RELEASE}.zip"
+HOST, FALLBACK_DNS = SETTINGS["UPDATE_HOST"], SETTINGS["FALLBACK_DNS"]
+# The index gives dates as DD/MM/YYYY.
+MONTH, DAY, YEAR = SETTINGS["SAMPLE_UPDATE_DATE"].split("/")
 INTERNET_STATUS = 110, 240
 LANGUAGE_LINK = 250, 58
 # Steps down the board's list of languages from the one before, which the list starts on.
@@ -34,7 +39,8 @@ class InternetUpdateTest(UpdateTest):
         self.peer = NetworkPeer(machine.state.folder)
         self.addCleanup(self.peer.close)
         self.peer.files[ARCHIVE] = archive.read_bytes()
-        self.peer.files[INDEX] = b"<version> 4700\r\n<release-date> 18/06/2019\r\n<path> \\pub\\releases\\4700.zip\r\n"
+        self.peer.files[INDEX] = (f"<version> {RELEASE}\r\n<release-date> {DAY}/{MONTH}/{YEAR}\r\n"
+                                  f"<path> \\pub\\releases\\{RELEASE}.zip\r\n").encode()
 
         # The network is off at first. Switching it on resets the machine, which comes back to the same question.
         machine.power_on(network=self.peer.netdev)
@@ -112,7 +118,7 @@ class InternetUpdateTest(UpdateTest):
     def test_by_dhcp_after_which_the_firmware_is_up_to_date(self):
         self.machine.press("ret")
         self.download_and_flash()
-        self.assertEqual(self.peer.queries, [("9.9.9.9", HOST)])
+        self.assertEqual(self.peer.queries, [(FALLBACK_DNS, HOST)])
 
         self.press("right", "ret", "ret")
         self.wait_for_dialog(MESSAGE_PANEL)
@@ -168,8 +174,9 @@ class InternetUpdateTest(UpdateTest):
         machine.power_off()
         stick = machine.state.stick
         self.assertEqual(stick.read(sample_update().name), kept)
-        self.assertTrue(stick.read(sample_update().name.replace(".CAP", "-1.CAP")) == other_board)
-        self.assertTrue(stick.read("Download.cap") == update)
+        self.assertTrue(stick.read(sample_update().name.replace(".CAP", "-1.CAP")) == other_board,
+                        "the other board's file was not copied beside the one of the same name")
+        self.assertTrue(stick.read("Download.cap") == update, "the downloaded file's copy differs")
         self.assertNotIn("startup.nsh", [name.lower() for name in stick.list()])
 
     def test_a_trickling_archive_fails_in_time_and_esc_cancels_a_download(self):

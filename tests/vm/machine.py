@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 import unittest
 from pathlib import Path
 
@@ -18,6 +19,7 @@ from vm.state import NETWORK, ROOT, State  # noqa: E402
 
 from nvram import SHADOW_VENDOR, read_variables, write_variable  # noqa: E402
 
+_TESTS = Path(__file__).resolve().parent
 # Generous: several emulated machines may share the processors.
 TIMEOUT = 120
 SETUP_ENTERED = "Progress code 03050007"
@@ -224,6 +226,16 @@ class Machine:
 
 class MachineTest(unittest.TestCase):
     """Gives each test a new machine, switched off."""
+
+    def _formatMessage(self, msg, standardMsg):  # noqa: N802 (unittest's name)
+        """A failed assertion without a message of its own is named by its line, so that the failure says what was
+        checked even where the values alone say little."""
+        if msg is None:
+            caller = next((frame for frame in reversed(traceback.extract_stack()[:-1])
+                           if Path(frame.filename).resolve().parent == _TESTS
+                           and Path(frame.filename).resolve() != Path(__file__).resolve()), None)
+            msg = f"{Path(caller.filename).name}:{caller.lineno}: {caller.line}" if caller else None
+        return super()._formatMessage(msg, standardMsg)
 
     def setUp(self):
         self.machine = Machine(self.enterContext(tempfile.TemporaryDirectory()))

@@ -144,7 +144,8 @@ class OsVariablesTest(MachineTest):
         # On a drive without a password the record's name is free.
         self.assertIn("drive lock: planted", first)
         readable = dumped_variables(first)
-        self.assertTrue(readable and not any(name.startswith("ZELVKTSetup-") for name in readable))
+        self.assertTrue(readable and not any(name.startswith("ZELVKTSetup-") for name in readable),
+                        f"the system read no variables or the password record: {readable}")
         for form in (PASSWORD.encode("utf-16-le"), PASSWORD.upper().encode("utf-16-le"), stored_password(PASSWORD)):
             self.assertFalse([name for name, data in readable.items() if form in data], "the password can be read")
         self.assertNotIn(stored_password(PASSWORD)[:8], machine.variable("ZELVKTSetup", PASSWORD_VENDOR))

@@ -4,6 +4,7 @@ import struct
 import time
 import uuid
 
+from board_forms import steps_to
 from machine import POST_STARTED, MachineTest
 from nvram import NV_BS_RT, write_variable
 
@@ -42,6 +43,16 @@ class SetupTest(MachineTest):
             if key in ("left", "right"):
                 self.machine.settle()
 
+    def walk(self, *keys):
+        """Keys that each wait for the one before: setup drops the keys that queue up while a page is built."""
+        for key in keys:
+            self.machine.press(key)
+            self.machine.settle()
+
+    def go_to_serial_address(self):
+        """From the Advanced tab."""
+        self.walk(*steps_to("ADVANCED", "ONBOARD_DEVICES"), "ret", *steps_to("ONBOARD_DEVICES", "SERIAL_ADDRESS"))
+
     def value_picture(self, y):
         return self.machine.screen().area(540, y - 8, 200, 16)
 
@@ -64,10 +75,12 @@ class SetupTest(MachineTest):
         changed = self.value_picture(row_y(3, separators=1))
         self.assertTrue(changed != before, "the row still shows the old value")
 
-        self.press("right", "down", "down", "ret", "end")  # Advanced, Onboard Devices
+        self.press("right")
+        self.go_to_serial_address()
         self.machine.type("2f8\n")
         self.press("right", "right", "down", "down", "down", "down", "ret", "down", "ret")  # Boot Option #1
-        self.press("right", "end")  # Tools
+        self.press("right")
+        self.walk(*steps_to("TOOLS", "ASSET_TAG"))
         self.machine.type("Rack7\n")
         self.press("f10", "ret")
         self.assert_saved_and_boots_the_other_disk("Rack7")
@@ -137,7 +150,8 @@ class SetupTest(MachineTest):
 
         machine.power_on()
         machine.enter_advanced_mode()
-        self.press("right", "right", "down", "down", "ret", "end")  # Advanced, Onboard Devices
+        self.press("right", "right")
+        self.go_to_serial_address()
         machine.type("2f8\n")
         machine.settle()
         page = machine.screen().area(*FORM_AREA)

@@ -62,7 +62,7 @@ class ToolsTest(MachineTest):
         # The plain header that every picture tool reads: 32 bits a pixel, uncompressed, the bottom row first.
         self.assertEqual(struct.unpack_from("<IIiiHHII", bmp, 10),
                          (BMP_HEADER_SIZE, 40, screen.width, screen.height, 1, 32, 0, 4 * screen.width * screen.height))
-        self.assertTrue(bmp_area(bmp, *FORM_AREA) == screen.area(*FORM_AREA))
+        self.assertTrue(bmp_area(bmp, *FORM_AREA) == screen.area(*FORM_AREA), "the screenshot differs from the screen")
 
     def open_profile_page(self):
         """From the Tuning tab."""

@@ -1,6 +1,8 @@
 """What the tests of both ways to update have in common."""
 
-from machine import ROOT, MachineTest
+from machine import MachineTest
+
+from vm.state import build_settings, sample_update  # noqa: F401 (for the tests of both ways)
 
 TOOLS_TAB, FLASH_UTILITY_ROW = (513, 98), (100, 134)
 PAGE = 0, 112, 837, 500  # Without the clock and the hardware monitor.
@@ -11,10 +13,6 @@ PROGRESS_BAR_END = 860, 650
 # The dialogs differ in where the button that has the focus begins.
 NOTICE, QUESTION, RELEASE_PANEL, MESSAGE_PANEL = 480, 520, 496, 636
 _BUTTON_ROW = 541
-
-
-def sample_update():
-    return next((ROOT / "build/uefi/images").glob("*.CAP"))
 
 
 def is_orange(colour):

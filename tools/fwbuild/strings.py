@@ -94,7 +94,8 @@ def load_strings(folder):
     for path in sorted(Path(folder).glob("*.strings"), key=_language_rank):
         if path.stem != BASE_LANGUAGE:
             entries[path.stem] = _read_file(path)
-            _check_translation(base, entries[path.stem], path)
+            _check_translation(base, entries[path.stem])
+    _check_complete(base, {Path(folder) / f"{language}.strings": entries[language] for language in entries})
 
     table = StringTable(list(entries))
     for entry in sorted(base.values(), key=lambda entry: entry.fixed_id or HIGHEST_ID + 1):
@@ -153,7 +154,7 @@ def _check_ids(entries):
             raise SourceError(entry.place, f"id {entry.fixed_id} is already {owner.name} on line {owner.place.line}")
 
 
-def _check_translation(base, translation, path):
+def _check_translation(base, translation):
     for entry in translation.values():
         if entry.name not in base:
             raise SourceError(entry.place, f"{entry.name} does not exist in {BASE_LANGUAGE}")
@@ -162,10 +163,19 @@ def _check_translation(base, translation, path):
         wanted, found = _directives(base[entry.name].text), _directives(entry.text)
         if found != wanted:
             raise SourceError(entry.place, f"{entry.name} has the directives [{found}], {BASE_LANGUAGE} has [{wanted}]")
-    missing = [entry for entry in base.values() if entry.name not in translation]
-    if missing:
-        more = f" and {len(missing) - 1} more" if len(missing) > 1 else ""
-        raise SourceError(missing[0].place, f"{path} has no translation of {missing[0].name}{more}")
+
+
+def _check_complete(base, translations):
+    """Every language has every string: the first one missing is named with all the files that lack it."""
+    missing = {entry.name: [path.name for path, found in translations.items() if entry.name not in found]
+               for entry in base.values()}
+    missing = {name: paths for name, paths in missing.items() if paths}
+    if not missing:
+        return
+    name, paths = next(iter(missing.items()))
+    more = f" and {len(missing) - 1} more" if len(missing) > 1 else ""
+    files = f"{', '.join(paths[:-1])} and {paths[-1]} have" if len(paths) > 1 else f"{paths[0]} has"
+    raise SourceError(base[name].place, f"{files} no translation of {name}{more}")
 
 
 def _directives(text):

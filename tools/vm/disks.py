@@ -64,6 +64,9 @@ class FatDisk:
     def put(self, source, name):
         run("mcopy", "-o", *self._image, source, f"::/{name}")
 
+    def delete(self, name):
+        run("mdel", *self._image, f"::/{name}")
+
     def read(self, name):
         return run("mtype", *self._image, f"::/{name}")
 

@@ -1,6 +1,7 @@
 """The folder that holds what a machine keeps while it is off, and the command that starts it."""
 
 import hashlib
+import json
 import os
 import shutil
 from pathlib import Path
@@ -19,6 +20,19 @@ _STICK_MEGABYTES = 128
 def drive_serial(port):
     """The serial number that the drive on that port answers IDENTIFY DEVICE with."""
     return f"VORNE{port + 1:015d}"
+
+
+def build_settings():
+    """The settings of the firmware that was built, as settings.cmake and the configure command gave them."""
+    path = IMAGES.parent / "build_settings.json"
+    if not path.exists():
+        raise MachineError(f"{path} is missing; 'make uefi' makes it")
+    return json.loads(path.read_text(encoding="utf-8"))
+
+
+def sample_update():
+    """The update file of the current build. Files of earlier models stay in the folder of images."""
+    return built(build_settings()["SAMPLE_UPDATE_FILE"])
 
 
 def built(name):
@@ -64,9 +78,17 @@ class State:
                 self._install_system(disk, f"DISK {number}")
         self._check_sizes()
         if is_new_build or is_new_stick:
-            for update in IMAGES.glob("*.CAP"):
-                self.stick.put(update, update.name)
+            self._put_update()
         stamp.write_bytes(build)
+
+    def _put_update(self):
+        """The stick holds the current build's update file and none that an earlier build put there."""
+        update, record = sample_update(), self.folder / "update.name"
+        earlier = record.read_text(encoding="utf-8") if record.exists() else None
+        if earlier and earlier != update.name and earlier in self.stick.list():
+            self.stick.delete(earlier)
+        self.stick.put(update, update.name)
+        record.write_text(update.name, encoding="utf-8")
 
     @staticmethod
     def _install_system(disk, label):

@@ -161,7 +161,7 @@ bool BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
     gFlashPage.Build({
         {kFlashRoot, kNoKey, Page().OnEscape(LeaveFlashUtility)},
         {kFlashBackground, kFlashRoot, Picture(PICTURE_TOOL_BACKGROUND), Box(0, 0, 1024, 768)},
-        {kFlashLogo, kFlashRoot, Picture(PICTURE_LOGO).Unless(board.hideLogo != 0), Box(19, 15, 67, 14)},
+        {kFlashLogo, kFlashRoot, Picture(PICTURE_LOGO).Unless(board.hideLogo != 0), LogoBox()},
         {kFlashTitleStrip, kFlashRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
         {kFlashTitle, kFlashRoot, UpdateText(STR_FLASH_UTILITY_TITLE), TextAt(47, 70)},
         {kFlashIcon, kFlashRoot, Picture(PICTURE_CHIP), Box(47, 108, 17, 17)},
@@ -259,7 +259,7 @@ void ShowFlashImageInfo(const ImageIdentity& image) {
 }
 
 void ShowFlashImagePath(const ImageIdentity& image) {
-    ShowPath(Format(u"%s%a-QUOR-%a.CAP", gBrowser.Path(), image.model, image.version));
+    ShowPath(Format(u"%s%a-%a-%a.CAP", gBrowser.Path(), image.model, kUpdateFileTag, image.version));
 }
 
 void EnterFlashingState() {

@@ -41,7 +41,7 @@ const char* UpdateServerHost() { return UsesFirstServer() ? kUpdateHost : kAlter
 std::optional<Release> FetchNewestRelease() {
     QuorHttpProtocol* http = gDownloadClient.http;
     const std::string index =
-        FormatAscii("/pub/QUOR/mb/idx%a%a.idx", UsesFirstServer() ? "/AM4/private/" : "/Z2/", kBoardModel);
+        FormatAscii("%a%a.idx", UsesFirstServer() ? kUpdateIndexFolder : kAlternateUpdateIndexFolder, kBoardModel);
     const EFI_STATUS status = http->GET_Idx(http, http->HTTPptr, UpdateServerHost(), index.c_str());
     if (status != EFI_SUCCESS) {
         LogFailure("fetching the index", status);

@@ -51,7 +51,7 @@ void BuildAdvancedFrame() {
         {kRoot, kNoKey, Page().OnEscape(OnEscape).OnTick(OnSecond).OnShown(OnShown)},
         {kNoKey, kRoot, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
         {kNoKey, kRoot, Picture(PICTURE_ADVANCED_FRAME), Box(0, 0, 1024, 768)},
-        {kNoKey, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(19, 15, 67, 14)},
+        {kNoKey, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), LogoBox()},
         {kNoKey, kRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
         {kNoKey,
          kRoot,

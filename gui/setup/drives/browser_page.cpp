@@ -49,7 +49,7 @@ void BuildBrowserPage(GUI_PAGE& page, const BrowserPageDescription& description)
     page.Build({
         {kBrowserRoot, kNoKey, Page().OnEscape(description.onLeave).OnEvent(description.onEvent)},
         {kNoKey, kBrowserRoot, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
-        {kNoKey, kBrowserRoot, Picture(PICTURE_LOGO).Unless(description.hidesLogo), Box(19, 15, 67, 14)},
+        {kNoKey, kBrowserRoot, Picture(PICTURE_LOGO).Unless(description.hidesLogo), LogoBox()},
         {kNoKey, kBrowserRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
         {kNoKey, kBrowserRoot, Line(description.title), {Box(19, 37, 986, 40), FontSize(16)}},
 

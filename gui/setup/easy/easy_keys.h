@@ -42,14 +42,12 @@ enum : uint32_t {
     kDevices = 0xB02B,
     kSlotRow = 0xB02C,
     kDramTitle = 0xB02D,
-    kFirstSlot = 0xB02E,  // one key for each of the board's slots
     kProfileRow = 0xB037,
     kProfileTitle = 0xB038,
     kProfileChoice = 0xB039,
     kProfileText = 0xB03A,
     kPortRow = 0xB03B,
     kPortList = 0xB03C,
-    kFirstPort = 0xB03D,  // one key for each of the board's ports
     kSataTitle = 0xB041,
 
     kFans = 0xB04D,
@@ -88,6 +86,9 @@ enum : uint32_t {
     kAdvancedMode = 0xB07C,
     kFaq = 0xB07D,
 
+    // One key for each of the board's slots, and for each of its ports.
+    kFirstSlot = 0xB820,
+    kFirstPort = 0xB830,
     // Each fan's row: the row, its indicator, its name and its speed, which keeps the reading in its number.
     kFirstFanRow = 0xB84D,
     kFanIndicatorOffset = 1,
@@ -95,6 +96,8 @@ enum : uint32_t {
     kFanSpeedOffset = 3,
     kFanRowStride = 0x10,
 };
+
+constexpr int32_t kFanListHeight = 195;
 
 // The right column's blocks, which "Switch all" rearranges: the boot list may take the tuning block's room.
 constexpr int32_t kTuningBlockHeight = 228;

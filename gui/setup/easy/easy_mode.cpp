@@ -88,7 +88,7 @@ void BuildEasyModePage() {
         {kContent, kRoot, Group(NAV_MODE_WRAP), Box(0, 0, 1024, 768)},
         {kBackground, kContent, Picture(PICTURE_BACKGROUND), Box(0, 0, 1024, 768)},
         {kFramePicture, kContent, Picture(PICTURE_EASY_FRAME), Box(0, 0, 1024, 768)},
-        {kLogo, kContent, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(19, 15, 67, 14)},
+        {kLogo, kContent, Picture(PICTURE_LOGO).Unless(gHideLogo), LogoBox()},
         {kTitle, kContent, Picture(PICTURE_EASY_TITLE_STRIP), Box(105, 14, 360, 19)},
         {kVersionLine, kContent, Line(STR_VERSION_LINE), {Box(0, 738, 1024, 26), TextColor(kCaptionColor), centered}},
 
@@ -128,7 +128,8 @@ void BuildEasyModePage() {
         {kDramTitle, kSlotRow, Heading(STR_DRAM_STATUS), Box(0, 8, kConnectorWidth, kHeadingHeight)},
         {kPortRow, kDevices, Group(), Box(371, 0, 355, 229)},
         {kSataTitle, kPortRow, Heading(STR_SATA_INFORMATION), Box(0, 8, kConnectorWidth, kHeadingHeight)},
-        {kPortList, kPortRow, Group(), Box(0, kConnectorY, kConnectorWidth, 4 * kConnectorHeight)},
+        {kPortList, kPortRow, Group(),
+         Box(0, kConnectorY, kConnectorWidth, static_cast<int32_t>(kSataPortCount) * kConnectorHeight)},
         {kProfileRow, kDevices, Group(), Box(18, 157, 358, 50)},
         {kProfileTitle, kProfileRow, Heading(STR_MEMORY_PROFILE), Box(0, 0, 337, kHeadingHeight)},
         {kProfileChoice, kProfileRow, MemoryProfileChoice(), {Box(0, 25, 93, 25), FontSize(12), {PROP_TEXT_X, 6}}},
@@ -139,7 +140,7 @@ void BuildEasyModePage() {
 
         {kFans, kContent, Group(), Box(0, 437, 726, 246)},
         {kFanTitle, kFans, Heading(STR_FAN_PROFILE), Box(18, 4, 337, kHeadingHeight)},
-        {kFanList, kFans, VerticalList(), Box(18, 36, 358, 195)},
+        {kFanList, kFans, VerticalList(), Box(18, 36, 358, kFanListHeight)},
         {kCpuFanTitle, kFans, Heading(STR_CPU_FAN), Box(371, 4, 270, kHeadingHeight)},
         {kFanGrid, kFans, Picture(PICTURE_FAN_GRID), Box(371, 29, 270, 169)},
         {kFanGraph, kFans, FanGraph(), Box(371, 29, 270, 169)},

@@ -1,6 +1,7 @@
 #include "gui/setup/easy/live_readings.h"
 
 #include <algorithm>
+#include <array>
 
 #include "gui/setup/easy/easy_keys.h"
 #include "gui/setup/easy/easy_mode.h"
@@ -24,14 +25,21 @@ struct RotatingValue {
     INFO_ID info;
     uint32_t key;
 };
-constexpr RotatingValue kRotation[] = {
-    {INFO_CPU_FAN, FanKey(0, kFanSpeedOffset)},
-    {INFO_CHASSIS_FAN, FanKey(1, kFanSpeedOffset)},
-    {INFO_CORE_VOLTAGE, kCoreVoltage},
-    {INFO_BOARD_TEMPERATURE, kBoardTemperature},
-};
+// Each fan in turn, then the voltage and the board's temperature.
+constexpr std::array<RotatingValue, gBoardInfo.fanCount + 2> kRotation = [] {
+    std::array<RotatingValue, gBoardInfo.fanCount + 2> rotation{};
+    for (size_t fan = 0; fan < gBoardInfo.fanCount; ++fan) {
+        const INFO_ID info = fan == 0   ? INFO_CPU_FAN
+                             : fan == 1 ? INFO_CHASSIS_FAN
+                                        : static_cast<INFO_ID>(INFO_FIRST_EXTRA_FAN + fan - kTunedFanCount);
+        rotation[fan] = {info, FanKey(fan, kFanSpeedOffset)};
+    }
+    rotation[gBoardInfo.fanCount] = {INFO_CORE_VOLTAGE, kCoreVoltage};
+    rotation[gBoardInfo.fanCount + 1] = {INFO_BOARD_TEMPERATURE, kBoardTemperature};
+    return rotation;
+}();
 
-constexpr EFI_STRING_ID kFanNames[gBoardInfo.fanCount] = {STR_CPU_FAN, STR_CHASSIS_FAN};
+constexpr EFI_STRING_ID kTunedFanNames[kTunedFanCount] = {STR_CPU_FAN, STR_CHASSIS_FAN};
 
 // A fan's row in the list, and its parts within the row.
 constexpr int32_t kFanRowWidth = 358, kFanRowHeight = 72;
@@ -87,15 +95,19 @@ Item FanGraph() {
 
 void BuildEasyFanRows() {
     GUI_ITEM& list = gEasyModePage[kFanList];
-    for (size_t fan = 0; fan < std::size(kFanNames); ++fan) {
-        GUI_ITEM& row = AppendItem(list, Group(), Size(kFanRowWidth, kFanRowHeight));
+    // More fans than fit at the row's height share the list.
+    const int32_t rowHeight = std::min<int32_t>(kFanRowHeight, kFanListHeight / gBoardInfo.fanCount);
+    static_assert(kFanListHeight / gBoardInfo.fanCount >= kFanSpeedY + kFanSpeedHeight, "room for each fan's speed");
+    for (size_t fan = 0; fan < gBoardInfo.fanCount; ++fan) {
+        GUI_ITEM& row = AppendItem(list, Group(), Size(kFanRowWidth, rowHeight));
         row.key = FanKey(fan, 0);
         AppendItem(row, Item(LAYOUT_BUSY_INDICATOR), IconBox(0, 0, kIndicatorSize, kIndicatorSize)).key =
             FanKey(fan, kFanIndicatorOffset);
-        AppendItem(row, Line(kFanNames[fan]),
-                   {Box(kFanTextX, kFanNameY, kFanTextWidth, kFanNameHeight), FontSize(kFanNameSize),
-                    TextColor(kSoftTextColor)})
-            .key = FanKey(fan, kFanNameOffset);
+        GUI_ITEM& name = AppendItem(row, Line(fan < kTunedFanCount ? kTunedFanNames[fan] : 0),
+                                    {Box(kFanTextX, kFanNameY, kFanTextWidth, kFanNameHeight), FontSize(kFanNameSize),
+                                     TextColor(kSoftTextColor)});
+        name.key = FanKey(fan, kFanNameOffset);
+        if (fan >= kTunedFanCount) name.own.text = kExtraFans[fan - kTunedFanCount].name;
         AppendItem(row, Reading(),
                    {Box(kFanTextX, kFanSpeedY, kFanTextWidth, kFanSpeedHeight), FontSize(kFanSpeedSize)})
             .key = FanKey(fan, kFanSpeedOffset);
@@ -123,7 +135,7 @@ void ShowFans() {
 }
 
 void UpdateFanIndicators(bool turning) {
-    for (size_t fan = 0; fan < std::size(kFanNames); ++fan) {
+    for (size_t fan = 0; fan < gBoardInfo.fanCount; ++fan) {
         const int64_t speed = gEasyModePage[FanKey(fan, kFanSpeedOffset)].own.number;
         auto* indicator = static_cast<CBusyIndicator*>(gEasyModePage[FanKey(fan, kFanIndicatorOffset)].widget);
         indicator->stillPictureId = speed > 0 ? 0 : PICTURE_FAN_STOPPED;

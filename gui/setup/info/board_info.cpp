@@ -28,8 +28,6 @@ constexpr int64_t kHighestSafeMemoryMillivolts = 2000;
 constexpr int64_t kRailTolerancePercent = 10;
 constexpr int64_t kFanWarningStep = 100;
 
-constexpr const char16_t* kSlotNames[gBoardInfo.memorySlotCount] = {u"DIMM_A1", u"DIMM_B1"};
-
 int64_t ReadClockRecord(uint32_t CpuInfoProtocol::*field) {
     const auto* record = LocateProtocol<CpuInfoProtocol>();
     return record ? record->*field : 0;
@@ -43,6 +41,12 @@ int64_t ReadSensor(int32_t (*SensorReadingProtocol::*read)(Sensor), Sensor senso
 int64_t ReadTemperature(Sensor sensor) { return ReadSensor(&SensorReadingProtocol::ReadTemperature, sensor) / 10; }
 int64_t ReadVoltage(Sensor sensor) { return ReadSensor(&SensorReadingProtocol::ReadVoltage, sensor); }
 int64_t ReadFanSpeed(Sensor sensor) { return ReadSensor(&SensorReadingProtocol::ReadFanSpeed, sensor); }
+
+// A further header that the board does not list reads as the sensor protocol's fan 0.
+int64_t ReadExtraFan(HW_VALUE index) {
+    const size_t header = index - HW_FIRST_EXTRA_FAN;
+    return ReadFanSpeed(header < kExtraFans.size() ? static_cast<Sensor>(kExtraFans[header].sensor) : Sensor::None);
+}
 
 int64_t ReadMemoryVoltage() {
     uint64_t millivolts = 0;
@@ -128,7 +132,7 @@ int64_t GetHwValue(HW_VALUE index) {
     case HW_RAIL_3V3: return ReadVoltage(Sensor::Rail3V3);
     case HW_CPU_FAN: return ReadFanSpeed(Sensor::CpuFan);
     case HW_CHASSIS_FAN: return ReadFanSpeed(Sensor::ChassisFan);
-    default: return index >= HW_FIRST_EXTRA_FAN && index <= HW_LAST_EXTRA_FAN ? ReadFanSpeed(Sensor::None) : 0;
+    default: return index >= HW_FIRST_EXTRA_FAN && index <= HW_LAST_EXTRA_FAN ? ReadExtraFan(index) : 0;
     }
 }
 
@@ -157,19 +161,26 @@ std::optional<std::u16string> GetInfoText(INFO_ID id, int64_t* fanSpeed) {
     case INFO_CPU_FAN: return FanText(HW_CPU_FAN, fans->cpu, fanSpeed);
     case INFO_CHASSIS_FAN: return FanText(HW_CHASSIS_FAN, fans->chassis, fanSpeed);
     case INFO_LAST_EXTRA_FAN: return FanText(HW_LAST_EXTRA_FAN, fans->cpu, fanSpeed);
+    default: break;
+    }
+    // Each further header that the board lists warns as the processor's fan does.
+    const size_t header = id - INFO_FIRST_EXTRA_FAN;
+    if (id >= INFO_FIRST_EXTRA_FAN && header < kExtraFans.size()) {
+        return FanText(static_cast<HW_VALUE>(HW_FIRST_EXTRA_FAN + header), fans->cpu, fanSpeed);
     }
     return std::nullopt;
 }
 
 std::u16string GetDimmText(uint8_t slot) {
-    if (slot >= std::size(kSlotNames)) return {};
+    if (slot >= std::size(kMemorySlotNames)) return {};
     const auto* memory = LocateProtocol<MemoryInfoProtocol>();
-    if (!memory) return ConnectorText(kSlotNames[slot], {});
+    if (!memory) return ConnectorText(kMemorySlotNames[slot], {});
 
     MEMORY_MODULE_INFO module{};
-    if (EFI_ERROR(memory->GetModule(slot, &module))) return ConnectorText(kSlotNames[slot], kEmptyConnector);
-    return ConnectorText(kSlotNames[slot], Format(u"%s %dMB %dMHz", BoundedText(module.name, std::size(module.name)),
-                                                  module.sizeMb, module.speedMhz));
+    if (EFI_ERROR(memory->GetModule(slot, &module))) return ConnectorText(kMemorySlotNames[slot], kEmptyConnector);
+    return ConnectorText(
+        kMemorySlotNames[slot],
+        Format(u"%s %dMB %dMHz", BoundedText(module.name, std::size(module.name)), module.sizeMb, module.speedMhz));
 }
 
 std::u16string ConnectorText(std::u16string_view name, std::u16string_view content) {

@@ -7,12 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/build_settings.h"
+
 struct BOARD_INFO {
     size_t fanCount;
     size_t memorySlotCount;
     size_t sataPortCount;
 };
-inline constexpr BOARD_INFO gBoardInfo = {.fanCount = 2, .memorySlotCount = 2, .sataPortCount = 4};
+// The processor's and the chassis fan, and the board's further headers.
+inline constexpr size_t kTunedFanCount = 2;
+inline constexpr BOARD_INFO gBoardInfo = {.fanCount = kTunedFanCount + kExtraFans.size(),
+                                          .memorySlotCount = std::size(kMemorySlotNames),
+                                          .sataPortCount = kSataPortCount};
 
 enum HW_VALUE : uint8_t {
     HW_CPU_CLOCK = 0,          // MHz
@@ -52,8 +58,11 @@ enum INFO_ID : uint8_t {
     INFO_RAIL_12V = 15,
     INFO_CPU_FAN = 16,
     INFO_CHASSIS_FAN = 17,
+    INFO_FIRST_EXTRA_FAN = 18,  // one for each of the board's further headers
     INFO_LAST_EXTRA_FAN = 21,
 };
+
+static_assert(kExtraFans.size() <= HW_LAST_EXTRA_FAN - HW_FIRST_EXTRA_FAN + 1, "a hardware value for each header");
 
 // Needs the variable cache.
 void InitBoardInfo();

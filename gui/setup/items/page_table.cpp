@@ -1,6 +1,7 @@
 #include "gui/setup/items/page_table.h"
 
 #include "gui/toolkit/application.h"
+#include "platform/build_settings.h"
 
 namespace {
 
@@ -94,6 +95,8 @@ Properties At(int32_t x, int32_t y) { return {{PROP_X, x}, {PROP_Y, y}}; }
 Properties Size(int32_t width, int32_t height) { return {{PROP_WIDTH, width}, {PROP_HEIGHT, height}}; }
 Properties Width(int32_t width) { return {PROP_WIDTH, width}; }
 Properties Box(int32_t x, int32_t y, int32_t width, int32_t height) { return {At(x, y), Size(width, height)}; }
+
+Properties LogoBox() { return Box(kFrameLogoBox[0], kFrameLogoBox[1], kFrameLogoBox[2], kFrameLogoBox[3]); }
 
 Properties IconBox(int32_t x, int32_t y, int32_t width, int32_t height) {
     const auto narrowed = static_cast<int32_t>(static_cast<float>(width) * gGuiScaleY / gGuiScaleX + 0.5f);

@@ -45,6 +45,8 @@ Properties Width(int32_t width);
 Properties Box(int32_t x, int32_t y, int32_t width, int32_t height);
 // The same for a picture that must keep its shape on a wide screen: it is narrowed about its middle.
 Properties IconBox(int32_t x, int32_t y, int32_t width, int32_t height);
+// Where every page puts the board's logo.
+Properties LogoBox();
 Properties FontSize(int32_t pixels);
 Properties TextColor(uint32_t color);
 Properties BackColor(uint32_t color);

@@ -178,7 +178,7 @@ void BuildOcProfilePage() {
     gProfilePage.Build({
         {kRoot, kNoKey, Page().OnEscape(LeaveOcProfile).OnEvent(OnOcProfileKey)},
         {kBackground, kRoot, Picture(PICTURE_TOOL_BACKGROUND), Box(0, 0, 1024, 768)},
-        {kLogo, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), Box(19, 15, 67, 14)},
+        {kLogo, kRoot, Picture(PICTURE_LOGO).Unless(gHideLogo), LogoBox()},
         {kTitleStrip, kRoot, Picture(PICTURE_TITLE_STRIP), Box(105, 14, 360, 19)},
         {kTitle, kRoot, Text(STR_PROFILE_PAGE_TITLE), TextAt(47, 70)},
         {kChipIcon, kRoot, Picture(PICTURE_CHIP), Box(47, 108, 17, 17)},

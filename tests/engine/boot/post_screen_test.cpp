@@ -132,8 +132,8 @@ TEST_F(PostScreenTest, ALogoThatCannotBeShownDoesNotStopTheBoot) {
 }
 
 TEST_F(PostScreenTest, A4KScreenGetsItsHintAsAPictureThatTheBoardCanHide) {
-    const Bytes jpeg = *machine.Flash().FindSection(DefaultLogoFileGuid, EFI_SECTION_RAW);
-    machine.Flash().Put(PostImageFileGuid, jpeg);
+    // A picture of its own rather than the board's, whose colours a port changes.
+    machine.Flash().Put(PostImageFileGuid, sim::PlainBmp(640, 96, kRed));
     machine.Flash().Remove(DefaultLogoFileGuid);
     machine.display.modes = {{3840, 2160}};
     machine.display.startMode = 0;
@@ -143,7 +143,7 @@ TEST_F(PostScreenTest, A4KScreenGetsItsHintAsAPictureThatTheBoardCanHide) {
         return *std::max_element(row, row + 3840);
     };
     machine.PowerOn();
-    EXPECT_GT(brightestOfLettering(), 0xF00000u);
+    EXPECT_EQ(brightestOfLettering(), kRed);
     EXPECT_FALSE(HintWasDrawn());
 
     machine.BeforeDriver([&] {

@@ -3,9 +3,12 @@
 #include "board/forms/board_settings.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/easy/easy_mode.h"
+#include "gui/setup/info/board_info.h"
 #include "gui/setup/items/tooltip.h"
 #include "gui/toolkit/screen.h"
 #include "gui/toolkit/view.h"
+#include "platform/build_settings.h"
+#include "platform/uefi/private/board_readings.h"
 #include "platform/uefi/private/oc_settings.h"
 #include "platform/uefi/private/tuning_settings.h"
 #include "resources/string_ids.h"
@@ -71,7 +74,7 @@ constexpr PlacedBox kEasyPageBoxes[] = {
 
 TEST_F(EasyModeTest, PageStandsWhereItsTableSays) {
     EnterEasyMode();
-    ExpectShownPageBoxes(machine, kEasyPageBoxes);
+    ExpectShownPageBoxes(machine, WithBoardLogo(kEasyPageBoxes, 0xB004));
     // The bottom row's labels stand side by side from its right end.
     const auto label = [this](uint32_t key) {
         return machine.Call([key] {
@@ -146,23 +149,44 @@ TEST_F(EasyModeTest, LanguageTipStaysAwayWhereTheScreenWouldCutIt) {
     EXPECT_FALSE(tipAt({500, 740})) << "past the bottom";
 }
 
+// The facts that the easy page shows, as the build settings and the board's own protocols give them.
+std::vector<std::string> BoardFacts() {
+    std::vector<std::string> facts = {std::string(kBoardName) + "    BIOS Ver. " + kVersionMajor + kVersionMinor};
+    auto* brands = LocateProtocol<CpuBrandInfoProtocol>();
+    const CPU_BRAND_RECORD* brand = nullptr;
+    if (!EFI_ERROR(brands->GetRecord(brands, 0, &brand))) facts.push_back(brand->name);
+    const auto* cpu = LocateProtocol<CpuInfoProtocol>();
+    facts.push_back("Speed: " + std::to_string(cpu->processorMhz) + " MHz");
+    facts.push_back("Memory: " + std::to_string(cpu->memoryMb) + " MB (DDR4 " + std::to_string(cpu->memoryMhz) +
+                    "MHz)");
+    const auto* memory = LocateProtocol<MemoryInfoProtocol>();
+    for (uint8_t slot = 0; slot < std::size(kMemorySlotNames); ++slot) {
+        MEMORY_MODULE_INFO module{};
+        const bool isEmpty = EFI_ERROR(memory->GetModule(slot, &module));
+        facts.push_back(sim::ToUtf8(kMemorySlotNames[slot]) + ": " +
+                        (isEmpty ? "N/A"
+                                 : sim::ToUtf8(std::u16string_view(module.name)) + " " + std::to_string(module.sizeMb) +
+                                       "MB " + std::to_string(module.speedMhz) + "MHz"));
+    }
+    return facts;
+}
+
 TEST_F(EasyModeTest, ShowsTheMachineAndFollowsItsSensors) {
     EnterEasyMode();
-    for (const char* text : {"VORNE J4Q7M-T    BIOS Ver. 4602", "Simulated Processor", "Speed: 3600 MHz",
-                             "Memory: 16384 MB (DDR4 3200MHz)", "DIMM_A1: Vorne 16384MB 3200MHz", "DIMM_B1: N/A"}) {
-        EXPECT_TRUE(machine.Shows(text));
-    }
+    for (const std::string& text : machine.Call(BoardFacts)) EXPECT_TRUE(machine.Shows(text)) << text;
     const uint32_t emptyGraph = machine.display.Pixel(456, 177);
 
     readings = {{Sensor::CpuFan, 1200},
                 {Sensor::CoreVoltage, 1352},
                 {Sensor::CpuTemperature, 715},
                 {Sensor::BoardTemperature, 330}};
-    machine.RunFor(4200ms);
-    for (const char* text : {"1200 RPM", "1.352 V", "71°C", "33°C"}) EXPECT_TRUE(machine.Shows(text));
-    machine.RunFor(8s);
+    // A tick a second reads one value in turn: each fan, the voltage and the board's temperature.
+    const auto round = (gBoardInfo.fanCount + 2) * 1s;
+    machine.RunFor(round + 200ms);
+    for (const char* text : {"1200 RPM", "1.352 V", "71°C", "33°C"}) EXPECT_TRUE(machine.Shows(text)) << text;
+    machine.RunFor(2 * round);
     EXPECT_NE(machine.display.Pixel(456, 177), emptyGraph);
-    EXPECT_EQ(machine.display.Pixel(452, 177), emptyGraph) << "one sample in four ticks";
+    EXPECT_EQ(machine.display.Pixel(452, 177), emptyGraph) << "one sample a round";
 }
 
 // Setup opens in the easy mode by default. A cut "Setup" is read over the defaults, and any save stores it whole.
@@ -175,8 +199,7 @@ TEST_F(EasyModeTest, ASetupCutShortIsReadOverTheDefaultsAndStoredWhole) {
     machine.PowerOn();
     machine.Press(Key::Delete);
     ASSERT_TRUE(machine.WaitFor("Boot Priority", 10s)) << machine.ScreenText();
-    EXPECT_TRUE(machine.Shows("Simulated Processor"));
-    EXPECT_TRUE(machine.Shows("Memory: 16384 MB (DDR4 3200MHz)"));
+    for (const std::string& text : machine.Call(BoardFacts)) EXPECT_TRUE(machine.Shows(text)) << text;
     machine.Press(Key::F7);
     ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s));
     Open({"Boot"});

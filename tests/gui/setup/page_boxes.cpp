@@ -9,6 +9,7 @@
 #include "gui/setup/items/page_table.h"
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/text_view.h"
+#include "platform/build_settings.h"
 #include "tests/sim/screen_text.h"
 
 namespace {
@@ -124,4 +125,14 @@ void ExpectWholeTextsEverywhere(sim::Machine& machine, const std::function<void(
             }
         }
     }
+}
+
+std::vector<PlacedBox> WithBoardLogo(std::span<const PlacedBox> boxes, uint32_t logoKey) {
+    std::vector<PlacedBox> placed(boxes.begin(), boxes.end());
+    for (PlacedBox& box : placed) {
+        if (box.key == logoKey) {
+            box = {logoKey, kFrameLogoBox[0], kFrameLogoBox[1], kFrameLogoBox[2], kFrameLogoBox[3], box.parent};
+        }
+    }
+    return placed;
 }

@@ -22,6 +22,9 @@ struct PlacedBox {
     uint32_t parent = kAnyParent;  // kNoKey for the root
 };
 
+// The table with the logo's box where the build settings put it: the tables hold the reference board's.
+std::vector<PlacedBox> WithBoardLogo(std::span<const PlacedBox> boxes, uint32_t logoKey);
+
 // Every box of the page within one pixel of its place, each value scaled to the screen as the page scales it.
 // To be called on the firmware's side.
 void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes);

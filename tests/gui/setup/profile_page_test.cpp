@@ -4,6 +4,7 @@
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/items/page_display.h"
+#include "platform/build_settings.h"
 #include "platform/uefi/private/form_ids.h"
 #include "tests/gui/setup/page_boxes.h"
 #include "tests/gui/setup/setup_test.h"
@@ -73,7 +74,7 @@ constexpr PlacedBox kProfilePageBoxes[] = {
 TEST_F(ProfilePageTest, PageStandsWhereItsTableSays) {
     Launch();
     ASSERT_TRUE(machine.Shows("Folder"));
-    ExpectShownPageBoxes(machine, kProfilePageBoxes);
+    ExpectShownPageBoxes(machine, WithBoardLogo(kProfilePageBoxes, 0xAB003));
     if (const char* folder = std::getenv("SCREENSHOTS")) machine.Screenshot(std::string(folder) + "/profile-page.png");
 }
 
@@ -82,7 +83,7 @@ TEST_F(ProfilePageTest, EveryTextFitsItsBoxInEachLanguage) {
         machine, [](const TextCase&) {},
         [this](const TextCase& at) {
             machine.Start([this] { status = LaunchOcProfilePage(ExchangeProfile); });
-            ASSERT_TRUE(machine.Shows("VORNE J4Q7M-T")) << at.where;
+            ASSERT_TRUE(machine.Shows(kBoardName)) << at.where;
         });
 }
 

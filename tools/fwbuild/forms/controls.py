@@ -39,6 +39,7 @@ class ControlReader:
         self.form = form
         self.line = line
         self.control = None
+        self.default_place = None
 
     def read(self, outer_conditions):
         accepted = self.line.dispatch(KINDS, "in a form")
@@ -46,7 +47,7 @@ class ControlReader:
         self.control.conditions += outer_conditions
         self.control.admin_only = self.form.admin_only and self.control.storage is not None
         for child in self.line.children:
-            child.dispatch(dict.fromkeys(accepted), f"in a {self.line.keyword}")
+            child.dispatch(dict.fromkeys(accepted), f"in a {self.line.keyword}", (self.line, KINDS))
             if child.keyword != "option":
                 child.require_leaf()
             if child.keyword in _SWITCHES:
@@ -68,7 +69,13 @@ class ControlReader:
             control = self._new(kind, prompt)
             control.value_text = self._shown_text(line, control, value or '""')
             return control
-        if kind in ("subtitle", "link", "command", "action") or kind in _CLOCK_LAYOUTS and len(line.words) == 1:
+        if kind == "link":
+            (title,) = line.take("TITLE")
+            # A form's title is one of the strings, so a name that is none cannot be a form's either.
+            if not is_quoted(title) and title not in self.scope.strings.ids:
+                raise line.error(f"there is no form {title} to link to")
+            return self._new(kind, title)
+        if kind in ("subtitle", "command", "action") or kind in _CLOCK_LAYOUTS and len(line.words) == 1:
             return self._new(kind, *line.take("PROMPT"))
         path, prompt = line.take("FIELD PROMPT")
         control = self._new(kind, prompt)
@@ -139,7 +146,7 @@ class ControlReader:
         option = Option(self._value(line, value), self._shown_text(line, self.control, text))
         for child in line.children:
             child.require_leaf()
-            child.dispatch({"hide": None}, "in an option")
+            child.dispatch({"hide": None}, "in an option", (line, KINDS[self.control.kind]))
             if option.conditions:
                 raise child.error("an option has one condition; join them with 'or'")
             option.conditions.append(self.scope.condition(child, child.words))
@@ -181,6 +188,7 @@ class ControlReader:
 
     def _fail_safe(self, line):
         self.control.fail_safe = self._value(line, *line.take("VALUE"))
+        self.default_place = self.default_place or line.place
 
     def _default(self, line):
         control = self.control
@@ -197,8 +205,9 @@ class ControlReader:
             value = _CLOCK_LAYOUTS[control.kind].pack(*(self.scope.number(line, *pair) for pair in zip(words, widths)))
         else:
             control.standard = self._value(line, *line.take("VALUE"))
+            self.default_place = line.place
             return
-        control.storage.set_default(value, value)
+        control.storage.set_default(line.place, value, value)
 
     def _finish_number(self):
         control = self.control
@@ -217,7 +226,8 @@ class ControlReader:
         for value in defaults:
             if not control.minimum <= value <= control.maximum or values and value not in values:
                 raise self.line.error(f"the default {value} is not a value that {control.name} offers")
-        control.storage.set_default(*(value.to_bytes(control.storage.size, "little") for value in defaults))
+        control.storage.set_default(self.default_place or self.line.place,
+                                    *(value.to_bytes(control.storage.size, "little") for value in defaults))
 
 
 def read_access(line):

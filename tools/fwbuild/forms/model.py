@@ -4,7 +4,7 @@ import uuid
 from dataclasses import dataclass, field
 
 from ..headers import Type
-from ..source import Place
+from ..source import Place, SourceError
 
 NUMBER_WIDTHS = (1, 2, 4, 8)
 # The setup driver reads the variables at these indexes with GetVariable, whatever their flags say.
@@ -45,6 +45,8 @@ class Variable:
     def __post_init__(self):
         self.standard = bytearray(self.type.size)
         self.fail_safe = bytearray(self.type.size)
+        # Where each default came from: (offset, standard, fail-safe) by place.
+        self.default_places = {}
 
     @property
     def needs_efi_flag(self):
@@ -63,7 +65,14 @@ class Field:
     path: str = field(compare=False)
     type: Type = field(compare=False)
 
-    def set_default(self, standard, fail_safe):
+    def set_default(self, place, standard, fail_safe):
+        """Two places may give a field the same defaults, but not different ones: the last would silently win."""
+        for other, (offset, other_standard, other_fail_safe) in self.variable.default_places.items():
+            first, last = max(offset, self.offset), min(offset + len(other_standard), self.offset + len(standard))
+            mine, theirs = slice(first - self.offset, last - self.offset), slice(first - offset, last - offset)
+            if first < last and (standard[mine] != other_standard[theirs] or fail_safe[mine] != other_fail_safe[theirs]):
+                raise SourceError(place, f"the default of {self.path} differs from the one at {other}")
+        self.variable.default_places[place] = (self.offset, bytes(standard), bytes(fail_safe))
         self.variable.standard[self.offset:self.offset + len(standard)] = standard
         self.variable.fail_safe[self.offset:self.offset + len(fail_safe)] = fail_safe
 

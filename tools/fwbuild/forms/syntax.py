@@ -26,7 +26,11 @@ class Line:
             raise self.error(f"expected: {self.keyword} {usage}".rstrip())
         return self.words + [None] * (len(names) - len(self.words))
 
-    def dispatch(self, handlers, what):
+    def dispatch(self, handlers, what, outer=None):
+        """`outer` is the line that this one is nested in, with what that line's own parent accepts: a keyword that
+        belongs there is one line indented too far, or the line above it too little."""
+        if outer and self.keyword not in handlers and self.keyword in outer[1]:
+            raise self.error(f"the indent is wrong: '{self.keyword}' stands inside the {outer[0].keyword} above")
         if self.keyword not in handlers:
             raise self.error(f"'{self.keyword}' does not belong {what}; expected one of {', '.join(handlers)}")
         return handlers[self.keyword]

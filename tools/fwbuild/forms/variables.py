@@ -79,7 +79,7 @@ class VariableReader:
         if (len(line.words) - 1) * width != target.size:
             raise line.error(f"{target.path} takes {target.size // width} value(s)")
         value = b"".join(self.scope.number(line, word, width).to_bytes(width, "little") for word in line.words[1:])
-        target.set_default(value, value)
+        target.set_default(line.place, value, value)
         return target
 
     def _default(self, line):
