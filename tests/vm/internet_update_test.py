@@ -174,8 +174,8 @@ class InternetUpdateTest(UpdateTest):
         machine.power_off()
         stick = machine.state.stick
         self.assertEqual(stick.read(sample_update().name), kept)
-        self.assertTrue(stick.read(sample_update().name.replace(".CAP", "-1.CAP")) == other_board,
-                        "the other board's file was not copied beside the one of the same name")
+        # The copy that the image check refused is gone again, so that the flash utility does not list it.
+        self.assertNotIn(sample_update().name.replace(".CAP", "-1.CAP"), stick.list(), "the refused copy was kept")
         self.assertTrue(stick.read("Download.cap") == update, "the downloaded file's copy differs")
         self.assertNotIn("startup.nsh", [name.lower() for name in stick.list()])
 
