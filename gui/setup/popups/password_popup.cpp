@@ -246,7 +246,9 @@ void RetryPassword() {
 }
 
 void ClearPassword() {
-    if (IsQuestionPresent()) WritePassword({});
+    const bool cleared = IsQuestionPresent() && WritePassword({});
     RefreshCurrentForm();
     ReturnToCurrentPage();
+    // A password that is still set must not pass for removed.
+    if (!cleared) OpenMessageBox(STR_ERROR, STR_INVALID_PASSWORD, MESSAGE_ACTION_RETRY_PASSWORD);
 }

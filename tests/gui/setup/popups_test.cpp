@@ -54,15 +54,15 @@ TEST_F(PopupsTest, MessageBoxAnswersWithItsButton) {
     EXPECT_FALSE(machine.Shows("Save configuration")) << "hot keys are off under a modal popup";
 }
 
-// A box armed with a code that none of the actions knows starts the built-in shell, or else the drive's loader.
-TEST_F(PopupsTest, BoxOfAnUnknownActionStartsTheShell) {
-    constexpr auto kUnlisted = static_cast<MESSAGE_ACTION>(0x40);
-    machine.Start([] { OnMessageBoxAction(kUnlisted); });
-    EXPECT_EQ(machine.images.started, std::vector<std::string>{"Disk 1"});
+// A box armed with a code that none of the actions names only closes: it starts nothing, not even the shell.
+TEST_F(PopupsTest, BoxOfAnUnknownActionStartsNothing) {
     machine.Flash().Put(ShellFileGuid, machine.images.Returning("Built-in shell"), EFI_SECTION_PE32);
-    machine.Start([] { OnMessageBoxAction(kUnlisted); });
-    EXPECT_EQ(machine.images.started, (std::vector<std::string>{"Disk 1", "Built-in shell"}));
-    EXPECT_FALSE(machine.Shows("WARNING"));
+    for (const uint8_t code : {12, 13, 0x40}) {
+        machine.Start([code] { OnMessageBoxAction(static_cast<MESSAGE_ACTION>(code)); });
+        machine.Settle();
+        EXPECT_TRUE(machine.images.started.empty()) << int{code};
+        EXPECT_FALSE(machine.Shows("WARNING")) << int{code};
+    }
 }
 
 TEST_F(PopupsTest, SingleButtonDoesNotMoveThoseOfTheNextBox) {
@@ -305,6 +305,20 @@ TEST_F(PasswordPopupTest, SetUseAndClear) {
     machine.Click("Ok");
     SaveAndReset();
     EXPECT_EQ(Stored(), SETUP_PASSWORD_RECORD::Password{});
+}
+
+// A clear that cannot be written leaves the password set, and says so as a set that fails does.
+TEST_F(PasswordPopupTest, AFailedClearIsReported) {
+    Open({"Security"});
+    Submit("abc123\nabc123");
+    Submit("abc123");
+    ASSERT_TRUE(machine.Shows("Clear Old Password. Continue?"));
+    machine.pool.FailSize(sizeof(SETUP_PASSWORD_RECORD::Password));
+    machine.Click("Ok");
+    machine.pool.StopFailing();
+    EXPECT_TRUE(machine.Shows("Invalid Password"));
+    machine.Click("Cancel");
+    EXPECT_EQ(ValueOf("Administrator"), "Installed");
 }
 
 TEST_F(PasswordPopupTest, TypedPasswordsAreWipedOnEveryWayOut) {
