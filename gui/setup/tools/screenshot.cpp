@@ -89,7 +89,9 @@ void ReportFailure(EFI_STRING_ID reason) { RunNotice(STR_CAPTURE_FAILED, SetupTe
 void TakeScreenshot() {
     const USB_DRIVE_LIST drives = ScanUsbDrives();
     if (drives.usbNames.empty()) return ReportFailure(STR_CAPTURE_NEEDS_DRIVE);
-    const PoolBuffer picture = EncodeBmp(CCompositor::Instance().GetBackBuffer()->bitmap);
+    // The compositor has no back buffer when it had no memory for one.
+    const CSurface* screen = CCompositor::Instance().GetBackBuffer();
+    const PoolBuffer picture = screen ? EncodeBmp(screen->bitmap) : PoolBuffer{};
     if (!picture) return ReportFailure(STR_DRIVE_OUT_OF_RESOURCES);
     const std::optional<size_t> drive = ChooseDrive(drives);
     if (!drive) return;
