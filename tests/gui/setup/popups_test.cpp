@@ -1,10 +1,12 @@
 // The popups that other drivers can ask for, and those of the frame.
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
+#include "gui/setup/popups/change_list.h"
 #include "gui/setup/popups/edit_box_popup.h"
 #include "gui/setup/session/exit_actions.h"
 #include "platform/uefi/private/boot_flow.h"
@@ -319,6 +321,31 @@ TEST_F(PasswordPopupTest, AFailedClearIsReported) {
     EXPECT_TRUE(machine.Shows("Invalid Password"));
     machine.Click("Cancel");
     EXPECT_EQ(ValueOf("Administrator"), "Installed");
+}
+
+// A password waits in the cache for the save as any setting does, so the summary lists it, by its prompt alone.
+TEST_F(PasswordPopupTest, SetAndClearedPasswordsAreChangesOfTheSummary) {
+    const std::u16string secret = u"ABC123";
+    Open({"Security"});
+    Submit("abc123\nabc123");
+    EXPECT_EQ(machine.Call(BuildChangeList), std::vector<std::u16string>{u"Administrator Password"});
+    machine.Press(Key::F10);
+    EXPECT_FALSE(machine.Shows("You have not made any changes"));
+    EXPECT_FALSE(machine.Shows("abc123"));
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Resets(), 1);
+    const sim::Bytes log = machine.VariableBytes(u"BiosEventLog");
+    EXPECT_TRUE(std::ranges::search(log, BytesOfRange(std::u16string_view(u"Administrator Password"))));
+    EXPECT_TRUE(std::ranges::search(log, BytesOfRange(secret)).empty());
+
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Password"));
+    machine.Type("ABC123\n");
+    ASSERT_TRUE(machine.WaitFor("Security"));
+    Open({"Security"});
+    Submit("abc123");
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Call(BuildChangeList), std::vector<std::u16string>{u"Administrator Password"});
 }
 
 TEST_F(PasswordPopupTest, TypedPasswordsAreWipedOnEveryWayOut) {
