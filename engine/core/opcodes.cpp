@@ -122,17 +122,19 @@ const Opcode* FindInScope(const Opcode* head, uint8_t kind) {
     return nullptr;
 }
 
-std::vector<const Opcode*> EnclosingConditions(const Opcode* outermost, const Opcode* target) {
-    if (!IsConditionOpcode(outermost)) return {};
-    std::vector<const Opcode*> scopes{outermost};
+std::optional<std::vector<const Opcode*>> EnclosingConditions(const Opcode* outermost, const Opcode* target) {
+    std::vector<const Opcode*> scopes;
+    if (!IsConditionOpcode(outermost)) return scopes;
+    // The scopes nest as deep as another driver's forms do.
+    if (!TryAppend(scopes, outermost)) return std::nullopt;
     if (target == nullptr || target == outermost) return scopes;
 
     for (const Opcode* opcode : OpcodesInScope(outermost)) {
         if (opcode == target) break;
         if (opcode->OpCode == EFI_IFR_END_OP) {
             scopes.pop_back();
-        } else if (opcode->Scope) {
-            scopes.push_back(opcode);
+        } else if (opcode->Scope && !TryAppend(scopes, opcode)) {
+            return std::nullopt;
         }
     }
     std::erase_if(scopes, [](const Opcode* scope) { return !IsConditionOpcode(scope); });
