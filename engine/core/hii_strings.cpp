@@ -151,7 +151,8 @@ uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view
     const std::string best = MatchBestLanguage(GetSupportedLanguages(handle), {Narrow(language)});
     if (best.empty()) return kNoString;
 
-    std::u16string terminated(text);
+    std::u16string terminated;
+    if (!TryAppend(terminated, text)) return kNoString;
     const EFI_STATUS status = token != 0 ? gHiiString->SetString(gHiiString, PackageOf(handle), token, best.c_str(),
                                                                  terminated.c_str(), nullptr)
                                          : gHiiString->NewString(gHiiString, PackageOf(handle), &token, best.c_str(),
