@@ -123,10 +123,13 @@ const Opcode* FindInScope(const Opcode* head, uint8_t kind) {
 }
 
 std::optional<std::vector<const Opcode*>> EnclosingConditions(const Opcode* outermost, const Opcode* target) {
+    // Forms nest a few scopes deep, which a small block holds; another driver's may nest deeper, as far as memory
+    // allows.
+    constexpr size_t kUsualDepth = 16;
     std::vector<const Opcode*> scopes;
     if (!IsConditionOpcode(outermost)) return scopes;
-    // The scopes nest as deep as another driver's forms do.
-    if (!TryAppend(scopes, outermost)) return std::nullopt;
+    scopes.reserve(kUsualDepth);
+    scopes.push_back(outermost);
     if (target == nullptr || target == outermost) return scopes;
 
     for (const Opcode* opcode : OpcodesInScope(outermost)) {
