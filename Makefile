@@ -1,26 +1,29 @@
 # make run    build the firmware and start it in a virtual machine
-# make test   check the format, build for both machines, run every test
+# make test   check the format, build for both machines and the fuzzers, run every test
 # make bench  measure the setup's speed and memory in the virtual machine
 # make fuzz   fuzz every reader of outside bytes, ten minutes each (FUZZ_SECONDS, FUZZ_JOBS, FUZZ_TARGETS)
 
 SOURCES = $(shell find board engine gui platform tests update -name '*.cpp' -o -name '*.h')
 
-.PHONY: run test bench fuzz uefi sim packages format check-format clean
+.PHONY: run test bench fuzz fuzz-build uefi sim packages format check-format clean
 .NOTPARALLEL:
 
 run: uefi
 	tools/run-vm
 
-test: check-format uefi sim
+test: check-format uefi sim fuzz-build
 	ctest --test-dir build/sim --parallel $$(nproc) --output-on-failure --no-tests=error
 
 bench: uefi
 	tests/bench/bench.py
 
-fuzz: packages
+fuzz: fuzz-build
+	tests/fuzz/run-fuzzers
+
+# The fuzzers take another compiler, so the tests build them too, to keep `make fuzz` working.
+fuzz-build: packages
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz
 	cmake --build --preset fuzz
-	tests/fuzz/run-fuzzers
 
 uefi sim: packages
 	@test -f build/$@/build.ninja || cmake --preset $@

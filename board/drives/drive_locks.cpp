@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr EFI_GUID kDriveLockGuid = "E19A6C35-42D7-4B80-A5F3-0C7D9B26E841"_guid;
 constexpr size_t kUnlockAttempts = 5;
 
 // The answer to IDENTIFY DEVICE. Its texts have the bytes of each word swapped.
@@ -49,8 +48,9 @@ public:
           disk_(disk),
           blockIo_(blockIo),
           serial_(identity.serial),
-          variable_(Format(u"DriveLock%08X", Crc32(serial_.data(), serial_.size()))),
-          passwords_(ReadVariableAs<StoredPasswords>(variable_.c_str(), kDriveLockGuid).value_or(StoredPasswords{})),
+          variable_(Format(u"%s%08X", kDriveLockRecordPrefix, Crc32(serial_.data(), serial_.size()))),
+          // A record that the operating system could have written is deleted by the read and locks nothing.
+          passwords_(ReadVariableAs<StoredPasswords>(variable_.c_str(), DriveLockGuid).value_or(StoredPasswords{})),
           locked_(IsSet(passwords_.user)) {
         for (size_t i = 0; i < std::size(identity.model); ++i) model_[i] = identity.model[i ^ 1];
     }
@@ -120,7 +120,7 @@ private:
         if (locked_ || frozen_) return EFI_ACCESS_DENIED;
         StoredPasswords changed = passwords_;
         changed[control] = digest;
-        const EFI_STATUS status = WriteVariableAs(variable_.c_str(), kDriveLockGuid, kVariableNvBs, changed);
+        const EFI_STATUS status = WriteVariableAs(variable_.c_str(), DriveLockGuid, kVariableNvBs, changed);
         if (!EFI_ERROR(status)) passwords_ = changed;
         return status;
     }

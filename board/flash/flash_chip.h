@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/runtime/pool.h"
+#include "platform/uefi/private/flash.h"
 #include "platform/uefi/protocols/block_io.h"
 
 // The chip starts with its label. Each slot starts with its header; the firmware volume follows a sector later.
@@ -12,6 +13,7 @@ inline constexpr char kFlashLabel[] = "FIRMWARE FLASH";
 inline constexpr uint32_t kFlashSectorSize = 4096;
 inline constexpr uint32_t kFlashSlotSize = 16 << 20;
 inline constexpr uint32_t kLargestFlashVolume = kFlashSlotSize - kFlashSectorSize;
+static_assert(kLargestFlashVolume == kLargestFirmwareImage, "the setup refuses downloads by the chip's size");
 inline constexpr uint32_t kFlashSlotCount = 2;
 inline constexpr uint32_t kFlashSlotSignature = 0x544F4C53;  // "SLOT"
 

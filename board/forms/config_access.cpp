@@ -44,7 +44,10 @@ EFI_STATUS ExtractConfig(ConfigAccess*, const char16_t* request, const char16_t*
     const auto* routing = LocateProtocol<EFI_HII_CONFIG_ROUTING_PROTOCOL>();
     if (!variable || !routing) return EFI_NOT_FOUND;
 
-    const std::vector<uint8_t> value = StoredValue(*variable);
+    // A default given for a value that could not be read would pass for the stored one.
+    const std::optional<std::vector<uint8_t>> stored = TryStoredValue(*variable);
+    if (!stored) return EFI_DEVICE_ERROR;
+    const std::vector<uint8_t>& value = *stored;
     const std::u16string_view asked = request;
     if (asked.find(u"&OFFSET=") != asked.npos) {
         return routing->BlockToConfig(routing, request, value.data(), value.size(), results, progress);
@@ -68,7 +71,10 @@ EFI_STATUS RouteConfig(ConfigAccess*, const char16_t* configuration, const char1
     const auto* routing = LocateProtocol<EFI_HII_CONFIG_ROUTING_PROTOCOL>();
     if (!variable || !routing) return EFI_NOT_FOUND;
 
-    const std::vector<uint8_t> stored = StoredValue(*variable);
+    // The bytes that the configuration does not name are kept as stored, so they must be known.
+    const std::optional<std::vector<uint8_t>> read = TryStoredValue(*variable);
+    if (!read) return EFI_DEVICE_ERROR;
+    const std::vector<uint8_t>& stored = *read;
     std::vector<uint8_t> value = stored;
     size_t size = value.size();
     const EFI_STATUS status = routing->ConfigToBlock(routing, configuration, value.data(), &size, progress);

@@ -142,7 +142,7 @@ bool CollectRequests() {
     const EFI_STATUS verdict = DispatchBootFlow();
     if (verdict == EFI_UNSUPPORTED) {
         gStayInSetup = true;
-        if (timeout != 0) timeout = kWaitForever;
+        timeout = kWaitForever;
     } else if (verdict == EFI_NOT_STARTED) {
         timeout = 0;
     }

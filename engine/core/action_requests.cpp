@@ -7,6 +7,7 @@
 #include "engine/core/questions.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
+#include "platform/runtime/fallible.h"
 
 bool gFormDiscarded = false;
 
@@ -42,12 +43,14 @@ std::vector<std::vector<QuestionPlace>> CollectQuestions(uint32_t firstPageIndex
     return places;
 }
 
-// The stored value, padded with zeros so that it holds the whole varstore and every place.
-std::vector<uint8_t> ReadPadded(uint32_t variableIndex, std::span<const QuestionPlace> places) {
-    std::vector<uint8_t> stored = ReadSetupVariable(variableIndex);
-    size_t size = stored.empty() ? VariableAt(variableIndex)->size : stored.size();
+// The stored value, padded with zeros so that it holds the whole varstore and every place. Nothing when it could not
+// be read: what a store holds beyond the page's questions is then unknown, and zeros in its place would be written.
+std::optional<std::vector<uint8_t>> ReadPadded(uint32_t variableIndex, std::span<const QuestionPlace> places) {
+    std::optional<std::vector<uint8_t>> stored = TryReadSetupVariable(variableIndex);
+    if (!stored) return std::nullopt;
+    size_t size = stored->empty() ? VariableAt(variableIndex)->size : stored->size();
     for (const QuestionPlace& place : places) size = std::max(size, place.offset + place.width);
-    stored.resize(size);
+    if (!TryResize(*stored, size)) return std::nullopt;
     return stored;
 }
 
@@ -58,10 +61,13 @@ EFI_STATUS ApplyPageQuestions(uint32_t pageIndex) {
     EFI_STATUS result = EFI_SUCCESS;
     for (uint32_t index = 0; index < places.size(); ++index) {
         if (places[index].empty()) continue;
-        std::vector<uint8_t> value = ReadPadded(index, places[index]);
-        for (const QuestionPlace& place : places[index])
-            ReadQuestionValue(index, place.offset, place.width, &value[place.offset]);
-        const EFI_STATUS status = StoreSetupVariable(index, value);
+        std::optional<std::vector<uint8_t>> value = ReadPadded(index, places[index]);
+        EFI_STATUS status = EFI_DEVICE_ERROR;
+        if (value) {
+            for (const QuestionPlace& place : places[index])
+                ReadQuestionValue(index, place.offset, place.width, &(*value)[place.offset]);
+            status = StoreSetupVariable(index, *value);
+        }
         if (!EFI_ERROR(result)) result = status;
     }
     return result;
@@ -71,10 +77,12 @@ void DiscardPageQuestions(uint32_t pageIndex) {
     const auto places = CollectQuestions(pageIndex);
     for (uint32_t index = 0; index < places.size(); ++index) {
         if (places[index].empty()) continue;
-        std::vector<uint8_t> stored = ReadPadded(index, places[index]);
+        // A store that could not be read leaves its questions' working values as they are.
+        std::optional<std::vector<uint8_t>> stored = ReadPadded(index, places[index]);
+        if (!stored) continue;
         for (const QuestionPlace& place : places[index]) {
             AccessVariableCache(CacheAccess::kWrite, gVariableCache, index, place.offset, place.width,
-                                &stored[place.offset]);
+                                &(*stored)[place.offset]);
         }
     }
 }
@@ -85,7 +93,9 @@ void ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request) {
     case EFI_BROWSER_ACTION_REQUEST_SUBMIT: return ConfirmSaveAndExit();
     case EFI_BROWSER_ACTION_REQUEST_EXIT: return ConfirmExitWithoutSaving();
     case EFI_BROWSER_ACTION_REQUEST_FORM_SUBMIT_EXIT:
-    case EFI_BROWSER_ACTION_REQUEST_FORM_APPLY: ApplyPageQuestions(gCurrentPageIndex); break;
+    case EFI_BROWSER_ACTION_REQUEST_FORM_APPLY:
+        if (EFI_ERROR(ApplyPageQuestions(gCurrentPageIndex))) ShowSaveError();
+        break;
     case EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD_EXIT:
     case EFI_BROWSER_ACTION_REQUEST_FORM_DISCARD:
         gFormDiscarded = true;

@@ -10,6 +10,7 @@ extern bool gFormDiscarded;
 void ProcessActionRequest(EFI_BROWSER_ACTION_REQUEST request);
 
 // Store, or read back, the questions of a page and of every page that its links lead to. The rest of their variables
-// stays as it is, in storage and in the working cache.
+// stays as it is, in storage and in the working cache. A variable that cannot be read is neither stored nor read
+// back, and the apply fails.
 EFI_STATUS ApplyPageQuestions(uint32_t pageIndex);
 void DiscardPageQuestions(uint32_t pageIndex);

@@ -98,10 +98,14 @@ CONDITION_STATE GetOpcodeConditionState(const CONTROL_INFO& control, const Opcod
 CONDITION_STATE GetControlConditionState(const CONTROL_INFO& control) {
     if ((control.flags & CONTROL_FLAG_VALUE_EXPRESSIONS) != 0 && control.question != nullptr)
         RunValueExpressions(control);
-    if (control.AccessClass() != 0) return StateOfAccessClass(control.AccessClass());
-    const Opcode* opcode = control.IsValidityCheck() ? FindValidityOpcode(control) : control.question;
-    const CONDITION_STATE state = GetOpcodeConditionState(control, control.condition, opcode);
-    // A question whose driver did not give its value cannot be edited from a value nobody knows.
+    CONDITION_STATE state = COND_NONE;
+    if (control.AccessClass() != 0) {
+        state = StateOfAccessClass(control.AccessClass());
+    } else {
+        const Opcode* opcode = control.IsValidityCheck() ? FindValidityOpcode(control) : control.question;
+        state = GetOpcodeConditionState(control, control.condition, opcode);
+    }
+    // A question whose value could not be read cannot be edited from a value nobody knows.
     const bool unknown =
         IsQuestionOpcode(control.question) && HasStorage(control) && IsUnreadableVariable(control.variableIndex);
     return state == COND_NONE && unknown ? COND_GRAYOUT : state;

@@ -22,6 +22,8 @@ EFI_STATUS LaunchOcProfilePage(OC_PROFILE_CALLBACK callback);
 
 // What a form's exit-action control asks for. An unknown action does nothing.
 void RunExitAction(ExitAction action);
+// Tells the user that the settings could not be saved.
+void ShowSaveError();
 // Each shows its question and returns at once; the message-box page acts on the answer later.
 void ConfirmSaveAndExit();
 void ConfirmExitWithoutSaving();

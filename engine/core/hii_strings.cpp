@@ -1,6 +1,7 @@
 #include "engine/core/hii_strings.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/boot/languages.h"
 #include "engine/core/hii_protocols.h"
@@ -147,32 +148,64 @@ std::u16string HiiText(EFI_HII_HANDLE handle, uint16_t token) { return HiiGetStr
 
 std::u16string SetupText(uint16_t token) { return HiiText(gSetupHiiHandle, token); }
 
-uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, std::u16string_view text) {
+namespace {
+
+// Typed passwords pass through here, so the copy is wiped when it goes.
+class TerminatedText {
+public:
+    TerminatedText() = default;
+    TerminatedText(const TerminatedText&) = delete;
+    TerminatedText& operator=(const TerminatedText&) = delete;
+    ~TerminatedText() { FreeStringSecure(text_); }
+
+    // Null when memory is short: another driver's text may be of any length.
+    static std::unique_ptr<TerminatedText> Of(std::u16string_view text) {
+        auto copy = TryMakeUnique<TerminatedText>();
+        if (!copy || !TryReserve(copy->text_, text.size())) return nullptr;
+        copy->text_.assign(text);
+        return copy;
+    }
+
+    const char16_t* get() const { return text_.c_str(); }
+
+private:
+    std::u16string text_;
+};
+
+uint16_t StoreString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, const TerminatedText& text) {
     const std::string best = MatchBestLanguage(GetSupportedLanguages(handle), {Narrow(language)});
     if (best.empty()) return kNoString;
-
-    std::u16string terminated;
-    if (!TryAppend(terminated, text)) return kNoString;
-    const EFI_STATUS status = token != 0 ? gHiiString->SetString(gHiiString, PackageOf(handle), token, best.c_str(),
-                                                                 terminated.c_str(), nullptr)
-                                         : gHiiString->NewString(gHiiString, PackageOf(handle), &token, best.c_str(),
-                                                                 nullptr, terminated.c_str(), nullptr);
-    FreeStringSecure(terminated);  // Typed passwords pass through here.
+    const EFI_STATUS status =
+        token != 0
+            ? gHiiString->SetString(gHiiString, PackageOf(handle), token, best.c_str(), text.get(), nullptr)
+            : gHiiString->NewString(gHiiString, PackageOf(handle), &token, best.c_str(), nullptr, text.get(), nullptr);
     return EFI_ERROR(status) ? kNoString : token;
 }
 
+}  // namespace
+
+uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, std::u16string_view text) {
+    const std::unique_ptr<TerminatedText> terminated = TerminatedText::Of(text);
+    return terminated ? StoreString(handle, token, language, *terminated) : kNoString;
+}
+
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
+    // One copy for all languages: where there is no memory for it, every language keeps its old text.
+    const std::unique_ptr<TerminatedText> terminated = TerminatedText::Of(text);
+    if (!terminated) return kNoString;
     for (const SetupLanguage& language : gLanguages) {
-        const uint16_t result = SetHiiString(handle, token, language.wideCode, text);
+        const uint16_t result = StoreString(handle, token, language.wideCode, *terminated);
         if (result != kNoString) token = result;
     }
-    return token;
+    return token != 0 ? token : kNoString;
 }
 
 uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
+    const std::unique_ptr<TerminatedText> terminated = TerminatedText::Of(text);
+    if (!terminated) return kNoString;
     const std::string supported = GetSupportedLanguages(handle);
     for (std::string_view rest = supported; !rest.empty();) {
-        const uint16_t result = SetHiiString(handle, token, Widen(TakeLanguage(rest)), text);
+        const uint16_t result = StoreString(handle, token, Widen(TakeLanguage(rest)), *terminated);
         if (result != kNoString) token = result;
     }
     return token != 0 ? token : kNoString;

@@ -32,12 +32,14 @@ EFI_STATUS GetHiiStringBestLanguage(EFI_HII_HANDLE handle, uint16_t token, std::
                                     std::u16string& text);
 EFI_STATUS GetHiiStringInLanguage(EFI_HII_HANDLE handle, uint16_t token, std::u16string& text);
 
-// Token 0 makes a new string. The token, or kNoString on failure.
+// Token 0 makes a new string. The token, or kNoString on failure. Where memory is short for the text, no language's
+// old text changes.
 uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, std::u16string_view text);
 // The same for every language of the language table.
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
 // The same for every language of the package list, whether setup offers it or not: for texts that are values, which
-// the package's driver may read in any of its languages.
+// the package's driver may read in any of its languages, and for the texts of other drivers' boxes, which may come
+// before setup knows its languages.
 uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
 
 // "PlatformLang" as it was stored when last read; English when it is missing. Every string fetched without a language

@@ -162,7 +162,7 @@ inline constexpr uint32_t VARIABLE_FLAG_CACHE_ONLY = 0x04;      // Not read from
 inline constexpr uint32_t VARIABLE_FLAG_EFI_VARIABLE = 0x1000;  // Declared by VARSTORE_EFI.
 inline constexpr uint32_t VARIABLE_FLAG_EDITED = 0x4000;        // At run time: one of its questions was changed.
 inline constexpr uint32_t VARIABLE_FLAG_NAME_VALUE = 0x2000;    // One name of a VARSTORE_NAME_VALUE.
-inline constexpr uint32_t VARIABLE_FLAG_UNREADABLE = 0x8000;    // At run time: its driver failed to give its value.
+inline constexpr uint32_t VARIABLE_FLAG_UNREADABLE = 0x8000;    // At run time: its value could not be read.
 
 inline constexpr size_t kVariableNameLength = 40;  // With the terminator.
 

@@ -63,11 +63,13 @@ bool IsStoredAtDefinedSize(uint32_t variableIndex);
 bool AreAllStoredAtDefinedSize();
 // Stores each variable that is stored at another size anew from the cache, which holds it at its size.
 void StoreAtDefinedSize();
-// True after the driver that serves the varstore failed to give its value, so that it is neither shown nor saved.
+// True after the driver that serves the varstore failed to give its value, or the variable could not be read, so
+// that it is neither shown nor saved.
 bool IsUnreadableVariable(uint32_t variableIndex);
 // The stored value; empty when there is none, or when it could not be read.
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
-// The same, but nothing when a variable that the firmware keeps could not be read, for memory or a firmware error.
+// The same, but nothing when it could not be read: a caller that writes back what it read must not take a failed read
+// for a value. A driver that holds nothing yet gives an empty value.
 std::optional<std::vector<uint8_t>> TryReadSetupVariable(uint32_t variableIndex);
 
 // Setup's entry reads every variable for the defaults caches and right after for the working cache. A variable that

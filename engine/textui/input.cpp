@@ -1,16 +1,15 @@
 #include "engine/textui/input.h"
 
 #include "engine/core/hooks.h"
-#include "engine/textui/timer.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/scoped_event.h"
+#include "platform/runtime/services.h"
 
 UI_INPUT* gTextInput = nullptr;
 
 namespace {
 
 constexpr uint64_t kTickPeriod = 100 * kTimerUnitsPerMillisecond;
-constexpr uint64_t kKeyTimeout = 50 * kTimerUnitsPerMillisecond;
 constexpr size_t kPollPauseMicroseconds = 10'000;
 
 }  // namespace
@@ -58,26 +57,39 @@ ScopedTextInput::~ScopedTextInput() {
     if (own_) gTextInput = nullptr;
 }
 
-EFI_STATUS ReadKeyWithTimeout(KEY_RECORD* key) {
+EFI_STATUS ReadKeyWithTimeout(KEY_RECORD* key, uint64_t timeout) {
     KeyCodeInputProtocol* keyboard;
     if (const EFI_STATUS status = HandleProtocol(gST->ConsoleInHandle, &keyboard); EFI_ERROR(status)) return status;
 
-    const ScopedEvent timeout = ScopedEvent::Timer(kKeyTimeout);
-    EFI_EVENT events[] = {keyboard->WaitForKey, timeout.Get()};
-    size_t signalled = 0;
-    // Waiting is refused above TPL_APPLICATION, where popups run too: the keyboard is then polled.
-    const bool waited = timeout && !EFI_ERROR(gBS->WaitForEvent(std::size(events), events, &signalled));
-    if (waited && signalled != 0) return EFI_NOT_READY;
+    bool waited = false;
+    if (timeout != 0) {
+        const ScopedEvent timer = ScopedEvent::Timer(timeout);
+        EFI_EVENT events[] = {keyboard->WaitForKey, timer.Get()};
+        size_t signalled = 0;
+        // Waiting is refused above TPL_APPLICATION, where popups run too: the keyboard is then polled.
+        waited = timer && !EFI_ERROR(gBS->WaitForEvent(std::size(events), events, &signalled));
+        if (waited && signalled != 0) return EFI_NOT_READY;
+    }
 
     const EFI_STATUS status = ReadWholeKey(keyboard, key);
     if (EFI_ERROR(status)) {
-        if (!waited) gBS->Stall(kPollPauseMicroseconds);
+        if (timeout != 0 && !waited) gBS->Stall(kPollPauseMicroseconds);
         return status;
     }
-    // A held key must not repeat into the next popup.
     for (KEY_RECORD dropped{}; !EFI_ERROR(ReadWholeKey(keyboard, &dropped));) {
     }
     return status;
+}
+
+KEY_RECORD WaitForKeyStroke() {
+    KEY_RECORD key{};
+    while (true) {
+        if (auto* keyboard = HandleProtocol<KeyCodeInputProtocol>(gST->ConsoleInHandle)) {
+            if (!EFI_ERROR(ReadWholeKey(keyboard, &key))) return key;
+        } else if (EFI_INPUT_KEY plain{}; gST->ConIn && !EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &plain))) {
+            return {.scanCode = plain.ScanCode, .character = plain.UnicodeChar};
+        }
+    }
 }
 
 bool IsLockOrModifierKey(const KEY_RECORD& key) {

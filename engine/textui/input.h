@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/boot/key_actions.h"
+#include "engine/textui/timer.h"
 #include "platform/uefi/private/key_code_input.h"
 #include "platform/uefi/uefi.h"
 
@@ -54,7 +55,14 @@ private:
     UI_INPUT* input_;
 };
 
-// Waits at most 50 ms for a key of the console's key-code protocol, and drops the keys queued behind it.
-EFI_STATUS ReadKeyWithTimeout(KEY_RECORD* key);
+// How long a popup waits for a key before it looks at its timers again.
+inline constexpr uint64_t kKeyTimeout = 50 * kTimerUnitsPerMillisecond;
+
+// Waits at most `timeout` (0: not at all) for a key of the console's key-code protocol, and drops the keys queued
+// behind it, so that a held key does not repeat into whatever comes next.
+EFI_STATUS ReadKeyWithTimeout(KEY_RECORD* key, uint64_t timeout = kKeyTimeout);
+// Waits for a key however long it takes: of the key-code protocol, or else of the console input. It polls, so that it
+// serves inside a notification too, where no event can be waited for. The keys queued behind it stay: they are typed.
+KEY_RECORD WaitForKeyStroke();
 // True for a lock key, and for a record that only reports a change of the shift state.
 bool IsLockOrModifierKey(const KEY_RECORD& key);

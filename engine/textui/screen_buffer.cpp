@@ -139,6 +139,7 @@ void FlushScreenByCell(size_t firstRow, size_t lastRow) {
     console->EnableCursor(console, false);
     console->SetCursorPosition(console, 0, firstRow);
     std::optional<uint8_t> attribute;
+    // As in the usual flush, the bottom right cell stays unwritten: writing it would scroll the console.
     const size_t end = std::min((lastRow + 1) * gColumns, gColumns * gRows - 1);
     for (size_t cell = firstRow * gColumns; cell < end; cell = NextGlyph(cell)) {
         if (attribute != gActive->attributes[cell]) {

@@ -22,9 +22,9 @@ void UI_TEXT_BLOCK::SetString(EFI_HII_HANDLE handle, EFI_STRING_ID token) {
     token_ = token;
 }
 
-void UI_TEXT_BLOCK::SetText(std::u16string_view text) {
+void UI_TEXT_BLOCK::SetText(std::u16string&& text) {
     token_ = 0;
-    fixedText_ = text;
+    fixedText_ = std::move(text);
 }
 
 EFI_STATUS UI_TEXT_BLOCK::SetJustify(uint8_t justification) {
@@ -33,13 +33,17 @@ EFI_STATUS UI_TEXT_BLOCK::SetJustify(uint8_t justification) {
     return EFI_SUCCESS;
 }
 
-std::u16string UI_TEXT_BLOCK::Text() const {
+std::u16string_view UI_TEXT_BLOCK::Text(std::u16string& fetched) const {
     if (token_ == 0) return fixedText_;
-    const std::u16string text = HiiText(info.hiiHandle, token_);
-    return text == kSeparatorPrompt ? std::u16string(width, kGlyphHorizontal) : text;
+    fetched = HiiText(info.hiiHandle, token_);
+    if (fetched == kSeparatorPrompt) fetched.assign(width, kGlyphHorizontal);
+    return fetched;
 }
 
-size_t UI_TEXT_BLOCK::LineCount() const { return WrapText(Text(), width).size(); }
+size_t UI_TEXT_BLOCK::LineCount() const {
+    std::u16string fetched;
+    return WrapText(Text(fetched), width).size();
+}
 
 size_t UI_TEXT_BLOCK::GetHeight(const FRAME_INFO& frame) {
     width = RoomLeft(frame.width, gControlIndent + 2);
@@ -49,7 +53,8 @@ size_t UI_TEXT_BLOCK::GetHeight(const FRAME_INFO& frame) {
 EFI_STATUS UI_TEXT_BLOCK::Draw() {
     if (!IsShown()) return EFI_UNSUPPORTED;
     const uint8_t attribute = ConditionState() == COND_GRAYOUT ? background | EFI_DARKGRAY : Attribute();
-    const std::vector<std::u16string> lines = WrapText(Text(), width);
+    std::u16string fetched;
+    const std::vector<std::u16string> lines = WrapText(Text(fetched), width);
     const bool inHelpFrame = frameKind == FRAME_KIND_HELP;
     const bool scrolls = inHelpFrame && lines.size() > height;
     firstLine_ = scrolls ? std::min(firstLine_, lines.size() - height) : 0;

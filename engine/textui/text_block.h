@@ -12,7 +12,7 @@ public:
     EFI_STATUS Initialize(const CONTROL_INFO& record, const COLOR_SCHEME& colors) override;
     // A string that is read anew for every drawing, or a fixed text.
     void SetString(EFI_HII_HANDLE handle, EFI_STRING_ID token);
-    void SetText(std::u16string_view text);
+    void SetText(std::u16string&& text);
     // EFI_INVALID_PARAMETER for a value that is no Justification.
     EFI_STATUS SetJustify(uint8_t justification);
 
@@ -23,7 +23,8 @@ public:
     EFI_STATUS HandleAction(UI_INPUT& input) override;
 
 private:
-    std::u16string Text() const;
+    // The fixed text where it lies, or the string, fetched into `fetched`.
+    std::u16string_view Text(std::u16string& fetched) const;
 
     EFI_STRING_ID token_ = 0;
     std::u16string fixedText_;

@@ -109,20 +109,24 @@ void CEventManager::RunTimers() {
 
 bool CEventManager::ReadKeyCode(KEY_RECORD& key) { return !EFI_ERROR(ReadWholeKey(keyCodeInput_, &key)); }
 
+bool CEventManager::TakeKey(KEY_RECORD& key) {
+    if (keyCodeInput_) return ReadKeyCode(key);
+    EFI_KEY_DATA data{};
+    if (!textInputEx_ || EFI_ERROR(textInputEx_->ReadKeyStrokeEx(textInputEx_, &data))) return false;
+    key.scanCode = data.Key.ScanCode;
+    key.character = data.Key.UnicodeChar;
+    key.shiftState = data.KeyState.KeyShiftState;
+    key.toggleState = data.KeyState.KeyToggleState;
+    return true;
+}
+
 bool CEventManager::PollKeys() {
     KEY_RECORD key{};
+    if (!TakeKey(key)) return false;
     if (keyCodeInput_) {
-        if (!ReadKeyCode(key)) return false;
         // A held key must not queue up more work than the screen can follow.
         for (KEY_RECORD typedAhead{}; ReadKeyCode(typedAhead);) {
         }
-    } else {
-        EFI_KEY_DATA data{};
-        if (!textInputEx_ || EFI_ERROR(textInputEx_->ReadKeyStrokeEx(textInputEx_, &data))) return false;
-        key.scanCode = data.Key.ScanCode;
-        key.character = data.Key.UnicodeChar;
-        key.shiftState = data.KeyState.KeyShiftState;
-        key.toggleState = data.KeyState.KeyToggleState;
     }
     currentKey = key;
     BroadcastKey();

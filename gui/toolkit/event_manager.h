@@ -96,6 +96,8 @@ public:
     void Notify(uint32_t type);
     // True when something was delivered.
     bool PollKeys();
+    // Reads one key without delivering it. False when none is waiting.
+    bool TakeKey(KEY_RECORD& key);
     bool PollPointer();
     void RunTimers();
     void BroadcastKey();

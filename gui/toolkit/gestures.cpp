@@ -67,7 +67,11 @@ void CDragTracker::OnMove(int32_t x, int32_t y, uint32_t /*flags*/) {
 }
 
 void CDragTracker::Follow(int32_t x, int32_t y) {
-    if (scrollBar) y = pressY_ + target->GetHeight() * (pressY_ - y) / kScrollBarTravel;
+    // The product overflows 32 bits for the longest lists.
+    if (scrollBar) {
+        const int64_t moved = pressY_ + int64_t{target->GetHeight()} * (pressY_ - y) / kScrollBarTravel;
+        y = static_cast<int32_t>(std::clamp<int64_t>(moved, INT32_MIN / 2, INT32_MAX / 2));
+    }
     const CView* parent = target->GetParent();
     Place(*this, x + offsetX_ - (parent ? parent->GetAbsX() : 0), y + offsetY_ - (parent ? parent->GetAbsY() : 0));
 }

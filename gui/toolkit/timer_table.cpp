@@ -26,6 +26,8 @@ uint32_t CTimerTable::Add(Table& table, const Timer& timer) {
 }
 
 uint32_t CTimerTable::AddCallbackTimer(CTimerCallback* callback, uint32_t ticks) {
+    // OnTimer calls it with no further check.
+    if (!callback) return kNoTimer;
     return kCallbackTimerFlag |
            Add(callbackTimers_, {.active = true, .reload = ticks, .countdown = ticks, .callback = callback});
 }

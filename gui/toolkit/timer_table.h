@@ -21,7 +21,8 @@ class CTimerTable : public CPeriodicTimer {
 public:
     static CTimerTable& Instance();
 
-    // Both give kNoTimer when their table is full. The owner of a callback must stop its timer before it dies.
+    // Both give kNoTimer when their table is full, and AddCallbackTimer for a null callback. The owner of a callback
+    // must stop its timer before it dies.
     uint32_t AddCallbackTimer(CTimerCallback* callback, uint32_t ticks);
     uint32_t AddViewTimer(CView* view, uint32_t ticks, uint32_t value = 0);
     // A view timer outlives its view: it stays taken, and is silent until it is given another.

@@ -109,10 +109,12 @@ void CView::LinkAsLast(CView* child) {
     lastChild_ = child;
 }
 
+// A child that changes places with its siblings changes what shows of it and of them, all within its own area.
 void CView::MoveChildToTop(CView* child) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this || child == lastChild_) return;
     Unlink(child);
     LinkAsLast(child);
+    OrderChanged(child);
 }
 
 void CView::MoveChildToBottom(CView* child) {
@@ -121,6 +123,12 @@ void CView::MoveChildToBottom(CView* child) {
     child->nextSibling_ = firstChild_;
     firstChild_->prevSibling_ = child;
     firstChild_ = child;
+    OrderChanged(child);
+}
+
+void CView::OrderChanged(CView* child) {
+    child->InvalidateSubtreeRect();
+    ClearCachesUpwards();
 }
 
 void CView::BringToFront() {
@@ -342,9 +350,11 @@ void CView::SetVisible(bool visible) {
     if (parent_) parent_->Relayout();
 }
 
+// The alpha is applied as the subtree is composed, so its children change too, those beyond its edges included.
 void CView::SetAlpha(uint8_t alpha) {
     alpha_ = alpha;
-    InvalidateRect();
+    InvalidateSubtreeRect();
+    ClearCachesUpwards();
 }
 
 uint8_t CView::GetEffectiveAlpha() const {
@@ -381,8 +391,12 @@ void CView::SetFill(bool on) { SetContentFlag(fill_, on); }
 
 void CView::SetShowImage(bool on) { SetContentFlag(showImage_, on); }
 
+// What lies beyond the edges appears or goes, so the children's areas are recorded as they are without clipping.
 void CView::SetClipChildren(bool on) {
+    clipChildren_ = false;
+    InvalidateSubtreeRect();
     clipChildren_ = on;
+    ClearCachesUpwards();
     Invalidate();
 }
 

@@ -199,8 +199,6 @@ public:
     bool IntersectsScreen() const;
     // Null for a view that shows nothing or one plain colour: those need no pixels.
     CSurface* GetSurface() const { return surface_.get(); }
-    // For a client that writes pixels itself. Null when they cannot be allocated.
-    uint32_t* GetSurfacePixels();
 
     // Listeners; the mask is made of VIEW_CHANGE values.
     CViewListener* AddListener(CViewListener* listener, uint64_t mask);
@@ -274,6 +272,7 @@ private:
     void LinkAsLast(CView* child);
     void ForgetSubtree(const CView* removed);
     void InvalidateSubtreeRect();
+    void OrderChanged(CView* child);
     void Move(int32_t& coordinate, int32_t value, VIEW_CHANGE change, ControllerHook hook);
     void Resize(int32_t& dimension, int32_t value, VIEW_CHANGE change, ControllerHook hook);
     bool IsAbsolutePositionStale() const;
@@ -293,7 +292,13 @@ private:
     // False when there is no memory for the surface.
     // `changed` is set to the part of the view whose pixels may differ, when that is less than all of it.
     bool PaintSurface(std::optional<SkIRect>& changed);
+    bool StartSurface(bool& copied);
+    void DrawContent(bool copied);
+    bool IsContentOpaque() const;
+    std::optional<SkIRect> UpdateInk(const std::optional<SkIRect>& before);
+    bool ControllerDraws() const;
     bool PaintsEveryPixel() const;
+    bool FitsSurface() const;
     bool CopiesImage() const;
     void DropContent();
     const CView* FindOpaqueCover(const SkRect& area) const;
@@ -317,11 +322,31 @@ private:
     Ref<CLayout> layout_;
     std::vector<ListenerEntry> listeners_;
 
+    // What the view has rendered, and what its compositing may rely on. The rules that tie these together:
+    // - needsRender_: the view has content of its own; a view without it never has a surface or a plain colour.
+    // - dirty_: the content must be rendered again. A render pass clears it only for a view on the screen; a view
+    //   that drops its content while rendered_ becomes dirty, so that it is rendered when it is shown again.
+    // - rendered_: surface_, or plainColor_ without a surface, holds the content as last rendered. DropContent ends
+    //   it. A surface that could not be had leaves it false and the view dirty, for a later pass.
+    // - subtreeRendered_: set on each view that a render pass reaches; while it is false nothing at or below the view
+    //   has pixels, so DropSurfaces and the recording of a subtree's area pass it by.
+    // - contentOpaque_: only while rendered_; the content hides all beneath the view, which lets a compositing skip
+    //   what it covers. The surface's bitmap carries the same as its opaque flag.
+    // - cacheValid_: only while cacheChildren_ and cache_ hold; cache_ shows the subtree as it is composed now. Every
+    //   change at or below the view clears it, walking up (ClearCachesUpwards).
+    // - surface_->ink: while known, every pixel outside its spans is transparent. Whoever draws into the surface
+    //   measures it again or forgets it; a known ink lets a repaint compose only where the old or the new ink lies.
     std::unique_ptr<CSurface> surface_;
     std::unique_ptr<CSurface> cache_;
     std::unique_ptr<ColorMatrix> colorMatrix_;
     const SkBitmap* image_ = nullptr;
     uint32_t plainColor_ = 0;  // the rendered content when there is no surface
+    bool dirty_ = false;
+    bool needsRender_ = false;
+    bool rendered_ = false;
+    bool subtreeRendered_ = false;
+    bool contentOpaque_ = false;
+    bool cacheChildren_ = false, cacheValid_ = false;
 
     int32_t id_ = 0;
     int32_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
@@ -339,12 +364,6 @@ private:
 
     bool diesWithParent_ = false;  // and has been forgotten with it
     bool visible_ = true;
-    bool dirty_ = false;
-    bool needsRender_ = false;
-    bool rendered_ = false;         // the surface or the plain colour holds the content
-    bool subtreeRendered_ = false;  // something at or below this view may be rendered
-    bool contentOpaque_ = false;    // the rendered content hides all that lies beneath
-    bool cacheChildren_ = false, cacheValid_ = false;
     bool clipChildren_ = false;
     bool shadow_ = false, frame_ = true, fill_ = true;
     bool overhang_ = false;

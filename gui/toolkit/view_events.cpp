@@ -1,6 +1,7 @@
 // How a view finds its place in hit tests and focus searches, and hands events to its controller.
 #include "gui/toolkit/view.h"
 #include "gui/toolkit/view_controller.h"
+#include "platform/runtime/fallible.h"
 
 std::vector<Ref<CView>> HoldWithAncestors(CView* view) {
     std::vector<Ref<CView>> held;
@@ -129,8 +130,26 @@ void CView::NotifyParent(uint32_t code) {
     if (CView* ancestor = GetControlledAncestor()) ancestor->SendNotification(code);
 }
 
+// A child may take itself or others out of the tree as it is told, so the children are those of the moment the
+// notification started; one that has left since is not told.
 void CView::NotifyTree(uint32_t code) {
     const Ref<CView> hold(this);
     SendNotification(code);
-    for (Ref<CView> child(firstChild_); child; child = Ref<CView>(child->nextSibling_)) child->NotifyTree(code);
+    std::vector<Ref<CView>> children;
+    bool listed = true;
+    for (CView* child = firstChild_; child && listed; child = child->nextSibling_) {
+        listed = TryAppend(children, Ref<CView>(child));
+    }
+    if (listed) {
+        for (const Ref<CView>& child : children) {
+            if (child->parent_ == this) child->NotifyTree(code);
+        }
+        return;
+    }
+    // Without memory for the list, the next child is held instead: only one that removes the next as well ends it.
+    for (Ref<CView> child(firstChild_); child && child->parent_ == this;) {
+        Ref<CView> next(child->nextSibling_);
+        child->NotifyTree(code);
+        child = std::move(next);
+    }
 }

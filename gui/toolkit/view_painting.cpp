@@ -90,9 +90,15 @@ void CView::Invalidate() { CCompositor::Instance().Invalidate(this); }
 
 void CView::InvalidateRect() { CCompositor::Instance().AddDirtyRect(this); }
 
-// The view's area, and that of the descendants which may reach beyond it.
+// The view's area, and that of the descendants which may reach beyond it. The siblings that are placed against a
+// content view move with it, so they count as its descendants here, and its clipping does not hold them.
 void CView::InvalidateSubtreeRect() {
     InvalidateRect();
+    if (parent_ && parent_->contentView_ == this) {
+        for (CView* sibling = parent_->firstChild_; sibling; sibling = sibling->nextSibling_) {
+            if (sibling->positionParent_ == this && sibling->subtreeRendered_) sibling->InvalidateSubtreeRect();
+        }
+    }
     if (clipChildren_) return;
     for (CView* child = firstChild_; child; child = child->nextSibling_) {
         if (child->subtreeRendered_) child->InvalidateSubtreeRect();
@@ -137,18 +143,6 @@ bool CView::IntersectsScreen() const {
     return !root || GetBounds().intersects(root->GetBounds());
 }
 
-uint32_t* CView::GetSurfacePixels() {
-    needsRender_ = true;
-    if (!surface_) surface_ = CreateSurface(width_, height_);
-    if (!surface_) return nullptr;
-    surface_->ForgetInk();  // the client writes what it likes
-    rendered_ = true;
-    contentOpaque_ = opaque_;
-    surface_->bitmap.setIsOpaque(opaque_);
-    for (CView* view = this; view; view = view->parent_) view->subtreeRendered_ = true;
-    return surface_->bitmap.getPixels();
-}
-
 void CView::Render() {
     if (IsOffScreen()) return;
     subtreeRendered_ = true;
@@ -156,15 +150,18 @@ void CView::Render() {
     for (CView* child = firstChild_; child; child = child->nextSibling_) child->Render();
 }
 
-bool CView::NeedsSurface() const {
-    return (showImage_ && image_) || (controller_ && controller_->DrawsContent()) || noClear_ || useColorMatrix_;
-}
+bool CView::NeedsSurface() const { return (showImage_ && image_) || ControllerDraws() || noClear_ || useColorMatrix_; }
 
 void CView::RenderContent() {
     std::optional<SkIRect> changed;
     if (NeedsSurface()) {
-        // Without memory for the surface the view stays dirty, to be drawn on a later pass.
-        if (!PaintSurface(changed)) return CCompositor::Instance().RequestRender();
+        // Without memory for the surface the view stays dirty, to be drawn on a later pass. One larger than any
+        // surface never gets one, so it is drawn once as a surface without pixels would be: it shows nothing.
+        if (!PaintSurface(changed)) {
+            if (FitsSurface()) return CCompositor::Instance().RequestRender();
+            DropContent();
+            changed.reset();
+        }
     } else {
         // A container that shows the colour it showed, or nothing as before, has nothing to compose again.
         if (rendered_ && !surface_ && plainColor_ == backColor_) changed = SkIRect{};
@@ -185,48 +182,68 @@ void CView::RenderContent() {
 bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     plainColor_ = 0;
     contentOpaque_ = false;
-    std::optional<SkIRect> before;
-    const bool copiesImage = CopiesImage();
-    // A new surface for a picture that it copies starts as that copy, so it is not cleared first.
-    const bool copied = !surface_ && copiesImage;
-    if (!surface_) {
-        surface_ = CreateSurface(width_, height_, copiesImage ? image_ : nullptr);
-        if (!surface_) {
-            rendered_ = false;
-            return false;
-        }
-    } else {
-        before = surface_->InkBounds();
-        if (!noClear_ && !IsOpaqueColor(backColor_) && !PaintsEveryPixel()) surface_->Clear();
+    const std::optional<SkIRect> before = surface_ ? surface_->InkBounds() : std::nullopt;
+    bool copied = false;
+    if (!StartSurface(copied)) {
+        rendered_ = false;
+        return false;
     }
+    DrawContent(copied);
+    contentOpaque_ = IsContentOpaque();
+    surface_->bitmap.setIsOpaque(contentOpaque_);
+    changed = UpdateInk(before);
+    return true;
+}
 
+// A new surface for a picture that it copies starts as that copy, and is not cleared first (`copied`). One that is
+// kept is cleared unless what is drawn next covers every pixel or the view keeps what it drew before.
+bool CView::StartSurface(bool& copied) {
+    if (surface_) {
+        if (!noClear_ && !IsOpaqueColor(backColor_) && !PaintsEveryPixel()) surface_->Clear();
+        return true;
+    }
+    const bool copiesImage = CopiesImage();
+    surface_ = CreateSurface(width_, height_, copiesImage ? image_ : nullptr);
+    copied = surface_ && copiesImage;
+    return surface_ != nullptr;
+}
+
+void CView::DrawContent(bool copied) {
     SkCanvas& canvas = surface_->canvas;
     canvas.save();
     if (scale_ != 1.0f) canvas.scale(scale_, scale_);
     if (backColor_ != 0) canvas.drawPaint(PaintOf(backColor_));
-    if (copiesImage) {
+    if (CopiesImage()) {
         if (!copied) surface_->bitmap.copyPixelsFrom(image_->getPixels(), image_->getSize());
     } else if (showImage_ && image_) {
         canvas.drawBitmapRect(*image_, nullptr, SkRect::MakeWH(width_, height_));
     }
-    const bool drawsOver = controller_ && controller_->DrawsContent();
-    if (drawsOver) controller_->Draw(canvas);
+    if (ControllerDraws()) controller_->Draw(canvas);
     canvas.restore();
+}
 
-    // Scanning a whole-screen picture for a clear pixel costs more than the copy, and an opaque picture that fills
-    // the surface with nothing drawn over it leaves none.
-    contentOpaque_ = opaque_ || IsOpaqueColor(backColor_) || (PaintsEveryPixel() && !drawsOver) ||
-                     HasOnlyOpaquePixels(surface_->bitmap);
-    surface_->bitmap.setIsOpaque(contentOpaque_);
-    // Pixels that are clear before and after show no change, so only the ink's rectangles are composed again. A
-    // colour filter may have given clear pixels a colour, so under one the next paint must compose all of the view.
+// Scanning a whole-screen picture for a clear pixel costs more than the copy, and an opaque picture that fills the
+// surface with nothing drawn over it leaves none; only other content is scanned.
+bool CView::IsContentOpaque() const {
+    if (opaque_ || IsOpaqueColor(backColor_) || (PaintsEveryPixel() && !ControllerDraws())) return true;
+    return HasOnlyOpaquePixels(surface_->bitmap);
+}
+
+// Pixels that are clear before and after show no change, so only the ink's rectangles are composed again: the part
+// that changed, or none for all of the view. A colour filter may have given clear pixels a colour, so under one the
+// next paint must compose all of the view; an opaque surface has no clear pixels to leave out.
+std::optional<SkIRect> CView::UpdateInk(const std::optional<SkIRect>& before) {
     if (contentOpaque_ || useColorMatrix_) {
         surface_->ForgetInk();
-    } else if (surface_->MeasureInk() && before) {
-        changed = Join(*before, *surface_->InkBounds());
+        return std::nullopt;
     }
-    return true;
+    if (!surface_->MeasureInk() || !before) return std::nullopt;
+    return Join(*before, *surface_->InkBounds());
 }
+
+bool CView::ControllerDraws() const { return controller_ && controller_->DrawsContent(); }
+
+bool CView::FitsSurface() const { return width_ <= SkBitmap::kMaxSide && height_ <= SkBitmap::kMaxSide; }
 
 // An opaque picture drawn over all of the surface leaves nothing of what was there.
 bool CView::PaintsEveryPixel() const { return showImage_ && image_ && image_->isOpaque() && scale_ == 1.0f; }

@@ -56,12 +56,24 @@ SkPath& PathOf(void* context) { return *static_cast<SkPath*>(context); }
 
 SkGlyphCache::SkGlyphCache(uint32_t typefaceId, float textSize)
     : typefaceId_(typefaceId), textSize_(textSize), typeface_(SkTypeface::Find(typefaceId)) {
-    if (typeface_ == nullptr || typeface_->face() == nullptr || typeface_->face()->units_per_EM == 0) return;
-    const FT_Face face = typeface_->face();
-    const float scale = textSize / face->units_per_EM;
+    ReadMetrics();
+}
+
+// A font that could not be read is asked again the next time its metrics are wanted.
+void SkGlyphCache::ReadMetrics() const {
+    const uint64_t refused = SkTypeface::RefusedReads();
+    const FT_Face face = typeface_ ? typeface_->face() : nullptr;
+    metricsPending_ = face == nullptr && SkTypeface::RefusedReads() != refused;
+    if (face == nullptr || face->units_per_EM == 0) return;
+    const float scale = textSize_ / face->units_per_EM;
     metrics_.ascent = -face->ascender * scale;
     metrics_.descent = -face->descender * scale;
     metrics_.leading = std::max(0, face->height - face->ascender + face->descender) * scale;
+}
+
+const SkPaint::FontMetrics& SkGlyphCache::fontMetrics() const {
+    if (metricsPending_) ReadMetrics();
+    return metrics_;
 }
 
 SkGlyphCache& SkGlyphCache::For(const SkPaint& paint) {
@@ -84,7 +96,11 @@ const SkGlyph& SkGlyphCache::getUnicharMetrics(char32_t character) {
     for (const Entry* entry = bucket.get(); entry != nullptr; entry = entry->next.get()) {
         if (entry->character == character) return entry->glyph;
     }
-    bucket.reset(new Entry{character, render(character), std::move(bucket)});
+    // A font that could not be read just now may have the character the next time, so that glyph is not kept.
+    const uint64_t refused = SkTypeface::RefusedReads();
+    SkGlyph glyph = render(character);
+    if (SkTypeface::RefusedReads() != refused) return uncached_ = std::move(glyph);
+    bucket.reset(new Entry{character, std::move(glyph), std::move(bucket)});
     return bucket->glyph;
 }
 

@@ -25,11 +25,12 @@ public:
     // Frees every cache.
     static void Purge();
 
-    // Control characters are blank and have no width.
+    // Control characters are blank and have no width. The glyph stays valid until the next call, or longer unless a
+    // font could not be read for it.
     const SkGlyph& getUnicharMetrics(char32_t character);
     // The unhinted outline, for text that is rotated or scaled.
     SkPath getUnicharPath(char32_t character) const;
-    const SkPaint::FontMetrics& fontMetrics() const { return metrics_; }
+    const SkPaint::FontMetrics& fontMetrics() const;
 
 private:
     struct Entry {
@@ -40,12 +41,15 @@ private:
 
     SkGlyphCache(uint32_t typefaceId, float textSize);
     SkGlyph render(char32_t character) const;
+    void ReadMetrics() const;
 
     uint32_t typefaceId_;
     float textSize_;
     const SkTypeface* typeface_;
-    SkPaint::FontMetrics metrics_;
+    mutable SkPaint::FontMetrics metrics_;
+    mutable bool metricsPending_ = false;  // the font could not be read for them
     std::array<std::unique_ptr<Entry>, 256> buckets_;
+    SkGlyph uncached_;  // the last glyph that is not kept, valid until the next lookup
 };
 
 // Takes the first character off a text that is not empty. A surrogate pair is one character.

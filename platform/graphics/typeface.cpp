@@ -13,6 +13,7 @@ namespace {
 std::vector<const SkTypeface*> gLoadedTypefaces;
 const SkTypeface* gBuiltInTypeface = nullptr;
 uint32_t gLastTypefaceId = 0;
+uint64_t gRefusedReads = 0;
 
 bool HasGlyph(const SkTypeface* typeface, char32_t character) {
     return typeface != nullptr && typeface->face() != nullptr && FT_Get_Char_Index(typeface->face(), character) != 0;
@@ -62,11 +63,20 @@ std::unique_ptr<SkTypeface> SkTypeface::CreateDeferred(Reader reader, void* cont
 
 // Reading a deferred face needs no purge of the glyph caches, which may be holding glyphs just then: none can have
 // recorded a character as missing while the face was unread, since providerOf() reads each unread face in its way
-// before it passes on to the next.
+// before it passes on to the next, and the caches keep no glyph that was looked up while a read was refused.
+// A refused read is tried again when a character next needs the face: a shortage passes.
 FT_Face SkTypeface::face() const {
-    if (const Reader reader = std::exchange(reader_, nullptr)) face_ = OpenFace(reader(readerContext_));
+    if (face_ != nullptr || reader_ == nullptr) return face_;
+    face_ = OpenFace(reader_(readerContext_));
+    if (face_ != nullptr) {
+        reader_ = nullptr;
+    } else {
+        ++gRefusedReads;
+    }
     return face_;
 }
+
+uint64_t SkTypeface::RefusedReads() { return gRefusedReads; }
 
 const SkTypeface* SkTypeface::BuiltIn() {
     if (gBuiltInTypeface != nullptr) return gBuiltInTypeface;

@@ -26,8 +26,11 @@ public:
     ~SkTypeface();
 
     uint32_t id() const { return id_; }
-    // Reads a deferred font on the first call; null when its bytes could not be had or are no font.
+    // Reads a deferred font on the first call, and again on the next while that fails; null when its bytes could not
+    // be had or are no font.
     FT_FaceRec_* face() const;
+    // How many reads of deferred fonts failed so far. A glyph looked up while this grew may come from another font.
+    static uint64_t RefusedReads();
     // The typeface that draws `character` for this one: itself, unless only another has it.
     const SkTypeface& providerOf(char32_t character) const;
 

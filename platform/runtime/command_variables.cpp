@@ -6,9 +6,11 @@
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/boot_hooks.h"
 #include "platform/uefi/private/boot_variables.h"
+#include "platform/uefi/private/flash.h"
 #include "platform/uefi/private/hdd_security.h"
 #include "platform/uefi/private/password_record.h"
 #include "platform/uefi/private/security_services.h"
+#include "platform/uefi/private/setup_variable.h"
 #include "platform/uefi/private/variable_indexes.h"
 
 namespace {
@@ -34,11 +36,23 @@ constexpr CommandVariable kCommandVariables[] = {
     {u"DrvHealthCtrlCnt", &DrvHealthCtrlCntGuid, kVariableBs},
     {u"IDESecDev", &IdeSecDevGuid, kVariableBs},
     {u"SecureVarPresent", &SecureBootSetupGuid, kVariableBs},
+    // What the platform or a factory tool leaves for the firmware: a forced password prompt, the update server and
+    // capsule, the orders that loading the defaults gives, the TPM's banks, a forced CSM.
+    {u"CheckUserPSW", &CheckUserPswGuid, kVariableNvBs},
+    {u"FTMActiveFlag", &GuiVariableGuid, kVariableNvBs},
+    {u"FwUpdCapGuid", &FwUpdCapVariableGuid, kVariableNvBs},
+    {u"DefaultDriverOrder", &DefaultDriverOrderGuid, kVariableBs},
+    {u"DefaultLegacyDevOrder", &DefaultLegacyDevOrderGuid, kVariableBs},
+    {u"PCRBitmap", &PcrBitmapGuid, kVariableNvBs},
+    {u"ForceCsmEnable", &SetupVariableGuid, kVariableNvBs},
+    // The board's drive passwords: one planted on a drive without a password would lock it.
+    {kDriveLockRecordPrefix, &DriveLockGuid, kVariableNvBs, /*isPrefix=*/true},
 };
 
-bool SameName(const char16_t* left, const char16_t* right) {
-    while (*left != 0 && *left == *right) ++left, ++right;
-    return *left == *right;
+bool NameMatches(const CommandVariable& variable, const char16_t* name) {
+    const char16_t* expected = variable.name;
+    while (*expected != 0 && *expected == *name) ++expected, ++name;
+    return *expected == 0 && (variable.isPrefix || *name == 0);
 }
 
 }  // namespace
@@ -47,7 +61,7 @@ std::span<const CommandVariable> CommandVariables() { return kCommandVariables; 
 
 const CommandVariable* FindCommandVariable(const char16_t* name, const EFI_GUID& vendor) {
     const auto found = std::ranges::find_if(kCommandVariables, [&](const CommandVariable& variable) {
-        return *variable.vendor == vendor && SameName(variable.name, name);
+        return *variable.vendor == vendor && NameMatches(variable, name);
     });
     return found == std::end(kCommandVariables) ? nullptr : found;
 }

@@ -1,4 +1,5 @@
-// The variables that firmware reads as commands or as its own state, and the attributes that firmware gives them.
+// The variables that firmware reads as commands, as its own state or as a setting that decides what the machine does,
+// and the attributes that firmware gives them.
 //
 // Firmware writes each of these with boot-service access only, so that the operating system can neither read nor
 // write them. One with runtime access, or with any other attributes, was made by someone else: taken as it is, it
@@ -14,6 +15,8 @@ struct CommandVariable {
     const char16_t* name;
     const EFI_GUID* vendor;
     uint32_t attributes;
+    // The name only begins so, and what follows tells one record from another, such as a drive's.
+    bool isPrefix = false;
 };
 
 std::span<const CommandVariable> CommandVariables();

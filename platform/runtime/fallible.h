@@ -113,19 +113,26 @@ template <Container C>
     }
 }
 
+// An element from its constructor's arguments, or from its members' where it is an aggregate: not every compiler
+// builds an aggregate from parentheses.
+template <typename T, typename... Args>
+T Make(Args&&... args) {
+    if constexpr (std::is_constructible_v<T, Args...>) {
+        return T(std::forward<Args>(args)...);
+    } else {
+        return T{std::forward<Args>(args)...};
+    }
+}
+
 }  // namespace fallible
 
 // A vector's emplace_back. A string appends one character or a string_view's worth, which may lie in the string itself.
 template <fallible::Container C, typename... Args>
 [[nodiscard]] bool TryAppend(C& container, Args&&... args) {
     if constexpr (fallible::Vector<C>) {
-        if (container.size() < container.capacity()) {
-            container.emplace_back(std::forward<Args>(args)...);
-            return true;
-        }
         if (container.size() == container.max_size()) return false;
         // The arguments may refer into the container, which growing moves.
-        typename C::value_type element(std::forward<Args>(args)...);
+        typename C::value_type element = fallible::Make<typename C::value_type>(std::forward<Args>(args)...);
         if (!fallible::Grow(container, container.size() + 1)) return false;
         container.push_back(std::move(element));
         return true;
@@ -179,5 +186,5 @@ requires(!std::is_array_v<T>) std::unique_ptr<T> TryMakeUnique(Args&&... args) {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned objects take another operator new");
     void* memory = TryAllocate(sizeof(T));
     if (!memory) return nullptr;
-    return std::unique_ptr<T>(::new (memory) T(std::forward<Args>(args)...));
+    return std::unique_ptr<T>(::new (memory) T(fallible::Make<T>(std::forward<Args>(args)...)));
 }

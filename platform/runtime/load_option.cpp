@@ -1,6 +1,7 @@
 #include "platform/runtime/load_option.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/device_path.h"
@@ -62,8 +63,10 @@ std::optional<std::vector<LoadOptionVariable>> ListLoadOptions(std::u16string_vi
         return (first.name == CanonicalName(prefix, first.number)) >
                (second.name == CanonicalName(prefix, second.number));
     });
-    const auto [end, last] = std::ranges::unique(options, {}, &LoadOptionVariable::number);
-    options.erase(end, last);
+    const auto sameNumber = [](const LoadOptionVariable& first, const LoadOptionVariable& second) {
+        return first.number == second.number;
+    };
+    options.erase(std::unique(options.begin(), options.end(), sameNumber), options.end());
     return options;
 }
 
@@ -84,6 +87,17 @@ std::optional<std::u16string> LoadOptionVariableName(std::u16string_view prefix,
     if (!options) return std::nullopt;
     for (LoadOptionVariable& option : *options) {
         if (option.number == number) return std::move(option.name);
+    }
+    return name;
+}
+
+std::optional<std::u16string> LoadOptionNames::Of(uint16_t number) {
+    std::u16string name = CanonicalName(prefix_, number);
+    if (VariableExists(name.c_str(), EFI_GLOBAL_VARIABLE)) return name;
+    if (!std::exchange(walked_, true)) options_ = ListLoadOptions(prefix_);
+    if (!options_) return std::nullopt;
+    for (const LoadOptionVariable& option : *options_) {
+        if (option.number == number) return option.name;
     }
     return name;
 }

@@ -45,5 +45,18 @@ std::optional<std::vector<uint16_t>> ListLoadOptionNumbers(std::u16string_view p
 // The name under which option `number` is stored; the usual capital spelling when there is none. Nothing when the
 // store had to be searched and could not be listed whole.
 std::optional<std::u16string> LoadOptionVariableName(std::u16string_view prefix, uint16_t number);
+// The names of many options, as LoadOptionVariableName gives them, with the store walked once at most: where one walk
+// could not list it whole, the next would not either.
+class LoadOptionNames {
+public:
+    explicit LoadOptionNames(std::u16string_view prefix) : prefix_(prefix) {}
+    std::optional<std::u16string> Of(uint16_t number);
+
+private:
+    std::u16string_view prefix_;
+    bool walked_ = false;
+    std::optional<std::vector<LoadOptionVariable>> options_;
+};
+
 // The usual name, for writing a new option.
 std::u16string BootOptionVariableName(uint16_t number);

@@ -26,6 +26,10 @@ void WipeMemory(void* memory, size_t size) {
 
 PoolBuffer PoolBuffer::Allocate(size_t size) { return size == 0 ? PoolBuffer() : Adopt(PoolAllocZero(size), size); }
 
+PoolBuffer PoolBuffer::AllocateUncleared(size_t size) {
+    return size == 0 ? PoolBuffer() : Adopt(PoolAlloc(size), size);
+}
+
 PoolBuffer PoolBuffer::Copy(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return {};
     PoolBuffer copy = Adopt(PoolAlloc(bytes.size()), bytes.size());

@@ -36,6 +36,8 @@ public:
 
     // Zero-filled.
     static PoolBuffer Allocate(size_t size);
+    // For bytes that are about to be written over, where clearing a large block first would only cost time.
+    static PoolBuffer AllocateUncleared(size_t size);
     static PoolBuffer Copy(std::span<const uint8_t> bytes);
     // Takes over memory that a protocol allocated for its caller.
     static PoolBuffer Adopt(void* memory, size_t size);

@@ -85,16 +85,18 @@ void AppendInteger(std::u16string& out, char16_t directive, const FormatArgument
     }
 }
 
-void AppendArgument(std::u16string& out, char16_t directive, const FormatArgument& argument, Padding padding) {
+void AppendArgument(std::u16string& out, char16_t directive, const FormatArgument& argument, Padding padding,
+                    size_t longestText) {
+    const size_t length = std::min(argument.size, longestText);
     const bool wantsText = directive == 's' || directive == 'S' || directive == 'a';
     switch (argument.kind) {
     case Kind::Signed:
     case Kind::Unsigned: AppendInteger(out, directive, argument, padding); break;
     case Kind::Ascii:
-        if (wantsText) out += Widen({static_cast<const char*>(argument.data), argument.size});
+        if (wantsText) out += Widen({static_cast<const char*>(argument.data), length});
         break;
     case Kind::Utf16:
-        if (wantsText) out += std::u16string_view(static_cast<const char16_t*>(argument.data), argument.size);
+        if (wantsText) out += std::u16string_view(static_cast<const char16_t*>(argument.data), length);
         break;
     case Kind::Guid:
         if (AsciiLower(directive) == 'g' && argument.data) {
@@ -104,9 +106,8 @@ void AppendArgument(std::u16string& out, char16_t directive, const FormatArgumen
     }
 }
 
-}  // namespace
-
-std::u16string FormatTextV(std::u16string_view format, std::span<const FormatArgument> arguments) {
+// Each text argument is cut to longestText characters.
+std::u16string FormatWithin(std::u16string_view format, std::span<const FormatArgument> arguments, size_t longestText) {
     constexpr std::u16string_view kDirectives = u"diuxXprcsSagG";
     const auto peek = [&] { return format.empty() ? u'\0' : format.front(); };
     const auto take = [&] {
@@ -136,14 +137,24 @@ std::u16string FormatTextV(std::u16string_view format, std::span<const FormatArg
         while (accept('l')) continue;
         const char16_t directive = take();
         if (kDirectives.find(directive) != kDirectives.npos && next != arguments.end()) {
-            AppendArgument(out, directive, *next++, padding);
+            AppendArgument(out, directive, *next++, padding, longestText);
         }
     }
     return out;
 }
 
+}  // namespace
+
+std::u16string FormatTextV(std::u16string_view format, std::span<const FormatArgument> arguments) {
+    return FormatWithin(format, arguments, SIZE_MAX);
+}
+
 std::string FormatAsciiV(std::string_view format, std::span<const FormatArgument> arguments) {
     return Narrow(FormatTextV(Widen(format), arguments));
+}
+
+void DebugPrintV(std::string_view format, std::span<const FormatArgument> arguments) {
+    DebugWrite(Narrow(FormatWithin(Widen(format), arguments, kLongestDebugText)).c_str());
 }
 
 void DebugWrite(const char* text) {

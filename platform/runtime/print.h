@@ -64,7 +64,12 @@ const char* StatusToName(EFI_STATUS status);
 // Sends a text through the platform's status-code channel; without one it is dropped.
 void DebugWrite(const char* text);
 
+// Debug lines carry outside texts (a server's header, another driver's name) of any length: each text is cut to
+// kLongestDebugText characters, so that a line costs little memory and cannot halt the machine for it.
+constexpr size_t kLongestDebugText = 256;
+void DebugPrintV(std::string_view format, std::span<const FormatArgument> arguments);
+
 template <typename... Arguments>
 void DebugPrint(std::string_view format, const Arguments&... arguments) {
-    DebugWrite(FormatAscii(format, arguments...).c_str());
+    DebugPrintV(format, std::array<FormatArgument, sizeof...(Arguments)>{FormatArgument(arguments)...});
 }

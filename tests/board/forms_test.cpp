@@ -21,6 +21,7 @@
 #include "platform/runtime/print.h"
 #include "platform/runtime/text.h"
 #include "platform/uefi/private/setup_services.h"
+#include "platform/uefi/private/variable_indexes.h"
 #include "platform/uefi/protocols/hii_database.h"
 #include "tests/sim/machine.h"
 
@@ -229,11 +230,77 @@ TEST_F(BoardFormsTest, LoadingTheDefaultsGivesTheFirstValuesBack) {
     }
 }
 
+// Earlier versions stored the settings where the operating system could change them behind the administrator's
+// password; and a volatile variable with runtime access that outlived the reset is one that the system made.
+TEST_F(BoardFormsTest, SettingsWithinTheSystemsReachAreTakenOutOfItWithTheirValuesKept) {
+    const FormVariable* settings[] = {&forms::kSetup,   &forms::kTuning,          &forms::kNetwork,
+                                      &forms::kFans,    &forms::kSecureBootSetup, &forms::kClocks,
+                                      &forms::kDevices, &forms::kMonitor,         &forms::kTpmState};
+    machine.PowerOn(Boot::BoardOnly);
+    const auto plant = [&](const FormVariable& variable) {
+        sim::Variable& stored = *machine.nvram.Find(variable.name, variable.guid);
+        stored.attributes = kVariableNvBsRt;
+        stored.data.back() ^= 0x5A;
+        return stored.data;
+    };
+    std::vector<sim::Bytes> planted;
+    for (const FormVariable* variable : settings) planted.push_back(plant(*variable));
+    plant(forms::kBoardItems);
+    machine.nvram.Set(u"StdDefaults", DefaultsVariableGuid, {1, 2, 3}, kVariableNvBsRt);
+    machine.PowerOn(Boot::BoardOnly);
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        const sim::Variable* stored = machine.nvram.Find(settings[i]->name, settings[i]->guid);
+        ASSERT_TRUE(stored) << Narrow(settings[i]->name);
+        EXPECT_EQ(stored->attributes, kVariableNvBs) << Narrow(settings[i]->name);
+        EXPECT_EQ(stored->data, planted[i]) << Narrow(settings[i]->name);
+        EXPECT_EQ(machine.nvram.GetVariableAtRuntime(settings[i]->name, settings[i]->guid), std::nullopt);
+    }
+    const sim::Variable* items = machine.nvram.Find(forms::kBoardItems.name);
+    EXPECT_EQ(items->attributes, kVariableBs);
+    EXPECT_EQ(items->data, sim::Bytes(forms::kBoardItems.firstValue.begin(), forms::kBoardItems.firstValue.end()));
+    EXPECT_EQ(machine.nvram.Find(u"StdDefaults")->attributes, kVariableBs);
+
+    // Should the new one not take, the old one stays as it was rather than be lost.
+    plant(forms::kSetup);
+    const sim::Bytes setup = machine.nvram.Find(u"Setup")->data;
+    size_t writes = 0;
+    machine.nvram.beforeWrite = [&](std::u16string_view name) -> EFI_STATUS {
+        return name == u"Setup" && ++writes == 2 ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
+    };
+    machine.PowerOn(Boot::BoardOnly);
+    EXPECT_EQ(machine.nvram.Find(u"Setup")->data, setup);
+    machine.nvram.StopFailing();
+    machine.PowerOn(Boot::BoardOnly);
+    EXPECT_EQ(machine.nvram.Find(u"Setup")->attributes, kVariableNvBs);
+}
+
 TEST_F(BoardFormsTest, AFailedWriteOfAServedVariableIsReported) {
     EnterSetup();
     Change(forms::STR_AUDIO_CONTROLLER, 0);
     machine.nvram.FailWrites(u"DeviceSettings");
     EXPECT_TRUE(EFI_ERROR(WriteAllSetupVariables()));
+}
+
+// A setting that cannot be read is not taken for absent: the board does not seed it again, setup shows no default in
+// its place and offers it for no change, and a save leaves it as it is stored.
+TEST_F(BoardFormsTest, ASettingThatCannotBeReadIsNeitherSeededNorSavedOver) {
+    EnterSetup();
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.startInEasyMode = 0; });
+    machine.SetVariable(u"Timeout", EFI_GLOBAL_VARIABLE, uint16_t{7});
+    const struct {
+        const char16_t* name;
+        EFI_STRING_ID prompt;
+    } settings[] = {{u"Setup", forms::STR_FAST_BOOT}, {u"Timeout", forms::STR_POST_DELAY}};
+    for (const auto& [name, prompt] : settings) {
+        SCOPED_TRACE(sim::ToUtf8(name));
+        const sim::Bytes stored = machine.VariableBytes(name);
+        machine.nvram.FailReads(name);
+        EnterSetup();
+        EXPECT_EQ(State(prompt), COND_GRAYOUT);
+        machine.nvram.StopFailing();
+        EXPECT_EQ(WriteAllSetupVariables(), EFI_SUCCESS);
+        EXPECT_EQ(machine.VariableBytes(name), stored);
+    }
 }
 
 TEST_F(BoardFormsTest, CallbacksKeepTheTuningSound) {

@@ -12,8 +12,8 @@
 
 namespace {
 
-// A board has far less memory than the simulated pool, and a reader must cope with being refused.
-constexpr size_t kLargestBlock = size_t{256} << 20;
+// Larger blocks that an input declares keep what the host gives them, which is mostly untouched pages.
+constexpr size_t kLargestFilledBlock = size_t{64} << 10;
 
 const fuzz::Target* gTarget = nullptr;
 sim::Machine* gMachine = nullptr;
@@ -21,9 +21,16 @@ sim::Machine* gMachine = nullptr;
 void WriteSeeds(const std::string& folder) {
     int number = 0;
     for (const fuzz::Bytes& seed : gTarget->seeds()) {
+        const fuzz::Bytes input = fuzz::SeedInput(*gTarget, seed);
         std::ofstream(folder + "/seed-" + std::to_string(number++), std::ios::binary)
-            .write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+            .write(reinterpret_cast<const char*>(input.data()), static_cast<std::streamsize>(input.size()));
     }
+}
+
+// A halt is what the fuzzer looks for, so it stops where the allocation that halts was made.
+void StopAtHalt(size_t size) {
+    std::fprintf(stderr, "The pool refused %zu bytes to an allocation that halts the machine\n", size);
+    std::abort();
 }
 
 }  // namespace
@@ -41,8 +48,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         _exit(0);
     });
     gMachine = new sim::Machine;
-    gMachine->PowerOn(gTarget->boot);
-    gMachine->pool.FailLargerThan(kLargestBlock);
+    fuzz::PowerOn(*gTarget, *gMachine);
+    gMachine->pool.FailLargerThan(fuzz::kLargestBlock);
+    gMachine->pool.onHalt = StopAtHalt;
+    gMachine->pool.FillFreshBlocksUpTo(kLargestFilledBlock);
     // Some seeds are built by the machine's own servers.
     if (*argc == 3 && std::string((*argv)[1]) == "--write-seeds") {
         WriteSeeds((*argv)[2]);
@@ -53,7 +62,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    gTarget->run(*gMachine, {data, size});
+    if (!fuzz::RunInput(*gTarget, *gMachine, {data, size})) {
+        std::fprintf(stderr, "The machine halted\n");
+        std::abort();
+    }
     // What the machine records for tests would otherwise grow with every input.
     gMachine->log.text.clear();
     gMachine->log.codes.clear();

@@ -30,6 +30,37 @@ const Target* FindTarget(std::string_view name) {
     return nullptr;
 }
 
+size_t LargestBlockFor(std::span<const uint8_t> input) {
+    const size_t choice = input.empty() ? 0 : input[0];
+    return choice == 0 ? kLargestBlock : kSmallestShortage + (choice - 1) * (choice - 1) * kShortageStep;
+}
+
+std::span<const uint8_t> ReadInput(std::span<const uint8_t> input) { return input.empty() ? input : input.subspan(1); }
+
+Bytes Unshort(std::span<const uint8_t> bytes) {
+    Bytes input{0};
+    input.insert(input.end(), bytes.begin(), bytes.end());
+    return input;
+}
+
+Bytes SeedInput(const Target& target, const Bytes& seed) { return target.underShortage ? Unshort(seed) : seed; }
+
+void PowerOn(const Target& target, sim::Machine& machine) {
+    machine.PowerOn(target.boot);
+    if (target.prepare) target.prepare(machine);
+}
+
+bool RunInput(const Target& target, sim::Machine& machine, std::span<const uint8_t> input) {
+    if (!target.underShortage) {
+        target.run(machine, input);
+        return !machine.IsHalted();
+    }
+    machine.pool.FailLargerThan(LargestBlockFor(input));
+    target.run(machine, ReadInput(input));
+    machine.pool.FailLargerThan(kLargestBlock);
+    return !machine.IsHalted();
+}
+
 std::vector<std::span<const uint8_t>> SplitParts(std::span<const uint8_t> input) {
     std::vector<std::span<const uint8_t>> parts;
     ByteReader in(input);

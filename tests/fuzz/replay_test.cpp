@@ -34,13 +34,18 @@ class FuzzReplay : public sim::MachineTest, public testing::WithParamInterface<s
 
 TEST_P(FuzzReplay, SeedsAndPastFaultsAreReadOrRefused) {
     const fuzz::Target& target = *fuzz::FindTarget(GetParam());
-    machine.PowerOn(target.boot);
+    fuzz::PowerOn(target, machine);
+    const auto run = [&](const Bytes& input) {
+        if (fuzz::RunInput(target, machine, input)) return;
+        ADD_FAILURE() << "The machine halted";
+        fuzz::PowerOn(target, machine);
+    };
     const std::vector<Bytes> seeds = target.seeds();
     EXPECT_FALSE(seeds.empty());
-    for (const Bytes& seed : seeds) target.run(machine, seed);
+    for (const Bytes& seed : seeds) run(fuzz::SeedInput(target, seed));
     for (const auto& [file, input] : Regressions(target.name)) {
         SCOPED_TRACE(file);
-        target.run(machine, input);
+        run(input);
     }
 }
 

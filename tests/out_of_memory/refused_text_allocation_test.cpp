@@ -1,49 +1,22 @@
 // The text-mode setup while one allocation fails, for each allocation in turn: the board's forms are read, a setting
 // is changed on its page, another page is opened and left, and F10 saves. Nothing may halt, and a setting is either
 // saved or reported as not saved.
-#include "tests/engine/textui/browser_fixture.h"
-#include "tests/out_of_memory/refusal_walk.h"
+#include "tests/out_of_memory/text_walk.h"
 
 namespace {
 
 // At most this many allocations are refused, spread evenly when the walk has more.
 constexpr size_t kSamples = 1100;
 
-class RefusedTextAllocationTest : public BrowserTest, public testing::WithParamInterface<size_t> {
+class RefusedTextAllocationTest : public refusal::TextWalk, public testing::WithParamInterface<size_t> {
 protected:
-    struct Outcome {
-        size_t attempts = 0;
-        bool changeShown = false;
-        bool leftAfterSaving = false;
-    };
-
-    // Refuses the allocation that comes `refused` allocations after the browser is asked for, if any.
-    Outcome Walk(std::optional<size_t> refused) {
-        refusal::CountedRun run(machine.pool, refused);
-        Outcome outcome;
-        mayRunShort = true;
-        Open("Boot");
-        machine.Press(u'+');
-        // Fast Boot shows its devices once it is on.
-        outcome.changeShown = machine.Shows("Devices at Fast Boot");
-        machine.Press({Key::Down, Key::Enter, Key::Escape});
-        machine.Press({Key::F10, Key::Enter});
-        outcome.leftAfterSaving = machine.Finished() && !machine.Shows("could not be saved");
-        // A box that says the save failed is closed, and the browser left without saving.
-        machine.Press({Key::Enter, Key::Escape, Key::Enter});
-        outcome.attempts = run.End();
-        return outcome;
-    }
-
-    SETUP_DATA StoredSetup() { return machine.Variable<SETUP_DATA>(u"Setup"); }
-
     // The allocations of a walk in which none is refused, counted once for the process on a machine of its own.
     static void SetUpTestSuite() {
         struct Baseline : RefusedTextAllocationTest {
             void TestBody() override {}
         } baseline;
         baseline.SetUp();
-        const Outcome outcome = baseline.Walk(std::nullopt);
+        const Outcome outcome = baseline.Walk(baseline.machine.pool, std::nullopt);
         EXPECT_TRUE(outcome.changeShown && outcome.leftAfterSaving);
         EXPECT_EQ(baseline.StoredSetup().fastBoot, 1);
         walkLength_ = outcome.attempts;
@@ -61,7 +34,7 @@ TEST_P(RefusedTextAllocationTest, NothingHaltsAndNoSettingIsPassedForSaved) {
     if (!refused) GTEST_SKIP() << "the walk has only " << length << " allocations";
     const SETUP_DATA before = StoredSetup();
 
-    const Outcome outcome = Walk(refused);
+    const Outcome outcome = Walk(machine.pool, refused);
     EXPECT_FALSE(machine.IsHalted()) << "allocation " << *refused << " of " << length;
     const SETUP_DATA stored = StoredSetup();
     refusal::ExpectOnlyFastBootTurnedOn(before, stored, *refused);

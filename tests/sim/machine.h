@@ -20,6 +20,7 @@
 #include "tests/sim/firmware/images.h"
 #include "tests/sim/firmware/nvram.h"
 #include "tests/sim/firmware/pool.h"
+#include "tests/sim/firmware/read_refusals.h"
 #include "tests/sim/firmware/rtc.h"
 #include "tests/sim/firmware/status_log.h"
 #include "tests/sim/firmware/tables.h"
@@ -47,6 +48,7 @@ public:
 
     Processor processor;
     Pool pool;
+    ReadRefusals reads;
     Events events;
     Handles handles;
     Images images;

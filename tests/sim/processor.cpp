@@ -3,6 +3,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <stdexcept>
 #include <utility>
@@ -32,7 +33,7 @@ void SetHangTimer(time_t seconds) {
 
 }  // namespace
 
-Processor::Processor() {
+Processor::Processor() : freeSpins_(kFreeSpins), spinTime_(kSpinTime) {
     std::signal(SIGVTALRM, CheckForHang);
     SetHangTimer(kHangSeconds);
 }
@@ -111,11 +112,11 @@ void Processor::Idle() {
 }
 
 void Processor::Stall(Duration duration) {
-    const Duration end = now_ + duration;
     if (!InFirmware()) {
         GuardTestStack(duration);
-        return Advance(end);
+        return Advance(now_ + duration);
     }
+    const Duration end = now_ + std::max(duration, shortestStall_);
     while (now_ < end) {
         if (now_ >= goal_.deadline || (goal_.reached && goal_.reached())) fiber_.Yield();
         Advance(std::min(end, goal_.deadline));
@@ -123,9 +124,9 @@ void Processor::Stall(Duration duration) {
 }
 
 void Processor::Spin() {
-    if (++spins_ <= kFreeSpins) return;
-    Stall(kSpinTime);
-    spins_ = kFreeSpins;
+    if (++spins_ <= freeSpins_) return;
+    Stall(spinTime_);
+    spins_ = freeSpins_;
 }
 
 void Processor::NoteInput() {

@@ -36,6 +36,14 @@ public:
     void Stall(Duration duration);
     // The firmware read a clock or a register. That is free, unless it does nothing else.
     void Spin();
+    // How many reads in a row are free, and what each costs after them. A fuzzer raises the cost, so that a wait for a
+    // timeout that only reads the time ends in a few passes.
+    void SetSpinCost(int freeSpins, Duration duration) {
+        freeSpins_ = freeSpins;
+        spinTime_ = duration;
+    }
+    // A stall of the firmware lasts at least this long, as a stall may: a fuzzer raises it for the same reason.
+    void SetShortestStall(Duration duration) { shortestStall_ = duration; }
     // The firmware did something that shows it has not settled yet.
     void NoteProgress() { quietPolls_ = 0; }
     void NoteInput();
@@ -62,6 +70,9 @@ private:
     int quietPolls_ = 0;
     int pollsAtDeadline_ = 0;
     int spins_ = 0;
+    int freeSpins_;
+    Duration spinTime_;
+    Duration shortestStall_{};
     bool drewFrame_ = false;
     volatile bool alive_ = true;
 };

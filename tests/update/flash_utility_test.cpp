@@ -1,6 +1,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "gui/setup/drives/drive_files.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/toolkit/application.h"
 #include "platform/uefi/protocols/console_control.h"
@@ -223,6 +224,34 @@ TEST_F(FlashUtilityTest, AFolderOfTenThousandFilesOpensAndScrollsAtOnce) {
     Screenshot("flash_big_folder");
     EXPECT_TRUE(machine.Shows("F09999.CAP"));
     EXPECT_FALSE(machine.Shows("F00000.CAP"));
+}
+
+// As many entries as the list can show, where memory cannot hold their listing or their lines: the folder shows as
+// empty, with a word on why, and the machine goes on.
+TEST_F(FlashUtilityTest, AFullFolderThatMemoryCannotHoldIsToldOfAndShownEmpty) {
+    std::vector<std::u16string> names;
+    for (size_t i = 1; i < kMostListedEntries; ++i) names.push_back(ToUtf16("F" + std::to_string(100000 + i) + ".CAP"));
+    Files().AddNewFiles(u"\\", names, {1});
+    // Each line's text is small: only the block of all of them is refused.
+    constexpr size_t kLinesBlock = kMostListedEntries * sizeof(std::u16string), kLargestBlock = 7 << 19;
+    for (const bool listingFits : {false, true}) {
+        SCOPED_TRACE(listingFits ? "the lines do not fit" : "the listing does not fit");
+        machine.PowerOn();
+        machine.Press(Key::Delete);
+        ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s));
+        machine.Settle();
+        machine.Click("Tool");
+        listingFits ? machine.pool.FailSize(kLinesBlock) : machine.pool.FailLargerThan(kLargestBlock);
+        machine.Click("YV Flash 3 Utility");
+        EXPECT_TRUE(machine.Shows("This folder cannot be opened."));
+        machine.pool.StopFailing();
+        if (!listingFits) Screenshot("flash_folder_not_listed");
+        EXPECT_FALSE(machine.IsHalted());
+        machine.Press(Key::Enter);
+        machine.Click("Next");
+        EXPECT_TRUE(ShowsExactly("File Path: fs0:\\"));
+        EXPECT_FALSE(machine.Shows("NEW.CAP"));
+    }
 }
 
 TEST_F(FlashUtilityTest, LeavingAsksAndReturnsToTheForm) {

@@ -148,7 +148,7 @@ TEST_F(ImageTest, TakesTheFirstCapsuleThatHoldsAWholeUpdateFile) {
     }
     machine.PowerOn(Boot::FirmwareOnly);
     EXPECT_TRUE(std::ranges::equal(FindUpdateCapsule(), first));
-    machine.SetVariable(u"FwUpdCapGuid", FwUpdCapVariableGuid, kOther);
+    machine.SetVariable(u"FwUpdCapGuid", FwUpdCapVariableGuid, kOther, kVariableNvBs);
     EXPECT_TRUE(std::ranges::equal(FindUpdateCapsule(), second));
 }
 

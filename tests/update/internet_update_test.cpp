@@ -322,7 +322,7 @@ TEST_F(InternetUpdateTest, DhcpOnTheSecondCardDownloadsTheNewestReleaseToEverySt
 }
 
 TEST_F(InternetUpdateTest, TheConnectionStaysUpWhenTheFirmwareIsUpToDate) {
-    machine.SetVariable<uint8_t>(u"FTMActiveFlag", GuiVariableGuid, 0);
+    machine.SetVariable<uint8_t>(u"FTMActiveFlag", GuiVariableGuid, 0, kVariableNvBs);
     Publish(IndexEntry("4602", "/pub/4602.zip"));
     network.http.files["/pub/QUOR/mb/idx/Z2/VORNE-J4Q7M-T.idx"] = std::move(network.http.files[kIndex]);
     ConnectByDhcp();
@@ -347,6 +347,21 @@ TEST_F(InternetUpdateTest, AnIndexWithoutAUsableFileIsNotFound) {
     Screenshot("internet_message");
 }
 
+// Anyone on the way can answer plain HTTP: a path line of megabytes is measured where it lies, never copied.
+TEST_F(InternetUpdateTest, APathLineOfMegabytesIsRefusedWhileLargeBlocksAre) {
+    constexpr size_t kLine = 4 << 20, kLargestBlock = kLine + (1 << 20);
+    Publish(IndexEntry("4700", "/" + std::string(kLine, 'a') + "/b.zip"));
+    network.http.tamper = [&](const std::string&, HttpServer::Response&) {
+        machine.pool.FailLargerThan(kLargestBlock);
+    };
+    ConnectByDhcp();
+    EXPECT_TRUE(Reaches("File not found!"));
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Internet (Offline)"));
+}
+
 TEST_F(InternetUpdateTest, ADamagedOrStalledDownloadFlashesNothing) {
     for (const bool stalls : {false, true}) {
         network.http.tamper = [&](const std::string& path, HttpServer::Response& response) {
@@ -366,12 +381,67 @@ TEST_F(InternetUpdateTest, ADamagedOrStalledDownloadFlashesNothing) {
             EXPECT_TRUE(machine.Shows("Progress: 50%"));
         }
         EXPECT_TRUE(Reaches("File not found!"));
+        // The message is the same for both, so the log says which it was.
+        EXPECT_TRUE(machine.log.Contains(stalls ? "Internet update: the download failed: the server was too slow"
+                                                : "Internet update: the download failed: the archive's checksum"));
         machine.Press(Key::Enter);
         EXPECT_TRUE(machine.Shows("Internet (Offline)"));
         EXPECT_FALSE(machine.Shows("File not found!"));
     }
     EXPECT_TRUE(flashed.empty());
     EXPECT_TRUE(machine.Stick().files.List().empty());
+}
+
+// The flash utility would list such a copy as an update.
+TEST_F(InternetUpdateTest, AnImageThatIsRefusedLeavesNoCopyOnTheStick) {
+    const Bytes own = ToBytes("the user's own file");
+    machine.Stick().files.Write(u"\\old.cap", own);
+    for (const bool isFirmware : {false, true}) {
+        checkResult = isFirmware ? EFI_UNSUPPORTED : EFI_SUCCESS;
+        network.http.files[kArchive] = ZipOf("NEW.CAP", isFirmware ? update : Bytes(5000, 1));
+        ConnectByDhcp();
+        ASSERT_TRUE(Reaches("Latest BIOS file:"));
+        machine.Press(Key::Enter);
+        EXPECT_TRUE(Reaches(isFirmware ? "Selected file is not a proper BIOS!" : "Selected file is not a UEFI BIOS!"));
+        EXPECT_EQ(machine.Stick().files.List().size(), 1u);
+        EXPECT_EQ(machine.Stick().files.Read(u"\\old.cap"), own);
+    }
+    EXPECT_TRUE(flashed.empty());
+}
+
+TEST_F(InternetUpdateTest, EscCancelsADownloadAndTheNextOneWorks) {
+    network.http.tamper = [&](const std::string& path, HttpServer::Response& response) {
+        if (path == kArchive) response.trickle = 2s;
+    };
+    ConnectByDhcp();
+    ASSERT_TRUE(Reaches("Latest BIOS file:"));
+    machine.keyboard.Queue(Key::Enter);
+    ASSERT_TRUE(Reaches("Progress: 0%"));
+    machine.RunFor(5s);
+    machine.keyboard.Queue(Key::Escape);
+    EXPECT_TRUE(ShowsOnly(kReleasePanel));
+    EXPECT_TRUE(machine.Stick().files.List().empty());
+    network.http.tamper = {};
+    DownloadAndFlash();
+}
+
+TEST_F(InternetUpdateTest, AnImageThatIsNotNewerIsOfferedWithNoFocused) {
+    SetUpdateVersion("46", "02");
+    ConnectByDhcp();
+    ASSERT_TRUE(Reaches("Latest BIOS file:"));
+    machine.Press(Key::Enter);
+    ASSERT_TRUE(Reaches("Not newer than the running BIOS!\nBIOS information:\n  Model: NEW-MODEL\n  Ver. 4602"));
+    Screenshot("internet_not_newer");
+    machine.Press(Key::Enter);
+    machine.RunFor(2s);
+    EXPECT_TRUE(flashed.empty());
+    EXPECT_EQ(machine.Resets(), 0);
+}
+
+TEST_F(InternetUpdateTest, ANameServerAnswerIsTriedAddressByAddress) {
+    network.dns.addresses = {{{203, 0, 113, 81}}, network.http.address};
+    ConnectByDhcp();
+    DownloadAndFlash();
 }
 
 TEST_F(InternetUpdateTest, FixedAddressesFallBackToAnotherNameServer) {

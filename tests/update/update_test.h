@@ -43,6 +43,12 @@ protected:
         if (const char* folder = std::getenv("SCREENSHOTS")) machine.Screenshot(folder + ("/" + name + ".png"));
     }
 
+    // What the flash driver of the update says that it flashes.
+    void SetUpdateVersion(const char* major, const char* minor) {
+        info_.versionMajor = major;
+        info_.versionMinor = minor;
+    }
+
     sim::Bytes update;
     EFI_STATUS checkResult = EFI_SUCCESS, flashResult = EFI_SUCCESS;
     std::function<void()> duringFlash = [] {};

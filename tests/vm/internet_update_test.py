@@ -1,8 +1,12 @@
 """Updating the real firmware through OVMF's network stack, from servers that the test runs."""
 
+import socket
 import subprocess
+import time
 
 from network_peer import NetworkPeer
+from machine import ROOT
+from network_peer import WEB_SERVER
 from update_steps import (DIALOG_BAND, FLASH_UTILITY_ROW, MESSAGE_PANEL, NOTICE, QUESTION, RELEASE_PANEL, UpdateTest,
                           sample_update)
 
@@ -14,6 +18,10 @@ INTERNET_STATUS = 110, 240
 LANGUAGE_LINK = 250, 58
 # Steps down the board's list of languages from the one before, which the list starts on.
 LANGUAGE_STEPS = [("de-DE", ["down"] * 5), ("ja-JP", ["up"])]
+NO_FOCUSED = 660  # The question's second button.
+# Enough for a transfer that stalls to be given up, on a busy computer.
+STALL_SECONDS = 120
+MODEL_OFFSET, MODEL_SIZE = 36, 32  # In an update file.
 
 
 class InternetUpdateTest(UpdateTest):
@@ -163,3 +171,53 @@ class InternetUpdateTest(UpdateTest):
         self.assertTrue(stick.read(sample_update().name.replace(".CAP", "-1.CAP")) == other_board)
         self.assertTrue(stick.read("Download.cap") == update)
         self.assertNotIn("startup.nsh", [name.lower() for name in stick.list()])
+
+    def test_a_trickling_archive_fails_in_time_and_esc_cancels_a_download(self):
+        machine = self.machine
+        self.peer.trickling.add(ARCHIVE)
+        machine.press("ret")
+        self.wait_for_dialog(RELEASE_PANEL)
+        machine.press("ret")
+        started = time.monotonic()
+        self.wait_for_dialog(MESSAGE_PANEL)
+        self.assertLess(time.monotonic() - started, STALL_SECONDS)
+
+        self.press("ret")
+        machine.click(*INTERNET_STATUS)
+        machine.settle()
+        machine.press("ret")
+        self.wait_for_dialog(RELEASE_PANEL)
+        machine.press("ret")
+        machine.wait_for_log("HTTP ReceiveFile1")
+        machine.press("esc")
+        self.wait_for_dialog(RELEASE_PANEL)
+        machine.screenshot("internet_download_cancelled")
+        machine.power_off()
+        self.assertNotIn("NEW.CAP", machine.state.stick.list())
+
+    def test_a_closed_connection_and_a_dead_first_address(self):
+        """The index comes with "Connection: close", and the first address of the name's answer does not answer."""
+        self.peer.closing.add(INDEX)
+        self.peer.addresses = [socket.inet_aton("203.0.113.81"), WEB_SERVER]
+        self.machine.press("ret")
+        self.download_and_flash()
+
+    def test_an_archive_of_the_running_version_is_not_newer(self):
+        machine = self.machine
+        sample = sample_update().read_bytes()
+        model = sample[MODEL_OFFSET:MODEL_OFFSET + MODEL_SIZE].rstrip(b"\0").decode()
+        running = update_file((ROOT / "build/uefi/images/firmware.fv").read_bytes(), model)
+        image, archive = machine.state.folder / "OLD.CAP", machine.state.folder / "old.zip"
+        image.write_bytes(running)
+        subprocess.run(["zip", "-q", "-j", archive, image], check=True)
+        self.peer.files[ARCHIVE] = archive.read_bytes()
+        chip = machine.state.flash.read_bytes()
+        machine.press("ret")
+        self.wait_for_dialog(RELEASE_PANEL)
+        machine.press("ret")
+        self.wait_for_dialog(NO_FOCUSED)
+        machine.screenshot("internet_not_newer")
+        machine.press("ret")
+        machine.settle()
+        machine.power_off()
+        self.assertTrue(machine.state.flash.read_bytes() == chip, "the flash chip was written")

@@ -7,6 +7,7 @@ import select
 import socket
 import struct
 import threading
+import time
 
 LEASE, MASK = socket.inet_aton("10.0.2.15"), socket.inet_aton("255.255.255.0")
 ROUTER, LOCAL_NAME_SERVER = socket.inet_aton("10.0.2.2"), socket.inet_aton("10.0.2.3")
@@ -22,6 +23,7 @@ _FIN, _SYN, _RST, _PSH, _ACK = 1, 2, 4, 8, 16
 _SEGMENT_SIZE = 1400
 _MOST_IN_FLIGHT = 16 * _SEGMENT_SIZE
 _RESEND_SECONDS = 0.5
+_TRICKLE_SECONDS = 2  # A trickling body gets one byte further in each.
 
 
 def _checksum(data):
@@ -43,12 +45,18 @@ class _Connection:
         self.request = b""
         self.output = b""
         self.sent = self.acknowledged = self.window = 0
+        self.trickle_from = None  # Where the body of a trickling answer starts, and when it started.
+        self.trickle_start = 0
+        self.closing = False
 
 
 class NetworkPeer:
     def __init__(self, folder):
         self.files = {}  # By path; any other gives 404.
         self.stalling = set()  # The paths of which only the first half is sent.
+        self.trickling = set()  # The paths whose body is sent a byte at a time.
+        self.closing = set()  # The paths answered with "Connection: close", after which the server closes.
+        self.addresses = [WEB_SERVER]  # What a name server answers; only the web server's own answers on port 80.
         self.queries = []  # (name server, name)
         self.requests = []  # (client, path)
 
@@ -131,8 +139,8 @@ class NetworkPeer:
             labels.append(query[at + 1:at + 1 + query[at]].decode())
             at += 1 + query[at]
         self.queries.append((socket.inet_ntoa(server), ".".join(labels)))
-        record = struct.pack("!HHHIH4s", 0xC00C, 1, 1, 60, 4, WEB_SERVER)
-        return query[:2] + struct.pack("!HHH4x", 0x8180, 1, 1) + query[12:at + 5] + record
+        records = b"".join(struct.pack("!HHHIH4s", 0xC00C, 1, 1, 60, 4, address) for address in self.addresses)
+        return query[:2] + struct.pack("!HHH4x", 0x8180, 1, len(self.addresses)) + query[12:at + 5] + records
 
     # TCP
 
@@ -168,10 +176,16 @@ class NetworkPeer:
     def _send_output(self):
         connection = self._connection
         end = min(len(connection.output), connection.acknowledged + min(connection.window, _MOST_IN_FLIGHT))
+        if connection.trickle_from is not None:
+            dripped = int((time.monotonic() - connection.trickle_start) / _TRICKLE_SECONDS)
+            end = min(end, connection.trickle_from + dripped)
         while connection.sent < end:
             data = connection.output[connection.sent:min(connection.sent + _SEGMENT_SIZE, end)]
             self._send_segment(_PSH, 1 + connection.sent, data)
             connection.sent += len(data)
+        if connection.closing and connection.acknowledged == len(connection.output):
+            self._send_segment(_FIN, 1 + len(connection.output))
+            self._connection = None
 
     def _on_http(self, connection, data):
         connection.request += data
@@ -181,5 +195,9 @@ class NetworkPeer:
         path = request.split()[1].decode()
         self.requests.append((socket.inet_ntoa(connection.client), path))
         status, body = ("200 OK", self.files[path]) if path in self.files else ("404 Not Found", b"")
-        connection.output += f"HTTP/1.1 {status}\r\nContent-Length: {len(body)}\r\n\r\n".encode()
+        closing = "Connection: close\r\n" if path in self.closing else ""
+        connection.output += f"HTTP/1.1 {status}\r\n{closing}Content-Length: {len(body)}\r\n\r\n".encode()
+        if path in self.trickling:
+            connection.trickle_from, connection.trickle_start = len(connection.output), time.monotonic()
+        connection.closing = path in self.closing
         connection.output += body[:len(body) // 2] if path in self.stalling else body

@@ -16,6 +16,11 @@ NETWORK = "user,restrict=on"
 _STICK_MEGABYTES = 128
 
 
+def drive_serial(port):
+    """The serial number that the drive on that port answers IDENTIFY DEVICE with."""
+    return f"VORNE{port + 1:015d}"
+
+
 def built(name):
     path = IMAGES / name
     if not path.exists():
@@ -87,7 +92,8 @@ class State:
         command += _drive("flash", self.flash) + ["-device", "virtio-blk-pci,drive=flash"]
         for port, disk in enumerate(self.disks):
             command += _drive(f"disk{port}", disk.path)
-            command += ["-device", f"ide-hd,drive=disk{port},bus=ide.{port},model=VORNE SSD {port + 1}"]
+            command += ["-device", f"ide-hd,drive=disk{port},bus=ide.{port},model=VORNE SSD {port + 1},"
+                                   f"serial={drive_serial(port)}"]
         command += ["-device", "qemu-xhci", "-device", "usb-tablet"]
         command += _drive("stick", self.stick.path) + ["-device", "usb-storage,drive=stick,removable=on"]
         command += ["-netdev", f"{network},id=net", "-device", "virtio-net-pci,netdev=net,romfile="]

@@ -17,20 +17,19 @@
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
-#include "update/dialog_items.h"
 #include "update/flash/flash_page_keys.h"
 #include "update/flash/flashing.h"
 #include "update/flash/method_page.h"
 #include "update/internet/connection.h"
 #include "update/internet/internet_page.h"
+#include "update/update_look.h"
 
 namespace {
 
 constexpr int32_t kUpdateTextSize = 14;
 constexpr int32_t kHelpHeadingSize = 15;
 constexpr int32_t kExitSize = 16;
-constexpr int32_t kTextWidth = 1024;  // Text items take the height of their text, and end where it ends.
-constexpr uint32_t kRuleColor = 0xFF777777;
+constexpr int32_t kTextWidth = 1024;           // Text items take the height of their text, and end where it ends.
 constexpr int32_t kInternetStatusWidth = 150;  // The room for its text; the label is as wide as its icon and text.
 constexpr size_t kLongestShownPath = 64;
 
@@ -49,9 +48,7 @@ const std::string& RunningModel() {
     return model;
 }
 
-Item UpdateText(EFI_STRING_ID text = 0) {
-    return Text(text).With({{PROP_FONT, RegularFontFileGuid}, FontSize(kUpdateTextSize), TextColor(kTextColor)});
-}
+Item UpdateText(EFI_STRING_ID text = 0) { return Text(text).With(UpdateFont(kUpdateTextSize)); }
 
 Properties TextAt(int32_t x, int32_t y) { return {At(x, y), Width(kTextWidth)}; }
 
@@ -107,14 +104,27 @@ void ShowPath(std::u16string_view path) {
                 Format(u"%s%s%s", SetupText(STR_PATH_PREFIX), cut ? u"..." : u"", path.substr(cut)));
 }
 
-// On the page that is on the screen the entries also get the focus.
-void ShowFolder() {
+// On the page that is on the screen the entries also get the focus. A folder whose lines memory cannot hold shows as
+// empty, and the result is false.
+bool ShowFolder() {
     ShowPath(gBrowser.Path());
     GUI_ITEM* list = FindItemByKey(gFlashPage.Root(), kFlashFileList);
-    if (!list) return;
-    SetItemLines(*list, gBrowser.Lines());
+    if (!list) return true;
+    std::optional<std::vector<std::u16string>> lines = gBrowser.Lines();
+    SetItemLines(*list, lines ? std::move(*lines) : std::vector<std::u16string>{});
     // An empty list could not show that it has the focus.
     if (!list->own.record.options.empty()) FocusItem(*list);
+    return lines.has_value();
+}
+
+// A folder that memory could not list is told of, so that it is not taken for an empty one.
+void TellIfCut(bool isWhole) {
+    if (!isWhole) MessageBoxIds(STR_EMPTY, STR_FOLDER_NOT_OPENED, MSGBOX_TYPE_OK);
+}
+
+void OpenFolder(std::u16string path) {
+    const bool listed = !EFI_ERROR(gBrowser.Open(std::move(path)));
+    TellIfCut(ShowFolder() && listed);
 }
 
 void LeaveFlashUtility() {
@@ -125,10 +135,7 @@ void LeaveFlashUtility() {
     if (IsFlashBoot()) CEventManager::Instance().quit = true;
 }
 
-void OnDriveListEvent(GUI_ITEM& list) {
-    gBrowser.Open(gBrowser.drives.fsNames[list.own.number]);
-    ShowFolder();
-}
+void OnDriveListEvent(GUI_ITEM& list) { OpenFolder(gBrowser.drives.fsNames[list.own.number]); }
 
 void OnFileListEvent(GUI_ITEM& list) {
     if (gBrowser.drives.handles.empty()) gBrowser.drives = ScanUsbDrives();
@@ -140,14 +147,15 @@ void OnFileListEvent(GUI_ITEM& list) {
         return ShowPath(gBrowser.Path());
     }
     if (choice.refusal) MessageBoxIds(STR_EMPTY, choice.refusal, MSGBOX_TYPE_OK);
-    ShowFolder();
+    TellIfCut(ShowFolder());
 }
 
 void ShowFirmwareLines(std::initializer_list<std::pair<uint32_t, std::u16string>> lines) {
     for (const auto& [key, text] : lines) SetItemText(gFlashPage[key], text);
 }
 
-void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
+// False when the folder's lines did not fit in memory.
+bool BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
     const bool hasDrives = !gBrowser.drives.handles.empty();
     const bool offersInternet = board.internetUpdate != 0;
     gFlashPage.Build({
@@ -168,7 +176,7 @@ void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
         {kFlashInternetBox, kFlashRoot, Group(NAV_MODE_ROW_EXIT_DOWN).Unless(!offersInternet), Box(90, 230, 230, 20)},
         {kFlashInternetStatus, kFlashInternetBox, InternetStatus(), Box(0, 0, 150, 20)},
         // Lifted out of the row below it, through which a rule in the middle of 260 to 290 would be drawn.
-        {kFlashInternetRule, kFlashRoot, Separator(kRuleColor).Unless(!offersInternet), Box(90, 250, 180, 10)},
+        {kFlashInternetRule, kFlashRoot, Separator(kUpdateRuleColor).Unless(!offersInternet), Box(90, 250, 180, 10)},
         {kFlashStorageBox, kFlashRoot, Group(), Box(90, 265, 230, 20)},
         {kFlashStorageIcon, kFlashStorageBox, Picture(PICTURE_STORAGE), Box(0, 5, 18, 18)},
         {kFlashStorageHeading,
@@ -206,8 +214,9 @@ void BuildFlashPage(const BOARD_ITEM_CONTROL& board) {
          {kFlashRunningVersion, Format(u"%s %a%a", SetupText(STR_VERSION_PREFIX), kVersionMajor, kVersionMinor)},
          {kFlashRunningDate, Format(u"%s%a", SetupText(STR_DATE_PREFIX), kBuildDate)}});
     if (hasDrives) SetItemLines(gFlashPage[kFlashDriveList], gBrowser.drives.fsSizeNames);
-    ShowFolder();
+    const bool isWhole = ShowFolder();
     ShowInternetStatus(IsConnectedForUpdate());
+    return isWhole;
 }
 
 void ShowFlashProgressBar(bool shown) {
@@ -224,10 +233,11 @@ void EnterFlashUtility() {
     const auto board = ReadVariableAs<BOARD_ITEM_CONTROL>(BOARD_ITEM_CONTROL::kName, BOARD_ITEM_CONTROL::kGuid)
                            .value_or(BOARD_ITEM_CONTROL{});
     gBrowser.drives = ScanUsbDrives();
-    gBrowser.Open(u"fs0:\\");
-    BuildFlashPage(board);
+    const bool listed = !EFI_ERROR(gBrowser.Open(u"fs0:\\"));
+    const bool isWhole = BuildFlashPage(board) && listed;
     gReturnPage = gCurrentPage;
     SwitchToPage(gFlashPage);
+    TellIfCut(isWhole);
 
     if (GetBootMode() == BOOT_ON_FLASH_UPDATE) FlashBootCapsule();
     if (board.internetUpdate && !IsFlashBoot()) ShowUpdateMethodPage();

@@ -13,6 +13,7 @@
 #include "resources/string_ids.h"
 #include "update/flash/flash_page.h"
 #include "update/image/preparation.h"
+#include "update/net/usb_copy.h"
 
 namespace {
 
@@ -91,20 +92,21 @@ std::optional<EFI_STRING_ID> FindRefusal(Image image) {
     return std::nullopt;
 }
 
-// What the image says of itself, if it suits the board and the user wants it.
-std::optional<ImageIdentity> OfferImage(Image image, const std::u16string& introduction) {
-    if (const std::optional<EFI_STRING_ID> refusal = FindRefusal(image)) {
-        Tell(*refusal);
-        return std::nullopt;
-    }
+// What the image that FindRefusal let pass says of itself, if the user wants it. An image from the network that is not
+// newer than the running firmware may be an old one put in its place on the way, so the question says so and leans
+// to No.
+std::optional<ImageIdentity> OfferImage(std::u16string introduction, bool warnIfNotNewer = false) {
     const ImageIdentity identity = IdentityOf(*LocateProtocol<FlashProtocol>()->info);
     ShowFlashImageInfo(identity);
+    const bool isNotNewer = warnIfNotNewer && identity.versionNumber <= RunningVersion();
+    if (isNotNewer) introduction += SetupText(STR_NOT_NEWER) + u'\n';
     const std::u16string description =
         Format(u"%s\n  %s%a\n  %s%a\n  %s%a", SetupText(STR_BIOS_INFORMATION), SetupText(STR_MODEL_PREFIX),
                identity.model, SetupText(STR_SHORT_VERSION_PREFIX), identity.version, SetupText(STR_DATE_PREFIX),
                identity.date)
             .substr(0, kLongestImageDescription);
-    if (MessageBoxText(STR_REALLY_UPDATE, introduction + description, MSGBOX_TYPE_YES_NO) != kFirstButton) {
+    if (MessageBoxText(STR_REALLY_UPDATE, introduction + description, MSGBOX_TYPE_YES_NO,
+                       isNotNewer ? kSecondButton : kFirstButton) != kFirstButton) {
         return std::nullopt;
     }
     return identity;
@@ -133,16 +135,21 @@ void UpdateFromFile(const USB_DRIVE_LIST& drives, std::u16string_view path) {
     const PoolBuffer image = ReadWholeFile(file);
     file = {};
     if (!image) return Tell(STR_READING_FAILED);
-    if (const std::optional<ImageIdentity> identity = OfferImage(image.Bytes(), {})) {
+    if (const std::optional<EFI_STRING_ID> refusal = FindRefusal(image.Bytes())) return Tell(*refusal);
+    if (const std::optional<ImageIdentity> identity = OfferImage({})) {
         ShowFlashImagePath(*identity);
         FlashAndReset(image.Bytes());
     }
 }
 
 void UpdateFromDownload(Image image, std::u16string_view copyName) {
+    if (const std::optional<EFI_STRING_ID> refusal = FindRefusal(image)) {
+        if (!copyName.empty()) DeleteCopyFromUSB(std::u16string(copyName));
+        return Tell(*refusal);
+    }
     std::u16string introduction = SetupText(STR_DOWNLOAD_SUCCEEDED) + u'\n';
     if (!copyName.empty()) introduction += Format(u"%s%s\n", SetupText(STR_DOWNLOAD_COPY_NAME), copyName);
-    if (OfferImage(image, introduction)) FlashAndReset(image);
+    if (OfferImage(introduction, /*warnIfNotNewer=*/true)) FlashAndReset(image);
 }
 
 void FlashBootCapsule() {

@@ -1,11 +1,10 @@
 #include "update/flash/method_page.h"
 
-#include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
-#include "update/dialog_items.h"
 #include "update/flash/flash_page.h"
 #include "update/flash/method_page_keys.h"
 #include "update/internet/internet_page.h"
+#include "update/update_look.h"
 
 namespace {
 
@@ -14,7 +13,6 @@ enum Method { kViaStorage = 1, kViaInternet };
 constexpr int32_t kQuestionSize = 16;
 constexpr int32_t kChoiceTextSize = 13;
 constexpr int32_t kNextSize = 14;
-constexpr uint32_t kRuleColor = 0xFF777777;
 
 constexpr ChoicePictures kStoragePictures = {PICTURE_CHOICE_STORAGE, PICTURE_CHOICE_STORAGE_HOVERED,
                                              PICTURE_CHOICE_STORAGE_FOCUSED};
@@ -28,16 +26,10 @@ void OnMethodNextButton() {
     }
 }
 
-Item Question(EFI_STRING_ID text, uint32_t color) {
-    return Text(text).With({{PROP_FONT, RegularFontFileGuid}, FontSize(kQuestionSize), TextColor(color)});
-}
+Item Question(EFI_STRING_ID text, uint32_t color) { return Text(text).With(UpdateFont(kQuestionSize, color)); }
 
 Item Method(EFI_STRING_ID text, const ChoicePictures& pictures, Method method) {
-    return Choice(text, pictures, method)
-        .With({{PROP_FONT, RegularFontFileGuid},
-               FontSize(kChoiceTextSize),
-               {PROP_TEXT_WIDTH, 150},
-               TextColor(kDisabledColor)});
+    return Choice(text, pictures, method).With({UpdateFont(kChoiceTextSize, kDisabledColor), {PROP_TEXT_WIDTH, 150}});
 }
 
 }  // namespace
@@ -50,7 +42,7 @@ void ShowUpdateMethodPage() {
          Box(256, 229, 512, 340)},
         {kMethodTitle, kMethodDialog, Question(STR_UPDATE_TITLE, kFocusColor), {At(20, 10), Width(512)}},
         {kMethodQuestion, kMethodDialog, Question(STR_SELECT_UPDATE_METHOD, kTextColor), {At(20, 44), Width(512)}},
-        {kMethodRule, kMethodDialog, Separator(kRuleColor), Box(20, 74, 472, 34)},
+        {kMethodRule, kMethodDialog, Separator(kUpdateRuleColor), Box(20, 74, 472, 34)},
         {kMethodRow, kMethodDialog, ChoiceRow(OnMethodNextButton), Box(0, 118, 512, 150)},
         {kMethodStorage, kMethodRow, Method(STR_VIA_STORAGE, kStoragePictures, kViaStorage), Box(60, 10, 150, 84)},
         {kMethodDivider, kMethodRow, Picture(PICTURE_VERTICAL_RULE), Box(255, 5, 4, 115)},

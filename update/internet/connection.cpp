@@ -1,6 +1,7 @@
 #include "update/internet/connection.h"
 
 #include <bit>
+#include <utility>
 
 #include "platform/build_settings.h"
 #include "platform/runtime/services.h"
@@ -17,6 +18,7 @@ constexpr auto kFallbackDnsServer = std::bit_cast<EFI_IPv4_ADDRESS>(kFallbackDns
 
 Link gLink;
 PPPOEService* gPppoeService;
+bool gHttpConnected;
 
 // The network cards that one of the client's protocols can use.
 class Cards {
@@ -79,7 +81,14 @@ bool OpenHttp(const Station& station) {
     HTTP_SESSION* session;
     if (EFI_ERROR(http->HTTPInit(http, &session, &station.address, &station.subnetMask))) return false;
     http->HTTPptr = gDownloadClient.download->HTTPptr = session;
-    return http->HTTPConnect(http, cards[station.card], station.routes, session) == EFI_SUCCESS;
+    // A name may stand for several servers, of which some may be down.
+    for (const EFI_IPv4_ADDRESS address : ResolvedServerAddresses()) {
+        gResolvedServerAddress = address;
+        gHttpConnected = http->HTTPConnect(http, cards[station.card], station.routes, session) == EFI_SUCCESS;
+        if (gHttpConnected) return true;
+        LogAddress("Update server %d.%d.%d.%d not reached\n", address);
+    }
+    return false;
 }
 
 bool ReachServer(const Station& station, const char* host) { return Resolve(station, host) && OpenHttp(station); }
@@ -150,6 +159,11 @@ bool ConnectByFixedAddresses(const char* host, const FixedAddresses& addresses) 
 bool IsConnectedForUpdate() { return gLink != Link::None; }
 
 void DisconnectFromUpdate() {
+    // The server hears that the connection ends before the link beneath it goes.
+    if (std::exchange(gHttpConnected, false)) {
+        QuorHttpProtocol* http = gDownloadClient.http;
+        http->HTTPDisconnect(http, http->HTTPptr);
+    }
     if (gLink == Link::Dhcp) gDownloadClient.cable->Stop(gDownloadClient.cable);
     if (gLink == Link::Pppoe) gDownloadClient.pppoe->PPPOE_Stop(gDownloadClient.pppoe, gPppoeService);
     gLink = Link::None;

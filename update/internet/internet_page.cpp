@@ -6,9 +6,7 @@
 #include "gui/setup/popups/progress_box.h"
 #include "gui/toolkit/application.h"
 #include "platform/runtime/pool.h"
-#include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
-#include "update/dialog_items.h"
 #include "update/flash/flash_page.h"
 #include "update/flash/flashing.h"
 #include "update/internet/connection.h"
@@ -16,22 +14,21 @@
 #include "update/internet/internet_page_keys.h"
 #include "update/internet/network_settings.h"
 #include "update/internet/update_server.h"
+#include "update/update_look.h"
 
 namespace {
 
 enum Connection : uint8_t { kNoConnection, kDhcp, kPppoe, kFixedIp };
 
-// What ended the attempt. The first two say the same; only a link that got further up is taken down again.
+// What ended the attempt. A link that did not come up is down already; after a later failure it is taken down.
 enum UPDATE_MESSAGE : uint8_t {
     kLinkNotUp,
-    kLinkLost,
     kIndexNotFound,
     kDownloadFailed,
     kUpToDate,
 };
 
 constexpr uint8_t kShadeAlpha = 100;
-constexpr uint32_t kRuleColor = 0xFF777777;
 constexpr uint32_t kDownloadingColor = 0xFFFFF100;
 constexpr int32_t kPanelTextSize = 16;
 constexpr int32_t kFieldTextSize = 15;
@@ -70,22 +67,20 @@ EFI_IPv4_ADDRESS* const kAddresses[] = {&gAddresses.station, &gAddresses.subnetM
 
 uint8_t& OctetOf(uint64_t index) { return kAddresses[index / kOctets]->Addr[index % kOctets]; }
 
-Properties InFont(int32_t size, uint32_t color) {
-    return {{PROP_FONT, RegularFontFileGuid}, FontSize(size), TextColor(color)};
-}
-
 Item Shade() { return Item(LAYOUT_IMAGE).With({BackColor(kBlack), {PROP_ALPHA, kShadeAlpha}}); }
 
 Item Panel(bool shown = false) { return Group(NAV_MODE_TAB_CYCLE).With({PROP_TRACK_ACTIVE_LEAF, true}).Hidden(!shown); }
 
-Item PanelTitle(EFI_STRING_ID text) { return Text(text).With(InFont(kPanelTextSize, kFocusColor)); }
+Item PanelTitle(EFI_STRING_ID text) { return Text(text).With(UpdateFont(kPanelTextSize, kFocusColor)); }
 
-Item PanelText(EFI_STRING_ID text, int32_t size = kPanelTextSize) { return Text(text).With(InFont(size, kTextColor)); }
+Item PanelText(EFI_STRING_ID text, int32_t size = kPanelTextSize) {
+    return Text(text).With(UpdateFont(size, kTextColor));
+}
 
-Item FieldCaption(EFI_STRING_ID text) { return Line(text).With(InFont(kFieldTextSize, kTextColor)); }
+Item FieldCaption(EFI_STRING_ID text) { return Line(text).With(UpdateFont(kFieldTextSize, kTextColor)); }
 
 Item OctetMark() {
-    return Line(STR_OCTET_MARK).With({InFont(kFieldTextSize, kTextColor), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
+    return Line(STR_OCTET_MARK).With({UpdateFont(kFieldTextSize, kTextColor), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
 }
 
 Item PanelButton(EFI_STRING_ID text, ItemHandler onActivate) {
@@ -97,13 +92,14 @@ Item ConnectionChoice(EFI_STRING_ID text, const ChoicePictures& pictures, Connec
     // of the choice's height.
     const auto iconSize = static_cast<int32_t>(static_cast<float>(kChoiceIconSize) * gGuiScaleY / gGuiScaleX + 0.5f);
     return Choice(text, pictures, connection)
-        .With({InFont(kChoiceTextSize, kDisabledColor), {PROP_TEXT_WIDTH, kChoiceWidth}, {PROP_ICON_SIZE, iconSize}});
+        .With(
+            {UpdateFont(kChoiceTextSize, kDisabledColor), {PROP_TEXT_WIDTH, kChoiceWidth}, {PROP_ICON_SIZE, iconSize}});
 }
 
 // The fields of these pages have the frame of their buttons. Their margin goes before the text, since a content margin
 // would move the text without narrowing it, out of the field.
 Properties UpdateFieldLook(int32_t margin) {
-    return {InFont(kFieldTextSize, kTextColor),
+    return {UpdateFont(kFieldTextSize, kTextColor),
             {PROP_TEXT_COLOR_FOCUSED, kFocusColor},
             {PROP_TEXT_COLOR_FOCUS_HOVER, kFocusColor},
             {PROP_TEXT_COLOR_HOVER, kTextColor},
@@ -202,6 +198,12 @@ void ShowResultPanel(uint32_t panel, uint32_t focus) {
     RunSinglePass();
 }
 
+// The newest release with its question, also after a download that was cancelled.
+void ShowReleasePanel() {
+    ShowResultPanel(kReleasePanel, kReleaseOk);
+    SetItemState(gInternetPage[kReleaseDownloading], CONTROL_STATE_HIDDEN);
+}
+
 void ShowUpdateMessage(UPDATE_MESSAGE kind) {
     EFI_STRING_ID title = STR_CONNECTION_FAILED;
     EFI_STRING_ID message = STR_CHECK_NETWORK;
@@ -212,7 +214,7 @@ void ShowUpdateMessage(UPDATE_MESSAGE kind) {
         title = STR_SMILE;
         message = STR_UP_TO_DATE;
     }
-    if (kind == kLinkLost || kind == kIndexNotFound || kind == kDownloadFailed) {
+    if (kind == kIndexNotFound || kind == kDownloadFailed) {
         DisconnectFromUpdate();
         ShowInternetStatus(false);
     }
@@ -227,8 +229,7 @@ void CheckForUpdate() {
     ShowInternetStatus(true);
     if (!gRelease->isNewer) return ShowUpdateMessage(kUpToDate);
     SetInternetText(STR_RELEASE_FILE_NAME, gRelease->fileName, kReleaseFileName);
-    ShowResultPanel(kReleasePanel, kReleaseOk);
-    SetItemState(gInternetPage[kReleaseDownloading], CONTROL_STATE_HIDDEN);
+    ShowReleasePanel();
 }
 
 // The link is taken down by the connection itself when it fails, so there is nothing left to tear down.
@@ -302,10 +303,12 @@ void OnDownloadOk() {
     SetItemState(gInternetPage[kReleaseDownloading], CONTROL_STATE_NORMAL);
     ShowBusy();
     ShowDownloadProgress(DownloadProgress::Open);
-    const auto image = DownloadRelease(*gRelease);
+    std::span<const uint8_t> image;
+    const EFI_STATUS status = DownloadRelease(*gRelease, image);
     ShowDownloadProgress(DownloadProgress::Close);
-    if (!image) return ShowUpdateMessage(kDownloadFailed);
-    UpdateFromDownload(*image, DownloadCopyName());
+    if (status == EFI_ABORTED) return ShowReleasePanel();
+    if (EFI_ERROR(status)) return ShowUpdateMessage(kDownloadFailed);
+    UpdateFromDownload(image, DownloadCopyName());
 }
 
 void BuildInternetPage() {
@@ -317,7 +320,7 @@ void BuildInternetPage() {
         {kLinkPanel, kInternetRoot, Panel(true), Box(256, 229, 512, 340)},
         {kLinkTitle, kLinkPanel, PanelTitle(STR_NETWORK_CONNECTION), {At(20, 10), Width(472)}},
         {kLinkQuestion, kLinkPanel, PanelText(STR_SELECT_CONNECTION), {At(20, 44), Width(472)}},
-        {kLinkRule, kLinkPanel, Separator(kRuleColor), Box(20, 74, 472, 10)},
+        {kLinkRule, kLinkPanel, Separator(kUpdateRuleColor), Box(20, 74, 472, 10)},
         {kLinkRow, kLinkPanel, ChoiceRow(OnConnectionNext), Box(0, 118, 512, 104)},
         {kLinkDhcp, kLinkRow, ConnectionChoice(STR_DHCP, kInternetPictures, kDhcp), Box(64, 10, 85, 84)},
         {kLinkPppoe, kLinkRow, ConnectionChoice(STR_PPPOE, kPppoePictures, kPppoe), Box(213, 10, 85, 84)},
@@ -328,7 +331,7 @@ void BuildInternetPage() {
         {kPppoePanel, kInternetRoot, Panel(), Box(256, 229, 512, 340)},
         {kPppoeTitle, kPppoePanel, PanelTitle(STR_PPPOE_TITLE), {At(20, 10), Width(472)}},
         {kPppoeQuestion, kPppoePanel, PanelText(STR_ENTER_PPPOE_LOGIN), {At(20, 44), Width(472)}},
-        {kPppoeRule, kPppoePanel, Separator(kRuleColor), Box(20, 74, 472, 10)},
+        {kPppoeRule, kPppoePanel, Separator(kUpdateRuleColor), Box(20, 74, 472, 10)},
         {kPppoeAccountCaption, kPppoePanel, FieldCaption(STR_PPPOE_ACCOUNT), Box(20, 89, 220, 30)},
         {kPppoeAccount, kPppoePanel, CredentialField(false), Box(250, 89, 200, 30)},
         {kPppoePasswordCaption, kPppoePanel, FieldCaption(STR_PPPOE_PASSWORD), Box(20, 129, 220, 30)},
@@ -339,7 +342,7 @@ void BuildInternetPage() {
         {kFixedPanel, kInternetRoot, Panel(), Box(256, 229, 512, 340)},
         {kFixedTitle, kFixedPanel, PanelTitle(STR_FIXED_IP_TITLE), {At(20, 10), Width(472)}},
         {kFixedQuestion, kFixedPanel, PanelText(STR_ENTER_ADDRESSES), {At(20, 44), Width(472)}},
-        {kFixedRule, kFixedPanel, Separator(kRuleColor), Box(20, 74, 472, 10)},
+        {kFixedRule, kFixedPanel, Separator(kUpdateRuleColor), Box(20, 74, 472, 10)},
         {kFixedStationCaption, kFixedPanel, FieldCaption(STR_IP_ADDRESS), Box(20, 89, 270, 30)},
         {kFixedStationOctet1, kFixedPanel, Octet(0), Box(300, 89, 40, 30)},
         {kFixedStationMark1, kFixedPanel, OctetMark(), Box(340, 89, 10, 30)},
@@ -383,7 +386,7 @@ void BuildInternetPage() {
         {kReleaseQuestion, kReleasePanel, PanelText(STR_DOWNLOAD_AND_UPDATE), {At(20, 134), Width(472)}},
         {kReleaseDownloading,
          kReleasePanel,
-         Text(STR_DOWNLOADING).With(InFont(kPanelTextSize, kDownloadingColor)).Hidden(),
+         Text(STR_DOWNLOADING).With(UpdateFont(kPanelTextSize, kDownloadingColor)).Hidden(),
          {At(20, 214), Width(472)}},
         {kReleaseOk, kReleasePanel, PanelButton(STR_DOWNLOAD_OK, OnDownloadOk), Box(240, 300, 130, 35)},
         {kReleaseCancel, kReleasePanel, PanelButton(STR_UPDATE_CANCEL, OnInternetCancel), Box(380, 300, 130, 35)},

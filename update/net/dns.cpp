@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/build_settings.h"
 #include "update/net/addresses.h"
 #include "update/net/dns_message.h"
 #include "update/net/udp_session.h"
@@ -19,6 +18,7 @@ struct DNS_SESSION {
 namespace {
 
 std::unique_ptr<DNS_SESSION> gSession;
+DnsAddresses gResolvedAddresses;
 
 EFI_STATUS DNSDeviceHandle(QuorDnsProtocol*, size_t* count, EFI_HANDLE** handles) {
     return LocateDevices(EFI_UDP4_PROTOCOL::kServiceBindingGuid, "DNS : Locate Handle Buffer = %r\n", count, handles);
@@ -72,10 +72,11 @@ EFI_STATUS Resolve(Udp4pack& udp, std::string_view host, const char* announcemen
     LogBytes("%x ", reply);
     DebugWrite("\n");
 
-    const std::optional<EFI_IPv4_ADDRESS> address = ParseDnsReply(*query, reply);
-    if (!address) return kDnsReplyRejected;
-    gResolvedServerAddress = *address;
-    LogAddress("RemoteIP = %d.%d.%d.%d\n", *address);
+    const DnsAddresses addresses = ParseDnsAddresses(*query, reply);
+    if (addresses.count == 0) return kDnsReplyRejected;
+    gResolvedAddresses = addresses;
+    gResolvedServerAddress = addresses.list[0];
+    for (const EFI_IPv4_ADDRESS& address : addresses.Span()) LogAddress("RemoteIP = %d.%d.%d.%d\n", address);
     return EFI_SUCCESS;
 }
 
@@ -83,11 +84,11 @@ EFI_STATUS GetIPbyName(QuorDnsProtocol*, DNS_SESSION* session, const char* host)
     return host ? Resolve(session->udp, host, "DNS_GetIPbyName TransactionID = %X\n") : EFI_INVALID_PARAMETER;
 }
 
-EFI_STATUS DNS_GetIdxIPbyName(QuorDnsProtocol*, DNS_SESSION* session) {
-    return Resolve(session->udp, kUpdateHost, "DNS_GetIdxIPbyName TransactionID = %X\n");
-}
-
 }  // namespace
 
-QuorDnsProtocol gDnsProtocol = {nullptr,    nullptr,     DNSDeviceHandle,   DNSInit,
-                                DNSConnect, GetIPbyName, DNS_GetIdxIPbyName};
+std::span<const EFI_IPv4_ADDRESS> ResolvedServerAddresses() {
+    if (gResolvedAddresses.count == 0) return {&gResolvedServerAddress, 1};
+    return gResolvedAddresses.Span();
+}
+
+QuorDnsProtocol gDnsProtocol = {nullptr, nullptr, DNSDeviceHandle, DNSInit, DNSConnect, GetIPbyName};

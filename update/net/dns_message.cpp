@@ -60,14 +60,15 @@ std::optional<std::vector<uint8_t>> BuildDnsQuery(uint16_t id, std::string_view 
     return out.U8(0).U16BigEndian(kTypeA).U16BigEndian(kClassInternet).Take();
 }
 
-std::optional<EFI_IPv4_ADDRESS> ParseDnsReply(std::span<const uint8_t> query, std::span<const uint8_t> reply) {
+DnsAddresses ParseDnsAddresses(std::span<const uint8_t> query, std::span<const uint8_t> reply) {
+    DnsAddresses addresses;
     ByteReader in(reply);
     const Header header = ReadHeader(in);
     if (const char* problem = CheckQuestion(query, header, in)) {
         DebugWrite(problem);
-        return std::nullopt;
+        return addresses;
     }
-    for (uint16_t answer = 0; answer < header.answers; ++answer) {
+    for (uint16_t answer = 0; answer < header.answers && addresses.count < DnsAddresses::kMost; ++answer) {
         SkipName(in);
         const uint16_t type = in.U16BigEndian(), recordClass = in.U16BigEndian();
         in.Skip(sizeof(uint32_t));  // The time to live.
@@ -75,9 +76,16 @@ std::optional<EFI_IPv4_ADDRESS> ParseDnsReply(std::span<const uint8_t> query, st
         if (in.Overran()) break;
         DebugPrint("AnswerLen = %d\n", data.size());
         if (type == kTypeA && recordClass == kClassInternet && data.size() >= sizeof(EFI_IPv4_ADDRESS)) {
-            return ByteReader(data.last(sizeof(EFI_IPv4_ADDRESS))).Read<EFI_IPv4_ADDRESS>();
+            addresses.list[addresses.count++] =
+                ByteReader(data.last(sizeof(EFI_IPv4_ADDRESS))).Read<EFI_IPv4_ADDRESS>();
         }
     }
-    DebugWrite("no IP answer!\n");
-    return std::nullopt;
+    if (addresses.count == 0) DebugWrite("no IP answer!\n");
+    return addresses;
+}
+
+std::optional<EFI_IPv4_ADDRESS> ParseDnsReply(std::span<const uint8_t> query, std::span<const uint8_t> reply) {
+    const DnsAddresses addresses = ParseDnsAddresses(query, reply);
+    if (addresses.count == 0) return std::nullopt;
+    return addresses.list[0];
 }

@@ -32,8 +32,7 @@ EFI_STATUS Download_File(QuorDownloadProtocol* self, const char* host, const cha
     if (!self->HTTPptr || !host || !path || (unzip && (!image || !imageSize))) return EFI_INVALID_PARAMETER;
     HTTP_SESSION& session = *self->HTTPptr;
     session.copyName.clear();
-    if (LogIfFailed(HTTP_GET(session, host, path), "HTTP_GET File cmd Fail\n")) return kHttpFailure;
-    EFI_STATUS status = HTTP_RecieveFile(session, session.zipRom);
+    EFI_STATUS status = FetchFile(session, host, path, session.zipRom, kArchiveSeconds);
     if (LogIfFailed(status, "HTTP_RecieveFile Fail\n")) return status;
     DebugPrint("HTTPptr->zipRomSize = %d\n", session.zipRom.size());
 

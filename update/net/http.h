@@ -20,6 +20,15 @@ struct HTTP_SESSION {
     std::u16string outFileName;
     // What the last download's copy on the USB drives is called; empty when it was left on none.
     std::u16string copyName;
+
+    // Where the connection leads, so that it can be made again.
+    EFI_HANDLE device = nullptr;
+    EFI_IPv4_ADDRESS server{};
+    std::optional<EFI_IP4_IPCONFIG_DATA> routes;
+    PoolBuffer routeTable;
+    // Whether the connection can take a request, and whether it has answered one already.
+    bool isOpen = false;
+    bool hasAnswered = false;
 };
 
 struct QuorHttpProtocol {
@@ -54,5 +63,18 @@ TransferProgress CurrentTransfer();
 
 // Gives EFI_SUCCESS or kHttpFailure.
 EFI_STATUS HTTP_GET(HTTP_SESSION& session, std::string_view host, std::string_view path);
-// Receives the body of one response. It is empty after a failure.
-EFI_STATUS HTTP_RecieveFile(HTTP_SESSION& session, PoolBuffer& body);
+// Receives the body of one response, which must come whole within `seconds` and never stall. It is empty after a
+// failure; EFI_ABORTED says that the transfer was cancelled.
+EFI_STATUS HTTP_RecieveFile(HTTP_SESSION& session, PoolBuffer& body, uint64_t seconds);
+
+// Requests a file and receives it as HTTP_RecieveFile does. A connection that the server has closed, or that fails
+// before the first byte of the answer to a request after the first, is made again, once.
+EFI_STATUS FetchFile(HTTP_SESSION& session, std::string_view host, std::string_view path, PoolBuffer& body,
+                     uint64_t seconds);
+
+// Asked between the polls of a transfer; true cancels it. Null asks nothing.
+void SetTransferCancel(bool (*isCancelled)());
+
+// How long a whole index and a whole archive may take.
+inline constexpr uint64_t kIndexSeconds = 60;
+inline constexpr uint64_t kArchiveSeconds = 600;

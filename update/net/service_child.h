@@ -56,6 +56,15 @@ public:
     Protocol* operator->() const { return get(); }
 };
 
+// What a wait asks between two polls: EFI_SUCCESS to go on waiting, an error to give up with.
+class WaitGuard {
+public:
+    virtual EFI_STATUS Check() = 0;
+
+protected:
+    ~WaitGuard() = default;
+};
+
 // The event of a completion token, with the flag that it sets. It must outlive the child that holds the token.
 class Completion {
 public:
@@ -69,13 +78,17 @@ public:
     // Whether the token has completed since the last call.
     bool Take();
 
-    // Polls until the token completes, which it takes, or the time is up.
+    // Polls until the token completes, which it takes, the time is up or the guard gives up.
     template <typename Protocol>
-    EFI_STATUS Await(Protocol* protocol, uint64_t seconds) {
+    EFI_STATUS Await(Protocol* protocol, uint64_t seconds, WaitGuard* guard = nullptr) {
         const ScopedEvent timer = ScopedEvent::Timer(seconds * kTimerUnitsPerSecond);
         if (!timer) return ReportMissingTimer();
-        while (!flag_ && !timer.Signalled()) protocol->Poll(protocol);
-        return Take() ? EFI_SUCCESS : EFI_TIMEOUT;
+        EFI_STATUS verdict = EFI_SUCCESS;
+        while (!flag_ && !timer.Signalled() && !EFI_ERROR(verdict = guard ? guard->Check() : EFI_SUCCESS)) {
+            protocol->Poll(protocol);
+        }
+        if (Take()) return EFI_SUCCESS;
+        return EFI_ERROR(verdict) ? verdict : EFI_TIMEOUT;
     }
 
 private:

@@ -76,8 +76,8 @@ EFI_STATUS Tcp4pack::AddRouteTable(const EFI_IP4_IPCONFIG_DATA& routes) {
     return AddRoutes(tcp_.get(), routes, "TCP Add Route Fail, Status = %r\n");
 }
 
-EFI_STATUS Tcp4pack::Await(Completion& completion, const EFI_TCP4_COMPLETION_TOKEN& token) {
-    const EFI_STATUS status = completion.Await(tcp_.get(), kTimeoutSeconds);
+EFI_STATUS Tcp4pack::Await(Completion& completion, const EFI_TCP4_COMPLETION_TOKEN& token, WaitGuard* guard) {
+    const EFI_STATUS status = completion.Await(tcp_.get(), kTimeoutSeconds, guard);
     if (!EFI_ERROR(status)) return token.Status;
     // Not every driver can cancel a single token.
     tcp_->Configure(tcp_.get(), nullptr);
@@ -124,8 +124,8 @@ EFI_STATUS Tcp4pack::StartReceive() {
     return tcp_->Receive(tcp_.get(), &receiveToken_);
 }
 
-EFI_STATUS Tcp4pack::AwaitSegment(std::string_view& segment) {
-    const EFI_STATUS status = Await(received_, receiveToken_.CompletionToken);
+EFI_STATUS Tcp4pack::AwaitSegment(std::string_view& segment, WaitGuard* guard) {
+    const EFI_STATUS status = Await(received_, receiveToken_.CompletionToken, guard);
     segment =
         std::string_view(segment_.data(), segment_.size()).substr(0, receiveData_.FragmentTable[0].FragmentLength);
     return status;

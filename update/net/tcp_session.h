@@ -22,13 +22,13 @@ public:
     // Does not wait until the request has gone out.
     EFI_STATUS HttpTransmit(std::string request);
     EFI_STATUS StartReceive();
-    // The segment is valid until the next StartReceive.
-    EFI_STATUS AwaitSegment(std::string_view& segment);
+    // The segment is valid until the next StartReceive. The guard may end the wait, which resets the connection.
+    EFI_STATUS AwaitSegment(std::string_view& segment, WaitGuard* guard);
     EFI_STATUS Disconnect();
     EFI_STATUS CloseTcp4Instance() { return tcp_.Close(); }
 
 private:
-    EFI_STATUS Await(Completion& completion, const EFI_TCP4_COMPLETION_TOKEN& token);
+    EFI_STATUS Await(Completion& completion, const EFI_TCP4_COMPLETION_TOKEN& token, WaitGuard* guard = nullptr);
 
     EFI_IPv4_ADDRESS station_, mask_;
     std::string request_;

@@ -47,8 +47,14 @@ void SplitRomPath(std::string_view path, char separator, IdexData& record) {
 
 bool GetPath(std::string_view path, IdexData& record) {
     const char separator = path.find('\\') != path.npos ? '\\' : '/';
-    if (path.find(separator) == path.npos) {
+    const size_t first = path.find(separator);
+    if (first == path.npos) {
         DebugWrite("GetPath: can't find symbol\n");
+        return false;
+    }
+    // Measured on the line as the server sent it, so that a long one is neither copied nor logged.
+    if (path.size() - first > kLongestReleasePath) {
+        DebugPrint("GetPath: the path has %u characters\n", path.size() - first);
         return false;
     }
     SplitRomPath(path, separator, record);

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+// The download path of a release, its folder, a separator and its file name, fits in 100 UTF-16 units with the
+// terminator. An entry whose path line names a longer one is not taken.
+inline constexpr size_t kLongestReleasePath = 99;
+
 struct IdexData {
     std::u16string Name;  // Of the file.
     uint64_t Version = 0;

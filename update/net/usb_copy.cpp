@@ -113,3 +113,12 @@ EFI_STATUS CopyFileToUSB(const std::u16string& name, std::span<const uint8_t> co
     }
     return status;
 }
+
+void DeleteCopyFromUSB(const std::u16string& name) {
+    for (const File& root : OpenUsbDrives()) {
+        File copy = root.Open((u'\\' + name).c_str(), EFI_FILE_MODE_READ | EFI_FILE_MODE_WRITE);
+        if (!copy) continue;
+        EFI_FILE_PROTOCOL* file = copy.Release();  // Deleting closes it.
+        DebugPrint("Delete the copy %s: %r\n", name, file->Delete(file));
+    }
+}

@@ -14,3 +14,7 @@ std::u16string CopyNameFor(std::u16string_view wanted, std::u16string_view fallb
 // under the first of "NAME-1.EXT" to "NAME-99.EXT" that none of them has: nothing is overwritten. `written` is the name
 // used, empty when no drive took the copy. The result is that of the last drive.
 EFI_STATUS CopyFileToUSB(const std::u16string& name, std::span<const uint8_t> content, std::u16string& written);
+
+// Removes what CopyFileToUSB wrote under `name`, which no drive had before it: a copy that the flash utility would
+// offer as an update must not stay once the image was found to be none.
+void DeleteCopyFromUSB(const std::u16string& name);

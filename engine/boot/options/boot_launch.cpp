@@ -15,6 +15,7 @@
 #include "engine/core/hooks.h"
 #include "engine/textui/drawing.h"
 #include "engine/textui/screen_buffer.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/scoped_event.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_hooks.h"
@@ -217,15 +218,24 @@ EFI_STATUS LetPlatformBoot(const EFI_DEVICE_PATH_PROTOCOL* path) {
 
 // The optional data of an option, less the board's mark of its own options, which a loader would take for its
 // command line.
-std::span<uint8_t> LoadOptionsOf(BOOT_OPTION_ENTRY& option) {
+std::span<const uint8_t> LoadOptionsOf(const BOOT_OPTION_ENTRY& option) {
     if (std::ranges::equal(option.optionalData, BytesOf(BoardDriveOptionGuid))) return {};
     return option.optionalData;
 }
 
-// Takes a copy: the loader may open setup, where the table can change.
-EFI_STATUS StartAsCurrent(BOOT_OPTION_ENTRY option) {
+// Starts copies: the loader may open setup, where the table can change. The store sizes them, so where memory is
+// short for them the option is not started.
+EFI_STATUS StartAsCurrent(const BOOT_OPTION_ENTRY& option) {
+    const std::span<const uint8_t> data = LoadOptionsOf(option);
+    std::vector<uint8_t> path;
+    std::vector<uint8_t> loadOptions;
+    if (!TryReserve(path, option.filePathList.size()) || !TryReserve(loadOptions, data.size()))
+        return EFI_OUT_OF_RESOURCES;
+    path.assign(option.filePathList.begin(), option.filePathList.end());
+    loadOptions.assign(data.begin(), data.end());
     WriteVariableAs(u"BootCurrent", EFI_GLOBAL_VARIABLE, kVariableBsRt, option.number);
-    const EFI_STATUS status = StartBootOption(option.Path(), LoadOptionsOf(option), /*reportFailure=*/true);
+    const EFI_STATUS status = StartBootOption(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(path.data()),
+                                              loadOptions, /*reportFailure=*/true);
     DeleteVariable(u"BootCurrent", EFI_GLOBAL_VARIABLE);
     return status;
 }

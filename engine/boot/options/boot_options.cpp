@@ -83,9 +83,10 @@ void AppendDriveSize(BOOT_OPTION_ENTRY& option) {
 std::vector<LoadOptionVariable> OptionsInOrder(const char16_t* prefix, const char16_t* orderName) {
     std::vector<LoadOptionVariable> options;
     const std::optional<std::vector<uint16_t>> order = ReadVariableAsArray<uint16_t>(orderName, EFI_GLOBAL_VARIABLE);
+    LoadOptionNames names(prefix);
     for (const uint16_t number : order.value_or(std::vector<uint16_t>())) {
         if (std::ranges::count(options, number, &LoadOptionVariable::number) != 0) continue;
-        std::optional<std::u16string> name = LoadOptionVariableName(prefix, number);
+        std::optional<std::u16string> name = names.Of(number);
         if (name && !TryAppend(options, LoadOptionVariable{number, std::move(*name)})) break;
     }
     std::ranges::sort(options, {}, &LoadOptionVariable::number);

@@ -5,6 +5,7 @@
 #include "engine/boot/options/boot_options.h"
 #include "engine/boot/options/boot_paths.h"
 #include "engine/boot/platform/chipset_ids.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/support.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
@@ -13,6 +14,7 @@
 #include "platform/uefi/protocols/file_system.h"
 #include "platform/uefi/protocols/legacy_bios.h"
 #include "platform/uefi/protocols/pci_io.h"
+#include "resources/string_ids.h"
 
 namespace {
 
@@ -119,7 +121,9 @@ uint16_t SataPortOfDisk(EFI_HANDLE disk) {
 std::optional<std::u16string> HardDriveOptionName(const EFI_DEVICE_PATH_PROTOCOL* path, const std::u16string& name) {
     const DevicePathPtr whole = ExpandHardDrivePath(path);
     if (!whole || !LocateDevice(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL::kGuid, whole.get())) {
-        return Format(u"%s (Drive not present)", name);
+        // Without the driver's strings the option keeps its own name.
+        const std::u16string format = SetupText(STR_DRIVE_NOT_PRESENT);
+        return Format(format.empty() ? u"%s" : format, name);
     }
     EFI_HANDLE partition = LocateDevice(EFI_BLOCK_IO_PROTOCOL::kGuid, whole.get());
     EFI_HANDLE disk = partition ? FindParentBlockIo(partition) : nullptr;

@@ -57,27 +57,28 @@ private:
     std::vector<std::pair<BOOT_OPTION_ENTRY*, size_t>> placed_;
 };
 
-// The groups up to the first invalid one.
+// The groups up to the first invalid one, with their offsets in the image.
 struct GroupList {
-    std::vector<Group> groups;
+    std::vector<LEGACY_GROUP_WALK::Placed> groups;
     bool damaged = false;
 
     explicit GroupList(std::span<const uint8_t> image) {
         LEGACY_GROUP_WALK walk = WalkLegacyGroups(image);
         damaged = walk.damaged;
-        for (LEGACY_GROUP_WALK::Placed& placed : walk.groups) groups.push_back(std::move(placed.group));
+        groups = std::move(walk.groups);
     }
 
     // Each group goes to one option only.
     template <typename Predicate>
-    std::optional<Group> Take(const BOOT_OPTION_ENTRY& option, Predicate accepts) {
-        const auto found = std::ranges::find_if(groups, [&](const Group& group) {
+    std::optional<LEGACY_GROUP_WALK::Placed> Take(const BOOT_OPTION_ENTRY& option, Predicate accepts) {
+        const auto found = std::ranges::find_if(groups, [&](const LEGACY_GROUP_WALK::Placed& placed) {
+            const Group& group = placed.group;
             return group.bbsType == option.BbsDeviceType() && !group.devices.empty() && accepts(group);
         });
         if (found == groups.end()) return std::nullopt;
-        Group group = std::move(*found);
+        LEGACY_GROUP_WALK::Placed placed = std::move(*found);
         groups.erase(found);
-        return group;
+        return placed;
     }
 };
 
@@ -94,8 +95,10 @@ bool MatchLegacyGroup(const BOOT_OPTION_ENTRY& option, const Group& group, const
 bool IsBbsDeviceDisabled(const BbsTable& table, uint16_t index) {
     const EFI_DEVICE_PATH_PROTOCOL* path = table.PathOf(index);
     if (!path) return true;
-    const PoolBuffer stored = ReadVariable(kDisabledDevs, DisabledDevsGuid);
-    for (std::span<const uint8_t> rest = stored.Bytes(); IsValidDevicePath(rest);) {
+    // Without the list the device stays as it is stored, disabled.
+    const std::optional<PoolBuffer> stored = TryReadVariable(kDisabledDevs, DisabledDevsGuid);
+    if (!stored) return true;
+    for (std::span<const uint8_t> rest = stored->Bytes(); IsValidDevicePath(rest);) {
         const auto listed = DevicePathBytes(reinterpret_cast<const EFI_DEVICE_PATH_PROTOCOL*>(rest.data()));
         if (std::ranges::equal(listed, DevicePathBytes(path))) return true;
         rest = rest.subspan(listed.size());
@@ -204,31 +207,44 @@ void BuildLegacyGroups() {
     const std::optional<std::vector<uint16_t>> storedOrder = StoredBootOrder();
     if (!table || stored.empty() || !storedOrder || storedOrder->empty()) return;
     const std::vector<uint16_t>& oldOrder = *storedOrder;
+    // Without every option the new order and groups would lose the others for good. The options that were read then
+    // find their groups where they are stored, as they are stored, and no order is written.
+    const bool tableIsWhole = OptionTablesAreWhole();
 
     GroupList oldGroups(stored.Bytes());
     GroupLayout layout(stored.size());
     std::vector<uint16_t> newOrder;
+    size_t groupsInPlace = 0;
     for (const uint16_t number : oldOrder) {
         BOOT_OPTION_ENTRY* option = FindBootOption(number);
         if (!option) continue;
         if (option->IsLegacy()) {
-            auto group = oldGroups.Take(*option, [&](const Group& g) { return MatchLegacyGroup(*option, g, *table); });
-            if (!group && oldGroups.damaged) return;
-            if (!group) continue;
-            ReviewDisabledDevices(*group, *table);
-            layout.Append(*option, *group);
+            auto placed = oldGroups.Take(*option, [&](const Group& g) { return MatchLegacyGroup(*option, g, *table); });
+            if (!placed && oldGroups.damaged) return;
+            if (!placed) continue;
+            if (!tableIsWhole) {
+                option->groupOffset = placed->offset;
+                NameMembers(*option, stored.Bytes(), *table);
+                ++groupsInPlace;
+                continue;
+            }
+            ReviewDisabledDevices(placed->group, *table);
+            layout.Append(*option, placed->group);
         }
         newOrder.push_back(number);
     }
 
-    layout.Commit();
-    for (const uint16_t number : newOrder) {
-        BOOT_OPTION_ENTRY& option = *FindBootOption(number);
-        if (option.IsLegacy()) NameMembers(option, layout.Image(), *table);
+    if (tableIsWhole) {
+        layout.Commit();
+        for (const uint16_t number : newOrder) {
+            BOOT_OPTION_ENTRY& option = *FindBootOption(number);
+            if (option.IsLegacy()) NameMembers(option, layout.Image(), *table);
+        }
+        WriteVariable(kLegacyDevOrder, LegacyDevOrderGuid, attributes, layout.UsedPart());
+        WriteVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(newOrder));
+        groupsInPlace = layout.GroupCount();
     }
-    WriteVariable(kLegacyDevOrder, LegacyDevOrderGuid, attributes, layout.UsedPart());
-    WriteVariable(u"BootOrder", EFI_GLOBAL_VARIABLE, kVariableNvBsRt, BytesOfRange(newOrder));
-    WriteVariableAs(u"LegacyDev", LegacyDevOrderGuid, kVariableBs, static_cast<uint16_t>(layout.GroupCount()));
+    WriteVariableAs(u"LegacyDev", LegacyDevOrderGuid, kVariableBs, static_cast<uint16_t>(groupsInPlace));
     WriteVariableAs(u"LegacyGroup", LegacyDevOrderGuid, kVariableBs, uint16_t{0});
 }
 
@@ -250,14 +266,15 @@ void SyncLegacyDevOrder(VARIABLE_CACHE_ENTRY& working, std::span<const uint8_t> 
         if (!option) return announce();
         if (option->members.empty()) continue;
         // Defaults that were made for another set of drives would lose devices, so they are not taken.
-        std::optional<Group> group = groups.Take(*option, [option](const Group& candidate) {
+        std::optional<LEGACY_GROUP_WALK::Placed> placed = groups.Take(*option, [option](const Group& candidate) {
             return candidate.devices.size() == option->members.size() &&
                    std::ranges::count(candidate.devices, option->members.front().bbsIndex, BbsIndexOf) != 0;
         });
-        if (!group) return announce();
+        if (!placed) return announce();
+        Group& group = placed->group;
         std::ranges::replace_if(
-            group->devices, [](uint16_t device) { return !Group::IsEnabled(device); }, gDisabledOrderMarker);
-        if (!layout.Append(*option, *group)) return announce();
+            group.devices, [](uint16_t device) { return !Group::IsEnabled(device); }, gDisabledOrderMarker);
+        if (!layout.Append(*option, group)) return announce();
     }
     if (working.Assign(layout.UsedPart())) layout.Commit();
     announce();

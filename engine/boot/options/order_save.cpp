@@ -60,6 +60,22 @@ std::vector<uint16_t> CompleteOrder(std::span<const uint16_t> edited, std::span<
     return order;
 }
 
+// The stored order with the options of the table in their edited order, each in a place that one of them held: an
+// option that this boot could not read keeps its own place.
+std::vector<uint16_t> KeepUnreadOptionsInPlace(std::span<const uint16_t> stored, std::span<const uint16_t> edited) {
+    std::vector<uint16_t> order;
+    auto next = edited.begin();
+    for (const uint16_t entry : stored) {
+        if (Contains(edited, entry)) {
+            if (next != edited.end()) order.push_back(*next++);
+        } else if (!Contains(order, entry)) {
+            order.push_back(entry);
+        }
+    }
+    order.insert(order.end(), next, edited.end());
+    return order;
+}
+
 EFI_STATUS SaveOrder(const char16_t* prefix, std::span<BOOT_OPTION_ENTRY> table, uint32_t variableIndex,
                      uint16_t marker) {
     const std::vector<uint16_t> edited = OrderEntries(gVariableCache[variableIndex].Bytes());
@@ -79,16 +95,14 @@ EFI_STATUS SaveOrder(const char16_t* prefix, std::span<BOOT_OPTION_ENTRY> table,
     const std::u16string name = Format(u"%sOrder", prefix);
     const std::optional<std::vector<uint16_t>> stored =
         ReadVariableAsArray<uint16_t>(name.c_str(), EFI_GLOBAL_VARIABLE);
-    // Options that a table without the whole store lacks keep their places, after the edited ones; without the stored
-    // order their places are unknown, and the order is not written.
+    // Options that a table without the whole store lacks keep their places; without the stored order their places
+    // are unknown, and the order is not written.
     if (!OptionTablesAreWhole()) {
         if (!stored) {
             result += EFI_OUT_OF_RESOURCES;
             return result.status;
         }
-        for (const uint16_t entry : *stored) {
-            if (!Contains(order, entry)) order.push_back(entry);
-        }
+        order = KeepUnreadOptionsInPlace(*stored, order);
     }
     if (!stored || order != *stored) {
         if (variableIndex == kBootOrderVariable) SignalProtocolEvent(BootOrderChangedEventGuid);
@@ -127,6 +141,9 @@ EFI_STATUS SaveCachedVariable(uint32_t index) {
 }
 
 EFI_STATUS SaveVariable(uint32_t index) {
+    // A setting that could not be read was offered for no change; what the cache holds for it is a default.
+    const VARIABLE_INFO* variable = VariableAt(index);
+    if (variable != nullptr && IsDirectVariable(index, *variable) && IsUnreadableVariable(index)) return EFI_SUCCESS;
     switch (index) {
     case kBootOrderVariable: return SaveOrder(u"Boot", gBootOptions, index, gDisabledOrderMarker);
     case kDriverOrderVariable: return SaveOrder(u"Driver", gDriverOptions, index, gDisabledDriverOrderMarker);

@@ -4,6 +4,7 @@
 #include "engine/boot/options/boot_menu.h"
 #include "engine/core/hooks.h"
 #include "engine/textui/drawing.h"
+#include "engine/textui/input.h"
 #include "engine/textui/screen_buffer.h"
 #include "platform/runtime/services.h"
 
@@ -38,14 +39,6 @@ void DrawMenu(size_t first, size_t selected) {
     FlushScreen();
 }
 
-EFI_INPUT_KEY WaitForKey() {
-    EFI_INPUT_KEY key{};
-    size_t index = 0;
-    while (EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &key)))
-        gBS->WaitForEvent(1, &gST->ConIn->WaitForKey, &index);
-    return key;
-}
-
 }  // namespace
 
 void TextBootPopup() {
@@ -59,17 +52,17 @@ void TextBootPopup() {
     size_t selected = 0;
     while (true) {
         DrawMenu(first, selected);
-        const EFI_INPUT_KEY key = WaitForKey();
-        if (key.UnicodeChar == CHAR_CARRIAGE_RETURN) {
+        const KEY_RECORD key = WaitForKeyStroke();
+        if (key.character == CHAR_CARRIAGE_RETURN) {
             gBootNowChoice = static_cast<uint16_t>(selected);
             return;
         }
-        if (key.ScanCode == SCAN_ESC) {
+        if (key.scanCode == SCAN_ESC) {
             CallHook(HOOK_PROCEED_TO_BOOT);
             return;
         }
-        if (key.ScanCode == SCAN_UP && selected > 0) --selected;
-        if (key.ScanCode == SCAN_DOWN && selected + 1 < gBootNowList.size()) ++selected;
+        if (key.scanCode == SCAN_UP && selected > 0) --selected;
+        if (key.scanCode == SCAN_DOWN && selected + 1 < gBootNowList.size()) ++selected;
         first = std::clamp(first, RoomLeft(selected + 1, kVisibleEntries), selected);
     }
 }

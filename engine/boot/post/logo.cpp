@@ -174,8 +174,9 @@ private:
 
 // There the system font is too small to read, so the hint comes as a picture.
 bool Is4KScreen() {
+    constexpr Size k4KScreen = {3840, 2160};
     const Size screen = ScreenSize();
-    return screen.width >= 3840 || screen.height >= 2160;
+    return screen.width >= k4KScreen.width || screen.height >= k4KScreen.height;
 }
 
 bool BoardHidesHint() {

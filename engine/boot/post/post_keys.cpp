@@ -13,9 +13,11 @@
 #include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/textui/hot_keys.h"
+#include "engine/textui/input.h"
 #include "engine/textui/post_messages.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/timer.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
@@ -63,7 +65,8 @@ uint32_t ShiftStateOf(uint32_t keyData) {
     return state;
 }
 
-void AddHotKey(const std::u16string& name) {
+// False only where memory is short for the table.
+bool AddHotKey(const std::u16string& name) {
     constexpr uint32_t kKeyCountShift = 30;
     const PoolBuffer stored = ReadVariable(name.c_str(), EFI_GLOBAL_VARIABLE);
     ByteReader in(stored.Bytes());
@@ -74,14 +77,14 @@ void AddHotKey(const std::u16string& name) {
         entry.key.scanCode |= in.U16();
         entry.key.character |= in.U16();
     }
-    if (in.Overran()) return;
+    if (in.Overran()) return true;
 
     // The number may have passed to another option since the key was assigned.
     const std::optional<std::u16string> optionName = LoadOptionVariableName(u"Boot", entry.option);
-    if (!optionName) return;
+    if (!optionName) return true;
     const PoolBuffer option = ReadVariable(optionName->c_str(), EFI_GLOBAL_VARIABLE);
-    if (option.empty() || optionCrc == 0 || Crc32(option.data(), option.size()) != optionCrc) return;
-    gHotKeys.push_back(entry);
+    if (option.empty() || optionCrc == 0 || Crc32(option.data(), option.size()) != optionCrc) return true;
+    return TryAppend(gHotKeys, entry);
 }
 
 bool CheckSetupKeys(const KEY_RECORD& key) {
@@ -164,16 +167,9 @@ EFI_STATUS UpdateOsIndications() {
 }
 
 void CheckPostHotKeys(void*, size_t) {
-    auto* input = HandleProtocol<KeyCodeInputProtocol>(gST->ConsoleInHandle);
-    if (!input || !gST->ConIn || gEnterSetup || gBootFlowRequest != BOOT_FLOW_NORMAL) return;
-
-    KEY_RECORD key{};
-    while (!EFI_ERROR(ReadWholeKey(input, &key))) {
-        // People hold the setup key down; its repeats must not reach whatever comes next.
-        KEY_RECORD queued{};
-        while (!EFI_ERROR(ReadWholeKey(input, &queued))) continue;
-        HandlePostKey(key);
-    }
+    if (!gST->ConIn || gEnterSetup || gBootFlowRequest != BOOT_FLOW_NORMAL) return;
+    // People hold the setup key down; its repeats must not reach whatever comes next, and the reader drops them.
+    for (KEY_RECORD key{}; !EFI_ERROR(ReadKeyWithTimeout(&key, /*timeout=*/0));) HandlePostKey(key);
 }
 
 void PollPostKeyHook() { RunPostKeyHook(nullptr, nullptr); }
@@ -197,12 +193,15 @@ void RemovePostKeyInterface() {
     gPostKeyHandle = nullptr;
 }
 
-void LoadHotKeys() {
+EFI_STATUS LoadHotKeys() {
     gHotKeys.clear();
     // Without the list this boot has no hot keys; the keys themselves stay stored.
     const std::optional<std::vector<LoadOptionVariable>> keys = ListLoadOptions(u"Key");
-    if (!keys) return;
-    for (const LoadOptionVariable& key : *keys) AddHotKey(key.name);
+    if (!keys) return EFI_NOT_READY;
+    for (const LoadOptionVariable& key : *keys) {
+        if (!AddHotKey(key.name)) return EFI_OUT_OF_RESOURCES;
+    }
+    return EFI_SUCCESS;
 }
 
 void BuildHotKeyTable() {

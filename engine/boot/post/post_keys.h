@@ -27,7 +27,9 @@ extern EFI_EVENT gPendingPostTimer;
 void InstallPostKeyInterface();
 void RemovePostKeyInterface();
 
-// Reads the boot-option hot keys from the Key#### variables; the second also announces support for them.
-void LoadHotKeys();
+// Reads the boot-option hot keys from the Key#### variables; the second also announces support for them. Where the
+// store cannot be listed (EFI_NOT_READY) or memory runs short for the table (EFI_OUT_OF_RESOURCES), the keys read
+// until then are the ones that work.
+EFI_STATUS LoadHotKeys();
 void BuildHotKeyTable();
 EFI_STATUS BootHotKeyOption(const BOOT_FLOW_ENTRY& row);

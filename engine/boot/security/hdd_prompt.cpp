@@ -53,7 +53,7 @@ private:
     Outcome Ask(bool user, size_t tryLimit) {
         while (triesUsed_ < tryLimit) {
             if (IsCountExpired()) return Outcome::kCountExpired;
-            SecretText<kHddPasswordLength> typed;
+            PasswordEntry<kHddPasswordLength> typed;
             if (EFI_ERROR(ReadPasswordText(typed, field_))) break;
             if (!EFI_ERROR(UnlockHddPassword(typed.data(), drive_, user))) return Outcome::kUnlocked;
             if (++triesUsed_ < kAllTries) Tell(STR_INVALID_PASSWORD);

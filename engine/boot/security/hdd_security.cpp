@@ -24,7 +24,31 @@ namespace {
 
 constexpr char16_t kPageVariable[] = u"IDESecDev";
 
-std::vector<HDD_SECURITY_DRIVE> gDrives;
+// The drive records own the passwords in them: none is let go before its password is wiped.
+class DriveTable {
+public:
+    DriveTable() = default;
+    DriveTable(const DriveTable&) = delete;
+    DriveTable& operator=(const DriveTable&) = delete;
+    ~DriveTable() { Wipe(); }
+
+    std::vector<HDD_SECURITY_DRIVE>& operator*() { return drives_; }
+    std::vector<HDD_SECURITY_DRIVE>* operator->() { return &drives_; }
+
+    void Replace(std::vector<HDD_SECURITY_DRIVE>&& drives) {
+        Wipe();
+        drives_ = std::move(drives);
+    }
+
+private:
+    void Wipe() {
+        for (HDD_SECURITY_DRIVE& drive : drives_) WipeMemory(drive.password, sizeof(drive.password));
+    }
+
+    std::vector<HDD_SECURITY_DRIVE> drives_;
+};
+
+DriveTable gDrives;
 
 // In every language of the package, so that a language that setup does not offer yet still names the drive.
 EFI_STRING_ID AddHddNameString(std::u16string_view text) {
@@ -45,7 +69,7 @@ void* gReadyRegistration = nullptr;
 bool gFirstNotification = false;
 
 // A password as the drives take it. It is wiped when it goes out of scope.
-struct DrivePassword : decltype(HDD_SECURITY_DRIVE::password) {
+struct DrivePassword : std::array<uint8_t, sizeof(HDD_SECURITY_DRIVE::password)> {
     explicit DrivePassword(std::u16string_view text) : array{} {
         std::ranges::transform(text.substr(0, kHddPasswordLength), begin(),
                                [](char16_t character) { return static_cast<uint8_t>(AsciiUpper(character)); });
@@ -124,9 +148,9 @@ std::optional<HDD_SECURITY_DRIVE> DescribeDrive(EFI_HANDLE device, size_t number
 bool AwaitsPrompt(const HDD_SECURITY_DRIVE& drive) { return drive.locked && !drive.prompted; }
 
 void PromptLockedHddPasswords() {
-    if (gDrivesFrozen || std::ranges::none_of(gDrives, AwaitsPrompt)) return;
+    if (gDrivesFrozen || std::ranges::none_of(*gDrives, AwaitsPrompt)) return;
     const BltImage screen = SaveGraphicsScreen();
-    for (HDD_SECURITY_DRIVE& drive : gDrives) {
+    for (HDD_SECURITY_DRIVE& drive : *gDrives) {
         if (!AwaitsPrompt(drive)) continue;
         drive.prompted = true;
         HddPasswordPrompt(drive);
@@ -165,7 +189,7 @@ void HddSecurityReadyNotify(EFI_EVENT, void*) {
     PromptLockedHddPasswords();
     PublishDriveCount();
     // A drive that was locked until now has not had its partitions read.
-    for (const HDD_SECURITY_DRIVE& drive : gDrives) gBS->ConnectController(drive.device, nullptr, nullptr, true);
+    for (const HDD_SECURITY_DRIVE& drive : *gDrives) gBS->ConnectController(drive.device, nullptr, nullptr, true);
     for (EFI_HANDLE handle : ready) InstallProtocol<HddPasswordVerifiedProtocol>(nullptr, &handle);
     AnnounceDrivesHandled();
 }
@@ -198,28 +222,26 @@ bool WatchHddSecurity() {
 
 uint16_t EnumerateHddSecurityDrives() {
     const std::vector<EFI_HANDLE> providers = HandlesWith(HddSecurityProtocol::kGuid);
-    if (!gDrives.empty() && std::ranges::is_permutation(providers, gKnownProviders)) return gDriveCount;
+    if (!gDrives->empty() && std::ranges::is_permutation(providers, gKnownProviders)) return gDriveCount;
 
-    // The records hold passwords: they must not move while the table grows, and the old ones are wiped.
+    // The records hold passwords: they must not move while the table grows.
     std::vector<HDD_SECURITY_DRIVE> drives;
     drives.reserve(providers.size());
     for (EFI_HANDLE device : providers) {
-        if (const auto known = std::ranges::find(gDrives, device, &HDD_SECURITY_DRIVE::device);
-            known != gDrives.end()) {
+        if (const auto known = std::ranges::find(*gDrives, device, &HDD_SECURITY_DRIVE::device);
+            known != gDrives->end()) {
             drives.push_back(*known);
         } else if (const std::optional<HDD_SECURITY_DRIVE> drive = DescribeDrive(device, drives.size())) {
             drives.push_back(*drive);
         }
     }
-    for (HDD_SECURITY_DRIVE& old : gDrives) WipeMemory(old.password.data(), old.password.size());
-
-    gDrives = std::move(drives);
+    gDrives.Replace(std::move(drives));
     gKnownProviders = providers;
-    gDriveRecords = gDrives.empty() ? nullptr : gDrives.data();
-    return gDriveCount = static_cast<uint16_t>(gDrives.size());
+    gDriveRecords = gDrives->empty() ? nullptr : gDrives->data();
+    return gDriveCount = static_cast<uint16_t>(gDrives->size());
 }
 
-HDD_SECURITY_DRIVE* GetHddSecurityDrive(size_t index) { return index < gDrives.size() ? &gDrives[index] : nullptr; }
+HDD_SECURITY_DRIVE* GetHddSecurityDrive(size_t index) { return index < gDrives->size() ? &(*gDrives)[index] : nullptr; }
 
 void FreezeHddSecurity() {
     if (gDrivesFrozen) return;
@@ -235,7 +257,7 @@ EFI_STATUS UnlockHddPassword(std::u16string_view text, HDD_SECURITY_DRIVE& drive
     if (EFI_ERROR(drive.provider->UnlockPassword(drive.provider, ControlFor(user), password.data()))) {
         return EFI_ACCESS_DENIED;
     }
-    drive.password = password;
+    std::ranges::copy(password, drive.password);
     drive.locked = false;
     if (!user) drive.unlockedWithMaster = true;
     return EFI_SUCCESS;
@@ -250,7 +272,7 @@ bool SetHddPassword(size_t driveIndex, std::u16string_view text, bool user) {
     HddSecurityProtocol* provider = drive->provider;
     const std::optional<uint16_t> status = StatusOf(provider);
     if (!status || (*status & HDD_STATUS_LOCKED) != 0 || text.size() > kHddPasswordLength) return false;
-    if (text.empty()) return !EFI_ERROR(provider->DisablePassword(provider, ControlFor(user), drive->password.data()));
+    if (text.empty()) return !EFI_ERROR(provider->DisablePassword(provider, ControlFor(user), drive->password));
     return !EFI_ERROR(provider->SetPassword(provider, ControlFor(user), DrivePassword(text).data(), 0));
 }
 

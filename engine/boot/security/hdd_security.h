@@ -8,19 +8,6 @@
 
 struct CONTROL_INFO;
 
-struct HDD_SECURITY_DRIVE {
-    HddSecurityProtocol* provider;
-    EFI_HII_HANDLE hiiHandle;  // Holds the two names.
-    EFI_STRING_ID modelName;
-    EFI_STRING_ID displayName;
-    bool locked;
-    bool unlockedWithMaster;
-    bool prompted;
-    // The password that last unlocked the drive, which the drive wants again to drop it.
-    std::array<uint8_t, kHddPasswordLength + 1> password;
-    EFI_HANDLE device;
-};
-
 // Handler of HOOK_CHECK_POST_PASSWORD; always false.
 bool WatchHddSecurity();
 void FreezeHddSecurity();

@@ -8,6 +8,7 @@
 #include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/textui/drawing.h"
+#include "engine/textui/input.h"
 #include "engine/textui/screen_buffer.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/setup_ui_override.h"
@@ -19,18 +20,6 @@ constexpr uint8_t kFieldAttribute = EFI_BLUE | EFI_BACKGROUND_LIGHTGRAY;
 
 void DropWaitingKeys() {
     if (gST->ConIn) gST->ConIn->Reset(gST->ConIn, false);
-}
-
-// It polls: the prompt may run inside a notification, where no event can be waited for.
-KEY_RECORD ReadKey() {
-    KEY_RECORD key{};
-    while (true) {
-        if (auto* input = HandleProtocol<KeyCodeInputProtocol>(gST->ConsoleInHandle)) {
-            if (!EFI_ERROR(ReadWholeKey(input, &key))) return key;
-        } else if (EFI_INPUT_KEY plain{}; gST->ConIn && !EFI_ERROR(gST->ConIn->ReadKeyStroke(gST->ConIn, &plain))) {
-            return {.scanCode = plain.ScanCode, .character = plain.UnicodeChar};
-        }
-    }
 }
 
 void PrepareScreen() {
@@ -82,7 +71,7 @@ EFI_STATUS ReadPasswordText(std::span<char16_t> text, TextPosition at) {
     size_t length = 0;
     while (true) {
         DrawField(at, maxLength, length);
-        const KEY_RECORD key = ReadKey();
+        const KEY_RECORD key = WaitForKeyStroke();
         if (key.character == CHAR_CARRIAGE_RETURN) {
             DropWaitingKeys();
             return EFI_SUCCESS;
@@ -110,7 +99,7 @@ void ShowPasswordMessage(size_t width, EFI_STRING_ID messageId, TextPosition at,
     AddDirtyRows(RoomLeft(at.row, 2), at.row + 2);
     FlushScreen();
     if (!wait) return;
-    while (ReadKey().character != CHAR_CARRIAGE_RETURN) continue;
+    while (WaitForKeyStroke().character != CHAR_CARRIAGE_RETURN) continue;
     DrawString(at.column, at.row, std::u16string(DisplayWidth(message), u' '), kKeepAttribute);
 }
 

@@ -11,10 +11,10 @@
 
 // Room for a typed password, which is wiped when it goes out of scope.
 template <size_t kMaxLength>
-struct SecretText : std::array<char16_t, kMaxLength + 1> {
-    SecretText() : std::array<char16_t, kMaxLength + 1>{} {}
-    SecretText(const SecretText&) = default;
-    ~SecretText() { WipeMemory(this->data(), sizeof(*this)); }
+struct PasswordEntry : std::array<char16_t, kMaxLength + 1> {
+    PasswordEntry() : std::array<char16_t, kMaxLength + 1>{} {}
+    PasswordEntry(const PasswordEntry&) = default;
+    ~PasswordEntry() { WipeMemory(this->data(), sizeof(*this)); }
 };
 
 struct TextPosition {

@@ -7,11 +7,13 @@
 #include "engine/boot/security/password_prompt.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/defaults.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/core/questions.h"
 #include "engine/core/setup_data.h"
 #include "engine/core/support.h"
 #include "engine/core/variable_cache.h"
+#include "engine/textui/drawing.h"
 #include "engine/textui/screen_buffer.h"
 #include "engine/textui/text_conversion.h"
 #include "platform/runtime/variables.h"
@@ -25,7 +27,7 @@ ACCESS_LEVEL gAccessLevel = ACCESS_LEVEL_UNDECIDED;
 
 namespace {
 
-using TypedPassword = SecretText<kSetupPasswordLength>;
+using TypedPassword = PasswordEntry<kSetupPasswordLength>;
 using StoredPassword = SETUP_PASSWORD_RECORD::Password;
 
 constexpr size_t kTries = 3;
@@ -58,6 +60,16 @@ ACCESS_LEVEL AskUntilAccepted(size_t tries, TextPosition field) {
     return ACCESS_LEVEL_UNDECIDED;
 }
 
+// The machine takes no further password after the last wrong one; without this line the user would type on.
+void ShowHaltNotice(TextPosition field) {
+    // Below the box, whose bottom edge is two rows under the field, with a blank row between.
+    constexpr size_t kRowsBelowField = 4;
+    const size_t row = std::min(field.row + kRowsBelowField, ScreenRows() - 1);
+    DrawStringAligned(0, ScreenColumns(), row, JUSTIFY_CENTER, SetupText(STR_SYSTEM_HALTED), kHighlightAttribute);
+    AddDirtyRow(row);
+    FlushScreen();
+}
+
 ACCESS_LEVEL TextPasswordPrompt(size_t tries) {
     SignalProtocolEvent(PasswordPromptStartEventGuid);
     ReportStatusCode(EFI_PROGRESS_CODE, kPromptStartedCode);
@@ -65,10 +77,12 @@ ACCESS_LEVEL TextPasswordPrompt(size_t tries) {
     const std::unique_ptr<SCREEN_BUFFER> screen = SaveScreen();
 
     const size_t width = WidthForMessage(STR_INVALID_PASSWORD, kSetupPasswordLength);
-    const ACCESS_LEVEL level = AskUntilAccepted(tries, DrawPasswordBox(STR_ENTER_PASSWORD, width));
+    const TextPosition field = DrawPasswordBox(STR_ENTER_PASSWORD, width);
+    const ACCESS_LEVEL level = AskUntilAccepted(tries, field);
     if (level == ACCESS_LEVEL_UNDECIDED) {
         SignalProtocolEvent(PasswordRejectedEventGuid);
         ReportStatusCode(EFI_ERROR_CODE | EFI_ERROR_MAJOR, kAllTriesFailedCode);
+        ShowHaltNotice(field);
     } else {
         ClearTextScreen();
         FlushScreen();

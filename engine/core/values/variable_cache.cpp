@@ -41,8 +41,8 @@ bool gReusingRoutedReads = false;
 // A driver that holds nothing yet says so with NOT_FOUND, and its questions start from their defaults. Any other
 // failure leaves the stored value unknown: a default shown or saved in its place would pass for the driver's own.
 // A shortage of our own memory tells nothing of the driver and leaves the mark as it was.
-void NoteDriverAnswer(uint32_t variableIndex, VARIABLE_INFO& variable, EFI_STATUS status) {
-    if (variableIndex < gCompiledVariableList.size() || status == EFI_OUT_OF_RESOURCES) return;
+void NoteDriverAnswer(VARIABLE_INFO& variable, EFI_STATUS status) {
+    if (status == EFI_OUT_OF_RESOURCES) return;
     if (!EFI_ERROR(status) || status == EFI_NOT_FOUND) {
         variable.flags &= ~VARIABLE_FLAG_UNREADABLE;
     } else {
@@ -50,12 +50,23 @@ void NoteDriverAnswer(uint32_t variableIndex, VARIABLE_INFO& variable, EFI_STATU
     }
 }
 
-std::vector<uint8_t> ReadRoutedVariable(uint32_t variableIndex, VARIABLE_INFO& variable) {
+// Nothing when the driver failed to give its value, or memory ran short.
+void NoteStoredAnswer(VARIABLE_INFO& variable, bool read) {
+    if (read) {
+        variable.flags &= ~VARIABLE_FLAG_UNREADABLE;
+    } else {
+        variable.flags |= VARIABLE_FLAG_UNREADABLE;
+    }
+}
+
+std::optional<std::vector<uint8_t>> ReadRoutedVariable(uint32_t variableIndex, VARIABLE_INFO& variable) {
     const bool reusing = gReusingRoutedReads && variableIndex < gRoutedReads.size();
     if (reusing && gRoutedReads[variableIndex]) return *std::exchange(gRoutedReads[variableIndex], std::nullopt);
 
     std::vector<uint8_t> value;
-    NoteDriverAnswer(variableIndex, variable, ReadVarStoreConfig(variableIndex, 0, variable.size, value));
+    const EFI_STATUS status = ReadVarStoreConfig(variableIndex, 0, variable.size, value);
+    NoteDriverAnswer(variable, status);
+    if (EFI_ERROR(status) && status != EFI_NOT_FOUND) return std::nullopt;
     // Only a value that was read is kept: a failed read is tried again. Without memory to keep it, so is this one.
     std::vector<uint8_t> kept;
     if (reusing && !value.empty() && TryReserve(kept, value.size())) {
@@ -272,6 +283,11 @@ static std::vector<uint8_t> CopyOrNothing(std::span<const uint8_t> bytes) {
     return copy;
 }
 
+std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
+    std::optional<std::vector<uint8_t>> value = TryReadSetupVariable(variableIndex);
+    return value ? std::move(*value) : std::vector<uint8_t>();
+}
+
 std::optional<std::vector<uint8_t>> TryReadSetupVariable(uint32_t variableIndex) {
     VARIABLE_INFO* variable = VariableAt(variableIndex);
     if (variable == nullptr) return std::vector<uint8_t>();
@@ -281,19 +297,17 @@ std::optional<std::vector<uint8_t>> TryReadSetupVariable(uint32_t variableIndex)
     if (!IsDirectVariable(variableIndex, *variable)) return ReadRoutedVariable(variableIndex, *variable);
     uint32_t attributes = 0;
     const std::optional<PoolBuffer> stored = TryReadVariable(variable->name, variable->guid, &attributes);
+    // As for a driver's store: a default shown or saved in place of a setting that could not be read would pass for it.
+    NoteStoredAnswer(*variable, stored.has_value());
     if (!stored) return std::nullopt;
-    if (stored->empty()) return std::vector<uint8_t>();
     // A variable can only be written with the attributes that it has.
-    variable->attributes = attributes;
-    std::vector<uint8_t> value = HasDefinedSize(variableIndex, *variable) && stored->size() != variable->size
-                                     ? FitToDefinition(variableIndex, stored->Bytes())
-                                     : CopyOrNothing(stored->Bytes());
-    if (value.empty()) return std::nullopt;
+    if (!stored->empty()) variable->attributes = attributes;
+    if (!stored->empty() && HasDefinedSize(variableIndex, *variable) && stored->size() != variable->size)
+        return FitToDefinition(variableIndex, stored->Bytes());
+    std::vector<uint8_t> value;
+    if (!TryReserve(value, stored->size())) return std::nullopt;
+    value.assign(stored->begin(), stored->end());
     return value;
-}
-
-std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex) {
-    return TryReadSetupVariable(variableIndex).value_or(std::vector<uint8_t>());
 }
 
 RoutedReadReuse::RoutedReadReuse() {

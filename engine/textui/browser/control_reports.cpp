@@ -48,12 +48,12 @@ EFI_STATUS OnValueChanged(const CONTROL_INFO& control, std::span<const uint8_t> 
 EFI_STATUS OnPasswordChanged(const CONTROL_INFO& control, const char16_t* text) {
     // A drive keeps its password itself.
     const EFI_STATUS status = HddPasswordSet(&control, text);
-    if (status == EFI_UNSUPPORTED) return OnValueChanged(control, StoredPassword(control, text).Bytes());
+    if (status == EFI_UNSUPPORTED) return OnValueChanged(control, PasswordValue(control, text).Bytes());
     if (!EFI_ERROR(status)) NoteResetRequired(control);
     return status;
 }
 
-StoredPassword::StoredPassword(const CONTROL_INFO& control, const char16_t* text) {
+PasswordValue::PasswordValue(const CONTROL_INFO& control, const char16_t* text) {
     const size_t size = GetQuestionWidth(control.question);
     if (IsPasswordEncoded(control)) {
         bytes_ = EncodePassword(text, size);

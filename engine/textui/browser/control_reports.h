@@ -15,10 +15,10 @@ EFI_STATUS OnValueChanged(const CONTROL_INFO& control, std::span<const uint8_t> 
 EFI_STATUS OnPasswordChanged(const CONTROL_INFO& control, const char16_t* text);
 
 // The bytes that the question stores for that password: encoded when it says so, all zero for an empty one.
-class StoredPassword {
+class PasswordValue {
 public:
-    StoredPassword(const CONTROL_INFO& control, const char16_t* text);
-    ~StoredPassword() { WipeMemory(bytes_.data(), bytes_.size()); }
+    PasswordValue(const CONTROL_INFO& control, const char16_t* text);
+    ~PasswordValue() { WipeMemory(bytes_.data(), bytes_.size()); }
 
     // Empty when memory is short.
     std::span<const uint8_t> Bytes() const { return bytes_.Bytes(); }

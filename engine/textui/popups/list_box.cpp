@@ -8,7 +8,24 @@
 #include "engine/textui/drawing.h"
 #include "engine/textui/glyphs.h"
 #include "engine/textui/hot_keys.h"
+#include "platform/runtime/fallible.h"
 #include "platform/uefi/protocols/text_output.h"
+
+namespace {
+
+// Columns beside an item's text: the frame and a blank on either side, and the scroll bar when there is one.
+constexpr size_t kItemMargin = 4;
+constexpr size_t kScrollBarColumns = 1;
+// The screen columns that an item or the title leaves free, and how much wider than its title a box is drawn.
+constexpr size_t kItemScreenMargin = 6;
+constexpr size_t kTitleScreenMargin = 9;
+constexpr size_t kTitlePadding = 7;
+// The screen rows that the items leave to the title and help boxes; at least this many items show.
+constexpr size_t kListScreenMargin = 12;
+constexpr size_t kFewestRows = 2;
+constexpr size_t kFrameRows = 2;
+
+}  // namespace
 
 UI_LIST_BOX::UI_LIST_BOX(std::u16string_view prompt, EFI_HII_HANDLE strings, std::span<const EFI_STRING_ID> options)
     : isMenu_(false), strings_(strings) {
@@ -16,17 +33,19 @@ UI_LIST_BOX::UI_LIST_BOX(std::u16string_view prompt, EFI_HII_HANDLE strings, std
     LayOut(StripEscapeSequences(prompt));
 }
 
-UI_LIST_BOX::UI_LIST_BOX(const POPUP_MENU_DATA& menu) : UI_POPUP(Layout::kTitleAndHelpBoxes), isMenu_(true) {
-    InitializeList(menu);
-}
+UI_LIST_BOX::UI_LIST_BOX() : UI_POPUP(Layout::kTitleAndHelpBoxes), isMenu_(true) {}
 
-void UI_LIST_BOX::InitializeList(const POPUP_MENU_DATA& menu) {
+EFI_STATUS UI_LIST_BOX::InitializeList(const POPUP_MENU_DATA& menu) {
+    std::vector<POPUP_MENU_ITEM> items;
+    if (!TryReserve(items, menu.items.size())) return EFI_OUT_OF_RESOURCES;
+    items.assign(menu.items.begin(), menu.items.end());
     Erase();
     strings_ = menu.strings;
-    items_.assign(menu.items.begin(), menu.items.end());
+    items_ = std::move(items);
     shownCount_ = static_cast<size_t>(std::ranges::count_if(items_, IsItemShown));
     helpLines_ = WrapText(HiiText(strings_, menu.help), SIZE_MAX);
     LayOut(HiiText(strings_, menu.title));
+    return EFI_SUCCESS;
 }
 
 void UI_LIST_BOX::SetOptions(std::span<const EFI_STRING_ID> options) {
@@ -38,18 +57,20 @@ void UI_LIST_BOX::SetOptions(std::span<const EFI_STRING_ID> options) {
 void UI_LIST_BOX::LayOut(std::u16string_view heading) {
     width = 0;
     for (size_t i = 0; i < shownCount_; ++i) width = std::max(width, DisplayWidth(HiiText(strings_, items_[i].text)));
-    width = std::min(width, RoomLeft(ScreenColumns(), 6));
-    title = CutToWidth(heading, RoomLeft(ScreenColumns(), 9));
-    if (width < DisplayWidth(title)) width = DisplayWidth(title) + 7;
-    for (const std::u16string& line : helpLines_) width = std::max(width, DisplayWidth(line) + 4);
-    height = std::min(shownCount_, std::max<size_t>(RoomLeft(ScreenRows(), 12), 2)) + 2;
+    width = std::min(width, RoomLeft(ScreenColumns(), kItemScreenMargin));
+    title = CutToWidth(heading, RoomLeft(ScreenColumns(), kTitleScreenMargin));
+    if (width < DisplayWidth(title)) width = DisplayWidth(title) + kTitlePadding;
+    for (const std::u16string& line : helpLines_) width = std::max(width, DisplayWidth(line) + kItemMargin);
+    height = std::min(shownCount_, std::max(RoomLeft(ScreenRows(), kListScreenMargin), kFewestRows)) + kFrameRows;
     // The last column of the screen cannot be filled.
-    width = std::min(width + (HasScrollBar() ? 5 : 4), ScreenColumns() - 1);
+    width = std::min(width + ItemMargin(), ScreenColumns() - 1);
     firstShown_ = 0;
     SaveScreenBehind();
 }
 
-size_t UI_LIST_BOX::WindowRows() const { return RoomLeft(height, 2); }
+size_t UI_LIST_BOX::WindowRows() const { return RoomLeft(height, kFrameRows); }
+
+size_t UI_LIST_BOX::ItemMargin() const { return kItemMargin + (HasScrollBar() ? kScrollBarColumns : 0); }
 
 bool UI_LIST_BOX::CanChoose(size_t index) const {
     if (index >= shownCount_) return false;
@@ -89,8 +110,8 @@ void UI_LIST_BOX::DrawItem(size_t index) const {
     }
     uint8_t attribute = index == selection ? kHighlightAttribute : Attribute();
     if (item.state == POPUP_ITEM_GREYED) attribute = background | EFI_LIGHTGRAY;
-    DrawString(column + 2, RowOfItem(index),
-               CutToWidth(HiiText(strings_, item.text), RoomLeft(width, HasScrollBar() ? 5 : 4)), attribute);
+    DrawString(column + 2, RowOfItem(index), CutToWidth(HiiText(strings_, item.text), RoomLeft(width, ItemMargin())),
+               attribute);
 }
 
 void UI_LIST_BOX::DrawScrollBar() const {

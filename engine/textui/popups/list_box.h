@@ -24,11 +24,12 @@ public:
 
     // The options of a question.
     UI_LIST_BOX(std::u16string_view prompt, EFI_HII_HANDLE strings, std::span<const EFI_STRING_ID> options);
-    // A menu, with separators, greyed items and hot keys.
-    explicit UI_LIST_BOX(const POPUP_MENU_DATA& menu);
+    // A menu, with separators, greyed items and hot keys. It shows nothing before InitializeList.
+    UI_LIST_BOX();
 
-    // Lays the menu out again. The selection keeps its position.
-    void InitializeList(const POPUP_MENU_DATA& menu);
+    // Lays the menu out, or again. The selection keeps its position. Where memory is short for another driver's
+    // items, the box keeps the ones it had and says so.
+    EFI_STATUS InitializeList(const POPUP_MENU_DATA& menu);
     // For options that have changed places.
     void SetOptions(std::span<const EFI_STRING_ID> options);
 
@@ -48,6 +49,7 @@ public:
 private:
     void LayOut(std::u16string_view heading);
     size_t WindowRows() const;
+    size_t ItemMargin() const;
     bool HasScrollBar() const { return shownCount_ > WindowRows(); }
     void DrawItem(size_t index) const;
     void DrawScrollBar() const;

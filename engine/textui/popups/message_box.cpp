@@ -1,10 +1,12 @@
 #include "engine/textui/popups/message_box.h"
 
 #include <algorithm>
+#include <new>
 
 #include "engine/boot/boot_flow.h"
 #include "engine/core/hii_strings.h"
 #include "engine/textui/glyphs.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
 #include "platform/uefi/protocols/text_output.h"
 #include "resources/string_ids.h"
@@ -12,8 +14,15 @@
 namespace {
 
 constexpr size_t kMaxWidth = 45;
+// Around the message: the frame and a blank row above and below it; below it the buttons and their rule.
+constexpr size_t kRowsAroundMessage = 4;
+constexpr size_t kButtonRows = 2;
 constexpr size_t kMaxButtonWidth = 10;
 constexpr size_t kComplete = 100;
+constexpr uint8_t kBoxTypeMask = 0x0F;
+constexpr uint8_t kJustificationShift = 4;
+constexpr uint8_t kForegroundMask = 0x0F;
+constexpr uint8_t kBackgroundMask = 0xF0;
 
 uint8_t AttributeOfClass(uint32_t colorClass) {
     switch (colorClass) {
@@ -42,25 +51,42 @@ std::vector<std::u16string> ButtonLabels(uint8_t type, std::span<const EFI_STRIN
     }
 }
 
+// Measured where it lies: another driver's message may be larger than the memory left.
 size_t WidestLine(std::u16string_view text) {
     size_t widest = 0;
-    for (const std::u16string& line : WrapText(text, SIZE_MAX)) widest = std::max(widest, DisplayWidth(line));
+    while (!text.empty()) {
+        const std::u16string_view line = text.substr(0, text.find_first_of(u"\r\n"));
+        widest = std::max(widest, DisplayWidth(line));
+        text.remove_prefix(line.size());
+        text.remove_prefix(text.starts_with(u"\r\n") ? 2 : std::min<size_t>(text.size(), 1));
+    }
     return widest;
 }
 
 // The longest bar whose cells each stand for a whole number of percent, give or take two at the end.
 size_t ProgressCells(size_t room) {
-    while (room > 1 && 100 % room != 0 && 99 % room != 0 && 98 % room != 0) --room;
+    while (room > 1 && kComplete % room != 0 && (kComplete - 1) % room != 0 && (kComplete - 2) % room != 0) --room;
     return std::max<size_t>(room, 1);
 }
 
 }  // namespace
 
-UI_MESSAGE_BOX::UI_MESSAGE_BOX(const Content& content)
-    : legend_(content.legend), type_(content.type & 0x0F), buttons_(ButtonLabels(type_, content.options)) {
+std::unique_ptr<UI_MESSAGE_BOX> UI_MESSAGE_BOX::Open(Content&& content, EFI_STATUS& status) {
+    std::u16string legend;
+    std::unique_ptr<UI_MESSAGE_BOX> box;
+    if (TryReserve(legend, content.legend.size())) {
+        legend.assign(content.legend);
+        box.reset(new (std::nothrow) UI_MESSAGE_BOX(std::move(content), std::move(legend)));
+    }
+    status = box ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+    return box;
+}
+
+UI_MESSAGE_BOX::UI_MESSAGE_BOX(Content&& content, std::u16string&& legend)
+    : legend_(std::move(legend)), type_(content.type & kBoxTypeMask), buttons_(ButtonLabels(type_, content.options)) {
     const uint8_t attribute = AttributeOfClass(content.colorClass);
-    SetColors(attribute & 0x0F, attribute & 0xF0);
-    title = content.title;
+    SetColors(attribute & kForegroundMask, attribute & kBackgroundMask);
+    title = std::move(content.title);
     width = std::max(WidestLine(content.message), DisplayWidth(title)) + 4;
     if (type_ != MSGBOX_TYPE_PROGRESS && width < DisplayWidth(legend_)) width = DisplayWidth(legend_) + 8;
     width = std::min(width, kMaxWidth);
@@ -71,17 +97,17 @@ UI_MESSAGE_BOX::UI_MESSAGE_BOX(const Content& content)
         ClearTextScreen();
     }
 
-    message_.SetText(content.message);
+    message_.SetText(std::move(content.message));
     message_.SetColors(foreground, background);
     message_.SetJustify(JUSTIFY_CENTER);
-    message_.SetJustify(content.type >> 4);
+    message_.SetJustify(content.type >> kJustificationShift);
     message_.SetSize(width - 2, 0);
-    // The frame, a blank row above and below the message, and the buttons under their rule.
-    const size_t otherRows = type_ == MSGBOX_TYPE_NONE ? 4 : 6;
-    const size_t lines = std::min(message_.LineCount(), RoomLeft(ScreenRows() - 1, otherRows));
+    const size_t otherRows = type_ == MSGBOX_TYPE_NONE ? kRowsAroundMessage : kRowsAroundMessage + kButtonRows;
+    const size_t lineCount = message_.LineCount();
+    const size_t lines = std::min(lineCount, RoomLeft(ScreenRows() - 1, otherRows));
     height = lines + otherRows;
     // The blank row below takes one more line, unless the message was cut.
-    message_.SetSize(width - 2, lines < message_.LineCount() ? lines : lines + 1);
+    message_.SetSize(width - 2, lines < lineCount ? lines : lines + 1);
 }
 
 void UI_MESSAGE_BOX::SetProgress(size_t percent) { percent_ = std::min(percent, kComplete); }

@@ -10,6 +10,9 @@ namespace {
 
 constexpr size_t kScreenMargin = 10;
 constexpr size_t kTitleBoxRows = 2;
+// How far DrawWindow's shadow reaches beyond the window.
+constexpr size_t kShadowColumns = 2;
+constexpr size_t kShadowRows = 1;
 
 }  // namespace
 
@@ -22,6 +25,29 @@ UI_POPUP::~UI_POPUP() { RestoreScreen(std::move(savedScreen_)); }
 
 void UI_POPUP::SaveScreenBehind() {
     if (!savedScreen_) savedScreen_ = SaveScreen();
+}
+
+void UI_POPUP::GiveBackOwnArea() {
+    const std::unique_ptr<SCREEN_BUFFER> saved = std::move(savedScreen_);
+    const size_t columns = ScreenColumns();
+    const size_t bottom = std::min(covered_.bottom, ScreenRows());
+    if (!saved || covered_.top >= bottom) return;
+    SCREEN_BUFFER& screen = ActiveScreen();
+    for (size_t y = covered_.top; y < bottom; ++y) {
+        size_t begin = y * columns + std::min(covered_.left, columns);
+        const size_t end = y * columns + std::min(covered_.right, columns);
+        // A wide glyph just left of the area reaches into it.
+        if (begin > y * columns && IsWideGlyph(saved->characters[begin - 1])) --begin;
+        std::copy(&saved->attributes[begin], &saved->attributes[end], &screen.attributes[begin]);
+        std::copy(&saved->characters[begin], &saved->characters[end], &screen.characters[begin]);
+    }
+    AddDirtyRows(covered_.top, bottom - 1);
+    FlushScreen();
+}
+
+void UI_POPUP::Cover(size_t left, size_t top, size_t right, size_t bottom) {
+    covered_ = {std::min(covered_.left, left), std::min(covered_.top, top), std::max(covered_.right, right),
+                std::max(covered_.bottom, bottom)};
 }
 
 void UI_POPUP::Erase() {
@@ -45,6 +71,7 @@ EFI_STATUS UI_POPUP::Draw() {
         DrawWindow(column, row, width, height, Attribute(), true, true);
         DrawTitle(row);
         AddDirtyRows(row, row + height);
+        Cover(column, row, column + width + kShadowColumns, row + height + kShadowRows);
     }
     return EFI_SUCCESS;
 }
@@ -63,6 +90,7 @@ void UI_POPUP::DrawWithBoxes() {
         DrawString(column + 1, row + height + i, Ellipsize(helpLines_[i], RoomLeft(width, 2)), Attribute());
     }
     AddDirtyRows(top, row + height + below);
+    Cover(column, top, column + width, row + height + below);
 }
 
 void UI_POPUP::DrawTitle(size_t titleRow) const {

@@ -1,6 +1,7 @@
 // A framed window in the middle of the text screen, with a title and an optional help area.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     void SaveScreenBehind();
     // Gives that copy up: the popup then outlasts its object until it is drawn over.
     void StayOnScreen() { savedScreen_.reset(); }
+    // Puts back only the cells that the popup has covered, for a popup that others may have drawn around since it
+    // opened. The copy is given up then.
+    void GiveBackOwnArea();
     // Cuts the size to the screen and centres the popup.
     void Center();
     EFI_STATUS Draw() override;
@@ -60,8 +64,18 @@ private:
     void DrawTitle(size_t titleRow) const;
     void DrawWithBoxes();
 
+    // The cells that drawing has covered, shadow and boxes included: [left, right) x [top, bottom).
+    struct Area {
+        size_t left = SIZE_MAX;
+        size_t top = SIZE_MAX;
+        size_t right = 0;
+        size_t bottom = 0;
+    };
+    void Cover(size_t left, size_t top, size_t right, size_t bottom);
+
     Layout layout_;
     std::unique_ptr<SCREEN_BUFFER> savedScreen_;
+    Area covered_;
 };
 
 // Keeps the visibility of the console's cursor across a text entry.

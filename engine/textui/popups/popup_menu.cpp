@@ -5,6 +5,7 @@
 #include "engine/textui/hot_keys.h"
 #include "engine/textui/popups/list_box.h"
 #include "engine/textui/text_popups.h"
+#include "platform/runtime/fallible.h"
 
 namespace {
 
@@ -12,13 +13,13 @@ namespace {
 class PopupMenu {
 public:
     PopupMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID help, std::span<POPUP_MENU_ITEM> items)
-        : callerItems_(items), data_{strings, title, help, {}} {
-        CopyItems();
-    }
+        : callerItems_(items), data_{strings, title, help, {}} {}
 
     EFI_STATUS Run(uint16_t& selection) {
+        if (!CopyItems()) return EFI_OUT_OF_RESOURCES;
         if (std::ranges::none_of(ordered_, IsItemShown)) return EFI_UNSUPPORTED;
-        UI_LIST_BOX box(data_);
+        UI_LIST_BOX box;
+        if (const EFI_STATUS status = box.InitializeList(data_); EFI_ERROR(status)) return status;
         SelectFirst(box, selection);
         UI_INPUT input;
         std::optional<EFI_STATUS> result;
@@ -35,20 +36,25 @@ public:
     }
 
 private:
-    void CopyItems() {
-        ordered_.clear();
-        callerIndexes_.clear();
+    // False, with the copies as they were, when memory is short for another driver's items.
+    bool CopyItems() {
+        std::vector<POPUP_MENU_ITEM> ordered;
+        std::vector<uint16_t> callerIndexes;
+        if (!TryReserve(ordered, callerItems_.size()) || !TryReserve(callerIndexes, callerItems_.size())) return false;
         for (POPUP_MENU_ITEM& item : callerItems_) {
             if (IsItemShown(item) && item.text == POPUP_ITEM_ID_HIDDEN) item.state = POPUP_ITEM_HIDDEN;
         }
         for (const bool shown : {true, false}) {
             for (size_t i = 0; i < callerItems_.size(); ++i) {
                 if (IsItemShown(callerItems_[i]) != shown) continue;
-                ordered_.push_back(callerItems_[i]);
-                callerIndexes_.push_back(static_cast<uint16_t>(i));
+                ordered.push_back(callerItems_[i]);
+                callerIndexes.push_back(static_cast<uint16_t>(i));
             }
         }
+        ordered_ = std::move(ordered);
+        callerIndexes_ = std::move(callerIndexes);
         data_.items = ordered_;
+        return true;
     }
 
     void SelectFirst(UI_LIST_BOX& box, uint16_t callerIndex) const {
@@ -65,8 +71,9 @@ private:
         auto chosen = static_cast<uint16_t>(index);
         item.callback(item.context, &box, &chosen);
 
-        CopyItems();
-        box.InitializeList(data_);
+        // A list that cannot be brought up to date ends the menu.
+        if (!CopyItems()) return EFI_OUT_OF_RESOURCES;
+        if (const EFI_STATUS status = box.InitializeList(data_); EFI_ERROR(status)) return status;
         const POPUP_MENU_ITEM& selected = ordered_[box.selection];
         if (!IsItemShown(selected) && selected.callback == nullptr) return EFI_SUCCESS;
         if (!box.CanChoose(box.selection)) box.MoveSelection(false);

@@ -85,7 +85,7 @@ void ShowFolder(GUI_PAGE& page, const FolderBrowser& browser) {
     ShowBrowserPath(page, browser.Path());
     GUI_ITEM* list = FindItemByKey(page.Root(), kBrowserFileList);
     if (!list) return;
-    SetItemLines(*list, browser.Lines());
+    SetItemLines(*list, browser.Lines().value_or(std::vector<std::u16string>{}));
     // An empty list could not show that it has the focus.
     if (!list->own.record.options.empty()) FocusItem(*list);
 }

@@ -38,6 +38,18 @@ bool IsWanted(const DIRECTORY_ENTRY& entry, const NamePatterns& patterns) {
     return entry.name != u"." && (entry.isDirectory || std::ranges::any_of(patterns, matches));
 }
 
+// Doubles the room or gives up. Growing one entry at a time where memory is short would copy a large folder's listing
+// once for each entry that follows.
+bool Append(DIRECTORY_LISTING& listing, DIRECTORY_ENTRY&& entry) {
+    constexpr size_t kFirstRoom = 16;
+    if (listing.size() == listing.capacity() &&
+        !TryReserve(listing, std::clamp(2 * listing.size(), kFirstRoom, kMostListedEntries))) {
+        return false;
+    }
+    listing.push_back(std::move(entry));
+    return true;
+}
+
 bool Delete(File file) {
     EFI_FILE_PROTOCOL* handle = file.Release();  // Deleting closes it.
     return handle->Delete(handle) == EFI_SUCCESS;
@@ -98,20 +110,24 @@ WriteResult ReplaceFile(const USB_DRIVE_LIST& list, std::u16string_view path, st
     return WriteResult::kNotWritten;
 }
 
-std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::u16string_view path,
-                                               const NamePatterns& patterns) {
+EFI_STATUS ListDirectory(const USB_DRIVE_LIST& list, std::u16string_view path, const NamePatterns& patterns,
+                         DIRECTORY_LISTING& listing) {
+    listing = {};
     const File folder = OpenDriveFile(list, path);
+    if (!folder) return EFI_NOT_FOUND;
     PoolBuffer buffer = PoolBuffer::Allocate(kUsualEntrySize);
-    if (!folder || !buffer) return std::nullopt;
+    if (!buffer) return EFI_OUT_OF_RESOURCES;
 
     // A listing that does not fit is not shown in part, as if it were whole.
-    DIRECTORY_LISTING listing;
+    DIRECTORY_LISTING found;
     DIRECTORY_ENTRY entry{};
-    while (listing.size() < kMostListedEntries) {
+    while (found.size() < kMostListedEntries) {
         const ReadResult read = ReadEntry(folder, buffer, entry);
         if (read == ReadResult::kEnd) break;
-        if (read == ReadResult::kNoMemory) return std::nullopt;
-        if (IsWanted(entry, patterns) && !TryAppend(listing, std::move(entry))) return std::nullopt;
+        if (read == ReadResult::kNoMemory || (IsWanted(entry, patterns) && !Append(found, std::move(entry)))) {
+            return EFI_OUT_OF_RESOURCES;
+        }
     }
-    return listing;
+    listing = std::move(found);
+    return EFI_SUCCESS;
 }

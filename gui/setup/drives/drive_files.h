@@ -40,6 +40,7 @@ using NamePatterns = std::array<std::u16string_view, 2>;
 constexpr size_t kMostListedEntries = UINT16_MAX;
 
 // The folders, with ".." but without ".", and the files whose name contains either pattern, the first
-// kMostListedEntries of them. Nothing when the folder cannot be read or its listing does not fit in the memory left.
-std::optional<DIRECTORY_LISTING> ListDirectory(const USB_DRIVE_LIST& list, std::u16string_view path,
-                                               const NamePatterns& patterns);
+// kMostListedEntries of them. EFI_NOT_FOUND when the folder cannot be read, EFI_OUT_OF_RESOURCES when its listing does
+// not fit in the memory left; the listing is then empty.
+EFI_STATUS ListDirectory(const USB_DRIVE_LIST& list, std::u16string_view path, const NamePatterns& patterns,
+                         DIRECTORY_LISTING& listing);

@@ -1,5 +1,6 @@
 #include "gui/setup/drives/folder_browser.h"
 
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
 #include "resources/string_ids.h"
 
@@ -28,15 +29,17 @@ std::u16string ParentOf(const std::u16string& folder) {
 
 }  // namespace
 
-void FolderBrowser::Open(std::u16string path) {
+EFI_STATUS FolderBrowser::Open(std::u16string path) {
     path_ = std::move(path);
-    entries_ = ListDirectory(drives, path_, patterns_).value_or(DIRECTORY_LISTING{});
+    const EFI_STATUS status = ListDirectory(drives, path_, patterns_, entries_);
+    return status == EFI_OUT_OF_RESOURCES ? status : EFI_SUCCESS;
 }
 
 bool FolderBrowser::ListAgain() {
-    std::optional<DIRECTORY_LISTING> entries = ListDirectory(drives, path_, patterns_);
-    if (entries) entries_ = std::move(*entries);
-    return entries.has_value();
+    DIRECTORY_LISTING entries;
+    if (EFI_ERROR(ListDirectory(drives, path_, patterns_, entries))) return false;
+    entries_ = std::move(entries);
+    return true;
 }
 
 FolderBrowser::Choice FolderBrowser::Choose(size_t line) {
@@ -45,15 +48,17 @@ FolderBrowser::Choice FolderBrowser::Choose(size_t line) {
     if (!entry.isDirectory) return {.file = path_ + entry.name};
     std::u16string folder = entry.name == u".." ? ParentOf(path_) : path_ + entry.name + u'\\';
     if (folder.size() > kLongestPath) return {.refusal = STR_PATH_TOO_LONG};
-    std::optional<DIRECTORY_LISTING> entries = ListDirectory(drives, folder, patterns_);
-    if (!entries) return {.refusal = STR_FOLDER_NOT_OPENED};
+    DIRECTORY_LISTING entries;
+    if (EFI_ERROR(ListDirectory(drives, folder, patterns_, entries))) return {.refusal = STR_FOLDER_NOT_OPENED};
     path_ = std::move(folder);
-    entries_ = std::move(*entries);
+    entries_ = std::move(entries);
     return {};
 }
 
-std::vector<std::u16string> FolderBrowser::Lines() const {
+std::optional<std::vector<std::u16string>> FolderBrowser::Lines() const {
+    // The lines are short, but a folder may hold tens of thousands of entries.
     std::vector<std::u16string> lines;
+    if (!TryReserve(lines, entries_.size())) return std::nullopt;
     for (const DIRECTORY_ENTRY& entry : entries_) lines.push_back(LineOf(entry));
     return lines;
 }

@@ -14,8 +14,9 @@ public:
     // The page scans when it opens.
     USB_DRIVE_LIST drives;
 
-    // Goes to a folder such as "fs1:\" and lists it. One that cannot be read is shown as empty.
-    void Open(std::u16string path);
+    // Goes to a folder such as "fs1:\" and lists it. One that cannot be read is shown as empty; so is one whose
+    // listing memory cannot hold, which gives EFI_OUT_OF_RESOURCES.
+    EFI_STATUS Open(std::u16string path);
     // False, with the listing kept as it was, when the folder cannot be read now.
     bool ListAgain();
     struct Choice {
@@ -28,8 +29,8 @@ public:
 
     // Ends with a backslash.
     const std::u16string& Path() const { return path_; }
-    // Date, size or "<DIR>", and name of each entry.
-    std::vector<std::u16string> Lines() const;
+    // Date, size or "<DIR>", and name of each entry. Nothing when memory cannot hold the lines.
+    std::optional<std::vector<std::u16string>> Lines() const;
 
 private:
     NamePatterns patterns_;

@@ -126,7 +126,7 @@ VALUE_RECORD BuildQuestionRecord(const CONTROL_INFO& control) {
 
 ValueBytes GetQuestionValue(const CONTROL_INFO& control) {
     if (!control.question) return {};
-    // A driver that did not give its value: no choice and no number, rather than a default in its place.
+    // A value that could not be read: no choice and no number, rather than a default in its place.
     if (HasStorage(control) && IsUnreadableVariable(control.variableIndex)) return {};
     switch (control.type) {
     case CONTROL_TYPE_TEXT: return MakeTextValue(GetSecondText(control));

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kTitle, kMessage };
+enum : uint32_t { kRoot = 1, kTitle, kMessage, kSecond };
 
 // The rest of a type says how the text-mode box justifies its message.
 constexpr uint8_t kButtonsMask = 0x0F;
@@ -33,7 +33,7 @@ void BuildMessageBoxPage(GUI_PAGE& page, uint8_t type, ItemHandler onFirst, Item
         {kTitle, kRoot, Title(), {At(225, 239), Width(600)}},
         {kMessage, kRoot, Line(), {Box(225, 279, 600, 250), {PROP_TEXT_VALIGN, ALIGN_NEAR}}},
         {kNoKey, kRoot, Button(isQuestion ? STR_YES : STR_OK, onFirst), At(isSingle ? 480 : 520, 534)},
-        {kNoKey, kRoot, Button(isQuestion ? STR_NO : STR_CANCEL, onSecond).Unless(isSingle), At(660, 534)},
+        {kSecond, kRoot, Button(isQuestion ? STR_NO : STR_CANCEL, onSecond).Unless(isSingle), At(660, 534)},
     });
 }
 
@@ -71,11 +71,12 @@ void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION a
     ShowPage(gMessageBox);
 }
 
-uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, uint8_t type) {
+uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, uint8_t type, uint8_t focused) {
     BuildMessageBoxPage(gMessageBox, type, AnswerFirst, Answer<kSecondButton>);
     SetItemText(gMessageBox[kTitle], title);
     SetItemText(gMessageBox[kMessage], BreakSpelledLines(message));
-    ShowPage(gMessageBox);
+    const bool hasSecond = (type & kButtonsMask) != MSGBOX_TYPE_OK;
+    ShowPage(gMessageBox, focused == kSecondButton && hasSecond ? &gMessageBox[kSecond] : nullptr);
     gAnswer = kSecondButton;
     RunModalPopup();
     const uint8_t answer = gAnswer;
@@ -91,8 +92,8 @@ void RunNotice(EFI_STRING_ID title, std::u16string_view message) {
     RunModalPopup();
 }
 
-uint8_t MessageBoxText(EFI_STRING_ID title, std::u16string_view message, uint8_t type) {
-    return RunMessageBox(SetupText(title), message, type);
+uint8_t MessageBoxText(EFI_STRING_ID title, std::u16string_view message, uint8_t type, uint8_t focused) {
+    return RunMessageBox(SetupText(title), message, type, focused);
 }
 
 uint8_t MessageBoxIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t type) {

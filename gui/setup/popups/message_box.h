@@ -33,9 +33,10 @@ constexpr uint8_t kFirstButton = 0;
 constexpr uint8_t kSecondButton = 1;  // also for Esc
 
 // These wait for the answer and then show the current page. The type is MSGBOX_TYPE_OK or MSGBOX_TYPE_YES_NO; any
-// other gives "Ok" and "Cancel".
-uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, uint8_t type);
-uint8_t MessageBoxText(EFI_STRING_ID title, std::u16string_view message, uint8_t type);
+// other gives "Ok" and "Cancel". The focus starts on the button named.
+uint8_t RunMessageBox(std::u16string_view title, std::u16string_view message, uint8_t type,
+                      uint8_t focused = kFirstButton);
+uint8_t MessageBoxText(EFI_STRING_ID title, std::u16string_view message, uint8_t type, uint8_t focused = kFirstButton);
 uint8_t MessageBoxIds(EFI_STRING_ID title, EFI_STRING_ID message, uint8_t type);
 // In the form of the boot UI services' ShowMessageBox.
 EFI_STATUS MessageBoxStrings(const char16_t* title, const char16_t* message, uint8_t type, uint8_t* selection);

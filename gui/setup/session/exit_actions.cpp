@@ -5,6 +5,7 @@
 #include "engine/boot/platform/platform_hooks.h"
 #include "engine/core/conditions.h"
 #include "engine/core/defaults.h"
+#include "engine/core/graphical_setup.h"
 #include "engine/core/hooks.h"
 #include "engine/core/save.h"
 #include "engine/core/variable_cache.h"
@@ -55,8 +56,6 @@ constexpr ACTION_ENTRY kActions[] = {
 };
 
 void Quit() { CEventManager::Instance().quit = true; }
-
-void ShowSaveError() { MessageBoxIds(STR_ERROR, STR_SAVE_FAILED, MSGBOX_TYPE_OK); }
 
 bool ReportFailure(EFI_STATUS status) {
     if (EFI_ERROR(status)) ShowSaveError();
@@ -137,6 +136,8 @@ void LeaveAdvancedMode() {
 }
 
 }  // namespace
+
+void ShowSaveError() { MessageBoxIds(STR_ERROR, STR_SAVE_FAILED, MSGBOX_TYPE_OK); }
 
 void RunExitAction(ExitAction action) {
     // Adding and deleting a boot option choose from a list, which opens over the form as it is now.

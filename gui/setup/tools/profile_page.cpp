@@ -129,7 +129,7 @@ void ShowPath(std::u16string_view path) {
 void ShowFolder() {
     ShowPath(gBrowser.Path());
     GUI_ITEM& list = gProfilePage[kFileList];
-    SetItemLines(list, gBrowser.Lines());
+    SetItemLines(list, gBrowser.Lines().value_or(std::vector<std::u16string>{}));
     // An empty list could not show that it has the focus.
     if (!list.own.record.options.empty()) FocusItem(list);
 }

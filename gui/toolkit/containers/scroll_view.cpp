@@ -42,9 +42,12 @@ std::optional<SkIRect> CScrollView::Thumb() const {
     const int32_t total = content_->GetHeight();
     if (total <= visible) return std::nullopt;
 
-    // Over a folder of thousands of files the proportional length would be a dot.
-    const int32_t length = std::max(visible - (total - visible) * visible / total, std::min(kShortestLength, visible));
-    const int32_t top = std::min(-(content_->GetY() * visible / total), visible - length);
+    // Over a folder of thousands of files the proportional length would be a dot. Their products overflow 32 bits.
+    const int64_t hidden = int64_t{total} - visible;
+    const auto length =
+        static_cast<int32_t>(std::max<int64_t>(visible - hidden * visible / total, std::min(kShortestLength, visible)));
+    const auto top =
+        static_cast<int32_t>(std::min<int64_t>(-(int64_t{content_->GetY()} * visible / total), visible - length));
     return SkIRect::MakeXYWH(view_->GetWidth() - kFromRightEdge, top, kWidth, length);
 }
 

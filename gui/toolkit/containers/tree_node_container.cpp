@@ -79,7 +79,7 @@ void CTreeNodeContainer::SetState(uint32_t state) {
 
 // The width comes from the parent, so that nested nodes all end at the same right edge.
 void CTreeNodeContainer::OnWidthChanged() {
-    UpdateWidth(innerView_, view_->GetParent()->GetWidth() - CTreeLayout::kIndent);
+    UpdateWidth(innerView_, view_->GetParent()->GetWidth() - CTreeLayout::Indent());
     UpdateWidth(panel_, innerView_->GetWidth());
 }
 
@@ -118,7 +118,7 @@ void CTreeNodeContainer::DrawIcon(SkCanvas& canvas, uint16_t id, bool atRightEnd
 
 void CTreeNodeContainer::OnClick(int32_t x, int32_t y, uint32_t /*flags*/, CView* /*hit*/) {
     const int32_t width = innerView_->GetWidth();
-    if (x <= ScaleX(CTreeLayout::kIndent)) {
+    if (x <= CTreeLayout::Indent()) {
         if (expandable_) SetExpanded(!expanded_);
     } else if (x > width - HeaderHeight() && x <= width && y >= 1 && y <= HeaderHeight()) {
         ReportAction();

@@ -25,8 +25,19 @@ void CItemLayout::ChildRemoved(CView* view, CView* child) {
     Layout(view);
 }
 
+// Each item moved records its area, so items that already stand last and in their order are left where they are.
 void CItemLayout::ApplyItemOrder(CView* view) {
     if (!view || items_.empty()) return;
-    for (CView* item : items_) view->MoveChildToTop(item);
+    if (!EndsWithItems(view)) {
+        for (CView* item : items_) view->MoveChildToTop(item);
+    }
     Layout(view);
+}
+
+bool CItemLayout::EndsWithItems(const CView* view) const {
+    const CView* child = view->GetLastChild();
+    for (auto item = items_.rbegin(); item != items_.rend(); ++item, child = child->GetPrevSibling()) {
+        if (child != *item) return false;
+    }
+    return true;
 }

@@ -23,5 +23,7 @@ protected:
     std::vector<CView*> items_;
 
 private:
+    bool EndsWithItems(const CView* view) const;
+
     bool placing_ = false;
 };

@@ -6,7 +6,9 @@
 
 class CTreeLayout final : public CItemLayout {
 public:
+    // On a 1024-wide screen; the icon and its click zone grow with the screen, so the indent does too.
     static constexpr int32_t kIndent = 20;
+    static int32_t Indent();
 
     int32_t ContentHeight() const { return contentHeight_; }
 

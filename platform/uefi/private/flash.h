@@ -9,6 +9,12 @@ inline constexpr EFI_GUID DefaultUpdateCapsuleGuid = "0C94AB59-EBA3-55B7-A7B4-C1
 inline constexpr EFI_GUID FwUpdCapVariableGuid = "8E99C26B-2C18-44CE-9F89-1D934857CEA2"_guid;
 inline constexpr EFI_GUID FlashDriverFileGuid = "97AF1D95-203C-42DE-8D6B-D13EB7E5A55A"_guid;
 
+// The largest firmware image that the board's flash chip takes. A download that declares more cannot be an update
+// for it, and is refused before any memory is set aside for it.
+inline constexpr uint32_t kLargestFirmwareImage = (16 << 20) - 4096;
+// An update file holds such an image behind a header whose 16-bit field tells where the image starts.
+inline constexpr uint32_t kLargestUpdateFile = kLargestFirmwareImage + UINT16_MAX;
+
 // What the caller gives the driver for every check and flash; the meaning is the driver's.
 inline constexpr uint32_t kFlashOptions = 0x40101;
 inline constexpr size_t kFlashMode = 16;

@@ -5,6 +5,10 @@
 
 constexpr size_t kHddPasswordLength = 32;
 
+// A board's record of a drive's passwords: "DriveLock" and eight hexadecimal digits that tell the drives apart.
+inline constexpr char16_t kDriveLockRecordPrefix[] = u"DriveLock";
+inline constexpr EFI_GUID DriveLockGuid = "E19A6C35-42D7-4B80-A5F3-0C7D9B26E841"_guid;
+
 // The drive's ATA security status word.
 enum : uint16_t {
     HDD_STATUS_SUPPORTED = 0x01,
@@ -67,10 +71,30 @@ struct HddSecurityProtocol {
     uint32_t busType;
     // Filled in by the setup driver: the addresses of its drive count and of its pointer to the drive records.
     uint16_t* driveCount;
-    void* driveRecords;
+    struct HDD_SECURITY_DRIVE** driveRecords;
 };
 static_assert(offsetof(HddSecurityProtocol, ReturnPasswordFlags) == 48);
 static_assert(offsetof(HddSecurityProtocol, driveRecords) == 80);
+
+// The setup driver's record of one drive, which the providers may read through driveRecords. It holds the password
+// that last unlocked the drive, which the drive wants again to drop it; the setup driver wipes it before it lets a
+// record go.
+struct HDD_SECURITY_DRIVE {
+    HddSecurityProtocol* provider;
+    EFI_HII_HANDLE hiiHandle;  // Holds the two names.
+    EFI_STRING_ID modelName;
+    EFI_STRING_ID displayName;
+    uint8_t locked;
+    uint8_t unlockedWithMaster;
+    uint8_t prompted;
+    uint8_t password[kHddPasswordLength + 1];
+    EFI_HANDLE device;
+};
+static_assert(offsetof(HDD_SECURITY_DRIVE, modelName) == 16);
+static_assert(offsetof(HDD_SECURITY_DRIVE, locked) == 20);
+static_assert(offsetof(HDD_SECURITY_DRIVE, password) == 23);
+static_assert(offsetof(HDD_SECURITY_DRIVE, device) == 56);
+static_assert(sizeof(HDD_SECURITY_DRIVE) == 64);
 
 // Markers without an interface. The platform installs the first when a drive's provider is ready; the setup driver
 // answers with the second on the same handle, and with the third once for each batch.

@@ -34,3 +34,5 @@ inline constexpr uint32_t kChangeFlagVarStoreId = 0xF017;
 inline constexpr EFI_GUID DefaultsVariableGuid = "4599D26F-1A11-49B8-B91F-858745CFF824"_guid;
 // "DynamicPageCount".
 inline constexpr EFI_GUID DynamicPageGuid = "B63BF800-F267-4F55-9217-E97FB3B69846"_guid;
+// The graphical setup's own variables, and "FTMActiveFlag", which chooses the update server.
+inline constexpr EFI_GUID GuiVariableGuid = "4034591C-48EA-4CDC-864F-E7CB61CFD0F2"_guid;

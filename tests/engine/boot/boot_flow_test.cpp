@@ -1,5 +1,6 @@
 #include "engine/boot/boot_ui_services.h"
 #include "engine/boot/options/boot_launch.h"
+#include "engine/boot/options/boot_options.h"
 #include "engine/core/setup_tables.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/command_variables.h"
@@ -60,6 +61,21 @@ TEST_F(BootFlowTest, BootNextRunsOnceAndFindsItsDiskByThePartitionSignature) {
     machine.PowerOn();
     EXPECT_EQ(WaitForBoot(), "System 2");
     EXPECT_EQ(machine.log.Count(kMajorError, 0x03051002), 1u);
+}
+
+// The store sizes an option's data; the copy that is started must not halt the machine when memory is short.
+TEST_F(BootFlowTest, AnOptionThatMemoryCannotCopyIsNotStarted) {
+    AddSystem(1, LOAD_OPTION_ACTIVE, Bytes(size_t{1} << 20, 'a'));
+    machine.PowerOn(Boot::BoardAndDriver);
+    const EFI_STATUS status = machine.Call([this] {
+        EnumerateBootOptions();
+        machine.pool.FailLargerThan(64 * 1024);
+        return LaunchBootOption(1, {});
+    });
+    EXPECT_EQ(status, EFI_OUT_OF_RESOURCES);
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_TRUE(machine.images.started.empty());
+    EXPECT_FALSE(machine.HasVariable(u"BootCurrent"));
 }
 
 TEST_F(BootFlowTest, AnOptionThatNamesOnlyAStickRunsItsRemovableMediaLoader) {
@@ -251,6 +267,19 @@ TEST_F(BootFlowTest, AUserWithNothingToBootIsToldAndAKeyTriesAgain) {
     machine.Press(u'x');
     ASSERT_TRUE(machine.RunUntil([&] { return machine.images.started.size() == 2; }, 30s));
     EXPECT_FALSE(InSetup());
+}
+
+// The machine is to stay in setup, but on a page that it does not have: it waits for the user, however short the
+// time-out.
+TEST_F(BootFlowTest, AMachineThatMustStayInSetupWaitsForASetupKey) {
+    AddSystems({1});
+    SetGlobal(u"Timeout", uint16_t{0});
+    RequestBootFlow(BOOT_FLOW_ERROR);
+    machine.PowerOn();
+    machine.RunFor(20s);
+    EXPECT_FALSE(InSetup());
+    machine.Press(Key::Delete);
+    EXPECT_TRUE(WaitForSetup());
 }
 
 TEST_F(BootFlowTest, AMachineThatMustStayInSetupButCannotOpenItSaysSo) {

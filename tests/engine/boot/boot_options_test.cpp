@@ -191,6 +191,19 @@ TEST_F(BootOptionsTest, AnOptionThatCannotBeReadOrCopiedIsSkippedAndKept) {
     }
 }
 
+// An option that this boot could not read keeps its place when setup saves an order in which the user moved nothing.
+TEST_F(BootOptionsTest, AnOptionThatCouldNotBeReadKeepsItsPlaceInASavedOrder) {
+    AddSystems({1, 2, 3});
+    machine.nvram.FailReads(u"Boot0001");
+    EnterSetup();
+    machine.nvram.StopFailing();
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({1, 2, 3}));
+    Choose(kBootOrderVariable, 0, 3);
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(BootOrder(), Order({1, 3, 2}));
+}
+
 TEST_F(BootOptionsTest, DisablingAHiddenOptionLeavesNoMarkerInTheOrder) {
     AddSystems({1, 2});
     AddSystem(1, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
@@ -231,6 +244,11 @@ TEST_F(BootOptionsTest, NamesSayWhereTheDriveIs) {
     EXPECT_EQ(sim::ToUtf8(FindBootOption(1)->name), "System 1 (476940MB) ");
     EXPECT_EQ(sim::ToUtf8(FindBootOption(2)->name).substr(0, 16), "There (SATA6G_2:");
     EXPECT_EQ(sim::ToUtf8(FindBootOption(3)->name), "Gone (Drive not present)");
+
+    const std::string german = "de-DE";
+    machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(german.begin(), german.end() + 1));
+    EnterSetup();
+    EXPECT_EQ(sim::ToUtf8(FindBootOption(3)->name), "Gone (Laufwerk nicht vorhanden)");
 }
 
 TEST_F(BootOptionsTest, AnIdeDriveHasAPortOnlyWhereItsControllerHasOne) {
@@ -337,6 +355,16 @@ TEST_F(LegacyBootTest, ADisabledDeviceGoesLastAndIsBarred) {
     EXPECT_EQ(StoredGroups(), Disks({1, 3, 2}));
 }
 
+// Without the list of disabled devices a disabled device is not known to be enabled again.
+TEST_F(LegacyBootTest, ADisabledDeviceStaysSoWhenItsListCannotBeRead) {
+    SetGroups(Disks({1, 3, 0xFF02}));
+    machine.nvram.Set(u"DisabledDevs", DisabledDevsGuid, machine.Disk(1).DevicePath(), kVariableNvBs);
+    machine.nvram.FailReads(u"DisabledDevs");
+    machine.PowerOn();
+    machine.nvram.StopFailing();
+    EXPECT_EQ(StoredGroups(), Disks({1, 3, 0xFF02}));
+}
+
 TEST_F(LegacyBootTest, EveryMemberGetsATryBeforeTheNextOption) {
     SetGroups(Disks({1, 2}));
     bios.bootStatus = EFI_DEVICE_ERROR;
@@ -399,6 +427,29 @@ TEST_F(LegacyBootTest, GroupsAreSavedPastAnOrderNumberWithoutAnOption) {
     machine.nvram.FailWrites(u"BootOrder");
     EXPECT_FALSE(Save());
     EXPECT_EQ(StoredGroups(), Disks({2, 3, 0xFF01}));
+}
+
+// An option that cannot be read at one power-on is only out of this boot's table: neither the order nor the groups
+// lose it, and the legacy option that was read still boots with its devices.
+TEST_F(LegacyBootTest, AnOptionThatCannotBeReadLeavesTheOrderAndTheGroups) {
+    for (const char16_t* unreadable : {u"Boot0003", u"Boot0001"}) {
+        SCOPED_TRACE(sim::ToUtf8(unreadable));
+        AddSystem(3);
+        SetBootOrder({1, 2, 3});
+        SetGroups(Disks({1, 2, 3}));
+        machine.PowerOn();
+        ASSERT_EQ(BootOrder(), Order({1, 2, 3}));
+        const Bytes groups = StoredGroups();
+
+        machine.nvram.FailReads(unreadable);
+        machine.PowerOn();
+        if (std::u16string_view(unreadable) == u"Boot0003") {
+            EXPECT_EQ(PrioritiesAtBoot(), Order({BBS_IGNORE_ENTRY, 0, 1, 2}));
+        }
+        machine.nvram.StopFailing();
+        EXPECT_EQ(BootOrder(), Order({1, 2, 3}));
+        EXPECT_EQ(StoredGroups(), groups);
+    }
 }
 
 TEST_F(LegacyBootTest, DamagedGroupsAreNotFollowed) {

@@ -41,6 +41,12 @@ TEST_F(DriveSecurityTest, ALockedDriveIsAskedForUnlockedAndFrozenBeforeTheBoot) 
     machine.Type("abc\n");
     EXPECT_EQ(Status(), HDD_STATUS_SUPPORTED | HDD_STATUS_ENABLED);
     EXPECT_EQ(machine.Variable<HDD_SECURITY_PAGE_DATA>(u"IDESecDev").driveCount, 2);
+    // The provider sees the drive through the records that setup handed it.
+    ASSERT_EQ(*Provider()->driveCount, 2);
+    const HDD_SECURITY_DRIVE& record = (*Provider()->driveRecords)[1];
+    EXPECT_EQ(record.device, machine.Disk(1).handle);
+    EXPECT_EQ(record.locked, 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(record.password), "ABC");
     EXPECT_EQ(WaitForBoot(), "System 1");
     EXPECT_TRUE(Status() & HDD_STATUS_FROZEN);
     EXPECT_EQ(ReadFirstSector(), EFI_SUCCESS);
@@ -78,6 +84,22 @@ TEST_F(DriveSecurityTest, ADriveThatHasCountedTooManyFailuresNeedsAPowerCycle) {
     EXPECT_TRUE(machine.Shows("Power-off the system and then power it on to unlock the drive"));
     machine.Press(Key::Enter);
     EXPECT_EQ(WaitForBoot(), "System 1");
+}
+
+// Without a drive password the record's name is free, and the operating system can work it out from the serial.
+TEST_F(DriveSecurityTest, ARecordThatTheSystemCouldHaveWrittenLocksNoDriveAndIsDeleted) {
+    Protect(HDD_CONTROL_USER, "ransom1");
+    const auto record = std::ranges::find_if(machine.nvram.variables, [](const sim::Variable& variable) {
+        return variable.guid == DriveLockGuid && variable.name.starts_with(kDriveLockRecordPrefix);
+    });
+    ASSERT_NE(record, machine.nvram.variables.end());
+    const std::u16string name = record->name;
+    record->attributes = kVariableNvBsRt;
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_FALSE(Status() & (HDD_STATUS_ENABLED | HDD_STATUS_LOCKED));
+    EXPECT_EQ(ReadFirstSector(), EFI_SUCCESS);
+    EXPECT_FALSE(machine.HasVariable(name, DriveLockGuid));
 }
 
 TEST_F(DriveSecurityTest, LongTextsAreCutOrRefused) {

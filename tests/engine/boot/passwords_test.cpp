@@ -44,8 +44,16 @@ TEST_F(PasswordTest, ThreeWrongEntriesHaltTheMachine) {
     machine.Type("\nuser\n");
     EXPECT_EQ(WaitForBoot(), "");
     EXPECT_TRUE(machine.Shows("Invalid Password"));
+    EXPECT_TRUE(machine.Shows("The system is halted. Please restart the computer."));
     EXPECT_EQ(machine.log.Count(kMajorError, 0x03051001), 1u);
     EXPECT_FALSE(machine.HasVariable(u"SystemAccess"));
+
+    const std::string french = "fr-FR";
+    machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(french.begin(), french.end() + 1));
+    machine.PowerOn();
+    machine.Type("one\n\ntwo\n\nthree\n");
+    EXPECT_EQ(WaitForBoot(), "");
+    EXPECT_TRUE(machine.Shows("Le système est arrêté. Veuillez redémarrer l'ordinateur."));
 }
 
 TEST_F(PasswordTest, ALonePasswordGrantsEverythingWhereItIsAskedFor) {
@@ -75,7 +83,13 @@ TEST_F(PasswordTest, ThePlatformMayWaiveThePowerOnPasswordUnlessTheUserInsists) 
     machine.PowerOn();
     EXPECT_EQ(WaitForBoot(), "System 1");
 
-    machine.SetVariable(u"CheckUserPSW", CheckUserPswGuid, uint8_t{1});
+    // Only as the platform leaves it: the operating system could leave the same with runtime access.
+    machine.SetVariable(u"CheckUserPSW", CheckUserPswGuid, uint8_t{1}, kVariableNvBsRt);
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_FALSE(machine.HasVariable(u"CheckUserPSW"));
+
+    machine.SetVariable(u"CheckUserPSW", CheckUserPswGuid, uint8_t{1}, kVariableNvBs);
     machine.PowerOn();
     EXPECT_TRUE(machine.Shows("Enter Password"));
 }

@@ -7,12 +7,16 @@
 #include "platform/build_settings.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/uefi/private/boot_variables.h"
+#include "platform/uefi/private/flash.h"
+#include "platform/uefi/private/security_services.h"
 #include "platform/uefi/private/setup_variable.h"
 #include "platform/uefi/private/variable_indexes.h"
 #include "platform/uefi/signature_list.h"
 #include "tests/engine/boot/boot_test.h"
 #include "tests/sim/devices/legacy_bios.h"
 #include "tests/sim/devices/platform_devices.h"
+#include "update/image/preparation.h"
+#include "update/internet/update_server.h"
 
 namespace {
 
@@ -156,7 +160,7 @@ TEST_F(PlatformHooksTest, KeyDatabasesAreComparedWithTheFactoryKeys) {
 TEST_F(PlatformHooksTest, LoadingDefaultsTakesTheTpmStateFromItsDriver) {
     sim::Tpm tpm(machine, /*fitted=*/false);
     tpm.defaults = {.support = 7, .deviceType = 2, .supportedBanks = 0x12};
-    machine.SetVariable(u"PCRBitmap", PcrBitmapGuid, uint32_t{0x16});
+    machine.SetVariable(u"PCRBitmap", PcrBitmapGuid, uint32_t{0x16}, kVariableNvBs);
     EnterSetup();
     FindCachedSettings<SETUP_DATA>()->tpmSupport = 1;
     CallHook(HOOK_AFTER_LOAD_DEFAULTS);
@@ -168,7 +172,7 @@ TEST_F(PlatformHooksTest, LoadingDefaultsTakesTheTpmStateFromItsDriver) {
 TEST_F(PlatformHooksTest, AnUnreadableBankListReadsAsNoActiveBanks) {
     sim::Tpm tpm(machine, /*fitted=*/true);
     tpm.defaults = {.supportedBanks = 0x12};
-    machine.SetVariable(u"PCRBitmap", PcrBitmapGuid, uint32_t{0x16});
+    machine.SetVariable(u"PCRBitmap", PcrBitmapGuid, uint32_t{0x16}, kVariableNvBs);
     EnterSetup();
     CallHook(HOOK_AFTER_LOAD_DEFAULTS);
     machine.nvram.FailReads(u"PCRBitmap");
@@ -214,6 +218,87 @@ TEST_F(PlatformHooksTest, TheAutomaticCsmChoiceFollowsSecureBoot) {
     EXPECT_TRUE(machine.HasVariable(u"DefaultBootOrder"));
     EXPECT_EQ(saveWithSecureBoot(0).csmMode, kCsmEnabled);
     EXPECT_FALSE(machine.HasVariable(u"DefaultBootOrder"));
+}
+
+// The platform or a factory tool leaves these for the firmware. The operating system can leave the same names, but
+// only with runtime access, and then they must change nothing.
+TEST_F(PlatformHooksTest, WhatThePlatformLeavesCountsOnlyWithItsOwnAttributes) {
+    sim::Tpm tpm(machine, /*fitted=*/true);
+    tpm.defaults = {.supportedBanks = 0x12};
+    // Taken as it stands only while no other capsule GUID is named.
+    machine.tables.AddCapsule(
+        ByteWriter()
+            .Write(EFI_CAPSULE_HEADER{DefaultUpdateCapsuleGuid, sizeof(EFI_CAPSULE_HEADER)})
+            .Write(FLASH_IMAGE_HEADER{.guid = FwImageCapsuleGuid, .fileSize = sizeof(FLASH_IMAGE_HEADER)})
+            .Take());
+    const auto csmModeOfSecureSave = [&] {
+        EnterSetup();
+        FindCachedSettings<SETUP_DATA>()->csmRequest = kCsmAuto;
+        *FindCachedSettings<uint8_t>(u"SecureBootSetup", SecureBootSetupGuid) = 1;
+        EXPECT_TRUE(machine.Call(SaveBootDriverOrder));
+        return machine.Variable<SETUP_DATA>(SETUP_DATA::kName).csmMode;
+    };
+    struct Left {
+        const char16_t* name;
+        const EFI_GUID& vendor;
+        Bytes value;
+        uint32_t attributes;
+        std::function<bool()> heeded;
+    };
+    const Left cases[] = {
+        {u"FTMActiveFlag",
+         GuiVariableGuid,
+         {0},
+         kVariableNvBs,
+         [&] {
+             machine.PowerOn(Boot::BoardAndDriver);
+             return std::string_view(UpdateServerHost()) == kAlternateUpdateHost;
+         }},
+        {u"FwUpdCapGuid", FwUpdCapVariableGuid, Bytes(sizeof(EFI_GUID), 0x77), kVariableNvBs,
+         [&] {
+             machine.PowerOn(Boot::BoardAndDriver);
+             return FindUpdateCapsule().empty();
+         }},
+        {u"DefaultDriverOrder",
+         DefaultDriverOrderGuid,
+         {1, 0},
+         kVariableBs,
+         [&] {
+             EnterSetup();
+             return !gOptimizedDefaults[kDriverOrderVariable].Bytes().empty();
+         }},
+        {u"PCRBitmap",
+         PcrBitmapGuid,
+         {0x02},
+         kVariableNvBs,
+         [&] {
+             EnterSetup();
+             CallHook(HOOK_AFTER_LOAD_DEFAULTS);
+             return GetCachedVariable(kTpmVariable)[28 + 1] != 0;
+         }},
+        {u"ForceCsmEnable",
+         SetupVariableGuid,
+         {1},
+         kVariableNvBs,
+         [&] { return csmModeOfSecureSave() == kCsmEnabled; }},
+    };
+    // Volatile ones are left during the boot, as the platform would.
+    std::function<void()> plant;
+    machine.BeforeImages([&] {
+        if (plant) std::exchange(plant, nullptr)();
+    });
+    for (const Left& left : cases) {
+        for (const uint32_t attributes : {left.attributes, kVariableNvBsRt}) {
+            plant = [&] {
+                machine.nvram.Delete(left.name, left.vendor);
+                machine.nvram.Set(left.name, left.vendor, left.value, attributes);
+            };
+            EXPECT_EQ(left.heeded(), attributes == left.attributes) << sim::ToUtf8(left.name) << " " << attributes;
+            if (attributes != left.attributes) {
+                EXPECT_FALSE(machine.nvram.Find(left.name, left.vendor)) << sim::ToUtf8(left.name);
+            }
+        }
+    }
 }
 
 TEST_F(PlatformHooksTest, SetupServicesReachTheCacheOnlyWhileThereIsOne) {

@@ -17,6 +17,16 @@ namespace {
 
 constexpr uint8_t kUnwritten = 99;
 
+std::vector<std::string> Rows(const std::string& screen) {
+    std::vector<std::string> rows;
+    for (size_t start = 0; start <= screen.size();) {
+        const size_t end = std::min(screen.find('\n', start), screen.size());
+        rows.push_back(screen.substr(start, end - start));
+        start = end + 1;
+    }
+    return rows;
+}
+
 class PopupTest : public TextScreenTest {
 protected:
     void SetUp() override {
@@ -229,6 +239,73 @@ TEST_F(PopupTest, InfoBoxTakesItselfDown) {
     EXPECT_TRUE(machine.Shows("Hello"));
     gBS->Stall(200'000);
     EXPECT_EQ(console.Text(), screenBefore);
+}
+
+// What another driver draws while the box is up stays when the box goes.
+TEST_F(PopupTest, InfoBoxGivesBackOnlyWhatItCovered) {
+    gPostState = POST_STATE_SETUP_RUNNING;
+    EFI_EVENT timer = nullptr;
+    ASSERT_EQ(TextShowInfoBox(u"T", u"Hello", 3, &timer), EFI_SUCCESS);
+    DrawString(0, 2, u"Drawn meanwhile", kPlainAttribute);
+    AddDirtyRow(2);
+    FlushScreen();
+    gBS->Stall(3'100'000);
+    EXPECT_FALSE(machine.Shows("Hello"));
+    std::vector<std::string> expected = Rows(screenBefore);
+    expected[2].replace(0, std::min<size_t>(15, expected[2].size()), "Drawn meanwhile");
+    EXPECT_EQ(Rows(console.Text()), expected);
+}
+
+// Texts, legends and items from another driver may be of any size; where memory is short for them the popup is not
+// shown, the caller hears why, and the machine goes on.
+TEST_F(PopupTest, TextsTooLargeForMemoryAreRefusedWithoutHalting) {
+    const std::u16string huge(size_t{1} << 20, u'x');
+    std::vector<POPUP_MENU_ITEM> manyItems(0xFFFF, POPUP_MENU_ITEM{STR_OK, 0, {}, nullptr, nullptr, 0});
+    EFI_EVENT timer = nullptr;
+    void* progress = nullptr;
+    auto* services = LocateProtocol<BootUiServicesProtocol>();
+    const std::function<EFI_STATUS()> popups[] = {
+        [&] { return services->ShowMessageBox(u"T", huge.c_str(), MSGBOX_TYPE_OK, &button); },
+        [&] { return services->ShowMessageBox(huge.c_str(), u"M", MSGBOX_TYPE_OK, &button); },
+        [&] {
+            return TextShowMessageBoxEx(u"T", u"M", huge.c_str(), 0, MSGBOX_TYPE_NONE, nullptr, 0, nullptr, 0, &button,
+                                        &key);
+        },
+        [&] { return TextShowInfoBox(u"T", huge.c_str(), 3, &timer); },
+        [&] { return TextShowProgressBox(PROGRESS_BOX_OPEN, u"T", huge.c_str(), nullptr, 0, &progress, &key); },
+        [&] {
+            uint16_t selection = 0;
+            return TextShowPopupMenu(nullptr, STR_OK, STR_OK, manyItems.data(), 0xFFFF, &selection);
+        },
+    };
+    machine.pool.FailLargerThan(64 * 1024);
+    for (size_t i = 0; i < std::size(popups); ++i) {
+        Show(popups[i]);
+        EXPECT_EQ(Result(), EFI_OUT_OF_RESOURCES) << "popup " << i;
+        EXPECT_FALSE(machine.IsHalted()) << "popup " << i;
+        EXPECT_EQ(console.Text(), screenBefore) << "popup " << i;
+    }
+}
+
+TEST_F(PopupTest, ProgressTextsStandUnderTheirOwnIdsAndAShortageKeepsThem) {
+    void* box = nullptr;
+    const auto send = [&](uint8_t action, const char16_t* text) {
+        return machine.Call([&] { return TextShowProgressBox(action, u"Flashing", text, nullptr, 10, &box, &key); });
+    };
+    ASSERT_EQ(send(PROGRESS_BOX_OPEN, u"Erasing"), EFI_SUCCESS);
+    for (const std::u16string_view language : {u"en-US", u"fr-FR", u"ja-JP"}) {
+        EXPECT_EQ(HiiGetString(gSetupHiiHandle, 118, language), u"Flashing");
+        EXPECT_EQ(HiiGetString(gSetupHiiHandle, 119, language), u"Erasing");
+    }
+    machine.pool.FailLargerThan(64 * 1024);
+    EXPECT_EQ(send(PROGRESS_BOX_UPDATE, std::u16string(size_t{1} << 20, u'x').c_str()), EFI_OUT_OF_RESOURCES);
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_TRUE(machine.Shows("Erasing"));
+    EXPECT_EQ(HiiGetString(gSetupHiiHandle, 119, u"en-US"), u"Erasing");
+    machine.pool.StopFailing();
+    EXPECT_EQ(send(PROGRESS_BOX_UPDATE, u"Writing"), EFI_SUCCESS);
+    EXPECT_TRUE(machine.Shows("Writing"));
+    EXPECT_EQ(send(PROGRESS_BOX_CLOSE, nullptr), EFI_SUCCESS);
 }
 
 TEST_F(PopupTest, MenuSkipsSeparatorsAndGreyedItems) {

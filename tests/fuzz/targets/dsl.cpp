@@ -13,23 +13,25 @@ namespace {
 using fuzz::Bytes;
 using sim::Concentrator;
 
+std::unique_ptr<sim::Network> gNetwork;
+
+// Discovery and each phase of a session wait for their answers by stalling or by reading the time, for many seconds
+// when the answer is gone. Each stall and each read lasts this long, so that such a wait takes a few hundred passes.
+constexpr sim::Duration kPassTime = 10ms;
+
 // The network is cabled before the power comes on, as in a test's fixture.
-sim::Network& NetworkOf(sim::Machine& machine) {
-    static sim::Machine* owner = nullptr;
-    static std::unique_ptr<sim::Network> network;
-    if (owner != &machine) {
-        owner = &machine;
-        network.reset(new sim::Network(machine));
-        machine.PowerOn(sim::Boot::FirmwareOnly);
-        InstallDownloadClientProtocols();
-    }
-    return *network;
+void PrepareNetwork(sim::Machine& machine) {
+    gNetwork.reset(new sim::Network(machine));
+    machine.PowerOn(sim::Boot::FirmwareOnly);
+    InstallDownloadClientProtocols();
+    machine.processor.SetSpinCost(0, kPassTime);
+    machine.processor.SetShortestStall(kPassTime);
 }
 
 // Each part replaces one answer of the concentrator, in the order they are sent: its first byte is the PPPoE code
 // and the rest the payload. An empty part lets the answer through as it was.
 void RunPppoe(sim::Machine& machine, std::span<const uint8_t> input) {
-    sim::Network& network = NetworkOf(machine);
+    sim::Network& network = *gNetwork;
     const auto parts = fuzz::SplitParts(input);
     size_t next = 0;
     network.concentrator.tamper = [&](std::vector<Concentrator::Frame>& answers) {
@@ -68,7 +70,7 @@ std::vector<Bytes> PppoeSeeds() {
             fuzz::JoinParts({{Concentrator::kPado}, {Concentrator::kPadt}})};
 }
 
-const fuzz::Registration pppoe({"pppoe", sim::Boot::FirmwareOnly, RunPppoe, PppoeSeeds});
+const fuzz::Registration pppoe({"pppoe", sim::Boot::FirmwareOnly, RunPppoe, PppoeSeeds, PrepareNetwork});
 
 class SilentCarrier final : public PppCarrier {
 public:

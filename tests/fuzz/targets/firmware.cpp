@@ -13,12 +13,9 @@ using fuzz::Bytes;
 
 constexpr EFI_GUID kWanted{7}, kOther{8};
 
-void RunFirmwareImage(sim::Machine& machine, std::span<const uint8_t> input) {
-    static sim::Machine* prepared = nullptr;
-    if (prepared != &machine) {
-        prepared = &machine;
-        sim::InstallDecompress();
-    }
+void PrepareFirmwareImage(sim::Machine&) { sim::InstallDecompress(); }
+
+void RunFirmwareImage(sim::Machine&, std::span<const uint8_t> input) {
     ImagePart part;
     FindFfsFile(input, kWanted, part);
     FindSection(input, &kWanted, EFI_SECTION_PE32, part);
@@ -41,18 +38,16 @@ std::vector<Bytes> FirmwareImageSeeds() {
     };
 }
 
-const fuzz::Registration firmwareImage({"firmware_image", sim::Boot::FirmwareOnly, RunFirmwareImage,
-                                        FirmwareImageSeeds});
+const fuzz::Registration firmwareImage({"firmware_image", sim::Boot::FirmwareOnly, RunFirmwareImage, FirmwareImageSeeds,
+                                        PrepareFirmwareImage});
 
-// Each part is a capsule that the next boot finds in its hand-off blocks; the update is taken from the first whole one.
+// Each part is a capsule that the boot finds in its hand-off blocks; the update is taken from the first whole one.
 void RunCapsules(sim::Machine& machine, std::span<const uint8_t> input) {
     machine.tables.ClearHobs();
     for (const std::span<const uint8_t> capsule : fuzz::SplitParts(input)) {
         machine.tables.AddCapsule(Bytes(capsule.begin(), capsule.end()));
     }
-    machine.PowerOn(sim::Boot::FirmwareOnly);
-    // Nothing refers to the memory of the earlier boots any more, and a boot for each input would soon fill the host.
-    sim::Pool::ReleaseAbandonedBlocks();
+    machine.tables.HandOverHobs();
     const std::span<const uint8_t> file = FindUpdateCapsule();
     if (!file.empty()) StartCapsuleFlashDriver(file);
 }

@@ -1,19 +1,24 @@
-// Form packages from other drivers, the configuration strings that they answer with, and the NVAR defaults stores.
+// Form packages from other drivers, read alone and as setup parses them into pages, the configuration strings that they
+// answer with, and the NVAR defaults stores.
 #include <memory>
 
 #include "engine/boot/languages.h"
 #include "engine/core/conditions.h"
 #include "engine/core/control_defaults.h"
 #include "engine/core/defaults.h"
+#include "engine/core/forms/form_sets.h"
+#include "engine/core/package_changes.h"
 #include "engine/core/questions.h"
 #include "engine/core/setup_data.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/values/config_strings.h"
 #include "engine/core/values/nvar_store.h"
+#include "engine/core/variable_cache.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/uefi/private/setup_variable.h"
 #include "platform/uefi/private/variable_indexes.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/sim/firmware/hii_database.h"
 #include "tests/support/form_driver.h"
 
 namespace {
@@ -21,16 +26,12 @@ namespace {
 using namespace ifr;
 using fuzz::Bytes;
 
-// The driver whose packages the fuzzer writes, one for each machine.
-FormDriver& DriverOf(sim::Machine& machine) {
-    static sim::Machine* owner = nullptr;
-    static std::unique_ptr<FormDriver> driver;
-    if (owner != &machine) {
-        owner = &machine;
-        driver.reset(new FormDriver(7));
-        InitLanguages();
-    }
-    return *driver;
+// The driver whose packages the fuzzer writes, made anew for each machine.
+std::unique_ptr<FormDriver> gDriver;
+
+void PrepareDriver(sim::Machine&) {
+    gDriver.reset(new FormDriver(7));
+    InitLanguages();
 }
 
 // Everything that setup asks of a question while it shows a page.
@@ -48,18 +49,10 @@ void VisitControls(EFI_HII_HANDLE handle) {
     }
 }
 
-void RunFormSet(sim::Machine& machine, std::span<const uint8_t> input) {
-    FormDriver& driver = DriverOf(machine);
-    Opcodes formSet;
-    formSet.bytes.assign(input.begin(), input.end());
-    if (!driver.hiiHandle) {
-        driver.Publish(formSet);
-    } else {
-        driver.Update(formSet);
-    }
-    if (BuildSetupData() != EFI_SUCCESS) return;
-    InitDefaultsCaches();
-    VisitControls(driver.hiiHandle);
+// The reader of a form package alone: its opcodes' bounds and scopes, and the identity of each form set.
+void RunFormPackage(sim::Machine&, std::span<const uint8_t> input) {
+    const FormPackage package(input);
+    for (size_t number = 0; number < package.FormSetCount(); ++number) GetFormSetIdentity(package.FormSetAt(number));
 }
 
 std::vector<Bytes> FormSetSeeds() {
@@ -68,17 +61,46 @@ std::vector<Bytes> FormSetSeeds() {
             driver.FormSet(u"Small", Form(1, 0, {CheckBox({.id = 1}), Numeric({.id = 2, .offset = 1}, 1)})).bytes};
 }
 
-const fuzz::Registration ifr({"ifr", sim::Boot::BoardAndDriver, RunFormSet, FormSetSeeds});
+// A form package as the HII database holds it, header included.
+std::vector<Bytes> FormPackageSeeds() {
+    std::vector<Bytes> packages;
+    for (const Bytes& formSet : FormSetSeeds()) packages.push_back(sim::HiiPackage(EFI_HII_PACKAGE_FORMS, formSet));
+    return packages;
+}
+
+const fuzz::Registration ifr({"ifr", sim::Boot::FirmwareOnly, RunFormPackage, FormPackageSeeds});
+
+// Another driver's form set as setup meets it while it runs: the driver updates its package, the engine parses the
+// change into pages, and setup asks each question on them what it shows. The tables are built once, with the board's
+// form sets, so that each input costs only its own form set.
+void PrepareFormPages(sim::Machine& machine) {
+    PrepareDriver(machine);
+    gDriver->Publish(gDriver->FormSet(u"Placeholder", Form(1, 0, {CheckBox({.id = 1})})));
+    if (BuildSetupData() == EFI_SUCCESS) InitDefaultsCaches();
+}
+
+void RunFormPages(sim::Machine&, std::span<const uint8_t> input) {
+    Opcodes formSet;
+    formSet.bytes.assign(input.begin(), input.end());
+    gDriver->Update(formSet);
+    ApplyQueuedPackageChanges();
+    VisitControls(gDriver->hiiHandle);
+}
+
+const fuzz::Registration formPages({"form_pages", sim::Boot::BoardAndDriver, RunFormPages, FormSetSeeds,
+                                    PrepareFormPages});
 
 // The first part is the driver's answer to ExtractConfig, the second a configuration that setup reads back.
-void RunConfigString(sim::Machine& machine, std::span<const uint8_t> input) {
-    FormDriver& driver = DriverOf(machine);
-    if (!driver.hiiHandle) {
-        driver.store = Bytes(32);
-        driver.Publish(
-            driver.FormSet(u"Config", Form(1, 0, {Numeric({.id = 1}, 4), CheckBox({.id = 2, .offset = 9})})));
-        if (BuildSetupData() != EFI_SUCCESS) return;
-    }
+void PrepareConfigString(sim::Machine& machine) {
+    PrepareDriver(machine);
+    gDriver->store = Bytes(32);
+    gDriver->Publish(
+        gDriver->FormSet(u"Config", Form(1, 0, {Numeric({.id = 1}, 4), CheckBox({.id = 2, .offset = 9})})));
+    BuildSetupData();
+}
+
+void RunConfigString(sim::Machine&, std::span<const uint8_t> input) {
+    FormDriver& driver = *gDriver;
     const auto parts = fuzz::SplitParts(input);
     const auto text = [&](size_t index) {
         std::u16string value;
@@ -109,18 +131,18 @@ std::vector<Bytes> ConfigStringSeeds() {
             fuzz::JoinParts({utf16(u"&OFFSET=0&WIDTH=10&VALUE=00112233445566778899"), utf16(u"&OFFSET=1&WIDTH=1")})};
 }
 
-const fuzz::Registration configStrings({"config_strings", sim::Boot::BoardAndDriver, RunConfigString,
-                                        ConfigStringSeeds});
+const fuzz::Registration configStrings({"config_strings", sim::Boot::BoardAndDriver, RunConfigString, ConfigStringSeeds,
+                                        PrepareConfigString});
 
-// A store of the board's "StdDefaults", laid over every setup variable.
-void RunNvarStore(sim::Machine& machine, std::span<const uint8_t> input) {
-    static sim::Machine* started = nullptr;
-    if (started != &machine) {
-        started = &machine;
-        if (BuildSetupData() != EFI_SUCCESS) return;
-    }
-    machine.nvram.Set(u"StdDefaults", DefaultsVariableGuid, Bytes(input.begin(), input.end()));
-    InitDefaultsCaches();
+// A store of the board's "StdDefaults", laid over every setup variable as the defaults caches are built. The caches
+// are built once; each input is laid over a copy of them.
+void PrepareNvarStore(sim::Machine&) {
+    if (BuildSetupData() == EFI_SUCCESS) InitDefaultsCaches();
+}
+
+void RunNvarStore(sim::Machine&, std::span<const uint8_t> input) {
+    VariableCache defaults = gOptimizedDefaults;
+    for (uint32_t index = 0; index < defaults.size(); ++index) LoadDefaultFromNvarStore(index, input, defaults[index]);
     GetNvarVariable(input, u"Setup", SetupVariableGuid);
 }
 
@@ -150,6 +172,6 @@ std::vector<Bytes> NvarSeeds() {
     return {chain, withTable};
 }
 
-const fuzz::Registration nvar({"nvar", sim::Boot::BoardAndDriver, RunNvarStore, NvarSeeds});
+const fuzz::Registration nvar({"nvar", sim::Boot::BoardAndDriver, RunNvarStore, NvarSeeds, PrepareNvarStore});
 
 }  // namespace

@@ -373,6 +373,24 @@ TEST_F(DriverFormsTest, QuestionsOfADriverThatCannotBeReadAreGreyedAndNeverSaved
     EXPECT_EQ(ValueOf("Mode"), "One");
 }
 
+// A driver that asks for its form to be applied while its store cannot be read: the store is not written from what
+// was never read, and the user hears that the settings were not saved.
+TEST_F(DriverFormsTest, FormThatCannotBeReadIsNotAppliedAndTheFailureIsShown) {
+    driver.store = {1, 2, 3, 4};
+    driver.onCallback = [&](FormDriver::Call& call) {
+        if (call.action != EFI_BROWSER_ACTION_CHANGING) return EFI_SUCCESS;
+        driver.extractStatus = EFI_DEVICE_ERROR;
+        call.request = EFI_BROWSER_ACTION_REQUEST_FORM_APPLY;
+        return EFI_SUCCESS;
+    };
+    OpenFormWith(Numeric(Named(u"Count", 1, 0, EFI_IFR_FLAG_CALLBACK), EFI_IFR_TYPE_NUM_SIZE_8));
+    Enter("Count", "9");
+    EXPECT_EQ(driver.store, (sim::Bytes{1, 2, 3, 4}));
+    EXPECT_TRUE(machine.Shows("The settings could not be saved."));
+    machine.Click("Ok");
+    EXPECT_TRUE(machine.Shows("Count"));
+}
+
 TEST_F(DriverFormsTest, DriverIsSentItsValuesOnlyWhenOneWasEdited) {
     OpenFormWith(CheckBox(Named(u"Wanted", 1)));
     const auto save = [&] {

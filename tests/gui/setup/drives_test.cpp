@@ -56,11 +56,14 @@ TEST_F(DrivesTest, FilesAreWrittenAndReadWholeOrReportedAsFailed) {
 
 TEST_F(DrivesTest, AListingThatMemoryCannotHoldIsAFailure) {
     for (int i = 0; i < 300; ++i) Files().Write(sim::ToUtf16("\\many\\" + std::to_string(i) + ".cap"), {1});
-    const auto list = [&] { return ListDirectory(drives, u"fs2:\\many\\", {u".cap", u""}); };
-    ASSERT_TRUE(list());
-    EXPECT_EQ(list()->size(), 301u);
+    DIRECTORY_LISTING listing;
+    const auto list = [&] { return ListDirectory(drives, u"fs2:\\many\\", {u".cap", u""}, listing); };
+    ASSERT_EQ(list(), EFI_SUCCESS);
+    EXPECT_EQ(listing.size(), 301u);
+    EXPECT_EQ(ListDirectory(drives, u"fs2:\\none\\", {u".cap", u""}, listing), EFI_NOT_FOUND);
     machine.pool.FailLargerThan(8192);  // the list's growth, not a name or an entry
-    EXPECT_FALSE(machine.Call(list));
+    EXPECT_EQ(machine.Call(list), EFI_OUT_OF_RESOURCES);
+    EXPECT_TRUE(listing.empty());
     machine.pool.StopFailing();
     EXPECT_EQ(Files().OpenHandles(), 0u);
 }
@@ -74,7 +77,7 @@ TEST_F(DrivesTest, TheBrowserListsLongNamesButRefusesAPathThatIsTooLong) {
     browser.drives = drives;
     browser.Open(u"fs2:\\");
     browser.Choose(0);
-    ASSERT_EQ(browser.Lines().size(), 3u);
+    ASSERT_EQ(browser.Lines()->size(), 3u);
     browser.Choose(1);
     EXPECT_EQ(browser.Path(), u"fs2:\\" + outer);
     browser.Choose(2);
@@ -84,12 +87,13 @@ TEST_F(DrivesTest, TheBrowserListsLongNamesButRefusesAPathThatIsTooLong) {
 TEST_F(DrivesTest, AListingThatDoesNotFitIsNotShownInPart) {
     constexpr size_t kFiles = 2000;
     for (size_t i = 0; i < kFiles; ++i) Files().Write(u"\\update-" + ToUtf16(std::to_string(i)) + u".cap", {1});
+    DIRECTORY_LISTING listing;
     machine.pool.FailLargerThan(64 * 1024);
-    EXPECT_FALSE(ListDirectory(drives, u"fs2:\\", {u".cap", u".CAP"}));
+    EXPECT_EQ(ListDirectory(drives, u"fs2:\\", {u".cap", u".CAP"}, listing), EFI_OUT_OF_RESOURCES);
+    EXPECT_TRUE(listing.empty());
     machine.pool.StopFailing();
-    const auto listing = ListDirectory(drives, u"fs2:\\", {u".cap", u".CAP"});
-    ASSERT_TRUE(listing);
-    EXPECT_EQ(listing->size(), kFiles);
+    ASSERT_EQ(ListDirectory(drives, u"fs2:\\", {u".cap", u".CAP"}, listing), EFI_SUCCESS);
+    EXPECT_EQ(listing.size(), kFiles);
 }
 
 }  // namespace

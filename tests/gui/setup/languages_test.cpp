@@ -73,6 +73,36 @@ TEST_F(SetupTest, TheEastAsianFontIsReadWhenATextFirstNeedsIt) {
     EXPECT_EQ(eastAsianReads(), 1);
 }
 
+// A shortage that refuses the first read leaves the texts without their glyphs only until they are drawn again.
+TEST_F(SetupTest, EastAsianTextIsDrawnOnceItsFontCanBeRead) {
+    const auto inkOf = [&](std::string_view text) {
+        const std::optional<sim::ShownText> shown = sim::FindGraphicalText(text);
+        if (!shown) return -1;
+        const uint32_t background = machine.display.Pixel(shown->left, shown->top);
+        int ink = 0;
+        for (int y = shown->top; y < shown->bottom; ++y) {
+            for (int x = shown->left; x < shown->right; ++x) ink += machine.display.Pixel(x, y) != background;
+        }
+        return ink;
+    };
+    const auto openLanguages = [&] {
+        Toggle("System Language");
+        machine.Settle();
+        return inkOf("日本語");
+    };
+    EnterSetup();
+    const int drawn = openLanguages();
+    machine.Press(Key::Escape);
+
+    EnterSetup();
+    constexpr size_t kLessThanTheFont = 2 << 20;
+    machine.pool.FailLargerThan(kLessThanTheFont);
+    EXPECT_LT(openLanguages(), drawn / 2) << "only boxes";
+    machine.pool.StopFailing();
+    machine.Press(Key::Escape);
+    EXPECT_EQ(openLanguages(), drawn);
+}
+
 TEST_P(LanguagesTest, PagesShowTheirWholeTexts) {
     const Language& language = GetParam();
     EnterSetupIn(language);

@@ -44,6 +44,7 @@ TEST_F(TimeTest, ALateTimerCatchesUpAndKeepsItsPhase) {
          {std::pair<CPeriodicTimer*, int32_t>{&silent, 0}, {&silent, -5}, {nullptr, 100}}) {
         EXPECT_EQ(Events().AddPeriodicTimer(timer, period), -1);
     }
+    EXPECT_EQ(timers.AddCallbackTimer(nullptr, 1), kNoTimer);
     Advance(100);
 
     for (uint32_t i = 0; i < 64; ++i) EXPECT_EQ(timers.AddCallbackTimer(&counter, 1), 0x80000000 + i);

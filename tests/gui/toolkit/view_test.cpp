@@ -101,6 +101,75 @@ TEST_F(ViewTest, MergedAreasNeverOverlap) {
     EXPECT_EQ(BlitsOfNextPass(), (Rects{{0, 0, 100, 70}}));
 }
 
+// A child that reaches beyond its parent, as an open drop-down does, goes with whatever the parent's change does.
+TEST_F(ViewTest, AChildOutsideItsParentFollowsTheParentsAlphaAndClipping) {
+    CView* parent = AddView(page, 0, 0, 50, 50, kRed);
+    CView* child = AddView(parent, 0, 60, 100, 20, kWhite);
+    Pass();
+    parent->SetAlpha(0);
+    Pass();
+    EXPECT_EQ(Pixel(20, 70), 0u) << "alpha 0";
+    parent->SetAlpha(255);
+    Pass();
+    EXPECT_EQ(Pixel(20, 70), 0xFFFFFFu) << "alpha 255";
+
+    child->SetY(20);
+    Pass();
+    parent->SetClipChildren(true);
+    Pass();
+    EXPECT_EQ(Pixel(75, 30), 0u) << "clipped";
+    EXPECT_EQ(Pixel(25, 30), 0xFFFFFFu);
+    parent->SetClipChildren(false);
+    Pass();
+    EXPECT_EQ(Pixel(75, 30), 0xFFFFFFu) << "no longer clipped";
+}
+
+// A container that shows nothing of its own still covers its children's areas when it starts to clip them.
+TEST_F(ViewTest, AnEmptyContainerThatStartsToClipLeavesNothingOutside) {
+    CView* container = AddView(page, 0, 0, 50, 50);
+    AddView(container, 0, 0, 100, 20, kWhite);
+    Pass();
+    container->SetClipChildren(true);
+    Pass();
+    EXPECT_EQ(Pixel(75, 10), 0u);
+}
+
+TEST_F(ViewTest, AChangeOfOrderShowsAtOnce) {
+    const std::pair<std::string_view, std::function<void(CView * lower, CView * upper)>> changes[] = {
+        {"brought to the front", [](CView* lower, CView*) { lower->BringToFront(); }},
+        {"sent to the back", [](CView*, CView* upper) { upper->SendToBack(); }},
+        {"moved to the top", [](CView* lower, CView*) { lower->GetParent()->MoveChildToTop(lower); }},
+        {"moved to the bottom", [](CView*, CView* upper) { upper->GetParent()->MoveChildToBottom(upper); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        CView* lower = AddView(page, 0, 0, 100, 100, kRed);
+        CView* upper = AddView(page, 50, 50, 100, 100, kWhite);
+        Pass();
+        EXPECT_EQ(Pixel(75, 75), 0xFFFFFFu);
+        change(lower, upper);
+        Pass();
+        EXPECT_EQ(Pixel(75, 75), 0xFF0000u);
+        page->RemoveChild(lower);
+        page->RemoveChild(upper);
+        Pass();
+    }
+}
+
+// A view placed against its parent's content view is moved with that view without being below it.
+TEST_F(ViewTest, ASiblingPlacedAgainstAContentViewLeavesNothingBehind) {
+    CView* parent = AddView(page, 0, 0, 300, 100);
+    CView* content = AddView(parent, 0, 0, 20, 20);
+    parent->SetContentView(content);
+    AddView(parent, 30, 10, 50, 50, kWhite);
+    Pass();
+    EXPECT_EQ(Pixel(40, 20), 0xFFFFFFu);
+    content->SetX(100);
+    Pass();
+    EXPECT_EQ(Pixel(40, 20), 0u);
+    EXPECT_EQ(Pixel(140, 20), 0xFFFFFFu);
+}
+
 TEST_F(ViewTest, AlphaMultipliesDownTheTreeAndACaptureComesBack) {
     CView* parent = AddView(page, 0, 0, 50, 50);
     parent->SetAlpha(128);
@@ -230,6 +299,18 @@ TEST_F(ViewTest, WithoutMemoryForItsSurfaceAViewIsLeftOutUntilThereIsSome) {
     EXPECT_GT(CountPixels({0, 0, 400, 300}, 0xFFFFFF), 100) << "drawn once there is memory, unasked";
 }
 
+TEST_F(ViewTest, AViewLargerThanAnySurfaceShowsNothingAndIsNotDrawnAgain) {
+    CView* tall = AddView(page, 0, 0, 40, SkBitmap::kMaxSide + 1);
+    tall->SetShowImage(true);
+    tall->SetImageFromSet(DEFAULT_IMAGE_SET_GUID, PICTURE_CURSOR_ARROW);
+    Pass(2);
+    EXPECT_FALSE(Events().renderRequest);
+    EXPECT_EQ(CountPixels({0, 0, 40, 768}, 0), 40 * 768);
+    tall->SetHeight(300);
+    Pass();
+    EXPECT_GT(CountPixels({0, 0, 40, 300}, 0xFFFFFF), 100);
+}
+
 TEST_F(ViewTest, AutoSizeAlignmentAndKeepInside) {
     CView* box = AddView(page, 100, 100, 0, 0);
     box->SetAutoSize(true);
@@ -308,6 +389,28 @@ TEST_F(ViewTest, ListenersMayWakeAndDestroyEachOther) {
     killer->SetX(0);
     CUpdateQueue::Instance().Process();
     EXPECT_EQ(log, "killer late");
+}
+
+TEST_F(ViewTest, EveryChildIsToldOfANotificationThoughOneLeavesAsItIsTold) {
+    struct Listener : CViewController {
+        Listener(CView* parent, std::string name, std::string& log, bool leaves)
+            : CViewController(parent), name(std::move(name)), log(log), leaves(leaves) {}
+        void OnNotify(uint32_t /*code*/) override {
+            log += name;
+            if (leaves) view_->GetParent()->RemoveChild(view_);
+        }
+        std::string name;
+        std::string& log;
+        bool leaves;
+    };
+    std::string log;
+    for (const auto& [name, leaves] : {std::pair{"a", false}, {"b", true}, {"c", false}}) {
+        CreateController<Listener>(page, name, log, leaves);
+    }
+    page->NotifyTree(NOTIFY_CHILD_FOCUSED);
+    EXPECT_EQ(log, "abc");
+    page->NotifyTree(NOTIFY_CHILD_FOCUSED);
+    EXPECT_EQ(log, "abcac");
 }
 
 TEST_F(ViewTest, SeparatorPainterFillsItsHeight) {

@@ -322,7 +322,40 @@ TEST_F(CanvasTest, ADeferredTypefaceIsReadWhenACharacterFirstNeedsIt) {
     EXPECT_EQ(draw(latin), latinPixels);
     paint.setTypeface(unreadable.get());
     EXPECT_EQ(draw(latin), latinPixels);
-    EXPECT_EQ(none.reads, 1);
+    EXPECT_GT(none.reads, 0);
+}
+
+// A read that a shortage refused is tried again when a character next needs the font, and the glyphs that were
+// drawn without it are not kept.
+TEST_F(CanvasTest, ADeferredTypefaceThatCouldNotBeReadIsReadLater) {
+    const PoolBuffer regularFile = ReadFirmwareSection(RegularFontFileGuid);
+    const PoolBuffer eastAsianFile = ReadFirmwareSection(EastAsianFontFileGuid);
+    auto regular = SkTypeface::CreateFromStream(SkMemoryStream(regularFile.Bytes()));
+    ASSERT_TRUE(regular);
+    SkPaint paint = Paint(kWhite, true);
+    paint.setTypeface(regular.get());
+    paint.setTextSize(24);
+    const auto advance = [&](char32_t character) {
+        return SkGlyphCache::For(paint).getUnicharMetrics(character).advance >> 16;
+    };
+    struct Source {
+        std::span<const uint8_t> bytes;
+        int refusals;
+        int reads = 0;
+    } source{eastAsianFile.Bytes(), 2};
+    const auto read = [](void* context) {
+        auto& source = *static_cast<Source*>(context);
+        ++source.reads;
+        return source.reads <= source.refusals ? std::span<const uint8_t>{} : source.bytes;
+    };
+    auto deferred = SkTypeface::CreateDeferred(read, &source);
+    ASSERT_TRUE(deferred);
+    const int missing = advance(U'語');
+    EXPECT_EQ(advance(U'語'), missing);
+    EXPECT_EQ(source.reads, 2);
+    EXPECT_EQ(advance(U'語'), 24);
+    EXPECT_EQ(advance(U'語'), 24);
+    EXPECT_EQ(source.reads, 3);
 }
 
 }  // namespace

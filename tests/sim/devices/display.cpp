@@ -143,17 +143,20 @@ EFI_STATUS Display::Blt(const void* buffer, EFI_GRAPHICS_OUTPUT_BLT_OPERATION op
     return EFI_SUCCESS;
 }
 
-void Display::SavePng(const std::string& path) const {
-    Bytes rows((1 + 3 * Width()) * Height());
+void Display::SavePng(const std::string& path) const { SavePng(path, pixels_, Width()); }
+
+void Display::SavePng(const std::string& path, const std::vector<uint32_t>& pixels, int width) {
+    const int height = static_cast<int>(pixels.size()) / width;
+    Bytes rows((1 + 3 * width) * height);
     uint8_t* out = rows.data();
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        if (i % Width() == 0) ++out;  // Each row starts with its filter, which is none.
-        for (const int shift : {16, 8, 0}) *out++ = pixels_[i] >> shift;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (i % width == 0) ++out;  // Each row starts with its filter, which is none.
+        for (const int shift : {16, 8, 0}) *out++ = pixels[i] >> shift;
     }
     constexpr uint8_t kEightBitRgb[] = {8, 2, 0, 0, 0};
     Bytes header;
-    AppendBigEndian(header, Width());
-    AppendBigEndian(header, Height());
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
     Append(header, kEightBitRgb);
 
     Bytes png = ToBytes("\x89PNG\r\n\x1A\n");

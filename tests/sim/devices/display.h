@@ -30,6 +30,8 @@ public:
     // Whether anything was drawn since the screen was last cleared.
     bool ShowsPicture() const { return showsPicture_; }
     void SavePng(const std::string& path) const;
+    // Pixels of that width, as the screen holds them.
+    static void SavePng(const std::string& path, const std::vector<uint32_t>& pixels, int width);
 
     // This boot's writes to the screen and mode changes.
     struct Blit {

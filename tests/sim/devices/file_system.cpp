@@ -4,6 +4,7 @@
 
 #include "tests/sim/firmware/collation.h"
 #include "tests/sim/firmware/events.h"
+#include "tests/sim/firmware/read_refusals.h"
 #include "tests/sim/firmware/rtc.h"
 #include "tests/sim/processor.h"
 
@@ -256,6 +257,7 @@ EFI_STATUS FileSystem::Check(Operation operation, std::u16string_view name) cons
     Events::Get().RequireTpl(TPL_CALLBACK, "A file operation");
     Processor::Get().NoteProgress();
     if (!mediaPresent) return EFI_NO_MEDIA;
+    if (operation == Operation::Read && RefusesRead([name] { return "file " + ToUtf8(name); })) return EFI_DEVICE_ERROR;
     return before ? before(operation, name) : EFI_SUCCESS;
 }
 
@@ -291,6 +293,12 @@ void FileSystem::Write(std::u16string_view path, Bytes content) {
 }
 
 void FileSystem::MakeFolder(std::u16string_view path) { Make(path, EFI_FILE_DIRECTORY); }
+
+void FileSystem::AddNewFiles(std::u16string_view folder, const std::vector<std::u16string>& names,
+                             const Bytes& content) {
+    const NodePtr node = Make(folder, EFI_FILE_DIRECTORY);
+    for (const std::u16string& name : names) Node::Add(node, name, EFI_FILE_ARCHIVE)->content = content;
+}
 
 std::optional<Bytes> FileSystem::Read(std::u16string_view path) const {
     const NodePtr node = Find(root_, path);

@@ -20,6 +20,9 @@ public:
     // The test's own access. Paths are like u"\\EFI\\BOOT\\BOOTX64.EFI"; missing folders are made.
     void Write(std::u16string_view path, Bytes content);
     void MakeFolder(std::u16string_view path);
+    // Files that are new to the folder, added without a look for each name first, as a folder of tens of thousands
+    // of them needs.
+    void AddNewFiles(std::u16string_view folder, const std::vector<std::u16string>& names, const Bytes& content);
     std::optional<Bytes> Read(std::u16string_view path) const;
     void Remove(std::u16string_view path);
     void SetAttributes(std::u16string_view path, uint64_t attributes);

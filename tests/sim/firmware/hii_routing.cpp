@@ -8,6 +8,7 @@
 #include "tests/sim/firmware/hii_database.h"
 #include "tests/sim/firmware/nvram.h"
 #include "tests/sim/firmware/pool.h"
+#include "tests/sim/firmware/read_refusals.h"
 
 namespace sim {
 namespace {
@@ -154,6 +155,7 @@ EFI_STATUS HiiRouting::ExtractConfig(const char16_t* request, const char16_t** p
     if (!request || !progress || !results) return EFI_INVALID_PARAMETER;
     requests.push_back(ToUtf8(request));
     *progress = request;
+    if (RefusesRead([&] { return "store " + requests.back(); })) return EFI_DEVICE_ERROR;
     const Target target = TargetOf(request);
     if (EFI_ERROR(target.status)) return target.status;
     if (target.access) return target.access->ExtractConfig(target.access, request, progress, results);

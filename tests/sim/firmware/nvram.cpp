@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/sim/firmware/events.h"
+#include "tests/sim/firmware/read_refusals.h"
 #include "tests/sim/processor.h"
 
 namespace sim {
@@ -51,6 +52,12 @@ void Nvram::Delete(std::u16string_view name, const std::optional<EFI_GUID>& guid
     if (const Variable* variable = Find(name, guid)) variables.erase(variables.begin() + (variable - variables.data()));
 }
 
+std::optional<Bytes> Nvram::GetVariableAtRuntime(std::u16string_view name, const EFI_GUID& guid) {
+    const Variable* variable = Find(name, guid);
+    if (!variable || !(variable->attributes & EFI_VARIABLE_RUNTIME_ACCESS)) return std::nullopt;
+    return variable->data;
+}
+
 size_t Nvram::WritesTo(std::u16string_view name) const { return std::ranges::count(writes, name, &Write::name); }
 
 void Nvram::FailWrites(std::u16string name, EFI_STATUS status) { beforeWrite = Failing(std::move(name), status); }
@@ -61,6 +68,7 @@ EFI_STATUS Nvram::GetVariable(const char16_t* name, const EFI_GUID* guid, uint32
     Events::Get().RequireTpl(TPL_CALLBACK, "GetVariable");
     if (!name || !guid || !size) return EFI_INVALID_PARAMETER;
     ++reads[name];
+    if (RefusesRead([name] { return "variable " + ToUtf8(name); })) return EFI_DEVICE_ERROR;
     if (const EFI_STATUS status = beforeRead ? beforeRead(name) : EFI_SUCCESS; EFI_ERROR(status)) return status;
     const Variable* variable = Find(name, *guid);
     if (!variable) return EFI_NOT_FOUND;

@@ -25,6 +25,8 @@ public:
     Variable* Find(std::u16string_view name, const std::optional<EFI_GUID>& guid = {});
     void Set(std::u16string_view name, const EFI_GUID& guid, Bytes data, uint32_t attributes = kVariableNvBsRt);
     void Delete(std::u16string_view name, const std::optional<EFI_GUID>& guid = {});
+    // What the operating system reads once boot services have ended: only variables with runtime access.
+    std::optional<Bytes> GetVariableAtRuntime(std::u16string_view name, const EFI_GUID& guid);
     std::vector<Variable> variables;
 
     // Every SetVariable call with its result, through resets.

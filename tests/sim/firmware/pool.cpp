@@ -80,13 +80,14 @@ bool Pool::Refuses(size_t size) {
 bool Pool::HaltsFor(size_t size) {
     if (size <= largest_) return false;
     ++failures_;
+    if (onHalt) onHalt(size);
     return true;
 }
 
 void* Pool::Book(size_t size, Kind kind) {
     void* block = kind == Kind::Pages ? std::aligned_alloc(EFI_PAGE_SIZE, size) : std::malloc(size);
     if (!block) return nullptr;
-    if (kind != Kind::Heap) std::memset(block, kFreshByte, size);
+    if (kind != Kind::Heap && size <= fillLimit_) std::memset(block, kFreshByte, size);
     Blocks()[block] = {size, kind};
     ++allocations_;
     ++blocksInUse_;

@@ -20,6 +20,12 @@ public:
     // when it is refused, halts the simulated one only for a block larger than FailLargerThan allows.
     void FailAfter(size_t successes) { successesLeft_ = successes; }
     void FailLargerThan(size_t size) { largest_ = size; }
+    size_t LargestBlock() const { return largest_; }
+    // Pool blocks up to this size are filled with a pattern, so that reading one before writing it shows. A fuzzer
+    // lowers it: filling the large blocks that its inputs declare would take most of its time.
+    void FillFreshBlocksUpTo(size_t size) { fillLimit_ = size; }
+    // Called for each block whose refusal halts the machine, before it halts: a fuzzer stops there, with the stack.
+    void (*onHalt)(size_t size) = nullptr;
     // Refuses blocks of just this size, to reach one allocation among many.
     void FailSize(size_t size) { refusedSize_ = size; }
     // Refuses only the allocation that comes `later` allocations after this call, counting those that may fail.
@@ -63,6 +69,7 @@ private:
     size_t bytesInUse_ = 0, blocksInUse_ = 0, peakBytes_ = 0, allocations_ = 0, failures_ = 0;
     std::optional<size_t> successesLeft_;
     size_t largest_ = kMemorySize;
+    size_t fillLimit_ = kMemorySize;
     std::optional<size_t> refusedSize_;
     size_t attempts_ = 0;
     std::optional<size_t> refusedAttempt_;

@@ -54,6 +54,11 @@ void Tables::BuildHobList() {
     Append(hobList_, BytesOf(kEnd));
 }
 
+void Tables::HandOverHobs() {
+    BuildHobList();
+    InstallConfigurationTable(&EFI_HOB_LIST_GUID, hobList_.data());
+}
+
 void Tables::AddCapsule(Bytes capsule) {
     const Bytes& kept = capsules_.emplace_back(std::move(capsule));
     const EFI_HOB_UEFI_CAPSULE hob{

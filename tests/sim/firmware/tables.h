@@ -20,6 +20,8 @@ public:
         hobs_.clear();
         capsules_.clear();
     }
+    // Gives the running boot the blocks as they stand now, as if it had started with them.
+    void HandOverHobs();
 
     // A configuration table for this boot and the next ones.
     void AddConfigurationTable(const EFI_GUID& guid, Bytes table);

@@ -18,6 +18,8 @@ public:
         uint8_t code;
         uint16_t sessionId;
         Bytes payload;
+        // For a frame of another protocol on the same wire; its payload is then sent as it is.
+        uint16_t otherEtherType = 0;
         uint16_t Protocol() const { return code == 0 ? ByteReader(payload).U16BigEndian() : 0; }
     };
 

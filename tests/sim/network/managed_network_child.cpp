@@ -16,7 +16,10 @@ using Token = EFI_MANAGED_NETWORK_COMPLETION_TOKEN;
 constexpr uint32_t kEthernetHeaderSize = 14, kLargestPayload = 1500, kSmallestPayload = 46;
 constexpr uint8_t kVersionAndType = 0x11;
 
-uint16_t EtherTypeOf(const Frame& frame) { return frame.code == 0 ? Concentrator::kSession : Concentrator::kDiscovery; }
+uint16_t EtherTypeOf(const Frame& frame) {
+    if (frame.otherEtherType != 0) return frame.otherEtherType;
+    return frame.code == 0 ? Concentrator::kSession : Concentrator::kDiscovery;
+}
 
 // A received frame, until its user signals that it is done with it.
 struct Loan {
@@ -110,7 +113,9 @@ private:
         queue_.pop_front();
         Frame& frame = loan->frame;
         ByteWriter packet;
-        packet.U8(kVersionAndType).U8(frame.code).U16BigEndian(frame.sessionId).U16BigEndian(frame.payload.size());
+        if (frame.otherEtherType == 0) {
+            packet.U8(kVersionAndType).U8(frame.code).U16BigEndian(frame.sessionId).U16BigEndian(frame.payload.size());
+        }
         packet.Bytes(frame.payload).Fill(kSmallestPayload - std::min<size_t>(packet.Size(), kSmallestPayload));
         loan->packet = packet.Take();
         const auto recycle = [](EFI_EVENT, void* done) { delete static_cast<Loan*>(done); };

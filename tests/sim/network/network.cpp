@@ -39,8 +39,8 @@ Bytes Gather(const EFI_FRAGMENT_DATA* fragments, size_t count) {
     return bytes;
 }
 
-void Child::Later(std::function<void()> action) {
-    Events::Get().After(kLatency, [self = weak_from_this(), action = std::move(action)] {
+void Child::Later(std::function<void()> action, Duration delay) {
+    Events::Get().After(kLatency + delay, [self = weak_from_this(), action = std::move(action)] {
         if (const auto alive = self.lock()) action();
     });
 }

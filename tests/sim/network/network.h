@@ -27,8 +27,8 @@ public:
     virtual void OnFrame(const Concentrator::Frame&) {}
 
 protected:
-    // Runs `action` after one trip over the wire, unless the instance is gone by then.
-    void Later(std::function<void()> action);
+    // Runs `action` after one trip over the wire and `delay`, unless the instance is gone by then.
+    void Later(std::function<void()> action, Duration delay = {});
 
     Adapter& adapter_;
 };

@@ -41,13 +41,16 @@ std::optional<Bytes> DnsServer::Answer(const Ip& server, ByteSpan query, const I
     queries.push_back({IpText(server), name, Processor::Get().Now()});
     if (std::ranges::count(silent, server)) return std::nullopt;
 
+    const std::vector<Ip> given = addresses.empty() ? std::vector<Ip>{webServer} : addresses;
     ByteWriter out;
-    out.U16(id).U16BigEndian(kReplyFlags).U16BigEndian(1).U16BigEndian(2).U32(0).Bytes(query.subspan(kDnsHeaderSize));
+    out.U16(id).U16BigEndian(kReplyFlags).U16BigEndian(1).U16BigEndian(1 + given.size()).U32(0);
+    out.Bytes(query.subspan(kDnsHeaderSize));
     const std::string alias =
         "\x03www\x07"
         "example";
     AddRecord(out, kDnsHeaderSize, kTypeAlias, BytesOfText(alias));
-    AddRecord(out, out.Size() - BytesOfText(alias).size(), kTypeA, BytesOf(webServer));
+    const size_t aliasOffset = out.Size() - BytesOfText(alias).size();
+    for (const Ip& address : given) AddRecord(out, aliasOffset, kTypeA, BytesOf(address));
     Bytes reply = out.Take();
     if (tamper) tamper(reply);
     return reply;

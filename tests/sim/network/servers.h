@@ -18,6 +18,8 @@ public:
     std::vector<Ip> silent;
     // Gets each reply before it is sent.
     std::function<void(Bytes& reply)> tamper;
+    // Those that a reply gives for the web server, in order; none gives the web server's own.
+    std::vector<Ip> addresses;
 
     struct Query {
         std::string server, name;
@@ -39,11 +41,16 @@ public:
     struct Response {
         Bytes bytes;
         bool close = false;
+        // Where it is set, the response goes out a few bytes at a time, with this pause before each part.
+        Duration trickle{};
+        size_t trickleSize = 1;
     };
     std::function<void(const std::string& path, Response& response)> tamper;
     enum class Door { Open, Refusing, Silent };
     Door door = Door::Open;
     size_t segmentSize = 1460;
+    // Where a segment of each response ends besides, by the offset in the response.
+    std::vector<size_t> segmentEnds;
 
     std::vector<std::string> requests;  // Whole.
     std::vector<std::string> paths;

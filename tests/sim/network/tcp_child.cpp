@@ -79,11 +79,20 @@ private:
             const Bytes request = Gather(data.FragmentTable, data.FragmentCount);
             if (!serverClosed_) {
                 const HttpServer::Response response = server_.Answer({request.begin(), request.end()});
-                Append(stream_, response.bytes);
+                responseStart_ = stream_.size();
                 serverClosed_ = response.close;
+                trickle_ = response.trickle;
+                trickleSize_ = response.trickleSize;
+                // The header goes out whole, as a server writes it.
+                const std::string_view text(reinterpret_cast<const char*>(response.bytes.data()),
+                                            response.bytes.size());
+                const size_t headerEnd = text.find("\r\n\r\n");
+                trickleFrom_ = stream_.size() + (headerEnd == text.npos ? 0 : headerEnd + 4);
+                Append(stream_, response.bytes);
             }
             Finish(transmit_, EFI_SUCCESS);
-            Deliver();
+            if (trickle_ == Duration{}) return Deliver();
+            Later([this] { Deliver(); }, trickle_);
         });
         return EFI_SUCCESS;
     }
@@ -93,7 +102,7 @@ private:
         if (!connected_ || receive_) return EFI_ACCESS_DENIED;
         if (serverClosed_ && delivered_ == stream_.size()) return EFI_CONNECTION_FIN;
         receive_ = token;
-        Later([this] { Deliver(); });
+        Later([this] { Deliver(); }, trickle_);
         return EFI_SUCCESS;
     }
 
@@ -102,8 +111,13 @@ private:
         if (delivered_ == stream_.size()) return serverClosed_ ? Finish(receive_, EFI_CONNECTION_FIN) : void();
         EFI_TCP4_RECEIVE_DATA& data = *receive_->Packet.RxData;
         EFI_FRAGMENT_DATA& fragment = data.FragmentTable[0];
-        const size_t size =
-            std::min({stream_.size() - delivered_, server_.segmentSize, size_t{fragment.FragmentLength}});
+        size_t most = server_.segmentSize;
+        if (trickle_ != Duration{}) most = delivered_ >= trickleFrom_ ? trickleSize_ : trickleFrom_ - delivered_;
+        size_t size = std::min({stream_.size() - delivered_, most, size_t{fragment.FragmentLength}});
+        for (const size_t end : server_.segmentEnds) {
+            const size_t at = responseStart_ + end;
+            if (at > delivered_ && at < delivered_ + size) size = at - delivered_;
+        }
         std::memcpy(fragment.FragmentBuffer, &stream_[delivered_], size);
         delivered_ += size;
         data.DataLength = fragment.FragmentLength = size;
@@ -127,8 +141,11 @@ private:
     std::optional<EFI_TCP4_ACCESS_POINT> point_;
     std::vector<Ip> gateways_;
     bool connected_ = false, serverClosed_ = false;
+    Duration trickle_{};
+    size_t trickleSize_ = 1, trickleFrom_ = 0;
     Bytes stream_;
     size_t delivered_ = 0;
+    size_t responseStart_ = 0;  // Of the last response in the stream.
     EFI_TCP4_CONNECTION_TOKEN* connect_ = nullptr;
     EFI_TCP4_IO_TOKEN *transmit_ = nullptr, *receive_ = nullptr;
     EFI_TCP4_CLOSE_TOKEN* close_ = nullptr;

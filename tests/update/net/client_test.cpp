@@ -1,3 +1,4 @@
+#include "platform/uefi/private/flash.h"
 #include "platform/uefi/private/network_stack.h"
 #include "tests/update/net/client_fixture.h"
 #include "update/internet/connection.h"
@@ -96,7 +97,9 @@ TEST_F(DownloadClientTest, BadResponsesFailAndLeaveNothingBehind) {
     } cases[] = {
         {"not found", [](Response& r) { r.bytes[9] = '4'; }, kHttpFailure},
         {"not HTTP", [](Response& r) { r.bytes = ToBytes("hello\r\n\r\n"); }, kHttpFailure},
-        {"no header end", [](Response& r) { r.bytes.resize(30); }, kHttpFailure},
+        {"no header end", [](Response& r) { r.bytes.resize(30), r.close = true; }, EFI_CONNECTION_FIN},
+        {"endless header", [](Response& r) { r.bytes = ToBytes("HTTP/1.1 200 OK\r\nX: " + std::string(20'000, 'x')); },
+         kHttpFailure},
         {"no length",
          [](Response& r) {
              r = {ToBytes("HTTP/1.1 200 OK\r\n\r\nbody"), true};
@@ -104,7 +107,7 @@ TEST_F(DownloadClientTest, BadResponsesFailAndLeaveNothingBehind) {
          EFI_CONNECTION_FIN},
         {"absurd length",
          [](Response& r) { r.bytes = ToBytes("HTTP/1.1 200 OK\r\ncontent-length: 99999999999999999999\r\n\r\n"); },
-         EFI_OUT_OF_RESOURCES},
+         kHttpFailure},
         {"silent", [](Response& r) { r.bytes.clear(); }, EFI_TIMEOUT},
         {"silent halfway", [](Response& r) { r.bytes.resize(r.bytes.size() / 2); }, EFI_TIMEOUT},
         {"closed halfway", [](Response& r) { r.bytes.resize(r.bytes.size() / 2), r.close = true; }, EFI_CONNECTION_FIN},
@@ -120,6 +123,114 @@ TEST_F(DownloadClientTest, BadResponsesFailAndLeaveNothingBehind) {
         EXPECT_EQ(CurrentTransfer().expected, 0u);
     }
     EXPECT_EQ(Adapter().OpenChildren(), 2u) << "a new session ends the one before it";
+}
+
+TEST_F(DownloadClientTest, AHeaderInPiecesIsReadWhole) {
+    const Bytes firmware = SampleData(20'000);
+    network.http.files["/a.zip"] = sim::ZipOf("A.CAP", firmware);
+    const size_t statusLine = std::string_view("HTTP/1.1 200 OK\r\n").size(), insideALine = statusLine + 10;
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    for (const std::vector<size_t>& ends :
+         {std::vector<size_t>{statusLine}, {insideALine}, {statusLine, insideALine}}) {
+        network.http.segmentEnds = ends;
+        EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
+        EXPECT_TRUE(image == firmware);
+    }
+}
+
+TEST_F(DownloadClientTest, ASizeBeyondTheFlashIsRefusedBeforeMemoryIsTakenForIt) {
+    using Response = HttpServer::Response;
+    // The uncompressed size of the archive's one entry.
+    constexpr size_t kDeclaredSize = 22;
+    const struct {
+        const char* name;
+        void (*tamper)(Response&);
+        EFI_STATUS status;
+    } cases[] = {
+        {"4 GiB announced",
+         [](Response& r) { r.bytes = ToBytes("HTTP/1.1 200 OK\r\nContent-Length: 4294967296\r\n\r\nPK"); },
+         kHttpFailure},
+        {"4 GiB in the archive", [](Response& r) { std::ranges::fill_n(r.bytes.end() - 255 + kDeclaredSize, 4, 0xFF); },
+         EFI_CRC_ERROR},
+        {"a byte more than the flash takes",
+         [](Response& r) {
+             const uint32_t size = kLargestUpdateFile + 1;
+             std::memcpy(&r.bytes[r.bytes.size() - 255 + kDeclaredSize], &size, sizeof size);
+         },
+         EFI_CRC_ERROR},
+    };
+    // An archive of 255 bytes, whatever it declares: its compressed size is what is left of it.
+    constexpr size_t kPackedSizeField = 18, kNameAndExtra = 5 + 4;
+    Bytes archive = sim::ZipOf("A.CAP", SampleData(1000));
+    archive.resize(255);
+    const uint32_t packed = 255 - 30 - kNameAndExtra;
+    std::memcpy(&archive[kPackedSizeField], &packed, sizeof packed);
+    network.http.files["/a.zip"] = archive;
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        network.http.tamper = [&](const std::string&, Response& response) { test.tamper(response); };
+        machine.pool.ResetPeak();
+        EXPECT_EQ(Download("/a.zip"), test.status);
+        EXPECT_EQ(machine.pool.Failures(), 0u) << "nothing was asked for";
+        EXPECT_LT(machine.pool.PeakBytes(), machine.pool.BytesInUse() + (1u << 20));
+    }
+}
+
+TEST_F(DownloadClientTest, ATransferEndsWhenItStallsOrOutlastsItsTime) {
+    const struct {
+        const char* name;
+        const char* path;
+        size_t size, trickleSize;
+        int64_t seconds;
+    } cases[] = {
+        {"an archive a byte every two seconds", "/a.zip", 50'000, 1, 30},
+        {"an index too slow to end in time", "/a.idx", 4096, 10, kIndexSeconds},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        network.http.files[test.path] = SampleData(test.size);
+        network.http.tamper = [&](const std::string&, HttpServer::Response& response) {
+            response.trickle = 2s;
+            response.trickleSize = test.trickleSize;
+        };
+        ASSERT_EQ(Connect(), EFI_SUCCESS);
+        const auto fetch = [&] {
+            const bool isIndex = std::string_view(test.path).ends_with(".idx");
+            EXPECT_EQ(isIndex ? client.http->GET_Idx(client.http, http, kHost, test.path) : Download(test.path),
+                      EFI_TIMEOUT);
+        };
+        EXPECT_NEAR(SecondsFor(fetch), test.seconds, 2);
+        EXPECT_TRUE(machine.Stick().files.List().empty());
+        EXPECT_EQ(CurrentTransfer().expected, 0u);
+    }
+}
+
+TEST_F(DownloadClientTest, AConnectionThatTheServerClosedIsMadeAgainOnce) {
+    const Bytes firmware = SampleData(20'000);
+    network.http.files = {{"/a.idx", ToBytes(sim::IndexEntry("4700", "/a.zip"))},
+                          {"/a.zip", sim::ZipOf("A.CAP", firmware)}};
+    for (const bool saysSo : {true, false}) {
+        SCOPED_TRACE(saysSo ? "Connection: close" : "closed while idle");
+        network.http.tamper = [&](const std::string& path, HttpServer::Response& response) {
+            if (path != "/a.idx") return;
+            response.close = true;
+            const std::string field = "Connection: close\r\n";
+            const size_t statusLine = std::string_view("HTTP/1.1 200 OK\r\n").size();
+            if (saysSo) response.bytes.insert(response.bytes.begin() + statusLine, field.begin(), field.end());
+        };
+        ASSERT_EQ(Connect(), EFI_SUCCESS);
+        ASSERT_EQ(client.http->GET_Idx(client.http, http, kHost, "/a.idx"), EFI_SUCCESS);
+        EXPECT_EQ(Download("/a.zip"), EFI_SUCCESS);
+        EXPECT_TRUE(image == firmware);
+    }
+
+    // A new connection that fails before the answer is not made a third time.
+    network.http.tamper = [](const std::string&, HttpServer::Response& response) { response = {{}, true}; };
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    const size_t requests = network.http.requests.size();
+    EXPECT_TRUE(EFI_ERROR(Download("/a.zip")));
+    EXPECT_EQ(network.http.requests.size(), requests + 1);
 }
 
 TEST_F(DownloadClientTest, BodyIsAllocatedOnceAndUnsafeRequestsAreNotSent) {

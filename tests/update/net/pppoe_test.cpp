@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "tests/update/net/client_fixture.h"
 #include "update/net/addresses.h"
+#include "update/net/pppoe/frames.h"
 #include "update/net/pppoe/ppp.h"
 
 namespace {
@@ -138,17 +141,76 @@ TEST_F(PppoeTest, ASessionTheConcentratorEndsEndsTheBringUpAtOnce) {
     }
 }
 
-TEST_F(PppoeTest, PeerThatFallsSilentEndsEveryPhase) {
+// The frames that the client sent of a PPP protocol with a code of 1: a request.
+size_t RequestsOf(const Frames& frames, uint16_t protocol) {
+    return std::ranges::count_if(frames, [&](const Frame& f) { return f.Protocol() == protocol && f.payload[2] == 1; });
+}
+
+TEST_F(PppoeTest, PeerThatFallsSilentEndsEveryPhaseAfterTenRequests) {
     for (const auto& [protocol, message] : {std::pair{Concentrator::kLcp, "LCP_FAIL\n"},
                                             {Concentrator::kPap, "PAP: the link failed before an answer\n"},
                                             {Concentrator::kIpcp, "IPCP_FAIL\n"}}) {
         provider.tamper = [silentIn = protocol](Frames& answers) {
             std::erase_if(answers, [&](const Frame& frame) { return frame.Protocol() == silentIn; });
         };
-        EXPECT_EQ(Dial(), EFI_TIMEOUT);
+        EXPECT_EQ(SecondsFor([&] { EXPECT_EQ(Dial(), EFI_TIMEOUT); }), 30);
+        EXPECT_EQ(RequestsOf(provider.received, protocol), 10u) << message;
         EXPECT_TRUE(machine.log.Contains(message)) << message;
         EXPECT_FALSE(machine.log.Contains("PAP_FAIL")) << "silence refuses no login";
     }
+}
+
+// A concentrator expects a lost request to come again, three seconds later.
+TEST_F(PppoeTest, ALoginWhoseFirstFramesAreLostConnectsSoon) {
+    std::vector<uint16_t> lost;
+    provider.tamper = [&](Frames& answers) {
+        const Frame& asked = provider.received.back();
+        const uint16_t kind = asked.code == 0 ? asked.Protocol() : asked.code;
+        const bool isRequest = asked.code != 0 || asked.payload[2] == 1;
+        if (isRequest && std::ranges::count(lost, kind) == 0 &&
+            (kind == Concentrator::kPadr || kind == Concentrator::kLcp || kind == Concentrator::kPap)) {
+            lost.push_back(kind);
+            answers.clear();
+        }
+    };
+    EXPECT_LE(SecondsFor([&] { EXPECT_EQ(Dial(), EFI_SUCCESS); }), 15);
+    EXPECT_EQ(lost.size(), 3u);
+    EXPECT_EQ(provider.Count(Concentrator::kPadr), 2u);
+    EXPECT_EQ(RequestsOf(provider.received, Concentrator::kLcp), 2u);
+    EXPECT_EQ(RequestsOf(provider.received, Concentrator::kPap), 2u);
+    EXPECT_EQ(sim::IpText(config.StationAddress), "10.1.2.3");
+}
+
+size_t Occurrences(const std::string& text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// Other traffic on the card is neither read nor logged frame by frame, and no one but the concentrator speaks for it.
+TEST_F(PppoeTest, TheSessionReadsOnlyItsPeersFrames) {
+    constexpr size_t kOthersEachTime = 50;
+    constexpr uint16_t kIpv4 = 0x0800;
+    size_t fromPeer = 0, others = 0;
+    provider.tamper = [&](Frames& answers) {
+        fromPeer += answers.size();
+        if (answers.empty() || answers[0].code != 0) return;
+        MacAddress stranger = provider.mac;
+        stranger[5] ^= 0x10;
+        for (size_t i = 0; i < kOthersEachTime; ++i) {
+            answers.push_back({kBroadcastAddress, stranger, 0, 0, Bytes(60, 0x45), kIpv4});
+            // A session frame with the right number, from someone else.
+            answers.push_back({Adapter().mac, stranger, 0, provider.sessionId, {0xC0, 0x21, 5, 9, 0, 4}});
+        }
+        others += 2 * kOthersEachTime;
+    };
+    ASSERT_EQ(Dial(), EFI_SUCCESS);
+    machine.RunFor(3s);
+    EXPECT_GT(others, 0u);
+    EXPECT_LE(Occurrences(machine.log.text, "~~PPPOE Frame Received~~"), fromPeer);
+    EXPECT_FALSE(machine.log.Contains("Packet not from expected server"));
+    const size_t reports = Occurrences(machine.log.text, "PPPOE dropped ");
+    EXPECT_TRUE(reports >= 1 && reports <= 4) << reports << " reports in some three seconds";
 }
 
 TEST_F(PppoeTest, NameServersMayBeRejectedButNotTheAddress) {

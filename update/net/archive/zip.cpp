@@ -4,6 +4,7 @@
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/text.h"
+#include "platform/uefi/private/flash.h"
 #include "update/net/archive/inflate.h"
 
 namespace {
@@ -40,8 +41,14 @@ EFI_STATUS UnzipRom(std::span<const uint8_t> archive, ZipEntry& entry) {
     const std::string_view name = BoundedText(reinterpret_cast<const char*>(nameField.data()), nameField.size());
     if (in.Overran() || name.empty() || name.size() > kLongestName || header.size == 0) return EFI_CRC_ERROR;
     DebugPrint(" read Zip File C8outFileName = %a\n", name);
+    // An entry that the flash could not take is no update, whatever it decodes to.
+    if (const uint32_t declared = header.size; declared > kLargestUpdateFile) {
+        DebugPrint("Unzip size %u is beyond the largest update\n", declared);
+        return EFI_CRC_ERROR;
+    }
 
-    PoolBuffer data = PoolBuffer::Allocate(header.size);
+    // The decoder writes what the CRC then covers, and the rest is cut off.
+    PoolBuffer data = PoolBuffer::AllocateUncleared(header.size);
     if (!data) return EFI_OUT_OF_RESOURCES;
     size_t size = data.size(), packedSize = packed.size();
     DebugWrite("puff \n");

@@ -11,5 +11,6 @@ struct ZipEntry {
     PoolBuffer data;
 };
 
-// EFI_CRC_ERROR for an archive that is damaged in any way, or whose entry has no name or one of over 127 characters.
+// EFI_CRC_ERROR for an archive that is damaged in any way, whose entry has no name or one of over 127 characters, or
+// whose entry would unpack to more than an update file for the board's flash chip can hold.
 EFI_STATUS UnzipRom(std::span<const uint8_t> archive, ZipEntry& entry);

@@ -1,5 +1,7 @@
 #include "update/net/pppoe/frame_port.h"
 
+#include <cstring>
+
 #include "platform/runtime/pool.h"
 #include "update/net/addresses.h"
 
@@ -103,10 +105,36 @@ void FramePort::StopReceiving() {
     received_.Close();
 }
 
+uint32_t FramePort::TakeDropped() {
+    const ScopedTpl lock(TPL_CALLBACK);
+    const uint32_t dropped = dropped_;
+    dropped_ = 0;
+    return dropped;
+}
+
+bool FramePort::IsWanted(const EFI_MANAGED_NETWORK_RECEIVE_DATA& data) const {
+    if (data.ProtocolType != kEtherTypeDiscovery && data.ProtocolType != kEtherTypeSession) return false;
+    if (!peer_) return true;
+    MacAddress source{};
+    if (data.SourceAddress) std::memcpy(source.data(), data.SourceAddress, sizeof source);
+    return data.SourceAddress && source == *peer_;
+}
+
+void FramePort::ReceiveNext() {
+    receiveToken_ = {received_.Get(), EFI_NOT_READY};
+    mnp_->Receive(mnp_.get(), &receiveToken_);
+}
+
 void FramePort::Receive_PPPOE_Frame() {
-    DebugWrite("~~PPPOE Frame Received~~\n");
     const EFI_MANAGED_NETWORK_RECEIVE_DATA* data =
         EFI_ERROR(receiveToken_.Status) ? nullptr : receiveToken_.Packet.RxData;
+    if (data && !IsWanted(*data)) {
+        // The service logs the count now and then: one line a frame would flood the log on a busy network.
+        dropped_ = dropped_ + 1;
+        gBS->SignalEvent(data->RecycleEvent);
+        return ReceiveNext();
+    }
+    DebugWrite("~~PPPOE Frame Received~~\n");
     if (!data) DebugPrint("Mnp error, Status=%r.\n", receiveToken_.Status);
     if (receiveToken_.Status == EFI_ABORTED) return DebugWrite("Frame Status Fail\n");
 
@@ -122,6 +150,5 @@ void FramePort::Receive_PPPOE_Frame() {
             listener_.OnFrame(*frame);
         }
     }
-    receiveToken_ = {received_.Get(), EFI_NOT_READY};
-    mnp_->Receive(mnp_.get(), &receiveToken_);
+    ReceiveNext();
 }

@@ -33,12 +33,23 @@ public:
     EFI_STATUS StartReceiving();
     void StopReceiving();
 
+    // While a session lasts the driver hands over every frame on the card: only PPPoE frames from the session's peer
+    // are read, and the others are given back unread.
+    void KeepTo(const MacAddress& peer) { peer_ = peer; }
+    void KeepToAny() { peer_.reset(); }
+    // How many were given back since the last call.
+    uint32_t TakeDropped();
+
 private:
     void Receive_PPPOE_Frame();
+    bool IsWanted(const EFI_MANAGED_NETWORK_RECEIVE_DATA& data) const;
+    void ReceiveNext();
 
     FrameListener& listener_;
     MacAddress address_{};
     uint16_t headerSize_ = 0;
+    std::optional<MacAddress> peer_;
+    volatile uint32_t dropped_ = 0;
     EFI_MANAGED_NETWORK_COMPLETION_TOKEN receiveToken_{};
     ScopedEvent received_;
     ServiceChild<EFI_MANAGED_NETWORK_PROTOCOL> mnp_;

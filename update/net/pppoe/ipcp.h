@@ -4,6 +4,13 @@
 #include "platform/uefi/types.h"
 #include "update/net/pppoe/lcp.h"
 
+// The options of our request: the address, and the name servers of RFC 1877.
+enum IPCP_OPTION : uint8_t {
+    IPCP_IP_ADDRESS = 3,
+    IPCP_PRIMARY_DNS = 129,
+    IPCP_SECONDARY_DNS = 131,
+};
+
 class IPCPService final : public Negotiation {
 public:
     IPCPService(PppSender& sender, LCPService& lcp) : Negotiation(PPP_IPCP, sender), lcp_(lcp) {}
@@ -33,7 +40,7 @@ private:
     EFI_STATUS NCP_IP_Configure_Reject_Check(Options options);
 
     LCPService& lcp_;
-    Field address_{3, "NCP_IP_ADDRESS"};
-    Field primaryDns_{129, "NCP_PRIMARY_DNS_ADDRESS"};
-    Field secondaryDns_{131, "NCP_SECONDARY_DNS_ADDRESS"};
+    Field address_{IPCP_IP_ADDRESS, "NCP_IP_ADDRESS"};
+    Field primaryDns_{IPCP_PRIMARY_DNS, "NCP_PRIMARY_DNS_ADDRESS"};
+    Field secondaryDns_{IPCP_SECONDARY_DNS, "NCP_SECONDARY_DNS_ADDRESS"};
 };

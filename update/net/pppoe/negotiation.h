@@ -25,6 +25,8 @@ public:
     bool IsOpened() const { return state_ == PppState::Opened; }
     bool HasGivenUp() const;
     virtual void SendConfigureRequest() = 0;
+    // The restart timer ran out with our request unanswered or the peer's still to come: it goes out again.
+    void OnRestartTimer() { RequestAgain(); }
 
 protected:
     Negotiation(PPP_PROTOCOL protocol, PppSender& sender) : sender_(sender), protocol_(protocol) {}

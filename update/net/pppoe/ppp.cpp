@@ -39,3 +39,9 @@ bool PppService::Output(PPP_PROTOCOL protocol) {
     if (protocol == PPP_IPCP) ipcp.SendConfigureRequest();
     return true;
 }
+
+void PppService::Restart(PPP_PROTOCOL protocol) {
+    if (protocol == PPP_LCP) lcp.OnRestartTimer();
+    if (protocol == PPP_PAP) login.SendAuthenticateRequest();
+    if (protocol == PPP_IPCP) ipcp.OnRestartTimer();
+}

@@ -17,6 +17,8 @@ public:
     void Dispatch(std::span<const uint8_t> payload);
     // Sends the request that opens a protocol's phase. False if that needs an opened link and there is none.
     bool Output(PPP_PROTOCOL protocol);
+    // Sends the phase's request again, if this side makes one: the peer asks for a CHAP response.
+    void Restart(PPP_PROTOCOL protocol);
 
     LCPService lcp;
     PppLogin login;

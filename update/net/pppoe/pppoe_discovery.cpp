@@ -172,6 +172,7 @@ void PPPOEService::OnConfirmation(const PppoeFrame& frame, const PppoeTags& tags
     retries_ = 0;
     // The filter takes one type or all, and the concentrator may end the session with a discovery frame at any time.
     LogIfFailed(port_.SetEtherType(kEveryEtherType), "Mnp Configuration Data Fail = %r\n");
+    port_.KeepTo(peer_);
     ppp_.LinkUp();
 }
 
@@ -187,6 +188,7 @@ void PPPOEService::PPPOETerminate() {
     if (state_ == State::Idle) return DebugWrite("PPPOE Current State is IDLE\n");
     if (state_ == State::Session) SendPadt();
     state_ = State::Idle;
+    port_.KeepToAny();
     DebugWrite("PPPOEState set to IDLE\n");
     serviceName_ = {};
     acName_.reset();

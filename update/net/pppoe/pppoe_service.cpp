@@ -7,7 +7,12 @@
 namespace {
 
 constexpr uint64_t kTimerPeriod = kTimerUnitsPerSecond / 2;
-constexpr uint64_t kPhaseTimeout = 30 * kTimerUnitsPerSecond;
+// The frames that the session does not want are counted, and the count logged once a second.
+constexpr uint32_t kTicksPerDropReport = 2;
+// RFC 1661's restart timer and Max-Configure: a request that is not answered goes out again after three seconds,
+// ten times in all, which is what a concentrator waits for before it gives up on the client.
+constexpr uint64_t kRestartTime = 3 * kTimerUnitsPerSecond;
+constexpr uint32_t kMostRequests = 10;
 constexpr uint16_t kDelayPort = 0xEB;
 constexpr int kDelayReads = 10;
 // How the bring-up reports a connection that ended under it, apart from a failed negotiation or a refused login.
@@ -75,6 +80,9 @@ EFI_STATUS PPPOEService::StartTimer() {
 }
 
 void PPPOEService::OnTimer() {
+    if (++ticks_ % kTicksPerDropReport == 0) {
+        if (const uint32_t dropped = port_.TakeDropped()) DebugPrint("PPPOE dropped %d other frames\n", dropped);
+    }
     switch (const State state = state_) {
     case State::PadiSent: return Retry("PADI", &PPPOEService::SendPadi);
     case State::PadrSent: return Retry("PADR", &PPPOEService::SendPadr);
@@ -102,20 +110,23 @@ void PPPOEService::OnSessionFrame(const PppoeFrame& frame) {
 
 void PPPOEService::SendPpp(std::span<const uint8_t> payload) { Send(peer_, PPPOE_SESSION_DATA, sessionId_, payload); }
 
-// Sends the protocol's request and waits for its goal. A session that the concentrator ended is EFI_CONNECTION_RESET,
-// any other failure of the connection `failure`.
+// Sends the protocol's request and waits for its goal, sending it again on the restart timer. A session that the
+// concentrator ended is EFI_CONNECTION_RESET, a peer that stays silent EFI_TIMEOUT, any other failure `failure`.
 template <typename Condition>
 EFI_STATUS PPPOEService::RunPhase(PPP_PROTOCOL protocol, Condition isDone, EFI_STATUS failure) {
-    const ScopedEvent deadline = ScopedEvent::Timer(kPhaseTimeout);
+    const ScopedEvent restart = ScopedEvent::Timer(kRestartTime, TimerPeriodic);
     const auto failed = [&] { return failure_ == Failure::Link ? kSessionEnded : failure; };
     {
         const ScopedTpl lock(TPL_CALLBACK);
         if (failure_ != Failure::None || !ppp_.Output(protocol)) return failed();
     }
-    while (!isDone()) {
+    for (uint32_t requests = 1; !isDone(); ShortDelay()) {
         if (failure_ != Failure::None) return failed();
-        if (deadline.Signalled()) return EFI_TIMEOUT;
-        ShortDelay();
+        if (!restart.Signalled()) continue;
+        if (requests == kMostRequests) return EFI_TIMEOUT;
+        const ScopedTpl lock(TPL_CALLBACK);
+        if (!isDone()) ppp_.Restart(protocol);
+        ++requests;
     }
     return EFI_SUCCESS;
 }

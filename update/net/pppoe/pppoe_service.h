@@ -55,6 +55,7 @@ private:
     volatile Failure failure_ = Failure::None;
     uint32_t hostUniq_ = 0;
     uint32_t retries_ = 0;
+    uint32_t ticks_ = 0;
     std::string_view serviceName_ = "BIOS";
     std::optional<std::vector<uint8_t>> acName_, acCookie_;
     MacAddress peer_{};

@@ -105,7 +105,7 @@ private:
         SecretText stored(MaxLength());
         ReadValue(stored.Data(), MaxLength() * sizeof(char16_t));
         if (IsPasswordEncoded(info)) return PasswordHashMatches(text.View(), PaddedBytes(stored));
-        return std::ranges::equal(StoredPassword(info, text.Data()).Bytes(), PaddedBytes(stored));
+        return std::ranges::equal(PasswordValue(info, text.Data()).Bytes(), PaddedBytes(stored));
     }
 
     bool CheckCurrentPassword() const {

@@ -88,6 +88,45 @@ TEST_F(VerticalListTest, AVeryLongContentKeepsAThumbThatCanBeSeen) {
     EXPECT_EQ(CountPixels(At(190, 0, 3, 200), 0xFFFFFF), 3 * 10);
 }
 
+// A folder holds at most 65,535 entries. On a screen of 3840 x 2160 their list is millions of pixels high, and the
+// scroll bar's products of those heights go past 32 bits.
+class LongListTest : public ControlsTest {
+protected:
+    LongListTest() {
+        machine.display.modes = {{3840, 2160}};
+        machine.display.startMode = 0;
+    }
+    void SetUp() override {
+        ControlsTest::SetUp();
+        gGuiScaleX = 3.75f, gGuiScaleY = 2.8125f;
+    }
+    void TearDown() override { gGuiScaleX = gGuiScaleY = 1.0f; }
+};
+
+TEST_F(LongListTest, TheLongestListScrollsAndItsThumbDrags) {
+    constexpr int kRows = 65535, kRowHeight = 84, kWidth = 1000;
+    auto* list = Make<CVerticalListContainer>(page, At(0, 0, kWidth, 2160));
+    CView* panel = list->GetChildHost();
+    {
+        ScopedLayoutHold hold(panel);
+        for (int row = 0; row < kRows; ++row) {
+            panel->ChildAdded(AddView(panel, 0, 0, 900, kRowHeight, row % 2 ? kWhite : 0xFF0000FF));
+        }
+    }
+    Settle();
+    ASSERT_GE(panel->GetHeight(), kRows * kRowHeight);
+    EXPECT_GT(CountPixels(At(kWidth - 10, 0, 3, 2160), 0xFFFFFF), 0) << "the thumb";
+
+    Drag(500, 2000, 500, 1000);
+    const int32_t dragged = panel->GetY();
+    EXPECT_LT(dragged, 0);
+    // The thumb is as short as it gets, at the top and then at the bottom.
+    Drag(kWidth - 9, 5, kWidth - 9, 600);
+    EXPECT_EQ(panel->GetY(), 2160 - panel->GetHeight());
+    Drag(kWidth - 9, 2155, kWidth - 9, 1000);
+    EXPECT_EQ(panel->GetY(), 0);
+}
+
 class TreeTest : public VerticalListTest {
 protected:
     CTreeNodeContainer* AddNode(CControl* parent, bool expandable = false) {
@@ -142,7 +181,9 @@ TEST_F(TreeTest, TheHeaderGrowsWithTheScreenAndTheCaptionKeepsItsFormat) {
     node->SetValueRecord({.kind = RECORD_INT32, .displayFlags = DISPLAY_HEX});
     node->BindValue(MakeValue(int32_t{-1}));
     Settle();
-    EXPECT_TRUE(sim::FindGraphicalText("FFFFFFFF")) << "not as -1";
+    const std::optional<sim::ShownText> caption = sim::FindGraphicalText("FFFFFFFF");
+    EXPECT_TRUE(caption) << "not as -1";
+    EXPECT_GE(caption.value_or(sim::ShownText{}).left, 40) << "a click on the caption would toggle the node";
     ClickAt(39, 10);
     EXPECT_TRUE(node->IsExpanded());
     ClickAt(41, 10);

@@ -1,19 +1,14 @@
-// What the update's dialogs are made of: a band across the screen, with a title, a question, choices and buttons.
+// The look that the update's pages share: their text, their rules, their buttons and their rows of choices.
 #pragma once
 
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/theme.h"
 
-constexpr int32_t kDialogLeft = 212;
-constexpr int32_t kDialogWidth = 600;
+// The rules that part the pages' texts.
+inline constexpr uint32_t kUpdateRuleColor = 0xFF777777;
 
-// These stand in their places.
-Item DialogBand();
-Item DialogTitle(EFI_STRING_ID text);
-Item DialogQuestion(EFI_STRING_ID text);
-Item DialogRule();
-Item LeftButton(EFI_STRING_ID text, ItemHandler onActivate);
-Item RightButton(EFI_STRING_ID text, ItemHandler onActivate);
+// The regular font, in which every text of these pages is set.
+Properties UpdateFont(int32_t size, uint32_t color = kTextColor);
 
 // The buttons of the utility's own pages: white, filled when they have the focus.
 Properties UpdateButtonLook(int32_t fontSize);

@@ -1,4 +1,4 @@
-#include "update/dialog_items.h"
+#include "update/update_look.h"
 
 #include "platform/uefi/private/font_files.h"
 
@@ -6,10 +6,6 @@ namespace {
 
 constexpr int32_t kChoiceWidth = 200;
 constexpr int32_t kChoiceIconSize = 85;
-
-Item DialogButton(EFI_STRING_ID text, ItemHandler onActivate, int32_t x) {
-    return Button(text, onActivate).With(At(x, 534));
-}
 
 // A choice reports the arrival of the focus and Enter alike, so its `own.number` remembers that it has the focus.
 void OnChoicePressed(GUI_ITEM& choice) {
@@ -22,10 +18,12 @@ void OnChoiceFocus(GUI_ITEM& choice, bool gained) { choice.own.number = gained; 
 
 }  // namespace
 
+Properties UpdateFont(int32_t size, uint32_t color) {
+    return {{PROP_FONT, RegularFontFileGuid}, FontSize(size), TextColor(color)};
+}
+
 Properties UpdateButtonLook(int32_t fontSize) {
-    return {{PROP_FONT, RegularFontFileGuid},
-            FontSize(fontSize),
-            TextColor(kTextColor),
+    return {UpdateFont(fontSize),
             {PROP_TEXT_COLOR_FOCUSED, kTextColor},
             {PROP_TEXT_COLOR_HOVER, kFocusColor},
             {PROP_TEXT_COLOR_FOCUS_HOVER, kTextColor},
@@ -42,28 +40,8 @@ Properties UpdateButtonLook(int32_t fontSize) {
             {PROP_FILL_COLOR_DISABLED, kTransparent}};
 }
 
-Item DialogBand() { return Band(229, 350); }
-
-Item DialogTitle(EFI_STRING_ID text) {
-    return Line(text).With({Box(kDialogLeft, 237, kDialogWidth, 30), FontSize(kTitleSize), TextColor(kAccentColor)});
-}
-
-Item DialogQuestion(EFI_STRING_ID text) {
-    return Text(text).With({At(kDialogLeft, 272), Width(kDialogWidth), FontSize(16)});
-}
-
-Item DialogRule() {
-    return Item(LAYOUT_IMAGE).With({Box(kDialogLeft, 316, kDialogWidth, 1), BackColor(kPopupLineColor)});
-}
-
-Item LeftButton(EFI_STRING_ID text, ItemHandler onActivate) { return DialogButton(text, onActivate, 542); }
-
-Item RightButton(EFI_STRING_ID text, ItemHandler onActivate) { return DialogButton(text, onActivate, 682); }
-
 Item ChoiceRow(ItemHandler onConfirm) {
-    return Group(NAV_MODE_ROW_EXIT_DOWN)
-        .OnActivate(onConfirm)
-        .With({Box(kDialogLeft, 350, kDialogWidth, 150), {PROP_TRACK_ACTIVE_LEAF, true}});
+    return Group(NAV_MODE_ROW_EXIT_DOWN).OnActivate(onConfirm).With({PROP_TRACK_ACTIVE_LEAF, true});
 }
 
 Item Choice(EFI_STRING_ID text, const ChoicePictures& pictures, uint64_t value) {
