@@ -155,5 +155,5 @@ std::span<const uint8_t> CompiledControlRecord(uint32_t offset) {
     const auto head = ReadAt<CONTROL_INFO>(in, offset);
     if (head.defaultWidth > head.recordDefaultWidth) return {};
     in.Seek(offset);
-    return in.Bytes(head.RecordSize());
+    return in.Bytes(head.ImageRecordSize());
 }

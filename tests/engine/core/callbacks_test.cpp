@@ -3,6 +3,7 @@
 #include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/passwords.h"
 #include "engine/core/form_browser.h"
+#include "engine/core/forms/refresh_events.h"
 #include "engine/core/support.h"
 #include "platform/runtime/byte_writer.h"
 #include "tests/engine/core/engine_test.h"
@@ -248,10 +249,18 @@ TEST_F(CallbackTest, ApplyAndDiscardTouchOnlyTheFormAndThoseBehindItsLinks) {
 
 TEST_F(CallbackTest, ARefreshEventReloadsItsQuestionUntilTheTablesGo) {
     const size_t eventsBefore = machine.events.OpenEvents();
-    StartWith(Numeric({.id = 1}, 0, Op(EFI_IFR_REFRESH_ID_OP, ByteWriter().Guid(driver.guid).Take())));
+    StartWith(Numeric({.id = 1, .flags = EFI_IFR_FLAG_CALLBACK}, 0,
+                      Op(EFI_IFR_REFRESH_ID_OP, ByteWriter().Guid(driver.guid).Take())));
     driver.store[0] = 5;
+    driver.calls.clear();
+    // The notification only takes note: the cache and the driver wait for the loop.
     machine.events.SignalGroup(driver.guid);
+    EXPECT_EQ(Value(1), 0u);
+    EXPECT_TRUE(driver.calls.empty());
+    RunSignalledRefreshEvents();
     EXPECT_EQ(Value(1), 5u);
+    ASSERT_FALSE(driver.calls.empty());
+    EXPECT_EQ(driver.calls.front().action, EFI_BROWSER_ACTION_CHANGING);
     FreeSetupData();
     EXPECT_EQ(machine.events.OpenEvents(), eventsBefore);
 }

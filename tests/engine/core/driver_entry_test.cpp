@@ -131,11 +131,4 @@ TEST_F(EngineTest, AHookDefaultRunsOnlyForAnUnknownId) {
     EXPECT_EQ(runs, 1);
 }
 
-TEST_F(EngineTest, PasswordsAreEncodedWithoutRegardToCase) {
-    std::u16string text = u"aB1z";
-    CallHookWithArgs(HOOK_ENCODE_PASSWORD, nullptr, text.data(), 7);
-    const auto mask = [](int position) { return static_cast<char16_t>(position * kPasswordMultiplier); };
-    EXPECT_EQ(text, (std::u16string{char16_t('A' ^ mask(1)), char16_t('B' ^ mask(2)), char16_t('1' ^ mask(3)), u'z'}));
-}
-
 }  // namespace

@@ -128,6 +128,27 @@ TEST_F(SavingTest, PreviousValuesAndDefaultsChangeNothingStored) {
     EXPECT_EQ(StoredSetup().fastBoot, 0);
 }
 
+// Rather than defaults that would pass for the stored values, the edited ones stay, and the user is told.
+TEST_F(SavingTest, PreviousValuesThatCannotBeReadLeaveTheEditsAndSaySo) {
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.fastBoot = 1; });
+    EnterSetup();
+    Open({"Boot"});
+    Toggle("Fast Boot");
+    machine.Press(Key::F2);
+    // The copy of the stored settings, as the reload reads them.
+    machine.pool.FailSize(machine.VariableBytes(u"Setup").size());
+    machine.Click("Ok");
+    machine.pool.StopFailing();
+    ASSERT_FALSE(machine.IsHalted());
+    EXPECT_TRUE(machine.Shows("The changes could not be discarded."));
+    machine.Click("Ok");
+    EXPECT_FALSE(ShowsFastBootOn());
+
+    machine.Press(Key::F2);
+    machine.Click("Ok");
+    EXPECT_TRUE(ShowsFastBootOn());
+}
+
 TEST_F(SavingTest, UserDefaultsComeBack) {
     TurnFastBootOn();
     Open({"Exit", "Save as User Defaults", "Ok", "Discard Changes", "Ok", "Boot"});

@@ -107,10 +107,11 @@ def _form_controls(form, package):
         position = package.positions[control]
         name = control.storage.path if control.storage else control.name
         yield _row_record(control, form, position, keys(name))
-        # A row's checks stand under the row's own conditions.
+        # A row's checks stand under the row's own conditions. Each record names its own check where a question's
+        # record names the question, so that the driver need not find it among the others under the same condition.
         for offset in position.refusals:
-            yield _control_record("refuse", form.index, _CONTROL_ACTIVE, keys=keys(name),
-                                  condition=position.condition or offset)
+            yield _control_record("refuse", form.index, _CONTROL_ACTIVE, keys=keys(name), opcode=offset,
+                                  condition=position.condition - offset if position.condition else 0)
 
 
 def _row_record(control, form, position, keys):
