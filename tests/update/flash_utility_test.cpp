@@ -220,9 +220,11 @@ TEST_F(FlashUtilityTest, AFolderOfTenThousandFilesOpensAndScrollsAtOnce) {
         act();
         return std::chrono::duration<double>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
     };
-    EXPECT_LT(hostTime([&] { machine.Click("<DIR>        BIG"); }), 1s);
+    // Alone it takes some 0.9 s under the sanitizers; fifteen test processes side by side stretch even processor time.
+    constexpr auto kAtOnce = 1500ms;
+    EXPECT_LT(hostTime([&] { machine.Click("<DIR>        BIG"); }), kAtOnce);
     EXPECT_TRUE(ShowsExactly("File Path: fs0:\\BIG\\")) << machine.ScreenText();
-    EXPECT_LT(hostTime([&] { machine.Press(Key::End); }), 1s);
+    EXPECT_LT(hostTime([&] { machine.Press(Key::End); }), kAtOnce);
     machine.Settle();
     Screenshot("flash_big_folder");
     EXPECT_TRUE(machine.Shows("F09999.CAP"));
