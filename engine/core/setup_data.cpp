@@ -61,7 +61,8 @@ void FreeSetupData() {
     UnregisterPackageNotifications();
     DropQueuedPackageChanges();
     CloseAllRefreshEvents();
-    UseCompiledTables();
+    // After a build this allocates nothing; a clean-up after a failed start needs no list.
+    (void)UseCompiledTables();
     gFormSets = std::vector<FORMSET_ENTRY>();
     (void)ResizeVariableCaches();  // Fewer variables: nothing grows.
 }

@@ -146,8 +146,7 @@ EFI_STATUS IndexSetupData() {
         gCompiledVariableList.clear();
         return EFI_VOLUME_CORRUPTED;
     }
-    UseCompiledTables();
-    return EFI_SUCCESS;
+    return UseCompiledTables() ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
 std::span<const uint8_t> CompiledControlRecord(uint32_t offset) {

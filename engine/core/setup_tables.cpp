@@ -109,19 +109,19 @@ bool UseCompiledVariables() {
     return true;
 }
 
-void ResetTables() {
+// False, with no variable list at all, when memory is short even for the compiled variables.
+bool ResetTables() {
     gPageList = std::vector<PAGE_INFO*>();
     gPageStore = decltype(gPageStore)();
     gControlArea = decltype(gControlArea)();
     gFreedRecords.clear();
     gQuestionIndexCurrent = false;
     gFormSetList = gCompiledFormSetList;
-    // Without memory even for the compiled variables there is no list, and the cache reports that it cannot load.
-    if (!UseCompiledVariables()) {
-        gVariableBlock.reset();
-        gVariableList = nullptr;
-        gVariableCapacity = 0;
-    }
+    if (UseCompiledVariables()) return true;
+    gVariableBlock.reset();
+    gVariableList = nullptr;
+    gVariableCapacity = 0;
+    return false;
 }
 
 // False when memory is short: the lookups then walk the pages instead.
@@ -277,14 +277,16 @@ std::optional<uint32_t> FindVarStoreVariable(uint16_t varStoreId, const CONTROL_
 
 bool HasRunTimeTables() { return gRunTimeTables; }
 
-void UseCompiledTables() {
-    ResetTables();
+bool UseCompiledTables() {
+    const bool whole = ResetTables();
     for (CompiledPage& page : gCompiledPageList) gPageList.push_back(&page.info);
     gRunTimeTables = false;
+    return whole;
 }
 
 void BeginRunTimeTables() {
-    ResetTables();
+    // The run-time list already holds the compiled variables, so nothing is allocated.
+    (void)ResetTables();
     gRunTimeTables = true;
 }
 

@@ -8,8 +8,9 @@
 #include "engine/core/setup_tables.h"
 
 bool HasRunTimeTables();
-// Frees the run-time tables and makes the compiled ones current.
-void UseCompiledTables();
+// Frees the run-time tables and makes the compiled ones current. False, with no variable list, when memory is short
+// for it, which only the first call can be: later ones take the compiled variables back into the list they find.
+[[nodiscard]] bool UseCompiledTables();
 // Keeps the compiled variables and form-set identities, and starts an empty page list.
 void BeginRunTimeTables();
 

@@ -70,6 +70,27 @@ TEST_F(DriverEntryTest, FailsWithoutMemoryForTheTextScreen) {
     ExpectNothingLeftBehind();
 }
 
+// The boot manager goes on without a driver that gives up for want of memory, but takes any other error for a fault.
+TEST_F(DriverEntryTest, AShortageAnywhereInTheStartIsReportedAsOne) {
+    std::optional<size_t> refused;
+    size_t before = 0;
+    machine.BeforeDriver([&] {
+        before = machine.pool.Attempts();
+        if (refused) machine.pool.FailOnly(*refused);
+    });
+    machine.PowerOn(Boot::DriverOnly);
+    ASSERT_EQ(machine.DriverStatus(), EFI_SUCCESS);
+    const size_t attempts = machine.pool.Attempts() - before;
+
+    for (refused = 0; *refused < attempts; ++*refused) {
+        machine.PowerOn(Boot::DriverOnly);
+        machine.pool.StopFailing();
+        const EFI_STATUS status = machine.DriverStatus();
+        EXPECT_TRUE(status == EFI_SUCCESS || status == EFI_OUT_OF_RESOURCES) << "block " << *refused << ": " << status;
+        if (EFI_ERROR(status)) ExpectNothingLeftBehind();
+    }
+}
+
 TEST_F(DriverEntryTest, TakesEverythingBackWhenItCannotWatchForTheConsole) {
     size_t eventsBefore = 0;
     machine.BeforeDriver([&] {
