@@ -2,6 +2,7 @@
 
 #include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/passwords.h"
+#include "engine/core/action_requests.h"
 #include "engine/core/form_browser.h"
 #include "engine/core/forms/refresh_events.h"
 #include "engine/core/support.h"
@@ -245,6 +246,24 @@ TEST_F(CallbackTest, ApplyAndDiscardTouchOnlyTheFormAndThoseBehindItsLinks) {
     driver.extractStatus = EFI_NOT_FOUND;
     Change(1, 11);
     EXPECT_EQ(GetCachedVariable(Question(1).variableIndex), (Bytes{0, 0, 30, 4}));
+}
+
+// Another driver's form may hold any number of questions: the list of their places is refused as it grows, and the
+// store and the working values are then left as they were.
+TEST_F(CallbackTest, ApplyAndDiscardOfMoreQuestionsThanMemoryHoldsChangeNothing) {
+    driver.store = {1, 2, 3, 4};
+    constexpr uint16_t kQuestions = 40000;
+    ifr::Opcodes questions;
+    for (uint16_t id = 1; id <= kQuestions; ++id) questions += Numeric({.id = id, .offset = uint16_t(id % 4)});
+    StartWith(questions);
+    Set(2, 20);
+    constexpr size_t kLargestBlock = 64 * 1024;
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(ApplyPageQuestions(PageIndex()), EFI_OUT_OF_RESOURCES);
+    DiscardPageQuestions(PageIndex());
+    machine.pool.StopFailing();
+    EXPECT_EQ(driver.store, (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(Value(2), 20u);
 }
 
 TEST_F(CallbackTest, ARefreshEventReloadsItsQuestionUntilTheTablesGo) {
