@@ -245,6 +245,8 @@ TEST_F(PppoeTest, PppAnswersEachPacketOrDropsIt) {
         {"unknown code", {0xC0, 0x21, 42, 7, 0, 4}, {0xC0, 0x21, 7, 7, 0, 8, 42, 7, 0, 4}},
         {"unknown protocol", {0x80, 0x57, 1, 7, 0, 4}, {0xC0, 0x21, 8, 7, 0, 10, 0x80, 0x57, 1, 7, 0, 4}},
         {"terminate", {0xC0, 0x21, 5, 7, 0, 4}, {0xC0, 0x21, 6, 7, 0, 4}},
+        // A peer that does not run a protocol of ours says so with a code of LCP's own, which is no unknown code.
+        {"protocol reject", {0xC0, 0x21, 8, 7, 0, 10, 0x80, 0x21, 1, 3, 0, 4}, {}},
         {"peer's own address",
          {0x80, 0x21, 1, 7, 0, 10, 3, 6, 10, 1, 2, 1},
          {0x80, 0x21, 2, 7, 0, 10, 3, 6, 10, 1, 2, 1}},

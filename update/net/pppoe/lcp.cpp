@@ -141,7 +141,10 @@ void LCPService::OnOtherCode(const PppPacket& packet) {
         OnCodeReject();
     } else if (packet.code == PPP_ECHO_REQUEST) {
         if (!IsTerminating()) SendEchoReply(packet);
-    } else if (packet.code != PPP_DISCARD_REQUEST && !(packet.code == PPP_ECHO_REPLY && IsOpened())) {
+    } else if (packet.code != PPP_DISCARD_REQUEST && packet.code != PPP_PROTOCOL_REJECT &&
+               !(packet.code == PPP_ECHO_REPLY && IsOpened())) {
+        // Protocol-Reject is one of LCP's own codes, sent by a peer that does not run a protocol of ours (IPv6, or IP
+        // itself): a Code-Reject would tell it that we do not know LCP.
         Reply(packet, PPP_CODE_REJECT, packet.whole);
     }
 }
