@@ -181,6 +181,22 @@ TEST_F(PppoeTest, ALoginWhoseFirstFramesAreLostConnectsSoon) {
     EXPECT_EQ(sim::IpText(config.StationAddress), "10.1.2.3");
 }
 
+// A concentrator that runs no IP rejects the protocol, which is then sent no more: the link is of no use.
+TEST_F(PppoeTest, AConcentratorThatRejectsIpcpEndsTheBringUpAtOnce) {
+    constexpr size_t kLengthAt = 5;
+    provider.tamper = [&](Frames& answers) {
+        const Frame& asked = provider.received.back();
+        if (asked.Protocol() != Concentrator::kIpcp) return;
+        Bytes reject{0xC0, 0x21, PPP_PROTOCOL_REJECT, 0x42, 0, 0};
+        sim::Append(reject, asked.payload);
+        reject[kLengthAt] = static_cast<uint8_t>(reject.size() - sizeof(uint16_t));
+        answers = {Frame{Adapter().mac, provider.mac, 0, provider.sessionId, reject}};
+    };
+    EXPECT_LE(SecondsFor([&] { EXPECT_EQ(Dial(), EFI_UNSUPPORTED); }), 1);
+    EXPECT_EQ(RequestsOf(provider.received, Concentrator::kIpcp), 1u);
+    EXPECT_TRUE(machine.log.Contains("IPCP_FAIL\n"));
+}
+
 size_t Occurrences(const std::string& text, std::string_view part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
