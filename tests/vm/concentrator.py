@@ -31,9 +31,9 @@ USER, PASSWORD = "vorne-user", "Secret-42"
 LOCAL_ADDRESS, MACHINE_ADDRESS = "10.64.0.1", "10.64.0.77"
 NAME_SERVERS = "10.64.0.53", "10.64.0.54"
 SERVICE_NAME = "BIOS"  # The one that the machine asks for.
-# The logins that the concentrator serves in turn, with the pppd options of each. The last offers no network protocol,
-# so that its session stays in the machine's IPCP until the test ends it.
-LOGINS = {"pap": ["require-pap"], "chap": ["require-chap"], "ending": ["require-chap", "noip"]}
+# The logins that the concentrator serves in turn, with the pppd options of each. "no-ip" offers no network protocol,
+# and "held" starts no pppd, so that its session stays in the machine's LCP until the test ends it.
+LOGINS = {"pap": ["require-pap"], "chap": ["require-chap"], "no-ip": ["require-chap", "noip"], "held": None}
 # pppd asks for an echo this often, and ends the link after this many are lost: a reply that pppd does not take
 # ends the session under the test.
 ECHO_SECONDS, ECHOES_LOST = 1, 3
@@ -46,22 +46,25 @@ _COMMAND_LINE = "console=ttyS0 quiet"
 _MEGABYTES = 256
 _NEXT = "next"  # What the test types on the guest's console to move on.
 _MAC = "02:00:00:00:00:01"
+_HELD_PPPD = "/etc/ppp/held-pppd"  # In place of pppd: waits until it is stopped.
 
 
 def _serve_each_login():
     turns = []
     for login, options in LOGINS.items():
-        options = [*options, *(f"ms-dns {server}" for server in NAME_SERVERS), f"lcp-echo-interval {ECHO_SECONDS}",
-                   f"lcp-echo-failure {ECHOES_LOST}", "name concentrator", "debug"]
+        pppd = _HELD_PPPD if options is None else "/usr/sbin/pppd"
+        options = [*(options or []), *(f"ms-dns {server}" for server in NAME_SERVERS),
+                   f"lcp-echo-interval {ECHO_SECONDS}", f"lcp-echo-failure {ECHOES_LOST}", "name concentrator", "debug"]
         turns.append(f"""cat > /etc/ppp/pppoe-server-options <<'END'
 {chr(10).join(options)}
 END
-pppoe-server -I eth0 -S {SERVICE_NAME} -C concentrator -L {LOCAL_ADDRESS} -R {MACHINE_ADDRESS} -N 1
+pppoe-server -I eth0 -S {SERVICE_NAME} -C concentrator -L {LOCAL_ADDRESS} -R {MACHINE_ADDRESS} -N 1 -q {pppd}
 echo "serving {login}"
 while read line && [ "$line" != {_NEXT} ]; do :; done
-# pppd ends a session that is up with an LCP terminate, and pppoe then sends the PADT.
-killall pppd 2>/dev/null
-while pidof pppd pppoe >/dev/null; do sleep 0.2; done
+# pppd ends a session that is up with an LCP terminate, and pppoe then sends the PADT; pppoe-server sends it for a
+# session whose pppd was held.
+killall pppd held-pppd 2>/dev/null
+while pidof pppd held-pppd pppoe >/dev/null; do sleep 0.2; done
 killall pppoe-server
 while pidof pppoe-server >/dev/null; do sleep 0.2; done
 echo "ended {login}"
@@ -88,6 +91,8 @@ cat > /etc/ppp/ip-up <<'END'
 echo "session up: $1 local $4 remote $5" > /dev/ttyS0
 END
 chmod +x /etc/ppp/ip-up
+printf '#!/bin/sh\nwhile :; do sleep 1; done\n' > {_HELD_PPPD}
+chmod +x {_HELD_PPPD}
 printf '"{USER}" * "{PASSWORD}" *\\n' > /etc/ppp/pap-secrets
 cp /etc/ppp/pap-secrets /etc/ppp/chap-secrets
 chmod 600 /etc/ppp/pap-secrets /etc/ppp/chap-secrets

@@ -1,5 +1,5 @@
-"""Logging in to a real access concentrator by PPPoE from the internet update: by PAP, by CHAP, and once more to a
-concentrator that ends the session."""
+"""Logging in to a real access concentrator by PPPoE from the internet update: by PAP, by CHAP, to a concentrator that
+runs no IP, and to one that ends the session."""
 
 import re
 
@@ -58,18 +58,25 @@ class PppoeLoginTest(UpdateTest):
                     f"<addr {MACHINE_ADDRESS}> <ms-dns1 {NAME_SERVERS[0]}> <ms-dns2 {NAME_SERVERS[1]}>]"))
                 self.next_login(login)
 
-        # This one offers no network protocol, so the machine's IPCP waits. Meanwhile pppd is stopped, which ends the
-        # session with an LCP terminate and pppoe's PADT, and that ends the bring-up at once.
-        self.log_in("ending")
-        machine.wait_for_log("!!PPP IPCP Configure Request!!\n", LOGIN_SECONDS)
-        # pppd rejects the machine's IPCP here, and the machine rejects pppd's IPv6: each takes the other's reject.
-        concentrator.wait_for("sent [LCP ProtRej")
+        # This one runs no IP, and the machine's IPCP meets a Protocol-Reject, after which it gives up at once.
+        self.log_in("no-ip")
+        machine.wait_for_log("IPCP_FAIL\n", LOGIN_SECONDS)
+        self.wait_for_dialog(MESSAGE_PANEL)
         concentrator.wait_for("Protocol-Reject for 'IPv6 Control Protocol' (0x8057) received")
+        self.assertEqual(concentrator.login_output().count("Unsupported protocol 'Internet Protocol Control Protocol'"),
+                         1, "the machine sent IPCP again after the reject")
+        self.next_login("no-ip")
+
+        # This one starts no pppd, so the machine's LCP waits. Meanwhile the session is stopped, and the concentrator's
+        # PADT ends the bring-up at once.
+        self.log_in("held")
+        machine.wait_for_log("!!PPP LCP Configure Request!!\n", LOGIN_SECONDS)
+        concentrator.wait_for("Session 1 created")
         concentrator.next_login()
         machine.wait_for_log("PPPOE session ended by the concentrator\n")
         self.wait_for_dialog(MESSAGE_PANEL)
         machine.screenshot("pppoe_ended_message")
-        concentrator.wait_for("ended ending")
+        concentrator.wait_for("ended held")
         self.assertNotIn("PPPOE PADT", machine.log()[machine.log().rindex("PPPOE Session Phase start"):],
                          "the machine answered the end of the session with a PADT of its own")
         self.assertNotIn("Rcvd Code-Reject", concentrator.output())
