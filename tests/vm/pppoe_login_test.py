@@ -56,6 +56,12 @@ class PppoeLoginTest(UpdateTest):
                 # pppd acknowledged the machine's request for the addresses that its options give.
                 self.assertRegex(concentrator.login_output(), re.escape("sent [IPCP ConfAck id=") + r"0x\w+ " + re.escape(
                     f"<addr {MACHINE_ADDRESS}> <ms-dns1 {NAME_SERVERS[0]}> <ms-dns2 {NAME_SERVERS[1]}>]"))
+                # The echo replies carry the magic number that pppd acknowledged.
+                acknowledged = re.findall(r"sent \[LCP ConfAck id=0x\w+ <mru \d+> <magic (0x\w+)>\]",
+                                          concentrator.login_output())
+                echoed = re.findall(r"rcvd \[LCP EchoRep id=0x\w+ magic=(0x\w+)\]", concentrator.login_output())
+                self.assertTrue(acknowledged and echoed, "pppd logged no acknowledged number or no echo reply")
+                self.assertEqual(set(echoed), {acknowledged[-1]})
                 self.next_login(login)
 
         # This one runs no IP, and the machine's IPCP meets a Protocol-Reject, after which it gives up at once.
