@@ -1,6 +1,8 @@
 #include "gui/setup/advanced/hardware_monitor.h"
 
+#include <algorithm>
 #include <span>
+#include <utility>
 
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/items/item_display.h"
@@ -35,57 +37,107 @@ constexpr Reading kRails[] = {
 constexpr Section kSections[] = {
     {STR_MONITOR_CPU, kProcessor}, {STR_MONITOR_MEMORY, kMemory}, {STR_MONITOR_VOLTAGE, kRails}};
 
+// Where the column's items stand within the monitor's row, on a screen of 1024 x 768.
+struct MonitorBox {
+    int32_t x, y, width, height;
+};
+constexpr MonitorBox kRowBox{0, 0, 178, 604};
+constexpr MonitorBox kHeaderBox{0, 0, 178, 32};
+constexpr MonitorBox kIconBox{8, 7, 18, 18};
+constexpr MonitorBox kTitleBox{32, 0, 146, 32};
+constexpr int32_t kMonitorTitleSize = 16;
+constexpr int32_t kFirstSectionY = 40;
 constexpr int32_t kLeft = 8;
-constexpr int32_t kWidth = 168;
-constexpr int32_t kCellHeight = 44;
-constexpr int32_t kTitleHeight = 28;
-constexpr int32_t kRuleHeight = 12;
+constexpr MonitorBox kRuleBox{kLeft, 0, 162, 1};
+constexpr int32_t kRuleHeight = 12;  // the rule and the room under it
+constexpr MonitorBox kSectionTitleBox{kLeft, 0, 168, 22};
+constexpr int32_t kSectionTitleHeight = 28;
+// Two readings to a line; one that is left over has the line to itself.
+constexpr int32_t kCellWidth = 78, kWideCellWidth = 2 * kCellWidth, kCellHeight = 40;
+constexpr MonitorBox kCaptionBox{0, 0, kCellWidth, 18};
+constexpr MonitorBox kValueBox{0, 17, kCellWidth, 18};
+constexpr int32_t kReadingSize = 12;
 
-// The position among the column's children of the value that was read last.
-size_t gLastRead;
+Properties Place(const MonitorBox& box, int32_t y = 0, int32_t width = 0) {
+    return Box(box.x, box.y + y, width != 0 ? width : box.width, box.height);
+}
 
-// Two readings to a line; one that is left over has the line to itself. Gives the y below them.
-int32_t AppendReadings(GUI_ITEM& column, std::span<const Reading> readings, int32_t top) {
+// The position among the column's readings of the one to take next.
+size_t gNextReading;
+
+GUI_ITEM& AppendKeyed(GUI_ITEM& parent, uint32_t key, const Item& item, const Properties& properties) {
+    GUI_ITEM& appended = AppendItem(parent, item, properties);
+    appended.key = key;
+    return appended;
+}
+
+// Gives the y below them.
+int32_t AppendReadings(GUI_ITEM& row, std::span<const Reading> readings, uint32_t firstKey, int32_t top) {
     for (size_t i = 0; i < readings.size(); ++i) {
         const bool isAlone = i % 2 == 0 && i + 1 == readings.size();
-        const int32_t width = isAlone ? kWidth : kWidth / 2;
-        const int32_t x = kLeft + static_cast<int32_t>(i % 2) * (kWidth / 2);
+        const int32_t width = isAlone ? kWideCellWidth : kCellWidth;
+        const int32_t x = kLeft + static_cast<int32_t>(i % 2) * kCellWidth;
         const int32_t y = top + static_cast<int32_t>(i / 2) * kCellHeight;
-        AppendItem(column, Line(readings[i].caption), {Box(x, y, width, 18), FontSize(12), TextColor(kCaptionColor)});
-        AppendItem(column, Line(STR_NOT_AVAILABLE).Tag(readings[i].info), {Box(x, y + 17, width, 18), FontSize(12)});
+        const uint32_t key = firstKey + static_cast<uint32_t>(i) * kMonitorCellKeys;
+        GUI_ITEM& cell = AppendKeyed(row, key, Group(), Box(x, y, width, kCellHeight));
+        AppendKeyed(cell, key + 1, Line(readings[i].caption),
+                    {Place(kCaptionBox, 0, width), FontSize(kReadingSize), TextColor(kCaptionColor)});
+        AppendKeyed(cell, key + 2, Line(STR_NOT_AVAILABLE).Tag(readings[i].info),
+                    {Place(kValueBox, 0, width), FontSize(kReadingSize), TextColor(kTextColor)});
     }
     return top + static_cast<int32_t>((readings.size() + 1) / 2) * kCellHeight;
 }
 
 bool IsValue(const GUI_ITEM& item) { return item.own.stringId == STR_NOT_AVAILABLE; }
 
+// The column's readings in the order in which they are taken; null past the last.
+GUI_ITEM* FindReading(GUI_ITEM& column, size_t position) {
+    size_t seen = 0;
+    return FindItem(column, [&](const GUI_ITEM& item) { return IsValue(item) && seen++ == position; });
+}
+
 }  // namespace
 
-void BuildHardwareMonitor(GUI_ITEM& column) {
-    gLastRead = 0;
-    AppendItem(column, Picture(PICTURE_MONITOR), Box(kLeft, 7, 18, 18));
-    AppendItem(column, Line(STR_HARDWARE_MONITOR), {Box(kLeft + 24, 0, kWidth - 20, 32), FontSize(16)});
-    int32_t y = 40;
-    for (const Section& section : kSections) {
-        if (&section != kSections) {
-            AppendItem(column, Picture(PICTURE_HORIZONTAL_RULE), Box(kLeft, y, 162, 1));
+void BuildHardwareMonitor(GUI_ITEM& column, std::span<const size_t, kMonitorSectionCount> sectionRows) {
+    gNextReading = 0;
+    GUI_ITEM& row = AppendKeyed(column, kMonitorRowKey, Group(), Place(kRowBox));
+    GUI_ITEM& header = AppendKeyed(row, kMonitorHeaderKey, Group(), Place(kHeaderBox));
+    AppendKeyed(header, kMonitorIconKey, Picture(PICTURE_MONITOR), Place(kIconBox));
+    AppendKeyed(header, kMonitorTitleKey, Line(STR_HARDWARE_MONITOR), {Place(kTitleBox), FontSize(kMonitorTitleSize)});
+    int32_t y = kFirstSectionY;
+    bool anyBefore = false;
+    for (size_t s = 0; s < kMonitorSectionCount; ++s) {
+        const Section& section = kSections[s];
+        const size_t count = std::min(sectionRows[s], section.readings.size());
+        if (count == 0) continue;
+        const uint32_t firstKey = kFirstMonitorSectionKey + static_cast<uint32_t>(s) * kMonitorSectionKeys;
+        // A rule stands only between two sections that show something.
+        if (std::exchange(anyBefore, true)) {
+            AppendKeyed(row, firstKey + kMonitorSectionRuleOffset, Picture(PICTURE_HORIZONTAL_RULE),
+                        Place(kRuleBox, y));
             y += kRuleHeight;
         }
-        AppendItem(column, Line(section.title), {Box(kLeft, y, kWidth, 22), TextColor(kAccentColor)});
-        y = AppendReadings(column, section.readings, y + kTitleHeight);
+        AppendKeyed(row, firstKey + kMonitorSectionTitleOffset, Line(section.title),
+                    {Place(kSectionTitleBox, y), TextColor(kAccentColor)});
+        y = AppendReadings(row, section.readings.first(count), firstKey + kMonitorFirstCellOffset,
+                           y + kSectionTitleHeight);
     }
 }
 
+// Each tick takes one reading; the round's readings are shown together when the next round starts.
 void HardwareMonitorTick(GUI_ITEM& column) {
     if (IsPointerBusy()) return;
-    do {
-        if (++gLastRead >= column.children.size()) {
-            gLastRead = 0;
-            RefreshTree(column);
-        }
-    } while (!IsValue(*column.children[gLastRead]));
+    GUI_ITEM* reading = FindReading(column, gNextReading);
+    if (!reading) {
+        gNextReading = 0;
+        RefreshTree(column);
+        reading = FindReading(column, gNextReading);
+        // A column without readings has nothing to take.
+        if (!reading) return;
+    }
+    ++gNextReading;
 
-    GUI_ITEM& value = *column.children[gLastRead];
+    GUI_ITEM& value = *reading;
     value.own.text = GetInfoText(static_cast<INFO_ID>(value.own.tag));
     value.Raise(REFRESH_VALUE);
 }

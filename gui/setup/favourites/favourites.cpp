@@ -11,7 +11,9 @@
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
+#include "gui/setup/items/tooltip.h"
 #include "gui/setup/theme.h"
+#include "gui/toolkit/containers/tree_node_container.h"
 #include "gui/toolkit/controls/icon_text.h"
 #include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/notifications.h"
@@ -349,6 +351,14 @@ void OpenPinsetFromTopBar() {
     FillPinsetList();
     ShowPage(gFavouritesPage);
     OpenTreePage(FindPageByKey(kFormMain));
+}
+
+// Unlike the hot keys' tip, this one is left out where the screen would cut it.
+Item PinsetLink() {
+    const auto hover = [](GUI_ITEM&, bool entered) {
+        entered ? ShowTooltipWhereItFits(SetupText(STR_PINSET_TIP)) : HideTooltip();
+    };
+    return IconLink(PICTURE_PINSET, STR_PINSET_LINK, OpenPinsetFromTopBar).OnHover(hover);
 }
 
 void PinsetHotKey() {
