@@ -104,9 +104,6 @@ Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.h
 // For an item as high as its content.
 Properties PlaceAt(const PageBox& box) { return {At(box.x, box.y), Width(box.width)}; }
 
-// The value with which a tree entry asks for its question's help instead of a shortcut.
-constexpr uint32_t kShowHelp = 3;
-
 GUI_PAGE gFavouritesPage;
 
 // Each area holds one list, which is replaced as a whole so that a new one starts at its top.
@@ -197,7 +194,7 @@ void AddShortcut(const CONTROL_INFO& control) {
 bool OnTreeEntryEvent(GUI_ITEM& entry, uint32_t code, void* value) {
     const CONTROL_INFO* control = QuestionOfTreeEntry(entry);
     if (code != CONTROL_EVENT_ACTIVATED || !control) return false;
-    if (*static_cast<const uint32_t*>(value) == kShowHelp) {
+    if (*static_cast<const uint32_t*>(value) == TREE_NODE_HELP) {
         SetItemText(gFavouritesPage[kHelp], HiiText(control->hiiHandle, control->help));
     } else {
         AddShortcut(*control);

@@ -1,7 +1,9 @@
 #include <algorithm>
 
+#include "engine/core/hii_strings.h"
 #include "engine/core/setup_tables.h"
 #include "gui/setup/favourites/pinset.h"
+#include "gui/setup/favourites/tree_map.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/popups/change_log.h"
@@ -193,6 +195,42 @@ TEST_F(FavouritesTest, PointerExpandsScrollsPinsAndRemoves) {
     EXPECT_TRUE(machine.Shows("CPU Configuration"));
     machine.Click("collapse all");
     EXPECT_FALSE(machine.Shows("Virtualization"));
+}
+
+// What the help line under the Pinset list shows, and the help of the tree's focused question.
+struct HelpLines {
+    std::u16string shown, ofFocused;
+};
+
+HelpLines ReadHelpLines() {
+    HelpLines lines;
+    const GUI_ITEM* help = FindItemByKey(gShownPage->Root(), 36888);
+    if (help && help->own.text) lines.shown = *help->own.text;
+    const CView* focused = CEventManager::Instance().GetFocus();
+    const GUI_ITEM* entry =
+        FindItem(gShownPage->Root(), [focused](const GUI_ITEM& item) { return item.view == focused; });
+    const CONTROL_INFO* control = entry ? QuestionOfTreeEntry(*entry) : nullptr;
+    if (control) lines.ofFocused = HiiText(control->hiiHandle, control->help);
+    return lines;
+}
+
+// Space, or a click on its caption, shows a question's help; neither pins it.
+TEST_F(FavouritesTest, TreeEntryShowsItsQuestionsHelpBySpaceOrACaptionClick) {
+    EnterWithoutFavourites();
+    machine.Press(Key::F3);
+    machine.Click("Boot");
+    machine.Press(Key(u' '));
+    HelpLines lines = machine.Call(ReadHelpLines);
+    ASSERT_FALSE(lines.ofFocused.empty());
+    EXPECT_EQ(sim::ToUtf8(lines.shown), sim::ToUtf8(lines.ofFocused));
+
+    const std::u16string first = lines.shown;
+    machine.Press(Key::Down);
+    machine.Call([] { SetItemText(*FindItemByKey(gShownPage->Root(), 36888), u""); });
+    machine.Click("Fast Boot");
+    lines = machine.Call(ReadHelpLines);
+    EXPECT_EQ(sim::ToUtf8(lines.shown), sim::ToUtf8(first));
+    EXPECT_TRUE(machine.Call([] { return PinsetEntries().empty(); }));
 }
 
 TEST_F(FavouritesTest, TreeUnfoldsAndFoldsByThePictureItsLabelAndTheKeyboard) {
