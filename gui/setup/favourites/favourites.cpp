@@ -23,11 +23,12 @@
 
 namespace {
 
-// The page's keys. The two titles, which would share a key, each have their own.
+// The page's keys. The two titles and the two background pictures, which would share a key, each have their own.
 enum : uint32_t {
     kRoot = 36864,
     kDimmer = 36865,
     kBackground = 36866,
+    kBackgroundLines = 36867,
     kTreeMapTitle = 36868,
     kPinsetTitle = 36869,
     kLeftColumn = 36870,
@@ -57,7 +58,6 @@ struct PageBox {
 // the list of pages, the tree of the chosen one and the buttons under it; the Pinset list, the help and the buttons
 // that change the list fill the right.
 constexpr PageBox kBandBox{0, 79, 1024, 622};
-constexpr uint32_t kBandColor = 0xFF1A2028;
 constexpr PageBox kTreeMapTitleBox{14, 82, 469, 0};  // as high as its line
 constexpr PageBox kPinsetTitleBox{624, 82, 382, 0};
 constexpr PageBox kLeftColumnBox{15, 108, 127, 550};
@@ -315,7 +315,8 @@ void BuildFavouritesPage() {
     gFavouritesPage.Build({
         {kRoot, kNoKey, Popup().OnEscape(LeaveFavouritesPage)},
         {kDimmer, kRoot, Dimmer()},
-        {kBackground, kRoot, Band(kBandBox.y, kBandBox.height), BackColor(kBandColor)},
+        {kBackground, kRoot, Picture(PICTURE_FAVOURITES_BAND), Place(kBandBox)},
+        {kBackgroundLines, kRoot, Picture(PICTURE_FAVOURITES_FRAMES), Place(kBandBox)},
         {kTreeMapTitle, kRoot, Text(STR_SETUP_TREE_MAP), {PlaceAt(kTreeMapTitleBox), title}},
         {kPinsetTitle, kRoot, Text(STR_PINSET_TITLE), {PlaceAt(kPinsetTitleBox), title}},
 

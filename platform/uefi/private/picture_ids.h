@@ -78,7 +78,9 @@ enum PICTURE_ID : uint16_t {
     PICTURE_OPTIMIZE = 1037,
     PICTURE_OPTIMIZE_HOVERED = 1038,
 
-    // The favourites page.
+    // The favourites page: its band, and the lines and accents on it.
+    PICTURE_FAVOURITES_FRAMES = 515,
+    PICTURE_FAVOURITES_BAND = 1288,
     PICTURE_EXPAND_ALL = 522,
     PICTURE_EXPAND_ALL_HOVERED = 523,
     PICTURE_EXPAND_ALL_FOCUSED = 524,
