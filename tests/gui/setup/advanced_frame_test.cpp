@@ -113,12 +113,15 @@ TEST_F(AdvancedFrameTest, PinsetTipStaysAwayWhereTheScreenWouldCutIt) {
     EXPECT_TRUE(tipShownAt(kHotKeysLink, {950, 300}));
 }
 
-// The readings of the monitor, in the order in which it takes them, and how many it has taken.
+// The readings of the monitor, in the order in which it takes them: the value of each cell, section by section.
 std::vector<GUI_ITEM*> Readings(GUI_ITEM& column) {
+    constexpr uint32_t kMostInASection = 10;  // that the block of a section has keys for
     std::vector<GUI_ITEM*> readings;
-    ForEachItem(column, [&readings](GUI_ITEM& item) {
-        if (item.own.stringId == STR_NOT_AVAILABLE) readings.push_back(&item);
-    });
+    for (uint32_t section = 0; section < kMonitorSectionCount; ++section) {
+        for (uint32_t reading = 0; reading < kMostInASection; ++reading) {
+            if (GUI_ITEM* value = FindItemByKey(column, Cell(section, reading) + 2)) readings.push_back(value);
+        }
+    }
     return readings;
 }
 
