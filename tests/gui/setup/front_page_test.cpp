@@ -173,16 +173,19 @@ TEST_F(FrontPageTest, PanelsShowAPictureForEachLook) {
 
 TEST_F(FrontPageTest, PopupsStandWhereTheirTablesSay) {
     SetBootOptions({1, 2, 3});
-    EnterFrontPageIn(kEnglish, {1024, 768});
-    machine.Click("Boot Order");
-    ExpectShownPageBoxes(machine, kBootOrderPopupBoxes);
-    EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option C", "Option D"}));
-    EXPECT_NEAR(machine.Locate("Option B").y, 130 + 50 / 2, 2) << "the first row stands at the top of the list";
-    machine.Press({Key::Escape, Key::Enter});
+    for (const sim::Point screen : kTableScreens) {
+        EnterFrontPageIn(kEnglish, {static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)});
+        machine.Click("Boot Order");
+        ExpectShownPageBoxes(machine, kBootOrderPopupBoxes);
+        EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option C", "Option D"}));
+        const int32_t firstRowMiddle = machine.Call([] { return ScaleY(130 + 50 / 2); });
+        EXPECT_NEAR(machine.Locate("Option B").y, firstRowMiddle, 2) << "the first row stands at the top of the list";
+        machine.Press({Key::Escape, Key::Enter});
 
-    BringInLastPanel();
-    machine.Click("BBS Menu");
-    ExpectShownPageBoxes(machine, kBootMenuPopupBoxes);
+        BringInLastPanel();
+        machine.Click("BBS Menu");
+        ExpectShownPageBoxes(machine, kBootMenuPopupBoxes);
+    }
 }
 
 TEST_F(FrontPageTest, TextsAreWholeOnBothScreensInEveryLanguage) {
