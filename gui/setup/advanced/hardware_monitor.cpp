@@ -38,29 +38,18 @@ constexpr Section kSections[] = {
     {STR_MONITOR_CPU, kProcessor}, {STR_MONITOR_MEMORY, kMemory}, {STR_MONITOR_VOLTAGE, kRails}};
 
 // Where the column's items stand within the monitor's row, on a screen of 1024 x 768.
-struct MonitorBox {
-    int32_t x, y, width, height;
-};
-constexpr MonitorBox kRowBox{0, 0, 178, 604};
-constexpr MonitorBox kHeaderBox{0, 0, 178, 32};
-constexpr MonitorBox kIconBox{8, 7, 18, 18};
-constexpr MonitorBox kTitleBox{32, 0, 146, 32};
-constexpr int32_t kMonitorTitleSize = 16;
-constexpr int32_t kFirstSectionY = 40;
+constexpr int32_t kRowWidth = 178, kRowHeight = 604;
+constexpr int32_t kHeaderHeight = 32;
 constexpr int32_t kLeft = 8;
-constexpr MonitorBox kRuleBox{kLeft, 0, 162, 1};
+constexpr int32_t kIconY = 7, kIconSize = 18;
+constexpr int32_t kTitleX = 32, kMonitorTitleSize = 16;
+constexpr int32_t kFirstSectionY = 40;
+constexpr int32_t kRuleWidth = 162, kRuleThickness = 1;
 constexpr int32_t kRuleHeight = 12;  // the rule and the room under it
-constexpr MonitorBox kSectionTitleBox{kLeft, 0, 168, 22};
-constexpr int32_t kSectionTitleHeight = 28;
+constexpr int32_t kSectionTitleWidth = 168, kSectionTitleHeight = 22, kSectionTitleRoom = 28;
 // Two readings to a line; one that is left over has the line to itself.
 constexpr int32_t kCellWidth = 78, kWideCellWidth = 2 * kCellWidth, kCellHeight = 40;
-constexpr MonitorBox kCaptionBox{0, 0, kCellWidth, 18};
-constexpr MonitorBox kValueBox{0, 17, kCellWidth, 18};
-constexpr int32_t kReadingSize = 12;
-
-Properties Place(const MonitorBox& box, int32_t y = 0, int32_t width = 0) {
-    return Box(box.x, box.y + y, width != 0 ? width : box.width, box.height);
-}
+constexpr int32_t kValueY = 17, kReadingHeight = 18, kReadingSize = 12;
 
 // The position among the column's readings of the one to take next.
 size_t gNextReading;
@@ -81,9 +70,9 @@ int32_t AppendReadings(GUI_ITEM& row, std::span<const Reading> readings, uint32_
         const uint32_t key = firstKey + static_cast<uint32_t>(i) * kMonitorCellKeys;
         GUI_ITEM& cell = AppendKeyed(row, key, Group(), Box(x, y, width, kCellHeight));
         AppendKeyed(cell, key + 1, Line(readings[i].caption),
-                    {Place(kCaptionBox, 0, width), FontSize(kReadingSize), TextColor(kCaptionColor)});
+                    {Box(0, 0, width, kReadingHeight), FontSize(kReadingSize), TextColor(kCaptionColor)});
         AppendKeyed(cell, key + 2, Line(STR_NOT_AVAILABLE).Tag(readings[i].info),
-                    {Place(kValueBox, 0, width), FontSize(kReadingSize), TextColor(kTextColor)});
+                    {Box(0, kValueY, width, kReadingHeight), FontSize(kReadingSize), TextColor(kTextColor)});
     }
     return top + static_cast<int32_t>((readings.size() + 1) / 2) * kCellHeight;
 }
@@ -100,10 +89,11 @@ GUI_ITEM* FindReading(GUI_ITEM& column, size_t position) {
 
 void BuildHardwareMonitor(GUI_ITEM& column, std::span<const size_t, kMonitorSectionCount> sectionRows) {
     gNextReading = 0;
-    GUI_ITEM& row = AppendKeyed(column, kMonitorRowKey, Group(), Place(kRowBox));
-    GUI_ITEM& header = AppendKeyed(row, kMonitorHeaderKey, Group(), Place(kHeaderBox));
-    AppendKeyed(header, kMonitorIconKey, Picture(PICTURE_MONITOR), Place(kIconBox));
-    AppendKeyed(header, kMonitorTitleKey, Line(STR_HARDWARE_MONITOR), {Place(kTitleBox), FontSize(kMonitorTitleSize)});
+    GUI_ITEM& row = AppendKeyed(column, kMonitorRowKey, Group(), Box(0, 0, kRowWidth, kRowHeight));
+    GUI_ITEM& header = AppendKeyed(row, kMonitorHeaderKey, Group(), Box(0, 0, kRowWidth, kHeaderHeight));
+    AppendKeyed(header, kMonitorIconKey, Picture(PICTURE_MONITOR), Box(kLeft, kIconY, kIconSize, kIconSize));
+    AppendKeyed(header, kMonitorTitleKey, Line(STR_HARDWARE_MONITOR),
+                {Box(kTitleX, 0, kRowWidth - kTitleX, kHeaderHeight), FontSize(kMonitorTitleSize)});
     int32_t y = kFirstSectionY;
     bool anyBefore = false;
     for (size_t s = 0; s < kMonitorSectionCount; ++s) {
@@ -114,13 +104,13 @@ void BuildHardwareMonitor(GUI_ITEM& column, std::span<const size_t, kMonitorSect
         // A rule stands only between two sections that show something.
         if (std::exchange(anyBefore, true)) {
             AppendKeyed(row, firstKey + kMonitorSectionRuleOffset, Picture(PICTURE_HORIZONTAL_RULE),
-                        Place(kRuleBox, y));
+                        Box(kLeft, y, kRuleWidth, kRuleThickness));
             y += kRuleHeight;
         }
         AppendKeyed(row, firstKey + kMonitorSectionTitleOffset, Line(section.title),
-                    {Place(kSectionTitleBox, y), TextColor(kAccentColor)});
+                    {Box(kLeft, y, kSectionTitleWidth, kSectionTitleHeight), TextColor(kAccentColor)});
         y = AppendReadings(row, section.readings.first(count), firstKey + kMonitorFirstCellOffset,
-                           y + kSectionTitleHeight);
+                           y + kSectionTitleRoom);
     }
 }
 
