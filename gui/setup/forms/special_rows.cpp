@@ -17,6 +17,7 @@
 #include "engine/core/setup_data.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
+#include "engine/textui/title_strings.h"
 #include "gui/setup/forms/question_rows.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/forms/special_actions.h"
@@ -188,10 +189,16 @@ void AppendEntryRow(GUI_ITEM& list, const CONTROL_INFO& control, SpecialType typ
         if (!prompt && (type == SpecialType::BootOption || type == SpecialType::DriverFormSet)) return;
     }
 
+    // Stored as the copy's own prompt, so that whatever reads the question (a favourite, the summary, a search)
+    // names the entry as its row does.
+    const EFI_STRING_ID promptId = prompt ? NewStringAllLanguages(copy.hiiHandle, *prompt) : kNoString;
+    if (promptId != kNoString) OpcodeAs<EFI_IFR_STATEMENT_HEADER>(const_cast<Opcode*>(copy.question)).Prompt = promptId;
+
     GUI_ITEM* row = BuildQuestionRow(list, copy);
     if (!row) return;
     row->controlCopy = std::move(storage);
-    if (prompt && !row->children.empty()) row->children.front()->own.text = std::move(prompt);
+    // Without room for the string the row still shows its entry.
+    if (prompt && promptId == kNoString && !row->children.empty()) row->children.front()->own.text = std::move(prompt);
     if (type == SpecialType::DriverFormSet) {
         row->own.text = HiiText(PageAt(copy.destinationPageIndex)->hiiHandle, copy.help);
     }

@@ -1,11 +1,13 @@
 #include "gui/setup/items/item_events.h"
 
 #include "engine/core/hii_strings.h"
+#include "engine/core/setup_records.h"
 #include "engine/textui/hot_keys.h"
 #include "gui/setup/forms/question_events.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/items/tooltip.h"
 #include "gui/setup/popups/message_box.h"
+#include "gui/setup/popups/popup_list.h"
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/controls/list_box.h"
 #include "gui/toolkit/event_manager.h"
@@ -52,6 +54,14 @@ void Escape(GUI_ITEM& item) {
     if (item.parent) return Escape(*item.parent);
     if (MODAL_POPUP_ACTIVE) return EndModalPopup();
     ReturnToCurrentPage();
+}
+
+// A question's control gives up its edit. A driver's popup list over the form is cancelled with it; nothing else
+// changes, so the form stays where it is.
+void CancelQuestion(GUI_ITEM& item) {
+    // The editor showed its own date or time while it was open.
+    if (item.control->type == CONTROL_TYPE_DATE || item.control->type == CONTROL_TYPE_TIME) RefreshCurrentForm();
+    if (IsPopupListShown()) EndModalPopup();
 }
 
 void Hover(GUI_ITEM& item, bool entered) {
@@ -102,7 +112,7 @@ void OnItemEvent(uint64_t actionCode, CONTROL_EVENT* event, void* value) {
 
     switch (event->code) {
     case CONTROL_EVENT_ACTIVATED: return Activate(item, value);
-    case CONTROL_EVENT_CANCELLED: return item.control ? RefreshCurrentForm() : Escape(item);
+    case CONTROL_EVENT_CANCELLED: return item.control ? CancelQuestion(item) : Escape(item);
     case CONTROL_EVENT_ROW_FOCUS:
         if (item.on.focus) item.on.focus(item, value == nullptr);
         return;
