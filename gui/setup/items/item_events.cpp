@@ -69,11 +69,18 @@ void Hover(GUI_ITEM& item, bool entered) {
     if (item.on.hover) item.on.hover(item, entered);
 }
 
-// A click on a prompt is meant for the control beside it.
-void FocusValueOfRow(GUI_ITEM& prompt) {
-    if (!prompt.control || !prompt.parent) return;
-    if (GUI_ITEM* value = FindItem(*prompt.parent, [](const GUI_ITEM& item) { return item.focusable; })) {
-        FocusItem(*value);
+// A click on a prompt is meant for the control after it in its row.
+void FocusNextField(GUI_ITEM& prompt) {
+    const bool isInRow =
+        prompt.control && prompt.view && prompt.parent && prompt.parent->kind == ITEM_KIND_QUESTION_ROW;
+    if (!isInRow || PageOfItem(prompt) != gCurrentPage) return;
+    CView* next = CView::FindNextFocusable(prompt.view->GetNextSibling());
+    if (!next) return;
+    // An item of the row is also scrolled into sight.
+    if (GUI_ITEM* field = FindItem(*prompt.parent, [next](const GUI_ITEM& item) { return item.view == next; })) {
+        FocusItem(*field);
+    } else {
+        CEventManager::Instance().SetFocus(next);
     }
 }
 
@@ -125,7 +132,7 @@ void OnItemEvent(uint64_t actionCode, CONTROL_EVENT* event, void* value) {
     case CONTROL_EVENT_CURRENT_ITEM:
         if (GUI_PAGE* page = PageOfItem(item)) page->currentItem = static_cast<const GUI_ITEM*>(value);
         return;
-    case CONTROL_EVENT_NEXT_FIELD: return FocusValueOfRow(item);
+    case CONTROL_EVENT_NEXT_FIELD: return FocusNextField(item);
     default: return;
     }
 }

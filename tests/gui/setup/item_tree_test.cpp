@@ -187,3 +187,37 @@ TEST_F(SpecialPromptTest, ExpandedRowsCarryTheirPromptsInEveryLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTreeTest, SearchByIdGoesBelowTheRootAndRemovalKeepsTheOrder) {
+    machine.Call([] {
+        enum : uint32_t { kRoot = 1, kFirst, kSecond, kThird };
+        std::unique_ptr<GUI_ITEM> root = BuildItemTree({
+            {kRoot, kNoKey, Item(LAYOUT_NO_WIDGET)},
+            {kFirst, kRoot, Item(LAYOUT_NO_WIDGET)},
+            {kSecond, kRoot, Item(LAYOUT_NO_WIDGET)},
+            {kThird, kSecond, Item(LAYOUT_NO_WIDGET)},
+        });
+        EXPECT_EQ(FindNodeById(*root, kRoot), nullptr);
+        EXPECT_EQ(FindItemByKey(*root, kRoot), root.get());
+        EXPECT_EQ(FindNodeById(*root, kThird)->parent->key, kSecond);
+        RemoveChildNode(*FindNodeById(*root, kFirst));
+        EXPECT_EQ(root->children.front()->key, kSecond);
+        FreeItemTree(std::move(root));
+        ReleaseRemovedItems();
+    });
+}
+
+// A click on a prompt hands the focus to the field after it.
+TEST_F(ItemEventsTest, NextFieldOfAPromptIsTheControlAfterIt) {
+    machine.Call([] {
+        GUI_ITEM* value = ValueItem(u"System Language");
+        GUI_ITEM& prompt = *value->parent->children.front();
+        ASSERT_EQ(prompt.kind, ITEM_KIND_PROMPT);
+        Report(prompt, CONTROL_EVENT_NEXT_FIELD);
+        EXPECT_TRUE(HasFocusWithin(*value));
+    });
+}
+
+}  // namespace
