@@ -7,6 +7,7 @@
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/easy/front_popups.h"
 #include "gui/setup/forms/question_values.h"
+#include "gui/setup/info/board_info.h"
 #include "gui/setup/items/item_events.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/items/page_table.h"
@@ -15,6 +16,7 @@
 #include "gui/toolkit/containers/page_container.h"
 #include "gui/toolkit/properties.h"
 #include "platform/uefi/private/picture_ids.h"
+#include "resources/string_ids.h"
 #include "tests/gui/setup/easy_test.h"
 #include "tests/gui/setup/page_boxes.h"
 
@@ -217,6 +219,45 @@ TEST_F(ItemEventsTest, NextFieldOfAPromptIsTheControlAfterIt) {
         ASSERT_EQ(prompt.kind, ITEM_KIND_PROMPT);
         Report(prompt, CONTROL_EVENT_NEXT_FIELD);
         EXPECT_TRUE(HasFocusWithin(*value));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The texts that the pages compute stand in strings of the setup's own, in every language, and are shown by them.
+std::vector<std::string> ComputedTextsShownByTheirStrings(GUI_ITEM& root, EFI_STRING_ID first, EFI_STRING_ID last) {
+    std::vector<std::string> texts;
+    ForEachItem(root, [&](const GUI_ITEM& item) {
+        if (item.own.stringId < first || item.own.stringId > last) return;
+        EXPECT_FALSE(item.own.text.has_value());
+        std::u16string english, french;
+        EXPECT_EQ(GetHiiStringBestLanguage(gSetupHiiHandle, item.own.stringId, "en-US", english), EFI_SUCCESS);
+        EXPECT_EQ(GetHiiStringBestLanguage(gSetupHiiHandle, item.own.stringId, "fr-FR", french), EFI_SUCCESS);
+        EXPECT_EQ(english, french);
+        texts.push_back(sim::ToUtf8(english));
+    });
+    return texts;
+}
+
+TEST_F(ItemTreeTest, ReadingsAndFactsAreShownThroughStringsOfTheirOwn) {
+    readings = {{Sensor::Rail3V3, 3312}};
+    EnterSetup();
+    machine.RunFor(3s);
+    machine.Call([] {
+        const std::vector<std::string> monitor =
+            ComputedTextsShownByTheirStrings(gCurrentPage->Root(), STR_SHOWN_MONITOR_1, STR_SHOWN_MONITOR_11);
+        EXPECT_EQ(monitor.size(), 11u);
+        EXPECT_TRUE(std::ranges::count(monitor, "3.312 V") == 1) << testing::PrintToString(monitor);
+    });
+    machine.Press(Key::F7);
+    machine.Settle();
+    machine.Call([] {
+        const std::vector<std::string> facts =
+            ComputedTextsShownByTheirStrings(gEasyModePage.Root(), STR_SHOWN_MODEL, STR_SHOWN_MEMORY);
+        ASSERT_EQ(facts.size(), 4u);
+        EXPECT_TRUE(facts[3].starts_with("Memory: ")) << facts[3];
     });
 }
 
