@@ -262,3 +262,24 @@ TEST_F(ItemTreeTest, ReadingsAndFactsAreShownThroughStringsOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemTreeTest, PlainViewStandsOutsideTheViewTreeAtTheScreensSize) {
+    EnterSetup();
+    machine.Call([] {
+        enum : uint32_t { kPlain = 1, kLabel };
+        std::unique_ptr<GUI_ITEM> root =
+            BuildItemTree({{kPlain, kNoKey, Item(LAYOUT_PLAIN_VIEW)}, {kLabel, kPlain, Item(LAYOUT_LABEL)}});
+        CreateItemWidgets(*root);
+        ASSERT_NE(root->view, nullptr);
+        EXPECT_EQ(root->view->GetParent(), nullptr);
+        EXPECT_EQ(root->view->GetWidth(), static_cast<int32_t>(gScreenWidth));
+        EXPECT_EQ(root->view->GetHeight(), static_cast<int32_t>(gScreenHeight));
+        EXPECT_EQ(root->children.front()->view->GetParent(), root->view);
+        FreeItemTree(std::move(root));
+        ReleaseRemovedItems();
+    });
+}
+
+}  // namespace
