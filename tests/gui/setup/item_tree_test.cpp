@@ -6,6 +6,7 @@
 #include "engine/core/opcodes.h"
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/easy/front_popups.h"
+#include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/items/item_events.h"
@@ -15,6 +16,7 @@
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/containers/page_container.h"
 #include "gui/toolkit/properties.h"
+#include "platform/uefi/private/form_ids.h"
 #include "platform/uefi/private/picture_ids.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/easy_test.h"
@@ -279,6 +281,20 @@ TEST_F(ItemTreeTest, PlainViewStandsOutsideTheViewTreeAtTheScreensSize) {
         EXPECT_EQ(root->children.front()->view->GetParent(), root->view);
         FreeItemTree(std::move(root));
         ReleaseRemovedItems();
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemEventsTest, PageOfAFormIsFoundInItsOwnFormSetOnly) {
+    machine.Call([] {
+        const PAGE_INFO* main = FindPageByFormRef(kFormMain, SetupFormSetGuid);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->formId, kFormMain);
+        EXPECT_EQ(FindPageByKey(kFormMain), main);
+        EXPECT_EQ(FindPageByFormRef(kFormMain, "0A1B2C3D-0000-4000-8000-000000000001"_guid), nullptr);
     });
 }
 
