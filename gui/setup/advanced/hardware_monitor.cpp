@@ -40,6 +40,14 @@ constexpr Section kSections[] = {
 // Where the column's items stand within the monitor's row, on a screen of 1024 x 768.
 constexpr int32_t kRowWidth = 178, kRowHeight = 604;
 constexpr int32_t kHeaderHeight = 32;
+// The strings that the readings are written into, one for each in the order of the sections.
+constexpr EFI_STRING_ID kShownReadings[] = {
+    STR_SHOWN_MONITOR_1, STR_SHOWN_MONITOR_2,  STR_SHOWN_MONITOR_3,  STR_SHOWN_MONITOR_4,
+    STR_SHOWN_MONITOR_5, STR_SHOWN_MONITOR_6,  STR_SHOWN_MONITOR_7,  STR_SHOWN_MONITOR_8,
+    STR_SHOWN_MONITOR_9, STR_SHOWN_MONITOR_10, STR_SHOWN_MONITOR_11,
+};
+static_assert(std::size(kShownReadings) == std::size(kProcessor) + std::size(kMemory) + std::size(kRails));
+
 constexpr int32_t kLeft = 8;
 constexpr int32_t kIconY = 7, kIconSize = 18;
 constexpr int32_t kTitleX = 32, kMonitorTitleSize = 16;
@@ -61,7 +69,8 @@ GUI_ITEM& AppendKeyed(GUI_ITEM& parent, uint32_t key, const Item& item, const Pr
 }
 
 // Gives the y below them.
-int32_t AppendReadings(GUI_ITEM& row, std::span<const Reading> readings, uint32_t firstKey, int32_t top) {
+int32_t AppendReadings(GUI_ITEM& row, std::span<const Reading> readings, uint32_t firstKey, int32_t top,
+                       const EFI_STRING_ID* shown) {
     for (size_t i = 0; i < readings.size(); ++i) {
         const bool isAlone = i % 2 == 0 && i + 1 == readings.size();
         const int32_t width = isAlone ? kWideCellWidth : kCellWidth;
@@ -71,13 +80,15 @@ int32_t AppendReadings(GUI_ITEM& row, std::span<const Reading> readings, uint32_
         GUI_ITEM& cell = AppendKeyed(row, key, Group(), Box(x, y, width, kCellHeight));
         AppendKeyed(cell, key + 1, Line(readings[i].caption),
                     {Box(0, 0, width, kReadingHeight), FontSize(kReadingSize), TextColor(kCaptionColor)});
-        AppendKeyed(cell, key + 2, Line(STR_NOT_AVAILABLE).Tag(readings[i].info),
+        AppendKeyed(cell, key + 2, Line(shown[i]).Tag(readings[i].info),
                     {Box(0, kValueY, width, kReadingHeight), FontSize(kReadingSize), TextColor(kTextColor)});
     }
     return top + static_cast<int32_t>((readings.size() + 1) / 2) * kCellHeight;
 }
 
-bool IsValue(const GUI_ITEM& item) { return item.own.stringId == STR_NOT_AVAILABLE; }
+bool IsValue(const GUI_ITEM& item) {
+    return std::ranges::find(kShownReadings, item.own.stringId) != std::end(kShownReadings);
+}
 
 // The column's readings in the order in which they are taken; null past the last.
 GUI_ITEM* FindReading(GUI_ITEM& column, size_t position) {
@@ -96,9 +107,11 @@ void BuildHardwareMonitor(GUI_ITEM& column, std::span<const size_t, kMonitorSect
                 {Box(kTitleX, 0, kRowWidth - kTitleX, kHeaderHeight), FontSize(kMonitorTitleSize)});
     int32_t y = kFirstSectionY;
     bool anyBefore = false;
+    const EFI_STRING_ID* shown = kShownReadings;
     for (size_t s = 0; s < kMonitorSectionCount; ++s) {
         const Section& section = kSections[s];
         const size_t count = std::min(sectionRows[s], section.readings.size());
+        const EFI_STRING_ID* sectionShown = std::exchange(shown, shown + section.readings.size());
         if (count == 0) continue;
         const uint32_t firstKey = kFirstMonitorSectionKey + static_cast<uint32_t>(s) * kMonitorSectionKeys;
         // A rule stands only between two sections that show something.
@@ -110,7 +123,7 @@ void BuildHardwareMonitor(GUI_ITEM& column, std::span<const size_t, kMonitorSect
         AppendKeyed(row, firstKey + kMonitorSectionTitleOffset, Line(section.title),
                     {Box(kLeft, y, kSectionTitleWidth, kSectionTitleHeight), TextColor(kAccentColor)});
         y = AppendReadings(row, section.readings.first(count), firstKey + kMonitorFirstCellOffset,
-                           y + kSectionTitleRoom);
+                           y + kSectionTitleRoom, sectionShown);
     }
 }
 
@@ -129,8 +142,8 @@ void HardwareMonitorTick(GUI_ITEM& column) {
 
     // A reading that cannot be taken now leaves the last one shown.
     GUI_ITEM& value = *reading;
-    std::optional<std::u16string> text = GetInfoText(static_cast<INFO_ID>(value.own.tag));
-    if (!text) return;
-    value.own.text = std::move(text);
-    value.Raise(REFRESH_VALUE);
+    if (const std::optional<std::u16string> text = GetInfoText(static_cast<INFO_ID>(value.own.tag))) {
+        SetItemComputedText(value, value.own.stringId, *text);
+        value.Raise(REFRESH_VALUE);
+    }
 }
