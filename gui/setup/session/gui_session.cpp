@@ -14,6 +14,7 @@
 #include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/screen.h"
 #include "platform/runtime/hob.h"
+#include "platform/runtime/phase_trace.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_flow.h"
@@ -65,7 +66,10 @@ EFI_STATUS OpenFirstPage() {
 }  // namespace
 
 EFI_STATUS RunGuiSession() {
-    if (!CScreen::Instance().Open(gScreenWidth, gScreenHeight)) return EFI_OUT_OF_RESOURCES;
+    {
+        const TracedPhase phase("screen");
+        if (!CScreen::Instance().Open(gScreenWidth, gScreenHeight)) return EFI_OUT_OF_RESOURCES;
+    }
     const GraphicalBootUi bootUi;
     ShowBlankPage();
 
