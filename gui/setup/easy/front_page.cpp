@@ -122,7 +122,7 @@ void ArrangePanels(GUI_ITEM& strip, const std::vector<uint16_t>& order) {
     }
 }
 
-void BuildFrontPage() {
+void BuildFrontPageTree() {
     gFrontPage.hidesHostedWindow = true;
     const Properties panel = Place(kPanelBox);
     gFrontPage.Build({
@@ -148,8 +148,13 @@ void BuildFrontPage() {
 
 }  // namespace
 
+GUI_PAGE& BuildFrontPage() {
+    BuildFrontPageTree();
+    return gFrontPage;
+}
+
 void ShowFrontPage() {
-    if (!gFrontPage.IsBuilt()) BuildFrontPage();
+    if (!gFrontPage.IsBuilt()) BuildFrontPageTree();
     gCurrentPage = &gFrontPage;
     ShowPage(gFrontPage);
 }

@@ -1,11 +1,15 @@
 #include "gui/setup/session/gui_session.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/boot/boot_flow.h"
+#include "gui/setup/easy/front_page.h"
+#include "gui/setup/easy/front_popups.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/boot_menu_popup.h"
 #include "gui/setup/popups/message_box.h"
+#include "gui/setup/popups/password_popup.h"
 #include "gui/setup/popups/popup_list.h"
 #include "gui/setup/popups/progress_box.h"
 #include "gui/setup/session/setup_pages.h"
@@ -52,6 +56,22 @@ private:
     decltype(BootUiServicesProtocol::ShowProgressBox) showProgressBox_ = GuiShowProgressBox;
 };
 
+std::array<GUI_PAGE*, 7> gStandingPages;
+
+// The pages that any other may call up stand ready, with their widgets, before the first page is shown. Each stays
+// hidden until it is shown.
+void BuildStandingPages() {
+    const TracedPhase phase("standing pages");
+    gStandingPages = {&BuildFrontPage(),     &BuildMessageBoxPage(), &BuildBootOrderPopup(), &BuildPasswordPopup(),
+                      &BuildBootMenuPopup(), &BuildPopupListPage(),  &BuildProgressPage()};
+    for (GUI_PAGE* page : gStandingPages) {
+        GUI_ITEM& root = page->Root();
+        CreateItemWidgets(root);
+        RefreshTree(root);
+        if (root.view) root.view->SetVisible(false);
+    }
+}
+
 EFI_STATUS OpenFirstPage() {
     const EFI_BOOT_MODE bootMode = GetBootMode();
     if (bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) {
@@ -65,13 +85,16 @@ EFI_STATUS OpenFirstPage() {
 
 }  // namespace
 
+std::span<GUI_PAGE* const> StandingPages() { return gStandingPages; }
+
 EFI_STATUS RunGuiSession() {
     {
         const TracedPhase phase("screen");
         if (!CScreen::Instance().Open(gScreenWidth, gScreenHeight)) return EFI_OUT_OF_RESOURCES;
     }
-    const GraphicalBootUi bootUi;
+    BuildStandingPages();
     ShowBlankPage();
+    const GraphicalBootUi bootUi;
 
     if (gPostState == POST_STATE_BOOT_MENU) {
         gEnterSetup = false;
