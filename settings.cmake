@@ -31,6 +31,11 @@ build_setting(EXTRA_FAN_SENSORS "" "Their sensor numbers, in the same order")
 # frame.
 build_setting(FRAME_LOGO_BOX "19;15;67;14" "The box of the frame's logo")
 
+# A font of the graphical setup that the board keeps on a file system rather than in its flash: the firmware file
+# that it stands for, which is read when the file cannot be, and its "file://" name.
+build_setting(URL_FONT_FILE "5C617E2E-B148-41C2-A6BA-886BC6A09420" "The font file's GUID")
+build_setting(URL_FONT_NAME "file://DroidSansFallback.ttf" "Where it is looked for")
+
 # The update server's index is <folder><BOARD_MODEL>.idx, in the folder of the server in use.
 build_setting(UPDATE_INDEX_FOLDER "/pub/QUOR/mb/idx/AM4/private/" "The index folder on UPDATE_HOST")
 build_setting(ALTERNATE_UPDATE_INDEX_FOLDER "/pub/QUOR/mb/idx/Z2/" "The index folder on ALTERNATE_UPDATE_HOST")

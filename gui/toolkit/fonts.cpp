@@ -6,12 +6,12 @@
 #include "platform/graphics/stream.h"
 #include "platform/graphics/typeface.h"
 #include "platform/runtime/fallible.h"
-#include "platform/runtime/firmware_volume.h"
 
 namespace {
 
 struct GUI_FONT_ENTRY {
     EFI_GUID fileGuid;
+    FontReader read = nullptr;
     PoolBuffer data;
     std::unique_ptr<SkTypeface> typeface;  // reads `data`, so it is declared after it and destroyed first
 };
@@ -21,7 +21,7 @@ std::vector<std::unique_ptr<GUI_FONT_ENTRY>> gGuiFonts;
 
 std::span<const uint8_t> ReadDeferredFont(void* context) {
     GUI_FONT_ENTRY& entry = *static_cast<GUI_FONT_ENTRY*>(context);
-    entry.data = ReadFirmwareSection(entry.fileGuid);
+    entry.data = entry.read(entry.fileGuid);
     return entry.data.Bytes();
 }
 
@@ -33,13 +33,13 @@ bool AddEntry(std::unique_ptr<GUI_FONT_ENTRY> entry) {
 }  // namespace
 
 bool AddGuiFont(const EFI_GUID& fileGuid, PoolBuffer data) {
-    auto entry = TryMakeUnique<GUI_FONT_ENTRY>(fileGuid, std::move(data));
+    auto entry = TryMakeUnique<GUI_FONT_ENTRY>(fileGuid, nullptr, std::move(data));
     if (entry) entry->typeface = SkTypeface::CreateFromStream(SkMemoryStream(entry->data.Bytes()));
     return AddEntry(std::move(entry));
 }
 
-bool AddDeferredGuiFont(const EFI_GUID& fileGuid) {
-    auto entry = TryMakeUnique<GUI_FONT_ENTRY>(fileGuid);
+bool AddDeferredGuiFont(const EFI_GUID& fileGuid, FontReader read) {
+    auto entry = TryMakeUnique<GUI_FONT_ENTRY>(fileGuid, read);
     if (entry) entry->typeface = SkTypeface::CreateDeferred(ReadDeferredFont, entry.get());
     return AddEntry(std::move(entry));
 }

@@ -11,9 +11,12 @@ class SkTypeface;
 // Appends a TrueType font to the table, which keeps its bytes. False when the data is not a font.
 bool AddGuiFont(const EFI_GUID& fileGuid, PoolBuffer data);
 
-// Appends the font of a file in the firmware volume, which is read when a character is first looked up in it. False
-// when memory is short; a font that cannot be read then draws nothing, as though it had never been added.
-bool AddDeferredGuiFont(const EFI_GUID& fileGuid);
+// Reads the bytes of a font file.
+using FontReader = PoolBuffer (*)(const EFI_GUID& fileGuid);
+
+// Appends the font of a file, which `read` gives when a character is first looked up in it. False when memory is
+// short; a font that cannot be read then draws nothing, as though it had never been added.
+bool AddDeferredGuiFont(const EFI_GUID& fileGuid, FontReader read);
 
 // Empties the table and frees the fonts.
 void ReleaseGuiFonts();

@@ -8,7 +8,8 @@ from machine import MachineTest
 SHADOWED_GLOBALS = uuid.UUID("7E2C58B1-D346-4A9F-8C07-B15F6E93A24D")
 
 LANGUAGE_LINK = 250, 58
-RUSSIAN = 7  # in the board's list of languages
+SIMPLIFIED_CHINESE = 3  # in the board's list of languages
+RUSSIAN = 7
 TABS = (0, 82, 838, 28)
 AWAY = 512, 650
 
@@ -18,6 +19,21 @@ class LanguageTest(MachineTest):
         self.machine.move(*AWAY)
         self.machine.settle()
         return self.machine.screen().area(*TABS)
+
+    def test_east_asian_font_is_read_from_the_disk(self):
+        machine = self.machine
+        machine.power_on()
+        machine.enter_advanced_mode()
+        english = self.tabs()
+        # The list names each language in its own script, which asks for the font.
+        machine.click(*LANGUAGE_LINK)
+        machine.wait_for_log("Setup: font read from file://DroidSansFallback.ttf")
+        machine.settle()
+        machine.press(*["down"] * SIMPLIFIED_CHINESE, "ret")
+        chinese = self.tabs()
+        machine.screenshot("language_chinese")
+        self.assertTrue(chinese != english, "the tabs still read in English")
+        self.assertGreater(len(machine.screen().colours(*TABS)), 8, "the tabs show no glyphs")
 
     def test_chosen_language_outlives_the_reset(self):
         machine = self.machine

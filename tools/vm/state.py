@@ -15,6 +15,8 @@ OVMF_VARS = Path("/usr/share/OVMF/OVMF_VARS_4M.fd")
 
 NETWORK = "user,restrict=on"
 _STICK_MEGABYTES = 128
+# The font that the reference board reads from its disks by URL_FONT_NAME (the file of URL_FONT_FILE in its volume).
+_URL_FONT = Path("/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf")
 
 
 def drive_serial(port):
@@ -76,6 +78,7 @@ class State:
         for number, disk in enumerate(self.disks, 1):
             if not disk.path.exists():
                 self._install_system(disk, f"DISK {number}")
+            self._put_url_font(disk)
         self._check_sizes()
         if is_new_build or is_new_stick:
             self._put_update()
@@ -96,6 +99,12 @@ class State:
         disk.make_folder("EFI")
         disk.make_folder("EFI/BOOT")
         disk.put(built("disk_loader.efi"), "EFI/BOOT/BOOTX64.EFI")
+
+    @staticmethod
+    def _put_url_font(disk):
+        name = build_settings()["URL_FONT_NAME"].removeprefix("file://").replace("\\", "/")
+        if name not in disk.list():
+            disk.put(_URL_FONT, name)
 
     def _check_sizes(self):
         for path, size in [(self.variables, OVMF_VARS.stat().st_size), (self.flash, FLASH_SIZE),

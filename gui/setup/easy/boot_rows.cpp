@@ -45,8 +45,8 @@ void AppendBootRow(GUI_ITEM& panel, uint16_t number, int32_t width, int32_t heig
 
     GUI_ITEM& row = AppendItem(panel, Card({}).Tag(number), Size(width, height));
     AppendItem(row, Picture(PictureOf(BootOptionIconIndex(number))),
-               IconBox(kGap, (height - kIconSize) / 2, kIconSize, kIconSize));
+               Box(kGap, (height - kIconSize) / 2, kIconSize, kIconSize));
     AppendItem(row, Line(), {Box(kTextX, 2, gripX - kTextX - kGap, height - 4), FontSize(fontSize)}).own.text =
         option ? GetBootOptionName(*option) : BootOptionVariableName(number);
-    AppendItem(row, Picture(PICTURE_GRIP), IconBox(gripX, height / 2 - 9, kGripWidth, 18));
+    AppendItem(row, Picture(PICTURE_GRIP), Box(gripX, height / 2 - 9, kGripWidth, 18));
 }

@@ -101,7 +101,7 @@ void BuildEasyFanRows() {
     for (size_t fan = 0; fan < gBoardInfo.fanCount; ++fan) {
         GUI_ITEM& row = AppendItem(list, Group(), Size(kFanRowWidth, rowHeight));
         row.key = FanKey(fan, 0);
-        AppendItem(row, Item(LAYOUT_BUSY_INDICATOR), IconBox(0, 0, kIndicatorSize, kIndicatorSize)).key =
+        AppendItem(row, Item(LAYOUT_BUSY_INDICATOR), Box(0, 0, kIndicatorSize, kIndicatorSize)).key =
             FanKey(fan, kFanIndicatorOffset);
         GUI_ITEM& name = AppendItem(row, Line(fan < kTunedFanCount ? kTunedFanNames[fan] : 0),
                                     {Box(kFanTextX, kFanNameY, kFanTextWidth, kFanNameHeight), FontSize(kFanNameSize),

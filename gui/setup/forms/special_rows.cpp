@@ -17,10 +17,12 @@
 #include "engine/core/setup_data.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
+#include "engine/textui/title_strings.h"
 #include "gui/setup/forms/question_rows.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/forms/special_actions.h"
 #include "platform/runtime/byte_reader.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
 #include "platform/uefi/private/special_control.h"
 #include "platform/uefi/private/variable_indexes.h"
@@ -44,6 +46,26 @@ constexpr LegacyGroupPrompt kLegacyGroupPrompts[] = {
 };
 
 uint16_t gDynamicPagesParent;
+
+// The prompts stored so far in this boot. A form's special rows are expanded again each time it opens, and each string
+// written makes the firmware rebuild a language's strings: a prompt that stands already is used again.
+struct StoredPrompt {
+    EFI_HII_HANDLE handle;
+    std::u16string text;
+    EFI_STRING_ID id;
+};
+std::vector<StoredPrompt> gStoredPrompts;
+
+EFI_STRING_ID StorePrompt(EFI_HII_HANDLE handle, const std::u16string& text) {
+    for (const StoredPrompt& stored : gStoredPrompts) {
+        // A package list that went may have left its handle to another.
+        if (stored.handle == handle && stored.text == text && HiiText(handle, stored.id) == text) return stored.id;
+    }
+    const EFI_STRING_ID id = NewStringAllLanguages(handle, text);
+    // Without room to remember it, the next expansion stores the prompt again.
+    if (id != kNoString) static_cast<void>(TryAppend(gStoredPrompts, StoredPrompt{handle, text, id}));
+    return id;
+}
 
 // The record with its default values, and after it the opcodes from its condition to the end of its question.
 std::vector<uint64_t> CopyControl(const CONTROL_INFO& control) {
@@ -188,10 +210,16 @@ void AppendEntryRow(GUI_ITEM& list, const CONTROL_INFO& control, SpecialType typ
         if (!prompt && (type == SpecialType::BootOption || type == SpecialType::DriverFormSet)) return;
     }
 
+    // Stored as the copy's own prompt, so that whatever reads the question (a favourite, the summary, a search)
+    // names the entry as its row does.
+    const EFI_STRING_ID promptId = prompt ? StorePrompt(copy.hiiHandle, *prompt) : kNoString;
+    if (promptId != kNoString) OpcodeAs<EFI_IFR_STATEMENT_HEADER>(const_cast<Opcode*>(copy.question)).Prompt = promptId;
+
     GUI_ITEM* row = BuildQuestionRow(list, copy);
     if (!row) return;
     row->controlCopy = std::move(storage);
-    if (prompt && !row->children.empty()) row->children.front()->own.text = std::move(prompt);
+    // Without room for the string the row still shows its entry.
+    if (prompt && promptId == kNoString && !row->children.empty()) row->children.front()->own.text = std::move(prompt);
     if (type == SpecialType::DriverFormSet) {
         row->own.text = HiiText(PageAt(copy.destinationPageIndex)->hiiHandle, copy.help);
     }

@@ -70,7 +70,11 @@ void AskItsDriver(GUI_ITEM& row) {
 
 void RefreshQuestion(GUI_ITEM& row, GUI_ITEM* rowAbove) {
     const CONTROL_INFO& control = *row.control;
-    if (FollowsItsDriver(row)) return AskItsDriver(row);
+    if (FollowsItsDriver(row)) {
+        // A drop-down or a page sliding in would have its rows change under it.
+        if (TransitionIdle) AskItsDriver(row);
+        return;
+    }
     if (IsPolledAction(control)) {
         if (control.flags & CONTROL_FLAG_CALLBACK) CallQuestionCallbackOther(control, control.questionId);
         if (rowAbove) UpdateItemTexts(*rowAbove);
@@ -109,11 +113,12 @@ void SetRowRefresh(GUI_ITEM& row) {
     row.refreshCountdown = RowRefreshSeconds(row);
 }
 
+// While a transition runs, the clock and the questions that reload their stores go on; only the live readings and
+// the rows that ask their drivers wait, though their time still counts.
 void RefreshTimedRows(GUI_ITEM& form) {
-    if (!TransitionIdle) return;
     GUI_ITEM* rowAbove = nullptr;
     ForEachItem(form, [&rowAbove](GUI_ITEM& item) {
-        if (item.kind == ITEM_KIND_OWN && IsDue(item, kLiveValueSeconds)) RefreshLiveValue(item);
+        if (item.kind == ITEM_KIND_OWN && IsDue(item, kLiveValueSeconds) && TransitionIdle) RefreshLiveValue(item);
         if (item.kind != ITEM_KIND_QUESTION_ROW || !item.control->question) return;
         if (TakeRefreshSignal(*item.control)) {
             RefreshRowConditions(item);  // Its event has reloaded it already.

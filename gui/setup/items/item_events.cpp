@@ -1,11 +1,13 @@
 #include "gui/setup/items/item_events.h"
 
 #include "engine/core/hii_strings.h"
+#include "engine/core/setup_records.h"
 #include "engine/textui/hot_keys.h"
 #include "gui/setup/forms/question_events.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/items/tooltip.h"
 #include "gui/setup/popups/message_box.h"
+#include "gui/setup/popups/popup_list.h"
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/controls/list_box.h"
 #include "gui/toolkit/event_manager.h"
@@ -54,16 +56,31 @@ void Escape(GUI_ITEM& item) {
     ReturnToCurrentPage();
 }
 
+// A question's control gives up its edit. A driver's popup list over the form is cancelled with it; nothing else
+// changes, so the form stays where it is.
+void CancelQuestion(GUI_ITEM& item) {
+    // The editor showed its own date or time while it was open.
+    if (item.control->type == CONTROL_TYPE_DATE || item.control->type == CONTROL_TYPE_TIME) RefreshCurrentForm();
+    if (IsPopupListShown()) EndModalPopup();
+}
+
 void Hover(GUI_ITEM& item, bool entered) {
     if (item.own.tooltip != 0) entered ? ShowTooltip(SetupText(item.own.tooltip)) : HideTooltip();
     if (item.on.hover) item.on.hover(item, entered);
 }
 
-// A click on a prompt is meant for the control beside it.
-void FocusValueOfRow(GUI_ITEM& prompt) {
-    if (!prompt.control || !prompt.parent) return;
-    if (GUI_ITEM* value = FindItem(*prompt.parent, [](const GUI_ITEM& item) { return item.focusable; })) {
-        FocusItem(*value);
+// A click on a prompt is meant for the control after it in its row.
+void FocusNextField(GUI_ITEM& prompt) {
+    const bool isInRow =
+        prompt.control && prompt.view && prompt.parent && prompt.parent->kind == ITEM_KIND_QUESTION_ROW;
+    if (!isInRow || PageOfItem(prompt) != gCurrentPage) return;
+    CView* next = CView::FindNextFocusable(prompt.view->GetNextSibling());
+    if (!next) return;
+    // An item of the row is also scrolled into sight.
+    if (GUI_ITEM* field = FindItem(*prompt.parent, [next](const GUI_ITEM& item) { return item.view == next; })) {
+        FocusItem(*field);
+    } else {
+        CEventManager::Instance().SetFocus(next);
     }
 }
 
@@ -102,7 +119,7 @@ void OnItemEvent(uint64_t actionCode, CONTROL_EVENT* event, void* value) {
 
     switch (event->code) {
     case CONTROL_EVENT_ACTIVATED: return Activate(item, value);
-    case CONTROL_EVENT_CANCELLED: return item.control ? RefreshCurrentForm() : Escape(item);
+    case CONTROL_EVENT_CANCELLED: return item.control ? CancelQuestion(item) : Escape(item);
     case CONTROL_EVENT_ROW_FOCUS:
         if (item.on.focus) item.on.focus(item, value == nullptr);
         return;
@@ -115,7 +132,7 @@ void OnItemEvent(uint64_t actionCode, CONTROL_EVENT* event, void* value) {
     case CONTROL_EVENT_CURRENT_ITEM:
         if (GUI_PAGE* page = PageOfItem(item)) page->currentItem = static_cast<const GUI_ITEM*>(value);
         return;
-    case CONTROL_EVENT_NEXT_FIELD: return FocusValueOfRow(item);
+    case CONTROL_EVENT_NEXT_FIELD: return FocusNextField(item);
     default: return;
     }
 }

@@ -10,9 +10,14 @@ std::vector<std::unique_ptr<GUI_ITEM>> gRemovedItems;
 
 }  // namespace
 
-GUI_ITEM* FindItemByKey(GUI_ITEM& root, uint32_t key) {
-    return FindItem(root, [key](const GUI_ITEM& item) { return item.key == key; });
+GUI_ITEM* FindNodeById(GUI_ITEM& root, uint32_t id) {
+    for (const auto& child : root.children) {
+        if (GUI_ITEM* found = FindItem(*child, [id](const GUI_ITEM& item) { return item.key == id; })) return found;
+    }
+    return nullptr;
 }
+
+GUI_ITEM* FindItemByKey(GUI_ITEM& root, uint32_t key) { return root.key == key ? &root : FindNodeById(root, key); }
 
 GUI_PAGE* PageOfItem(const GUI_ITEM& item) { return item.parent ? PageOfItem(*item.parent) : item.page; }
 

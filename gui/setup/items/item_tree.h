@@ -130,6 +130,10 @@ GUI_ITEM* FindItem(GUI_ITEM& root, Predicate&& matches) {
     return nullptr;
 }
 
+// Depth first over what is under the root, not the root itself: the item whose key (its id in the page's table) that
+// is.
+GUI_ITEM* FindNodeById(GUI_ITEM& root, uint32_t id);
+// The same, the root included.
 GUI_ITEM* FindItemByKey(GUI_ITEM& root, uint32_t key);
 
 // Null for an item that was freed, or taken off its page.

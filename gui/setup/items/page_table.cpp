@@ -1,35 +1,9 @@
 #include "gui/setup/items/page_table.h"
 
-#include "gui/toolkit/application.h"
+#include "gui/setup/items/property_list.h"
 #include "platform/build_settings.h"
 
 namespace {
-
-int32_t ScaleProperty(uint32_t id, int32_t value) {
-    switch (id) {
-    case PROP_X:
-    case PROP_WIDTH:
-    case PROP_CONTENT_X:
-    case PROP_TEXT_X:
-    case PROP_TEXT_RIGHT_INSET:
-    case PROP_ICON_SIZE:
-    case PROP_TEXT_WIDTH:
-    case PROP_CHART_ORIGIN_X:
-    case PROP_CHART_ORIGIN_Y:
-    case PROP_MIN_HEIGHT:
-    case PROP_TITLE_X:
-    case PROP_TITLE_Y:
-    case PROP_ARROW_WIDTH:
-    case PROP_FIELD_WIDTH: return ScaleX(value);
-    case PROP_Y:
-    case PROP_HEIGHT:
-    case PROP_CONTENT_Y:
-    case PROP_FONT_SIZE:
-    case PROP_ARROW_HEIGHT:
-    case PROP_FIELD_HEIGHT: return ScaleY(value);
-    default: return value;
-    }
-}
 
 bool TakesFocus(LAYOUT_TYPE type) {
     switch (type) {
@@ -73,21 +47,15 @@ void Properties::Append(const Properties& more) { nodes_.insert(nodes_.end(), mo
 std::vector<PROPERTY_NODE> Properties::Scaled() const { return ScaledWith({}); }
 
 std::vector<PROPERTY_NODE> Properties::ScaledWith(const Properties& more) const {
-    const size_t count = nodes_.size() + more.nodes_.size();
-    const auto nodeAt = [&](size_t index) -> const PROPERTY_NODE& {
-        return index < nodes_.size() ? nodes_[index] : more.nodes_[index - nodes_.size()];
-    };
     std::vector<PROPERTY_NODE> scaled;
-    scaled.reserve(count);
-    for (size_t index = 0; index < count; ++index) {
-        const PROPERTY_NODE& node = nodeAt(index);
-        // Some controls act on every occurrence of an id, so only the last one may reach them, in its own place.
-        bool overridden = false;
-        for (size_t later = index + 1; later < count && !overridden; ++later) overridden = nodeAt(later).id == node.id;
-        if (overridden) continue;
-        const bool isNumber = node.length == sizeof(int32_t);
-        scaled.push_back(isNumber ? PROPERTY_NODE::Make(node.id, ScaleProperty(node.id, node.I32())) : node);
+    // Most rows give their properties in one of the two parts: those need no joined copy.
+    if (more.nodes_.empty() || nodes_.empty()) {
+        BuildPropertyList(scaled, more.nodes_.empty() ? nodes_ : more.nodes_);
+        return scaled;
     }
+    std::vector<PROPERTY_NODE> group = nodes_;
+    group.insert(group.end(), more.nodes_.begin(), more.nodes_.end());
+    BuildPropertyList(scaled, group);
     return scaled;
 }
 
@@ -97,11 +65,6 @@ Properties Width(int32_t width) { return {PROP_WIDTH, width}; }
 Properties Box(int32_t x, int32_t y, int32_t width, int32_t height) { return {At(x, y), Size(width, height)}; }
 
 Properties LogoBox() { return Box(kFrameLogoBox[0], kFrameLogoBox[1], kFrameLogoBox[2], kFrameLogoBox[3]); }
-
-Properties IconBox(int32_t x, int32_t y, int32_t width, int32_t height) {
-    const auto narrowed = static_cast<int32_t>(static_cast<float>(width) * gGuiScaleY / gGuiScaleX + 0.5f);
-    return Box(x + (width - narrowed) / 2, y, narrowed, height);
-}
 
 Properties FontSize(int32_t pixels) { return {PROP_FONT_SIZE, pixels}; }
 Properties TextColor(uint32_t color) { return {PROP_FORE_COLOR, color}; }

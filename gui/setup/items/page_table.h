@@ -43,8 +43,6 @@ Properties At(int32_t x, int32_t y);
 Properties Size(int32_t width, int32_t height);
 Properties Width(int32_t width);
 Properties Box(int32_t x, int32_t y, int32_t width, int32_t height);
-// The same for a picture that must keep its shape on a wide screen: it is narrowed about its middle.
-Properties IconBox(int32_t x, int32_t y, int32_t width, int32_t height);
 // Where every page puts the board's logo.
 Properties LogoBox();
 Properties FontSize(int32_t pixels);

@@ -67,6 +67,8 @@ std::optional<size_t> RunPopupList(std::u16string_view title, std::u16string_vie
     return POPUP_CHOICE_INDEX;
 }
 
+bool IsPopupListShown() { return gPopupList.IsBuilt() && gShownPage == &gPopupList; }
+
 EFI_STATUS GuiShowPopupMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend, POPUP_MENU_ITEM* items,
                             uint16_t itemCount, uint16_t* selection) {
     if (!items || !selection) return EFI_INVALID_PARAMETER;

@@ -17,6 +17,9 @@ GUI_PAGE& BuildPopupListPage();
 std::optional<size_t> RunPopupList(std::u16string_view title, std::u16string_view legend,
                                    std::vector<std::u16string> lines, size_t offered = SIZE_MAX);
 
+// While the list is the page on top.
+bool IsPopupListShown();
+
 // In the form of the boot UI services' ShowPopupMenu. EFI_UNSUPPORTED when nothing was chosen.
 EFI_STATUS GuiShowPopupMenu(EFI_HII_HANDLE strings, EFI_STRING_ID title, EFI_STRING_ID legend, POPUP_MENU_ITEM* items,
                             uint16_t itemCount, uint16_t* selection);

@@ -16,13 +16,16 @@
 #include "gui/setup/tools/hosted_window.h"
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/compositor.h"
+#include "gui/toolkit/files/file_url.h"
 #include "gui/toolkit/fonts.h"
 #include "gui/toolkit/screen_buffer.h"
+#include "platform/build_settings.h"
 #include "platform/graphics/glyph_cache.h"
 #include "platform/runtime/firmware_volume.h"
 #include "platform/runtime/hardware.h"
 #include "platform/runtime/heap.h"
 #include "platform/runtime/phase_trace.h"
+#include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/font_files.h"
@@ -84,12 +87,23 @@ void AttachScreen(EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics) {
     CScreenBuffer::Instance().Attach(graphics, gScreenWidth, gScreenHeight);
 }
 
+// The board may keep one font on a file system, by name; the flash's copy serves while that cannot be read.
+PoolBuffer ReadFontFile(const EFI_GUID& fileGuid) {
+    if (fileGuid == kUrlFontFileGuid) {
+        if (PoolBuffer data = ReadUrlFile(kUrlFontName)) {
+            DebugPrint("Setup: font read from %a\n", kUrlFontName);
+            return data;
+        }
+    }
+    return ReadFirmwareSection(fileGuid);
+}
+
 // The East Asian font is the largest file by far and no English or French text needs it, so it keeps its place in
 // the order of fallback but is read only when a character is first looked up in it.
 void LoadGuiFonts() {
-    if (PoolBuffer data = ReadFirmwareSection(RegularFontFileGuid)) AddGuiFont(RegularFontFileGuid, std::move(data));
-    AddDeferredGuiFont(EastAsianFontFileGuid);
-    if (PoolBuffer data = ReadFirmwareSection(HeadingFontFileGuid)) AddGuiFont(HeadingFontFileGuid, std::move(data));
+    if (PoolBuffer data = ReadFontFile(RegularFontFileGuid)) AddGuiFont(RegularFontFileGuid, std::move(data));
+    AddDeferredGuiFont(EastAsianFontFileGuid, ReadFontFile);
+    if (PoolBuffer data = ReadFontFile(HeadingFontFileGuid)) AddGuiFont(HeadingFontFileGuid, std::move(data));
 }
 
 void ClearScreen(EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics) {

@@ -75,6 +75,15 @@ URL_HANDLE* FileOpenUrl(const char* name, uint16_t flags) {
     return file ? new URL_HANDLE{std::move(file), {}} : nullptr;
 }
 
+PoolBuffer ReadUrlFile(const char* name) {
+    URL_HANDLE* handle = FileOpenUrl(name, FILE_OPEN_READ);
+    if (!handle) return {};
+    PoolBuffer data = PoolBuffer::AllocateUncleared(FileSize(handle));
+    if (data && FileRead(handle, data.data(), data.size()) != data.size()) data = {};
+    sk_fclose(handle);
+    return data;
+}
+
 URL_HANDLE* sk_fopen(const char* name, uint16_t /*flags*/) { return FileOpenUrl(name, FILE_OPEN_READ); }
 
 void sk_fclose(URL_HANDLE* handle) { delete handle; }
