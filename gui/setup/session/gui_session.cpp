@@ -66,8 +66,14 @@ void BuildStandingPages() {
                       &BuildBootMenuPopup(), &BuildPopupListPage(),  &BuildProgressPage()};
     for (GUI_PAGE* page : gStandingPages) {
         GUI_ITEM& root = page->Root();
-        CreateItemWidgets(root);
-        RefreshTree(root);
+        {
+            const TracedPhase widgets("standing pages' widgets");
+            CreateItemWidgets(root);
+        }
+        {
+            const TracedPhase values("standing pages' values");
+            RefreshTree(root);
+        }
         if (root.view) root.view->SetVisible(false);
     }
 }
