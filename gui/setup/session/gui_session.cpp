@@ -56,16 +56,31 @@ private:
     decltype(BootUiServicesProtocol::ShowProgressBox) showProgressBox_ = GuiShowProgressBox;
 };
 
-std::array<GUI_PAGE*, 7> gStandingPages;
+struct STANDING_PAGE {
+    const char* name;
+    GUI_PAGE& (*build)();
+};
+
+constexpr STANDING_PAGE kStandingPages[] = {
+    {"front page", BuildFrontPage},
+    {"message box", BuildMessageBoxPage},
+    {"boot-order popup", BuildBootOrderPopup},
+    {"password popup", BuildPasswordPopup},
+    {"boot-menu popup", BuildBootMenuPopup},
+    {"popup list", BuildPopupListPage},
+    {"progress page", BuildProgressPage},
+};
+
+std::array<GUI_PAGE*, std::size(kStandingPages)> gStandingPages;
 
 // The pages that any other may call up stand ready, with their widgets, before the first page is shown. Each stays
 // hidden until it is shown.
 void BuildStandingPages() {
-    const TracedPhase phase("standing pages");
-    gStandingPages = {&BuildFrontPage(),     &BuildMessageBoxPage(), &BuildBootOrderPopup(), &BuildPasswordPopup(),
-                      &BuildBootMenuPopup(), &BuildPopupListPage(),  &BuildProgressPage()};
-    for (GUI_PAGE* page : gStandingPages) {
-        GUI_ITEM& root = page->Root();
+    for (size_t index = 0; index < std::size(kStandingPages); ++index) {
+        const TracedPhase phase(kStandingPages[index].name);
+        GUI_PAGE& page = kStandingPages[index].build();
+        gStandingPages[index] = &page;
+        GUI_ITEM& root = page.Root();
         {
             const TracedPhase widgets("standing pages' widgets");
             CreateItemWidgets(root);
