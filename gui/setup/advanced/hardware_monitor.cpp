@@ -1,5 +1,6 @@
 #include "gui/setup/advanced/hardware_monitor.h"
 
+#include <algorithm>
 #include <span>
 
 #include "gui/setup/info/board_info.h"
@@ -35,6 +36,14 @@ constexpr Reading kRails[] = {
 constexpr Section kSections[] = {
     {STR_MONITOR_CPU, kProcessor}, {STR_MONITOR_MEMORY, kMemory}, {STR_MONITOR_VOLTAGE, kRails}};
 
+// The strings that the readings are written into, one for each in the order of the sections.
+constexpr EFI_STRING_ID kShownReadings[] = {
+    STR_SHOWN_MONITOR_1, STR_SHOWN_MONITOR_2,  STR_SHOWN_MONITOR_3,  STR_SHOWN_MONITOR_4,
+    STR_SHOWN_MONITOR_5, STR_SHOWN_MONITOR_6,  STR_SHOWN_MONITOR_7,  STR_SHOWN_MONITOR_8,
+    STR_SHOWN_MONITOR_9, STR_SHOWN_MONITOR_10, STR_SHOWN_MONITOR_11,
+};
+static_assert(std::size(kShownReadings) == std::size(kProcessor) + std::size(kMemory) + std::size(kRails));
+
 constexpr int32_t kLeft = 8;
 constexpr int32_t kWidth = 168;
 constexpr int32_t kCellHeight = 44;
@@ -45,19 +54,21 @@ constexpr int32_t kRuleHeight = 12;
 size_t gLastRead;
 
 // Two readings to a line; one that is left over has the line to itself. Gives the y below them.
-int32_t AppendReadings(GUI_ITEM& column, std::span<const Reading> readings, int32_t top) {
+int32_t AppendReadings(GUI_ITEM& column, std::span<const Reading> readings, int32_t top, const EFI_STRING_ID*& shown) {
     for (size_t i = 0; i < readings.size(); ++i) {
         const bool isAlone = i % 2 == 0 && i + 1 == readings.size();
         const int32_t width = isAlone ? kWidth : kWidth / 2;
         const int32_t x = kLeft + static_cast<int32_t>(i % 2) * (kWidth / 2);
         const int32_t y = top + static_cast<int32_t>(i / 2) * kCellHeight;
         AppendItem(column, Line(readings[i].caption), {Box(x, y, width, 18), FontSize(12), TextColor(kCaptionColor)});
-        AppendItem(column, Line(STR_NOT_AVAILABLE).Tag(readings[i].info), {Box(x, y + 17, width, 18), FontSize(12)});
+        AppendItem(column, Line(*shown++).Tag(readings[i].info), {Box(x, y + 17, width, 18), FontSize(12)});
     }
     return top + static_cast<int32_t>((readings.size() + 1) / 2) * kCellHeight;
 }
 
-bool IsValue(const GUI_ITEM& item) { return item.own.stringId == STR_NOT_AVAILABLE; }
+bool IsValue(const GUI_ITEM& item) {
+    return std::ranges::find(kShownReadings, item.own.stringId) != std::end(kShownReadings);
+}
 
 }  // namespace
 
@@ -66,13 +77,14 @@ void BuildHardwareMonitor(GUI_ITEM& column) {
     AppendItem(column, Picture(PICTURE_MONITOR), Box(kLeft, 7, 18, 18));
     AppendItem(column, Line(STR_HARDWARE_MONITOR), {Box(kLeft + 24, 0, kWidth - 20, 32), FontSize(16)});
     int32_t y = 40;
+    const EFI_STRING_ID* shown = kShownReadings;
     for (const Section& section : kSections) {
         if (&section != kSections) {
             AppendItem(column, Picture(PICTURE_HORIZONTAL_RULE), Box(kLeft, y, 162, 1));
             y += kRuleHeight;
         }
         AppendItem(column, Line(section.title), {Box(kLeft, y, kWidth, 22), TextColor(kAccentColor)});
-        y = AppendReadings(column, section.readings, y + kTitleHeight);
+        y = AppendReadings(column, section.readings, y + kTitleHeight, shown);
     }
 }
 
@@ -86,6 +98,9 @@ void HardwareMonitorTick(GUI_ITEM& column) {
     } while (!IsValue(*column.children[gLastRead]));
 
     GUI_ITEM& value = *column.children[gLastRead];
-    value.own.text = GetInfoText(static_cast<INFO_ID>(value.own.tag));
-    value.Raise(REFRESH_VALUE);
+    // A reading that cannot be taken leaves the last one shown.
+    if (const std::optional<std::u16string> text = GetInfoText(static_cast<INFO_ID>(value.own.tag))) {
+        SetItemComputedText(value, value.own.stringId, *text);
+        value.Raise(REFRESH_VALUE);
+    }
 }

@@ -46,13 +46,15 @@ Item Aspect(EFI_STRING_ID text) { return Line(text).With({FontSize(12), TextColo
 
 Item BottomLink(EFI_STRING_ID text, ItemHandler onActivate) { return Link(text, onActivate).With(Size(150, 26)); }
 
-// The string, if there is one, stands before the fact.
-Item Fact(INFO_ID id, EFI_STRING_ID caption = 0) {
+// Written into `shown`; the caption, if there is one, stands before the fact.
+Item Fact(INFO_ID id, EFI_STRING_ID shown, EFI_STRING_ID caption = 0) {
     const auto read = [](GUI_ITEM& fact) {
-        const std::u16string before = fact.own.stringId == 0 ? u"" : SetupText(fact.own.stringId);
-        fact.own.text = before + GetInfoText(static_cast<INFO_ID>(fact.own.tag)).value_or(u"");
+        const auto caption = static_cast<EFI_STRING_ID>(fact.own.number);
+        const std::u16string before = caption == 0 ? u"" : SetupText(caption);
+        SetItemComputedText(fact, fact.own.stringId,
+                            before + GetInfoText(static_cast<INFO_ID>(fact.own.tag)).value_or(u""));
     };
-    return Text(caption).Tag(id).OnUpdate(read).With(FontSize(kSmallTextSize));
+    return Text(shown).Tag(id).Number(caption).OnUpdate(read).With(FontSize(kSmallTextSize));
 }
 
 void AppendConnector(GUI_ITEM& parent, int32_t top, uint32_t index, uint32_t firstKey, std::u16string text) {
@@ -108,10 +110,10 @@ void BuildEasyModePage() {
         {kInformation, kContent, Group(), Box(0, 78, 726, 128)},
         {kFacts, kInformation, Group(), Box(18, 0, 280, 127)},
         {kInformationTitle, kFacts, Heading(STR_INFORMATION), Box(0, 8, 236, kHeadingHeight)},
-        {kModelText, kFacts, Fact(INFO_MODEL_AND_VERSION), {At(0, 36), fact}},
-        {kCpuNameText, kFacts, Fact(INFO_CPU_NAME), {At(0, 57), fact}},
-        {kCpuSpeedText, kFacts, Fact(INFO_CPU_CLOCK, STR_SPEED_CAPTION), {At(0, 78), fact}},
-        {kMemoryText, kFacts, Fact(INFO_MEMORY_SUMMARY, STR_MEMORY_CAPTION), {At(0, 99), fact}},
+        {kModelText, kFacts, Fact(INFO_MODEL_AND_VERSION, STR_SHOWN_MODEL), {At(0, 36), fact}},
+        {kCpuNameText, kFacts, Fact(INFO_CPU_NAME, STR_SHOWN_CPU_NAME), {At(0, 57), fact}},
+        {kCpuSpeedText, kFacts, Fact(INFO_CPU_CLOCK, STR_SHOWN_CPU_SPEED, STR_SPEED_CAPTION), {At(0, 78), fact}},
+        {kMemoryText, kFacts, Fact(INFO_MEMORY_SUMMARY, STR_SHOWN_MEMORY, STR_MEMORY_CAPTION), {At(0, 99), fact}},
         {kTemperatureRow, kInformation, Group(), Box(258, 0, 200, 127)},
         {kTemperatureTitle, kTemperatureRow, Heading(STR_CPU_TEMPERATURE), Box(0, 8, 200, kHeadingHeight)},
         {kNoKey, kTemperatureRow, Picture(PICTURE_TEMPERATURE_GRID), Box(0, 40, 200, 80)},

@@ -131,10 +131,16 @@ bool RebindRows(GUI_ITEM& list, const PAGE_INFO& page, EFI_HII_HANDLE parsedForm
 
 }  // namespace
 
-const PAGE_INFO* FindPageByKey(uint16_t formId) {
-    const std::optional<uint16_t> pageIndex = FindPageOfForm(SetupFormSetGuid, formId);
-    return pageIndex ? PageAt(*pageIndex) : nullptr;
+const PAGE_INFO* FindPageByFormRef(uint16_t formId, const EFI_GUID& formSetGuid) {
+    for (const PAGE_INFO* page : Pages()) {
+        if (!IsPagePresent(*page) || page->formId != formId) continue;
+        const EFI_GUID& guid = FormSetOfPage(*page).guid;
+        if (guid == formSetGuid || guid == EFI_GUID{}) return page;
+    }
+    return nullptr;
 }
+
+const PAGE_INFO* FindPageByKey(uint16_t formId) { return FindPageByFormRef(formId, SetupFormSetGuid); }
 
 bool IsTopLevelPage(const PAGE_INFO& page) {
     const PAGE_INFO* parent = PageAt(page.parentPageIndex);

@@ -5,6 +5,8 @@
 #include "engine/core/setup_records.h"
 #include "gui/setup/items/item_tree.h"
 
+// The first present page of that form in that form set, or null. A page without a form set is taken for any.
+const PAGE_INFO* FindPageByFormRef(uint16_t formId, const EFI_GUID& formSetGuid);
 // The page of one of the setup's own forms, or null.
 const PAGE_INFO* FindPageByKey(uint16_t formId);
 

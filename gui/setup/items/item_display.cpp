@@ -5,10 +5,14 @@
 #include "gui/setup/items/item_events.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/items/widget_factory.h"
+#include "gui/setup/string_printf.h"
 #include "gui/toolkit/screen.h"
 #include "gui/toolkit/view.h"
 
 namespace {
+
+// What SetItemComputedText reads back, kept from one call to the next.
+std::u16string gStoredText;
 
 std::u16string OwnText(const OWN_ITEM_DATA& own) {
     if (own.text) return *own.text;
@@ -144,6 +148,18 @@ void SetItemLines(GUI_ITEM& item, std::vector<std::u16string> lines, size_t chos
 void SetItemState(GUI_ITEM& item, CONTROL_STATE state) {
     item.state = state;
     Show(item, REFRESH_STATE);
+}
+
+void SetItemComputedText(GUI_ITEM& item, EFI_STRING_ID id, std::u16string_view text) {
+    // Each string written makes the firmware rebuild a language's strings: a text that stands already stays.
+    const bool isShown = item.own.stringId == id && !item.own.text;
+    if (isShown && !EFI_ERROR(FetchHiiString(gSetupHiiHandle, id, gStoredText)) && gStoredText == text) return;
+    if (EFI_ERROR(SetStringPrintf(gSetupHiiHandle, id, u"%s", text))) {
+        item.own.text = std::u16string(text);
+        return;
+    }
+    item.own.stringId = id;
+    item.own.text.reset();
 }
 
 void SetItemProperties(GUI_ITEM& item, const Properties& properties) {

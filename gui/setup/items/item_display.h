@@ -22,6 +22,9 @@ void SetItemString(GUI_ITEM& item, EFI_STRING_ID stringId);
 void SetItemNumber(GUI_ITEM& item, int64_t number);
 void SetItemLines(GUI_ITEM& item, std::vector<std::u16string> lines, size_t chosen = 0);
 void SetItemState(GUI_ITEM& item, CONTROL_STATE state);
+// Makes the item show a text computed at run time through a string of the setup's own package, which then holds the
+// text in every language. Where it cannot be stored there, the item keeps the text itself. The caller raises the item.
+void SetItemComputedText(GUI_ITEM& item, EFI_STRING_ID id, std::u16string_view text);
 // For an item that has its widget; these replace its properties of the same ids.
 void SetItemProperties(GUI_ITEM& item, const Properties& properties);
 

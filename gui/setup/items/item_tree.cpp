@@ -58,7 +58,12 @@ void DetachWidgets(GUI_ITEM& item) {
         each.view = nullptr;
         each.refresh = REFRESH_MODEL;
     });
-    if (!view || !view->GetParent()) return;
+    if (!view) return;
+    if (!view->GetParent()) {
+        // A plain view that was never put into the view tree.
+        if (item.layoutType == LAYOUT_PLAIN_VIEW) view->Release();
+        return;
+    }
     view->InvalidateRect();
     view->GetParent()->RemoveChild(view);
 }

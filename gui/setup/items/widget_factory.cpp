@@ -41,8 +41,10 @@ CView* Create(CView* parent) {
     return CreateController<Control>(parent)->GetView();
 }
 
-CView* CreatePlainView(CView* parent) {
-    auto* view = new CView(parent);
+// Outside the view tree: the item that made it owns it, and what is built under it stays off the screen until the
+// view is put somewhere.
+CView* CreatePlainView() {
+    auto* view = new CView(nullptr);
     view->SetWidth(static_cast<int32_t>(gScreenWidth));
     view->SetHeight(static_cast<int32_t>(gScreenHeight));
     return view;
@@ -83,7 +85,7 @@ CView* CreateWidget(LAYOUT_TYPE type, CView* parent) {
     case LAYOUT_TREE: return Create<CTreeNodeContainer>(parent);
     case LAYOUT_ANIMATED_PAGE: return Create<CAnimatedPageContainer>(parent);
     case LAYOUT_SETUP_PAGE: return Create<CQuorSetupPageContainer>(parent);
-    case LAYOUT_PLAIN_VIEW: return CreatePlainView(parent);
+    case LAYOUT_PLAIN_VIEW: return CreatePlainView();
     case LAYOUT_NO_WIDGET: break;
     }
     return nullptr;

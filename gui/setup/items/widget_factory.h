@@ -5,5 +5,6 @@
 
 class CView;
 
-// The view of the new widget, which the parent owns. Null for a type that has no widget.
+// The view of the new widget, which the parent owns; a plain view (LAYOUT_PLAIN_VIEW) has no parent and belongs to
+// the item that asked for it. Null for a type that has no widget.
 CView* CreateWidget(LAYOUT_TYPE type, CView* parent);

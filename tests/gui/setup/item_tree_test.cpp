@@ -6,7 +6,9 @@
 #include "engine/core/opcodes.h"
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/easy/front_popups.h"
+#include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
+#include "gui/setup/info/board_info.h"
 #include "gui/setup/items/item_events.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/items/page_table.h"
@@ -14,7 +16,9 @@
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/containers/page_container.h"
 #include "gui/toolkit/properties.h"
+#include "platform/uefi/private/form_ids.h"
 #include "platform/uefi/private/picture_ids.h"
+#include "resources/string_ids.h"
 #include "tests/gui/setup/easy_test.h"
 #include "tests/gui/setup/page_boxes.h"
 
@@ -217,6 +221,80 @@ TEST_F(ItemEventsTest, NextFieldOfAPromptIsTheControlAfterIt) {
         ASSERT_EQ(prompt.kind, ITEM_KIND_PROMPT);
         Report(prompt, CONTROL_EVENT_NEXT_FIELD);
         EXPECT_TRUE(HasFocusWithin(*value));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The texts that the pages compute stand in strings of the setup's own, in every language, and are shown by them.
+std::vector<std::string> ComputedTextsShownByTheirStrings(GUI_ITEM& root, EFI_STRING_ID first, EFI_STRING_ID last) {
+    std::vector<std::string> texts;
+    ForEachItem(root, [&](const GUI_ITEM& item) {
+        if (item.own.stringId < first || item.own.stringId > last) return;
+        EXPECT_FALSE(item.own.text.has_value());
+        std::u16string english, french;
+        EXPECT_EQ(GetHiiStringBestLanguage(gSetupHiiHandle, item.own.stringId, "en-US", english), EFI_SUCCESS);
+        EXPECT_EQ(GetHiiStringBestLanguage(gSetupHiiHandle, item.own.stringId, "fr-FR", french), EFI_SUCCESS);
+        EXPECT_EQ(english, french);
+        texts.push_back(sim::ToUtf8(english));
+    });
+    return texts;
+}
+
+TEST_F(ItemTreeTest, ReadingsAndFactsAreShownThroughStringsOfTheirOwn) {
+    readings = {{Sensor::Rail3V3, 3312}};
+    EnterSetup();
+    machine.RunFor(3s);
+    machine.Call([] {
+        const std::vector<std::string> monitor =
+            ComputedTextsShownByTheirStrings(gCurrentPage->Root(), STR_SHOWN_MONITOR_1, STR_SHOWN_MONITOR_11);
+        EXPECT_EQ(monitor.size(), 11u);
+        EXPECT_TRUE(std::ranges::count(monitor, "3.312 V") == 1) << testing::PrintToString(monitor);
+    });
+    machine.Press(Key::F7);
+    machine.Settle();
+    machine.Call([] {
+        const std::vector<std::string> facts =
+            ComputedTextsShownByTheirStrings(gEasyModePage.Root(), STR_SHOWN_MODEL, STR_SHOWN_MEMORY);
+        ASSERT_EQ(facts.size(), 4u);
+        EXPECT_TRUE(facts[3].starts_with("Memory: ")) << facts[3];
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemTreeTest, PlainViewStandsOutsideTheViewTreeAtTheScreensSize) {
+    EnterSetup();
+    machine.Call([] {
+        enum : uint32_t { kPlain = 1, kLabel };
+        std::unique_ptr<GUI_ITEM> root =
+            BuildItemTree({{kPlain, kNoKey, Item(LAYOUT_PLAIN_VIEW)}, {kLabel, kPlain, Item(LAYOUT_LABEL)}});
+        CreateItemWidgets(*root);
+        ASSERT_NE(root->view, nullptr);
+        EXPECT_EQ(root->view->GetParent(), nullptr);
+        EXPECT_EQ(root->view->GetWidth(), static_cast<int32_t>(gScreenWidth));
+        EXPECT_EQ(root->view->GetHeight(), static_cast<int32_t>(gScreenHeight));
+        EXPECT_EQ(root->children.front()->view->GetParent(), root->view);
+        FreeItemTree(std::move(root));
+        ReleaseRemovedItems();
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemEventsTest, PageOfAFormIsFoundInItsOwnFormSetOnly) {
+    machine.Call([] {
+        const PAGE_INFO* main = FindPageByFormRef(kFormMain, SetupFormSetGuid);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->formId, kFormMain);
+        EXPECT_EQ(FindPageByKey(kFormMain), main);
+        EXPECT_EQ(FindPageByFormRef(kFormMain, "0A1B2C3D-0000-4000-8000-000000000001"_guid), nullptr);
     });
 }
 

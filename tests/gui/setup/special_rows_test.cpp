@@ -1,5 +1,6 @@
 // Rows that stand for the entries of a list: legacy devices, drives, drivers and languages.
 #include "engine/core/hii_protocols.h"
+#include "engine/core/hii_strings.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/session/setup_language.h"
 #include "platform/runtime/load_option.h"
@@ -86,9 +87,12 @@ TEST_F(SpecialRowsTest, LanguageIsStoredAtOnceAndPutBackByLeavingUnsaved) {
 
 TEST_F(SpecialRowsTest, TheLanguageRowIsCopiedOnceWithItsTranslations) {
     EnterSetup();
-    const size_t writes = machine.hii.stringWrites;
+    // The hardware monitor writes its readings into the setup's own strings as they change.
+    const EFI_HII_HANDLE setupStrings = machine.Call([] { return gSetupHiiHandle; });
+    const auto formWrites = [&] { return machine.hii.stringWrites - machine.hii.writesTo[setupStrings]; };
+    const size_t writes = formWrites();
     Open({"Boot", "Main"});
-    EXPECT_EQ(machine.hii.stringWrites, writes) << "showing the form again wrote its rows' strings again";
+    EXPECT_EQ(formWrites(), writes) << "showing the form again wrote its rows' strings again";
     Choose("System Language", "Français");
     EXPECT_TRUE(machine.Shows("Langue du système"));
     EXPECT_TRUE(machine.Shows("Choisir la langue de ces pages."));

@@ -66,6 +66,7 @@ void HiiDatabase::PowerOn() {
     failExports = false;
     stringWrites = unchangedWrites = packageUpdates = 0;
     writesIn.clear();
+    writesTo.clear();
     lists_.clear();
     listeners_.clear();
 
@@ -223,6 +224,7 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
     *id = LastIdOf(*list) + 1;
     ++stringWrites;
     ++writesIn[language];
+    ++writesTo[handle];
     if (!TableOf(*list, language)) list->tables.push_back({language, {}});
     // The other languages get a blank, which keeps the ids of all of them in step.
     for (StringTable& table : list->tables) {
@@ -255,6 +257,7 @@ EFI_STATUS HiiDatabase::SetString(EFI_HII_HANDLE handle, uint16_t id, const char
     if (!table || id > LastIdOf(*list) || (table->numbersApart && !table->strings.contains(id))) return EFI_NOT_FOUND;
     ++stringWrites;
     ++writesIn[language];
+    ++writesTo[handle];
     if (const auto held = table->strings.find(id); held != table->strings.end() && held->second == text)
         ++unchangedWrites;
     table->strings[id] = text;

@@ -39,6 +39,7 @@ public:
     // Package lists that a driver replaced in place.
     size_t packageUpdates = 0;
     std::map<std::string, size_t, std::less<>> writesIn;  // by language
+    std::map<EFI_HII_HANDLE, size_t> writesTo;            // by package list
 
 private:
     using Notify = EFI_HII_DATABASE_NOTIFY;
