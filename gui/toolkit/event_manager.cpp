@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/forms/refresh_events.h"
 #include "engine/core/hooks.h"
 #include "engine/core/package_changes.h"
 #include "gui/toolkit/compositor.h"
@@ -49,6 +50,7 @@ void CEventManager::RunPass() {
         const TracedPhase phase("forms changed by drivers");
         ApplyQueuedPackageChanges();
     }
+    RunSignalledRefreshEvents();
     CUpdateQueue::Instance().Process();
     if (pointerDevice && pointerDevice->protocol) pointerDevice->protocol->EndPass(pointerDevice->protocol);
 }
