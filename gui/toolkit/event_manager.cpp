@@ -11,6 +11,7 @@
 #include "gui/toolkit/time_base.h"
 #include "gui/toolkit/update_queue.h"
 #include "gui/toolkit/view.h"
+#include "platform/runtime/phase_trace.h"
 #include "platform/runtime/services.h"
 
 namespace {
@@ -45,7 +46,10 @@ void CEventManager::Run() {
 void CEventManager::RunPass() {
     PaintAndPoll();
     ServePageRequest();
-    ApplyQueuedPackageChanges();
+    {
+        const TracedPhase phase("forms changed by drivers");
+        ApplyQueuedPackageChanges();
+    }
     RunSignalledRefreshEvents();
     CUpdateQueue::Instance().Process();
     if (pointerDevice && pointerDevice->protocol) pointerDevice->protocol->EndPass(pointerDevice->protocol);
@@ -61,8 +65,14 @@ void CEventManager::RunModal() {
 }
 
 void CEventManager::PaintAndPoll() {
-    if (std::exchange(renderRequest, false)) Notify(GUI_EVENT_RENDER);
-    if (std::exchange(flushRequest, false)) Notify(GUI_EVENT_FLUSH);
+    if (std::exchange(renderRequest, false)) {
+        const TracedPhase phase("paint");
+        Notify(GUI_EVENT_RENDER);
+    }
+    if (std::exchange(flushRequest, false)) {
+        const TracedPhase phase("blit");
+        Notify(GUI_EVENT_FLUSH);
+    }
     if (std::exchange(animationRequest, false)) Notify(GUI_EVENT_ANIMATE);
     PollKeys();
     PollPointer();

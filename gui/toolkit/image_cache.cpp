@@ -5,6 +5,7 @@
 #include "gui/toolkit/image_decoders.h"
 #include "platform/runtime/fallible.h"
 #include "platform/runtime/firmware_volume.h"
+#include "platform/runtime/phase_trace.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/image_resource.h"
 
@@ -118,6 +119,7 @@ const SkBitmap* CImageCache::Insert(const EFI_GUID& guid, uint16_t id, std::uniq
 
 const SkBitmap* CImageCache::GetFromSet(const EFI_GUID& set, uint16_t id) {
     if (const KeyedEntry* entry = Find(set, id)) return entry->bitmap.get();
+    const TracedPhase phase("pictures");
     std::unique_ptr<SkBitmap> bitmap = id != 0 ? LoadImageFromSet(set, id) : LoadImageSection(set);
     return bitmap ? Insert(set, id, std::move(bitmap)) : placeholder_;
 }

@@ -428,12 +428,34 @@ void CView::SetScale(float scale) {
 
 void CView::SetColorMatrix(const ColorMatrix& matrix) { colorMatrix_ = std::make_unique<ColorMatrix>(matrix); }
 
+const SkBitmap* CView::GetImage() const {
+    DecodePendingImage();
+    return image_;
+}
+
 void CView::SetImage(const SkBitmap* image) {
     image_ = image;
+    imageFromSet_.reset();
+    imagePending_ = false;
     Invalidate();
 }
 
-void CView::SetImageFromSet(const EFI_GUID& set, uint16_t id) { SetImage(CImageCache::Instance().GetFromSet(set, id)); }
+void CView::SetImageFromSet(const EFI_GUID& set, uint16_t id) {
+    image_ = nullptr;
+    imageFromSet_ = SetPicture{set, id};
+    imagePending_ = true;
+    Invalidate();
+}
+
+bool CView::ShowsImageFromSet(const EFI_GUID& set, uint16_t id) {
+    if (!imageFromSet_ || imageFromSet_->set != set || imageFromSet_->id != id) return false;
+    return imagePending_ || image_ == CImageCache::Instance().GetFromSet(set, id);
+}
+
+void CView::DecodePendingImage() const {
+    if (std::exchange(imagePending_, false))
+        image_ = CImageCache::Instance().GetFromSet(imageFromSet_->set, imageFromSet_->id);
+}
 
 void CView::SetImageFile(const char* name) { SetImage(CImageCache::Instance().GetByName(name)); }
 

@@ -171,9 +171,12 @@ public:
     void SetColorMatrix(const ColorMatrix& matrix);
 
     // The picture, scaled to the view while SetShowImage is on. One that cannot be loaded draws nothing.
-    const SkBitmap* GetImage() const { return image_; }
-    // Id 0 takes the raw section of the firmware file that the GUID names.
+    const SkBitmap* GetImage() const;
+    // Id 0 takes the raw section of the firmware file that the GUID names. The picture is decoded when the view is
+    // first drawn or asked for it, so that a view that is never shown costs no decoding.
     void SetImageFromSet(const EFI_GUID& set, uint16_t id);
+    // Whether that picture is the view's, decoded or not yet. One that could not be decoded is tried again here.
+    bool ShowsImageFromSet(const EFI_GUID& set, uint16_t id);
     void SetImageFile(const char* name);
     // 32-bit pixels of the view's size, copied into the image cache under the key.
     void SetImagePixels(const void* pixels, size_t length, const EFI_GUID& key);
@@ -281,6 +284,7 @@ private:
     void Realign();
     void SetContentFlag(bool& flag, bool on);
     void SetImage(const SkBitmap* image);
+    void DecodePendingImage() const;
     void ClearCachesUpwards();
     void MarkActiveLeaf(bool on);
     bool CanTakeFocus() const;
@@ -339,7 +343,14 @@ private:
     std::unique_ptr<CSurface> surface_;
     std::unique_ptr<CSurface> cache_;
     std::unique_ptr<ColorMatrix> colorMatrix_;
-    const SkBitmap* image_ = nullptr;
+    // A picture named by its set is decoded when first needed, which does not change what the view shows.
+    mutable const SkBitmap* image_ = nullptr;
+    struct SetPicture {
+        EFI_GUID set;
+        uint16_t id;
+    };
+    std::optional<SetPicture> imageFromSet_;  // what `image_` holds or, while imagePending_, is yet to hold
+    mutable bool imagePending_ = false;
     uint32_t plainColor_ = 0;  // the rendered content when there is no surface
     bool dirty_ = false;
     bool needsRender_ = false;

@@ -153,6 +153,7 @@ void CView::Render() {
 bool CView::NeedsSurface() const { return (showImage_ && image_) || ControllerDraws() || noClear_ || useColorMatrix_; }
 
 void CView::RenderContent() {
+    DecodePendingImage();
     std::optional<SkIRect> changed;
     if (NeedsSurface()) {
         // Without memory for the surface the view stays dirty, to be drawn on a later pass. One larger than any

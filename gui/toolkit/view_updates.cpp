@@ -66,7 +66,7 @@ const SkBitmap* LoadPicture(const PICTURE_SOURCE& picture) {
 bool ShowPicture(CView* view, const PICTURE_SOURCE& picture) {
     if (!picture.IsPresent()) return false;
     if (!view->GetShowImage()) view->SetShowImage(true);
-    if (view->GetImage() != LoadPicture(picture)) view->SetImageFromSet(GuidOf(picture), IdOf(picture));
+    if (!view->ShowsImageFromSet(GuidOf(picture), IdOf(picture))) view->SetImageFromSet(GuidOf(picture), IdOf(picture));
     return true;
 }
 

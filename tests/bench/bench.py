@@ -16,7 +16,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "vm"))
 
 from network_peer import NetworkPeer  # noqa: E402
-from probe import ProbedMachine  # noqa: E402
+from probe import ENGLISH, JAPANESE, ProbedMachine  # noqa: E402
 from vm.state import build_settings  # noqa: E402
 
 SCREEN_PIXELS = 1024 * 768
@@ -32,6 +32,8 @@ TOOLS_TAB = 5  # The flash utility is its first row.
 UPDATE_INDEX = build_settings()["UPDATE_INDEX_FOLDER"] + build_settings()["BOARD_MODEL"] + ".idx"
 CONNECTION_SECONDS = 120
 DIALOG_PLACE, DIALOG_BAND = (1000, 400), 0x2B2C2D
+# The main loop's passes after a key in the easy mode, whose screen is never finished.
+EASY_MODE_POLLS = 100
 
 
 class Figures:
@@ -78,7 +80,42 @@ class Bench:
 
     def measure_entry(self):
         entries = [self.enter_setup().milliseconds for _ in range(self.runs)]
-        self.figures.add("DEL to the finished first page", statistics.median(entries), 450, "ms")
+        self.figures.add("DEL to the finished first page", statistics.median(entries), 300, "ms")
+
+    def print_entry_phases(self):
+        """Where an entry's time goes, from the phases that setup marks; each the median of the runs, in ms."""
+        runs, counts = [], {}
+        for _ in range(self.runs):
+            self.boot()
+            _, costs, counts = self.machine.traced_feed("delete")
+            runs.append(costs)
+        phases = list(dict.fromkeys(phase for costs in runs for phase in costs))
+        phases.append(phases.pop(phases.index("other")))
+        print(f"  {'phase of the entry':<50} {'ms':>10} {'times':>6}   (the median of {self.runs} traced entries)")
+        for phase in phases:
+            median = statistics.median(costs.get(phase, 0.0) for costs in runs)
+            print(f"  {phase:<50} {median:>10.1f} {counts.get(phase, 0) or '':>6}")
+        print(f"  {'all, traced':<50} {statistics.median(sum(costs.values()) for costs in runs):>10.1f}", flush=True)
+
+    def measure_japanese_entry(self):
+        """With the language whose font is the largest, needed at once."""
+        self.machine.set_language(JAPANESE)
+        entries = [self.enter_setup().milliseconds for _ in range(self.runs)]
+        self.machine.set_language(ENGLISH)
+        self.figures.add("DEL to the finished first page in Japanese", statistics.median(entries), 450, "ms")
+
+    def measure_mode_switch(self):
+        """F7 from the easy mode, whose fans never let the screen stand still, to the advanced mode."""
+        self.boot()
+        self.machine.configure(True)
+        self.boot()
+        self.machine.feed("delete", EASY_MODE_POLLS)
+        switches = []
+        for _ in range(self.runs):
+            switches.append(self.machine.feed("f7").milliseconds)
+            self.machine.feed("f7", EASY_MODE_POLLS)
+        self.machine.configure(False)
+        self.figures.add("F7 from the easy mode to the advanced mode", statistics.median(switches), 100, "ms")
 
     def measure_keys(self):
         self.to_tab(TUNING_TAB)
@@ -158,12 +195,15 @@ class Bench:
         self.boot()
         self.machine.configure(False)
         self.measure_entry()
+        self.print_entry_phases()
         self.measure_keys()
         self.measure_idle()
         self.press("left")
         self.measure_form_page()
         self.measure_parsing()
         self.measure_memory()
+        self.measure_japanese_entry()
+        self.measure_mode_switch()
         self.open_update_connection()
         self.measure_download()
 

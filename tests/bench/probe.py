@@ -22,7 +22,9 @@ _PROBE_FILE = uuid.UUID("A7E35B10-48C9-4D2F-9B6E-1F80C5D73A24")
 _PORT = 0x3E8
 _COMMAND = struct.Struct("<HHHH")
 _REPORT = struct.Struct("<QIIII")
-_PRESS, _CONFIGURE, _WATCH_MEMORY, _PUBLISH, _DOWNLOAD = range(5)
+_PRESS, _CONFIGURE, _WATCH_MEMORY, _PUBLISH, _DOWNLOAD, _TRACE_PHASES, _LANGUAGE = range(7)
+_PHASE_MARK = 0x4B52414D45534148
+ENGLISH, JAPANESE = 0, 1
 
 _SCAN_CODES = {"up": 1, "down": 2, "right": 3, "left": 4, "home": 5, "end": 6, "delete": 8, "esc": 0x17,
                **{f"f{number}": 0x0A + number for number in range(1, 13)}}
@@ -44,6 +46,32 @@ def _firmware_with_probe():
     return volume.volume([volume.firmware_file("driver", _PROBE_FILE, sections), shipped_files])
 
 
+class PhaseMark(NamedTuple):
+    milliseconds: float  # processor time when the mark came
+    phase: str
+    begins: bool
+
+
+def phase_costs(start, marks, end):
+    """The processor time of each phase without the phases marked within it, in the order in which they first began;
+    "other" is what no phase holds. Also how often each began."""
+    costs, counts = {"other": 0.0}, {"other": 0}
+    running, last = ["other"], start
+    for mark in marks:
+        costs[running[-1]] += mark.milliseconds - last
+        last = mark.milliseconds
+        if mark.begins:
+            costs.setdefault(mark.phase, 0.0)
+            counts[mark.phase] = counts.get(mark.phase, 0) + 1
+            running.append(mark.phase)
+        elif running[-1] == mark.phase:
+            running.pop()
+        else:
+            raise AssertionError(f"phase {mark.phase} ends without having begun")
+    costs[running[-1]] += end - last
+    return costs, counts
+
+
 class ProbedMachine(Machine):
     """It stands still between two commands. Times are the processor time of the thread that emulates the processor,
     which is the time on the clock of an otherwise idle computer, but suffers far less from a busy one."""
@@ -51,6 +79,7 @@ class ProbedMachine(Machine):
     def __init__(self, folder):
         super().__init__(folder)
         make_flash(self.state.flash, _firmware_with_probe())
+        self.marks = []
 
     def boot(self, network=NETWORK):
         """Switches the machine off and on, and returns when it waits for the setup key."""
@@ -68,13 +97,24 @@ class ProbedMachine(Machine):
         self._thread = Path(f"/proc/{thread}/task/{thread}")
         self._read_report()
 
-    def _read_report(self):
-        report = b""
-        while len(report) < _REPORT.size:
-            if not (part := self._link.recv(_REPORT.size - len(report))):
+    def _receive(self, size):
+        received = b""
+        while len(received) < size:
+            if not (part := self._link.recv(size - len(received))):
                 raise AssertionError(f"QEMU has ended; the log ends:\n{self.log()[-1500:]}")
-            report += part
-        return _REPORT.unpack(report)
+            received += part
+        return received
+
+    def _read_report(self):
+        """Takes the time of each phase mark that comes before the report."""
+        while True:
+            status, *counts = _REPORT.unpack(self._receive(_REPORT.size))
+            if status != _PHASE_MARK:
+                return status, *counts
+            begins, length = counts[0], counts[1]
+            phase = self._receive(length).decode()
+            self.marks.append(PhaseMark(self._processor_milliseconds(), phase, begins == 1))
+            self._link.sendall(_COMMAND.pack(0, 0, 0, 0))
 
     def _processor_milliseconds(self):
         # The kernel's count lags while the thread runs.
@@ -90,9 +130,9 @@ class ProbedMachine(Machine):
             raise AssertionError(f"command {operation} ended with {status:#x}; the log ends:\n{self.log()[-1500:]}")
         return Cost(self._processor_milliseconds() - start, *counts)
 
-    def feed(self, key):
-        """From the key being read until the screen is finished."""
-        cost = self._command(_PRESS, 0, _SCAN_CODES.get(key, 0), 0 if key in _SCAN_CODES else _CHARACTERS[key])
+    def feed(self, key, polls=0):
+        """From the key being read until the screen is finished, or until that many keyboard polls."""
+        cost = self._command(_PRESS, polls, _SCAN_CODES.get(key, 0), 0 if key in _SCAN_CODES else _CHARACTERS[key])
         if cost.blits == 0:
             raise AssertionError(f"{key} changed nothing; see {self.screenshot('bench')}")
         return cost
@@ -116,3 +156,18 @@ class ProbedMachine(Machine):
 
     def download(self, number):
         return self._command(_DOWNLOAD, number)
+
+    def traced_feed(self, key):
+        """As feed, with the cost of each phase that setup marks meanwhile."""
+        self._command(_TRACE_PHASES, 1)
+        self.marks = []
+        start = self._processor_milliseconds()
+        cost = self.feed(key)
+        end = self._processor_milliseconds()
+        marks, self.marks = self.marks, []
+        self._command(_TRACE_PHASES, 0)
+        return cost, *phase_costs(start, marks, end)
+
+    def set_language(self, language):
+        """From the next boot on."""
+        self._command(_LANGUAGE, language)

@@ -10,6 +10,7 @@
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/device_path.h"
 #include "platform/runtime/fallible.h"
+#include "platform/runtime/phase_trace.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/text.h"
 
@@ -222,6 +223,7 @@ EFI_STATUS BuildWriteRequest(const VARIABLE_INFO& variable, std::span<const uint
 }
 
 EFI_STATUS ExtractConfig(const VARIABLE_INFO& variable, const std::u16string& request, PoolPtr<char16_t>& response) {
+    const TracedPhase phase("routing reads");
     const ScopedFlag inDriver(gInDriverCallback);
     const char16_t* progress = nullptr;
     char16_t* results = nullptr;

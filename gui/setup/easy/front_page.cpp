@@ -129,7 +129,7 @@ void ArrangePanels(GUI_ITEM& strip, const std::vector<uint16_t>& order) {
     }
 }
 
-void BuildFrontPage() {
+void BuildFrontPageTree() {
     gFrontPage.hidesHostedWindow = true;
     const Properties panel = Place(kPanelBox);
     gFrontPage.Build({
@@ -155,8 +155,13 @@ void BuildFrontPage() {
 
 }  // namespace
 
+GUI_PAGE& BuildFrontPage() {
+    BuildFrontPageTree();
+    return gFrontPage;
+}
+
 void ShowFrontPage() {
-    if (!gFrontPage.IsBuilt()) BuildFrontPage();
+    if (!gFrontPage.IsBuilt()) BuildFrontPageTree();
     gCurrentPage = &gFrontPage;
     ShowPage(gFrontPage);
 }

@@ -3,6 +3,11 @@
 
 #include "platform/uefi/uefi.h"
 
+class GUI_PAGE;
+
+// One of the pages built when the graphical setup starts, in the stored order of its panels.
+GUI_PAGE& BuildFrontPage();
+
 // Makes it the current page.
 void ShowFrontPage();
 

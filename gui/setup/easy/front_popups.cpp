@@ -66,7 +66,9 @@ void FillBootOrderList(GUI_ITEM& list) {
     FinishReorderPanel(list);
 }
 
-void BuildBootOrderPopup() {
+}  // namespace
+
+GUI_PAGE& BuildBootOrderPopup() {
     gBootOrderPopup.Build({
         {kOrderRoot, kNoKey, Page().OnEscape(CloseBootOrderPopup), {PROP_NAV_MODE, NAV_MODE_WRAP}},
         {kOrderBackground, kOrderRoot, Picture(PICTURE_BACKGROUND), Place(kFrame)},
@@ -80,9 +82,10 @@ void BuildBootOrderPopup() {
         {kOrderList, kOrderRoot, ReorderPanel(), {Place(kListBox), {PROP_LIST_SPACING, kRowSpacing}}},
     });
     FillBootOrderList(gBootOrderPopup[kOrderList]);
+    return gBootOrderPopup;
 }
 
-void BuildBootMenuPopup() {
+GUI_PAGE& BuildBootMenuPopup() {
     gBootMenuPopup.Build({
         {kMenuRoot, kNoKey, Page().OnEscape(CloseBootMenuPopup), {PROP_NAV_MODE, NAV_MODE_WRAP}},
         {kMenuBackground, kMenuRoot, Picture(PICTURE_BACKGROUND), Place(kFrame)},
@@ -96,9 +99,8 @@ void BuildBootMenuPopup() {
         GUI_ITEM& name = AppendItem(row, Line(), {Box(18, 2, kRowWidth - 36, kRowHeight - 4), FontSize(kRowTextSize)});
         name.own.text = GetBootMenuEntryName(index, false);
     }
+    return gBootMenuPopup;
 }
-
-}  // namespace
 
 void ShowBootOrderPopup() {
     // An order that is neither stored nor given up yet stays on the screen.

@@ -3,6 +3,12 @@
 
 #include "platform/uefi/uefi.h"
 
+class GUI_PAGE;
+
+// Built when the graphical setup starts, and again for what has changed since when they are shown.
+GUI_PAGE& BuildBootOrderPopup();
+GUI_PAGE& BuildBootMenuPopup();
+
 void ShowBootOrderPopup();
 void ShowBootMenuPopup();
 

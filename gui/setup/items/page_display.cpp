@@ -14,6 +14,7 @@
 #include "gui/toolkit/timer_table.h"
 #include "gui/toolkit/update_queue.h"
 #include "gui/toolkit/view.h"
+#include "platform/runtime/phase_trace.h"
 
 GUI_PAGE* gCurrentPage;
 GUI_PAGE* gShownPage;
@@ -72,8 +73,14 @@ void StartPageTimer(CView* view) {
 void EnterPage(GUI_PAGE& page) {
     gShownPage = nullptr;  // Until the items join the focus list below, all at once and in their order.
     GUI_ITEM& root = page.Root();
-    CreateItemWidgets(root);
-    RefreshTree(root);
+    {
+        const TracedPhase phase("page's widgets");
+        CreateItemWidgets(root);
+    }
+    {
+        const TracedPhase phase("page's values");
+        RefreshTree(root);
+    }
     gShownPage = &page;
     ForEachItem(root, [](GUI_ITEM& item) {
         if (item.widget) item.widget->RegisterFocus();

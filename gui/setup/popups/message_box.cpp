@@ -55,7 +55,19 @@ void AnswerFirst() {
     if (!IsOnDeleteList()) RefreshCurrentForm();
 }
 
+void BuildActionBox() {
+    BuildMessageBoxPage(
+        gMessageBox, MSGBOX_TYPE_OK_CANCEL, [] { OnMessageBoxAction(gPendingAction); },
+        [] { OnMessageBoxCancel(gPendingAction); });
+}
+
 }  // namespace
+
+GUI_PAGE& BuildMessageBoxPage() {
+    gPendingAction = MESSAGE_ACTION_NONE;
+    BuildActionBox();
+    return gMessageBox;
+}
 
 void OpenMessageBox(const MSGBOX_TEXTS& texts, MESSAGE_ACTION action) {
     OpenMessageBox(texts.title, texts.message, action);
@@ -63,9 +75,7 @@ void OpenMessageBox(const MSGBOX_TEXTS& texts, MESSAGE_ACTION action) {
 
 void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION action) {
     gPendingAction = action;
-    BuildMessageBoxPage(
-        gMessageBox, MSGBOX_TYPE_OK_CANCEL, [] { OnMessageBoxAction(gPendingAction); },
-        [] { OnMessageBoxCancel(gPendingAction); });
+    BuildActionBox();
     SetItemString(gMessageBox[kTitle], title);
     SetItemString(gMessageBox[kMessage], message);
     ShowPage(gMessageBox);

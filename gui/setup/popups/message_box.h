@@ -26,6 +26,11 @@ enum MESSAGE_ACTION : uint8_t {
     MESSAGE_ACTION_LEAVE_BOOT_MENU = 24,
 };
 
+class GUI_PAGE;
+
+// With "Ok" and "Cancel" and no action, as the graphical setup starts. Each box builds it again for its own buttons.
+GUI_PAGE& BuildMessageBoxPage();
+
 // Show the box with "Ok" and "Cancel" and return at once.
 void OpenMessageBox(const MSGBOX_TEXTS& texts, MESSAGE_ACTION action);
 void OpenMessageBox(EFI_STRING_ID title, EFI_STRING_ID message, MESSAGE_ACTION action);

@@ -16,6 +16,7 @@
 #include "gui/setup/popups/message_box.h"
 #include "gui/setup/theme.h"
 #include "platform/runtime/pool.h"
+#include "platform/uefi/private/password_record.h"
 #include "platform/uefi/private/variable_indexes.h"
 #include "resources/string_ids.h"
 
@@ -243,6 +244,11 @@ void RetryPassword() {
     for (std::u16string& text : gTyped) text.reserve(maximumLength);
     BuildPasswordPage(maximumLength, !IsPasswordSet());
     ShowPage(gPasswordPopup);
+}
+
+GUI_PAGE& BuildPasswordPopup() {
+    BuildPasswordPage(static_cast<uint16_t>(kSetupPasswordLength), true);
+    return gPasswordPopup;
 }
 
 void ClearPassword() {

@@ -19,7 +19,9 @@ GUI_PAGE gPopupList;
 
 void PopupListOk() { gPopupList[kList].view->OnKey(KEY_ACTION_ENTER); }
 
-void BuildPopupListPage() {
+}  // namespace
+
+GUI_PAGE& BuildPopupListPage() {
     gPopupList.hidesHostedWindow = true;
     gPopupList.Build({
         {kRoot, kNoKey, Popup()},
@@ -33,7 +35,10 @@ void BuildPopupListPage() {
         {kNoKey, kRoot, Button(STR_OK, PopupListOk), At(496, 594)},
         {kNoKey, kRoot, Button(STR_CANCEL, EndModalPopup), At(636, 594)},
     });
+    return gPopupList;
 }
+
+namespace {
 
 bool IsOffered(const POPUP_MENU_ITEM& item) {
     return item.text != POPUP_ITEM_ID_HIDDEN && item.state != POPUP_ITEM_HIDDEN && item.state != POPUP_ITEM_EXIT_KEY;

@@ -7,6 +7,11 @@
 
 #include "platform/uefi/private/boot_ui_services.h"
 
+class GUI_PAGE;
+
+// Empty, as the graphical setup starts. Each list builds it again.
+GUI_PAGE& BuildPopupListPage();
+
 // The index of the chosen line; nothing after Cancel or Esc. Lines from `offered` on are shown greyed and cannot be
 // chosen. Without a line to choose an error box is left on the screen.
 std::optional<size_t> RunPopupList(std::u16string_view title, std::u16string_view legend,

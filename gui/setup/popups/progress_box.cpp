@@ -23,7 +23,9 @@ constexpr size_t kDotCycle = 4;
 GUI_PAGE gProgressBox;
 size_t gDotCount;
 
-void BuildProgressPage() {
+}  // namespace
+
+GUI_PAGE& BuildProgressPage() {
     gDotCount = 0;
     gProgressBox.Build({
         {kRoot, kNoKey, Popup().OnEscape([] {})},
@@ -34,7 +36,10 @@ void BuildProgressPage() {
         {kPercent, kRoot, Text(), {At(300, 404), Width(400)}},
         {kBar, kRoot, Item(LAYOUT_PROGRESS_BAR, VALUE_TYPE_INT64), Box(300, 430, 424, 14)},
     });
+    return gProgressBox;
 }
+
+namespace {
 
 // The work is not over until the box is closed, so the figure stops short of 100 and dots show that it goes on.
 std::u16string PercentText(size_t percent) {

@@ -24,6 +24,7 @@
 #include "platform/runtime/firmware_volume.h"
 #include "platform/runtime/hardware.h"
 #include "platform/runtime/heap.h"
+#include "platform/runtime/phase_trace.h"
 #include "platform/runtime/print.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/boot_flow.h"
@@ -130,14 +131,22 @@ void ResetMachine() {
 EFI_STATUS RunGraphicalSetup() {
     auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
     if (!graphics) return EFI_NOT_FOUND;
-    SelectGuiGraphicsMode(ModeSet::kAlways);
-    AttachScreen(graphics);
+    OpenPhaseTrace();
+    {
+        const TracedPhase phase("video mode");
+        SelectGuiGraphicsMode(ModeSet::kAlways);
+        AttachScreen(graphics);
+    }
     if (EFI_ERROR(StartPointer())) return EFI_NOT_FOUND;
 
     auto* images = LocateProtocol<ImageResourceProtocol>();
     if (images) images->OpenSet(&DEFAULT_IMAGE_SET_GUID);
-    LoadGuiFonts();
+    {
+        const TracedPhase phase("fonts");
+        LoadGuiFonts();
+    }
     const EFI_STATUS status = RunGuiSession();
+    ClosePhaseTrace();
     if (images) images->CloseSet(&DEFAULT_IMAGE_SET_GUID);
 
     ClearScreen(graphics);

@@ -1,11 +1,15 @@
 #include "gui/setup/session/gui_session.h"
 
+#include <array>
 #include <utility>
 
 #include "engine/boot/boot_flow.h"
+#include "gui/setup/easy/front_page.h"
+#include "gui/setup/easy/front_popups.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/boot_menu_popup.h"
 #include "gui/setup/popups/message_box.h"
+#include "gui/setup/popups/password_popup.h"
 #include "gui/setup/popups/popup_list.h"
 #include "gui/setup/popups/progress_box.h"
 #include "gui/setup/session/setup_pages.h"
@@ -14,6 +18,7 @@
 #include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/screen.h"
 #include "platform/runtime/hob.h"
+#include "platform/runtime/phase_trace.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_flow.h"
@@ -51,6 +56,43 @@ private:
     decltype(BootUiServicesProtocol::ShowProgressBox) showProgressBox_ = GuiShowProgressBox;
 };
 
+struct STANDING_PAGE {
+    const char* name;
+    GUI_PAGE& (*build)();
+};
+
+constexpr STANDING_PAGE kStandingPages[] = {
+    {"front page", BuildFrontPage},
+    {"message box", BuildMessageBoxPage},
+    {"boot-order popup", BuildBootOrderPopup},
+    {"password popup", BuildPasswordPopup},
+    {"boot-menu popup", BuildBootMenuPopup},
+    {"popup list", BuildPopupListPage},
+    {"progress page", BuildProgressPage},
+};
+
+std::array<GUI_PAGE*, std::size(kStandingPages)> gStandingPages;
+
+// The pages that any other may call up stand ready, with their widgets, before the first page is shown. Each stays
+// hidden until it is shown.
+void BuildStandingPages() {
+    for (size_t index = 0; index < std::size(kStandingPages); ++index) {
+        const TracedPhase phase(kStandingPages[index].name);
+        GUI_PAGE& page = kStandingPages[index].build();
+        gStandingPages[index] = &page;
+        GUI_ITEM& root = page.Root();
+        {
+            const TracedPhase widgets("standing pages' widgets");
+            CreateItemWidgets(root);
+        }
+        {
+            const TracedPhase values("standing pages' values");
+            RefreshTree(root);
+        }
+        if (root.view) root.view->SetVisible(false);
+    }
+}
+
 EFI_STATUS OpenFirstPage() {
     const EFI_BOOT_MODE bootMode = GetBootMode();
     if (bootMode == BOOT_ON_FLASH_UPDATE || bootMode == BOOT_IN_RECOVERY_MODE) {
@@ -64,10 +106,16 @@ EFI_STATUS OpenFirstPage() {
 
 }  // namespace
 
+std::span<GUI_PAGE* const> StandingPages() { return gStandingPages; }
+
 EFI_STATUS RunGuiSession() {
-    if (!CScreen::Instance().Open(gScreenWidth, gScreenHeight)) return EFI_OUT_OF_RESOURCES;
-    const GraphicalBootUi bootUi;
+    {
+        const TracedPhase phase("screen");
+        if (!CScreen::Instance().Open(gScreenWidth, gScreenHeight)) return EFI_OUT_OF_RESOURCES;
+    }
+    BuildStandingPages();
     ShowBlankPage();
+    const GraphicalBootUi bootUi;
 
     if (gPostState == POST_STATE_BOOT_MENU) {
         gEnterSetup = false;

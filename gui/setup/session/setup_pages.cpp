@@ -19,6 +19,7 @@
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/session/setup_language.h"
+#include "platform/runtime/phase_trace.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/board_item_control.h"
 
@@ -28,16 +29,25 @@ namespace {
 
 bool gSetupPagesStarted;
 
+void CallDriversBack(ENGINE_ACTION action) {
+    const TracedPhase phase("drivers' callbacks");
+    CallFormCallbacks(action);
+}
+
 EFI_STATUS LoadFormsAndSettings() {
-    if (const EFI_STATUS status = BuildSetupData(); EFI_ERROR(status)) return status;
-    CallFormCallbacks(ENGINE_ACTION_FORM_OPEN);
+    {
+        const TracedPhase phase("parsing form sets");
+        if (const EFI_STATUS status = BuildSetupData(); EFI_ERROR(status)) return status;
+    }
+    CallDriversBack(ENGINE_ACTION_FORM_OPEN);
     EFI_STATUS status;
     {
+        const TracedPhase phase("defaults and variables");
         const RoutedReadReuse reuse;
         status = InitDefaultsCaches();
         if (!EFI_ERROR(status)) status = LoadVariableCache(&gOptimizedDefaults);
     }
-    if (!EFI_ERROR(status)) CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
+    if (!EFI_ERROR(status)) CallDriversBack(ENGINE_ACTION_RETRIEVE);
     FreeNvramSnapshot();
     return status;
 }
@@ -51,17 +61,30 @@ void ClearChangeFlag() {
 
 EFI_STATUS PrepareSetupPages() {
     gEnterSetup = false;
-    SignalSetupEntry();
+    {
+        const TracedPhase phase("setup entry announcement");
+        SignalSetupEntry();
+    }
     if (const EFI_STATUS status = LoadFormsAndSettings(); EFI_ERROR(status)) return status;
+    const TracedPhase phase("setup pages' start");
     NoteEntryLanguage();
     CallHook(HOOK_SETUP_START, ApplyPageVisibilityTable);
     CallHook(HOOK_SETUP_READY);
     ClearChangeFlag();
     ExtendSetupEntrySnapshot();
-    InitBoardInfo();
-    InitEasyMode();
+    {
+        const TracedPhase board("board information");
+        InitBoardInfo();
+    }
+    {
+        const TracedPhase easy("easy page");
+        InitEasyMode();
+    }
     LoadPinset();
-    InitAdvancedMode();
+    {
+        const TracedPhase advanced("advanced frame and form pages");
+        InitAdvancedMode();
+    }
     return EFI_SUCCESS;
 }
 
@@ -80,7 +103,10 @@ EFI_STATUS StartSetupPages() {
 
     SwitchToPage(gAdvancedFrame);
     SetFavouritesNavigation(false);
-    OpenStartForm();
+    {
+        const TracedPhase phase("start form");
+        OpenStartForm();
+    }
     if (const SETUP_DATA* setup = CachedSetupData(); setup && setup->startInEasyMode) EnterEasyMode();
     return EFI_SUCCESS;
 }

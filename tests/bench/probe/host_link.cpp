@@ -1,6 +1,7 @@
 #include "tests/bench/probe/host_link.h"
 
 #include <span>
+#include <string_view>
 
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/hardware.h"
@@ -19,19 +20,34 @@ void AwaitStatus(uint8_t bit) {
     while ((IoRead8(kLineStatusPort) & bit) == 0) asm volatile("hlt");
 }
 
-}  // namespace
-
-void OpenHostLink() { IoWrite8(kFifoControlPort, kDeepestFifo); }
-
-Command Exchange(const Report& report) {
-    for (const uint8_t byte : BytesOf(report)) {
+void Send(std::span<const uint8_t> bytes) {
+    for (const uint8_t byte : bytes) {
         AwaitStatus(kTransmitterEmpty);
         IoWrite8(kDataPort, byte);
     }
+}
+
+Command Receive() {
     Command command;
     for (uint8_t& byte : std::span(reinterpret_cast<uint8_t*>(&command), sizeof(command))) {
         AwaitStatus(kDataReady);
         byte = IoRead8(kDataPort);
     }
     return command;
+}
+
+}  // namespace
+
+void OpenHostLink() { IoWrite8(kFifoControlPort, kDeepestFifo); }
+
+Command Exchange(const Report& report) {
+    Send(BytesOf(report));
+    return Receive();
+}
+
+void ReportPhase(const char* phase, bool begins) {
+    const std::string_view name(phase);
+    Send(BytesOf(Report{.status = kPhaseMark, .blits = begins, .blittedPixels = static_cast<uint32_t>(name.size())}));
+    Send({reinterpret_cast<const uint8_t*>(name.data()), name.size()});
+    Receive();
 }

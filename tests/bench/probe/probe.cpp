@@ -8,6 +8,7 @@
 #include "platform/uefi/private/boot_flow.h"
 #include "platform/uefi/private/key_code_input.h"
 #include "platform/uefi/private/network_stack.h"
+#include "platform/uefi/private/phase_trace.h"
 #include "platform/uefi/private/setup_variable.h"
 #include "platform/uefi/protocols/graphics_output.h"
 #include "tests/bench/probe/host_link.h"
@@ -36,6 +37,19 @@ struct Step {
 
 Step gStep{.wantedPolls = 1};
 decltype(EFI_GRAPHICS_OUTPUT_PROTOCOL::Blt) gBlt;
+bool gTracingPhases;
+
+void MarkPhase(const char* phase, bool begins) {
+    if (gTracingPhases) ReportPhase(phase, begins);
+}
+
+PhaseTraceProtocol gPhaseTrace{MarkPhase};
+
+EFI_STATUS SetLanguage(uint16_t language) {
+    const std::string_view code = language == 1 ? "ja-JP" : "en-US";
+    return WriteVariable(u"PlatformLang", EFI_GLOBAL_VARIABLE, kVariableNvBsRt,
+                         {reinterpret_cast<const uint8_t*>(code.data()), code.size() + 1});
+}
 
 template <typename Record, typename Edit>
 EFI_STATUS EditVariable(Edit edit) {
@@ -75,6 +89,8 @@ EFI_STATUS Perform(const Command& command) {
     case Operation::kWatchMemory: WatchAllocations(); return EFI_SUCCESS;
     case Operation::kPublish: return PublishLargeFormSet(command.number);
     case Operation::kDownload: return Download(command.number);
+    case Operation::kTracePhases: gTracingPhases = command.number == 1; return EFI_SUCCESS;
+    case Operation::kLanguage: return SetLanguage(command.number);
     default: return EFI_UNSUPPORTED;
     }
 }
@@ -120,5 +136,6 @@ void TakeOver(EFI_EVENT, void*) {
 EFI_STATUS ImageMain(EFI_HANDLE, EFI_SYSTEM_TABLE*) {
     OpenHostLink();
     SetMemoryBaseline();
+    if (const EFI_STATUS status = InstallProtocol(&gPhaseTrace); EFI_ERROR(status)) return status;
     return NotifyOnProtocol(PostKeyWaitStartEventGuid, TakeOver);
 }

@@ -253,13 +253,9 @@ TEST_F(FrontPageTest, PanelDraggedPastTheStripsEndStaysInSight) {
     EXPECT_EQ(ShownPanels(), (Texts{"Continue Booting", "Shell", "BBS Menu", "Boot Order"}));
 }
 
-TEST_F(FrontPageTest, SaveStoresTheLayoutOnceThePageWasBuilt) {
+// The page is built at every entry, so a save stores its order even when it was never shown.
+TEST_F(FrontPageTest, SaveStoresTheLayoutOfEveryEntry) {
     EnterSetup();
-    SaveAndReset();
-    EXPECT_EQ(machine.nvram.Find(u"FPLayoutOrder"), nullptr);
-
-    EnterFrontPage();
-    machine.Click("Setup");
     SaveAndReset();
     EXPECT_EQ(StoredArray(u"FPLayoutOrder"), (Order{5, 6, 7, 8, 9}));
 

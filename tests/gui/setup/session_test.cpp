@@ -7,6 +7,7 @@
 #include "engine/core/setup_records.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/boot_menu_popup.h"
+#include "gui/setup/session/gui_session.h"
 #include "gui/setup/string_printf.h"
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/event_manager.h"
@@ -55,6 +56,24 @@ TEST_F(SessionTest, WithoutMemoryForItsOwnPagesTheBootGoesOn) {
     machine.pool.StopFailing();
     EnterSetup();
     EXPECT_TRUE(machine.Shows("Hardware Monitor"));
+}
+
+// Any page may call these up, so they stand ready with their widgets before the first page is shown, and hidden.
+TEST_F(SessionTest, TheStandingPagesAreBuiltAtEntry) {
+    EnterSetup();
+    machine.Call([] {
+        constexpr size_t kStandingPages = 7;
+        ASSERT_EQ(StandingPages().size(), kStandingPages);
+        for (GUI_PAGE* page : StandingPages()) {
+            ASSERT_TRUE(page->IsBuilt());
+            ForEachItem(page->Root(), [](const GUI_ITEM& item) {
+                if (item.layoutType != LAYOUT_NO_WIDGET && !item.deferred) {
+                    EXPECT_NE(item.view, nullptr);
+                }
+            });
+            EXPECT_FALSE(page->Root().view->IsVisible());
+        }
+    });
 }
 
 // A device that reports twice as far as it was asked to.

@@ -96,10 +96,32 @@ TEST_F(ImageTest, AMissingPictureDrawsNothingAndIsAskedForAgain) {
     requests.clear();
     CView* view = AddView(page, 0, 0, 32, 32);
     view->SetShowImage(true);
-    for (const uint16_t id : {1, 1, 2}) view->SetImageFromSet(DEFAULT_IMAGE_SET_GUID, id);  // 2 has a size but no data
-    Pass();
-    EXPECT_EQ(CountPixels({0, 0, 32, 32}, 0), 32 * 32);
+    for (const uint16_t id : {1, 1, 2}) {  // 2 has a size but no data
+        view->SetImageFromSet(DEFAULT_IMAGE_SET_GUID, id);
+        Pass();
+        EXPECT_EQ(CountPixels({0, 0, 32, 32}, 0), 32 * 32);
+    }
     EXPECT_EQ(requests, (std::vector<std::string>{"1", "1", "2"}));
+}
+
+// Pages are built before they are shown, and most are never shown.
+TEST_F(ImageTest, APictureIsDecodedWhenItsViewIsFirstDrawn) {
+    requests.clear();
+    CView* view = AddView(page, 0, 0, 32, 32);
+    view->SetShowImage(true);
+    view->SetVisible(false);
+    view->SetImageFromSet(kOtherSet, 2445);
+    view->SetImageFromSet(kOtherSet, 2384);
+    EXPECT_TRUE(view->ShowsImageFromSet(kOtherSet, 2384));
+    EXPECT_FALSE(view->ShowsImageFromSet(kOtherSet, 2445));
+    Pass();
+    EXPECT_TRUE(requests.empty()) << "hidden";
+
+    view->SetVisible(true);
+    Pass();
+    EXPECT_EQ(requests, std::vector<std::string>{"2384"}) << "only the picture that it shows";
+    EXPECT_NE(CountPixels({0, 0, 32, 32}, 0), 32 * 32);
+    EXPECT_EQ(view->GetImage(), Cache().GetFromSet(kOtherSet, 2384));
 }
 
 TEST_F(ImageTest, NewPixelsReplaceTheOldOnesForEveryView) {
