@@ -136,6 +136,25 @@ TEST_F(DriverFormsTest, FormSetThatGrowsFromItsSecondFormKeepsItsLink) {
     EXPECT_TRUE(machine.Shows("Created Disk"));
 }
 
+// Back on Advanced, from the driver's first form or from one below it, the focus is on the link that was opened.
+TEST_F(DriverFormsTest, EscBackToAdvancedFocusesTheLinkThatWasOpened) {
+    FormDriver other(2);
+    machine.BeforeBootManager([&] {
+        driver.Publish(FormSetWith(Ref(2, driver.Text(u"Deeper")), Form(2, driver.Text(u"Second"), {})));
+        other.Publish(other.FormSet(u"Other Driver", Form(1, other.Text(u"In the other"), {})));
+    });
+    EnterSetup();
+    for (const bool deeper : {false, true}) {
+        Open({"Advanced", "Test Driver"});
+        if (deeper) machine.Click("Deeper");
+        machine.Press(Key::Escape, deeper ? 2 : 1);
+        ASSERT_TRUE(machine.Shows("CPU Configuration")) << deeper;
+        machine.Press(Key::Enter);
+        EXPECT_TRUE(machine.Shows("Deeper")) << deeper;
+        machine.Press(Key::Escape);
+    }
+}
+
 TEST_F(DriverFormsTest, FormSetThatGoesAwayTakesItsPageAndItsLinkAndComesBack) {
     OpenFormWith(Password(Named(u"Secret", 1), 4));
     machine.Click("Secret");
@@ -239,6 +258,25 @@ TEST_F(DriverFormsTest, EveryFormSetOfAPackageHasItsEntry) {
     machine.Press(Key::Escape);
     Open({"Test Driver"});
     EXPECT_TRUE(machine.Shows("In the first"));
+}
+
+// As the address of a network boot: Esc takes back what was typed, and only the next Esc leaves the form.
+TEST_F(DriverFormsTest, EscInATextFieldTakesBackTheTypingAndKeepsTheForm) {
+    driver.store = {'o', 0, 'l', 0, 'd', 0};
+    OpenFormWith(String(Named(u"Address", 1, 0, EFI_IFR_FLAG_CALLBACK), 6));
+    machine.Click("Address");
+    machine.Type("http://new");
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("Advanced\\Test Driver"));
+    EXPECT_EQ(ValueOf("Address"), "old");
+
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("CPU Configuration"));
+    for (const FormDriver::Call& call : driver.calls) {
+        EXPECT_NE(call.action, EFI_BROWSER_ACTION_CHANGING);
+        EXPECT_NE(call.action, EFI_BROWSER_ACTION_CHANGED);
+    }
+    EXPECT_EQ(Cached(6), (sim::Bytes{'o', 0, 'l', 0, 'd', 0}));
 }
 
 TEST_F(DriverFormsTest, NumberOutsideItsRangeIsRefusedWithABoxAndTheOldOneStays) {
