@@ -185,6 +185,31 @@ TEST_F(FormPagesTest, BootOverrideBootsAtOnceUnlessAResetIsDue) {
     EXPECT_EQ(machine.Booted(), "");
 }
 
+// The options stand in the order of the boot order's rows above them, not in the order in which they were found.
+TEST_F(FormPagesTest, BootOverrideListsTheOptionsInTheBootOrder) {
+    const sim::Bytes stored = machine.VariableBytes(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    ASSERT_GE(stored.size(), 2 * sizeof(uint16_t));
+    sim::Bytes reversed;
+    for (size_t i = stored.size(); i >= sizeof(uint16_t); i -= sizeof(uint16_t)) {
+        reversed.insert(reversed.end(), stored.begin() + static_cast<ptrdiff_t>(i - 2),
+                        stored.begin() + static_cast<ptrdiff_t>(i));
+    }
+    machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, reversed);
+    EnterSetup();
+    Open({"Boot"});
+    std::vector<std::string> inOrder;
+    for (size_t row = 1; row <= reversed.size() / sizeof(uint16_t); ++row) {
+        inOrder.push_back(ValueOf("Boot Option #" + std::to_string(row)));
+    }
+    machine.Press(Key::End);
+    const int heading = machine.Locate("Boot Override").y;
+    std::vector<std::string> listed;
+    for (const sim::ShownText& shown : sim::GraphicalTexts()) {
+        if (shown.top > heading && std::ranges::count(inOrder, shown.text) != 0) listed.push_back(shown.text);
+    }
+    EXPECT_EQ(listed, inOrder);
+}
+
 TEST_F(FormPagesTest, BootSettingsTakeEffectAtTheNextStart) {
     EXPECT_NE(machine.tables.FindAcpi("BGRT"), nullptr) << "the logo was not shown at first";
     Open({"Boot", "Boot Configuration"});
