@@ -103,7 +103,10 @@ void AppendCommand(GUI_ITEM& row, CONTROL_INFO& control) {
     const bool leadsOn = control.IsLink() && control.destinationPageIndex != kNoPage &&
                          control.destinationPageIndex != control.pageIndex;
     AppendBound(row, ITEM_KIND_PROMPT, control, Link(0, {}),
-                {Size(kContentWidth - kRowSpacing - kChevronWidth, kCellHeight), {PROP_TEXT_ALIGN, ALIGN_NEAR}});
+                {Size(kContentWidth - kRowSpacing - kChevronWidth, kCellHeight),
+                 {PROP_TEXT_ALIGN, ALIGN_NEAR},
+                 // The row's band shows the pointer.
+                 {PROP_TEXT_COLOR_HOVER, kTextColor}});
     if (leadsOn) AppendItem(row, Picture(PICTURE_SUBMENU), Size(kChevronWidth, kCellHeight));
 }
 
