@@ -136,22 +136,38 @@ TEST_F(DriverFormsTest, FormSetThatGrowsFromItsSecondFormKeepsItsLink) {
     EXPECT_TRUE(machine.Shows("Created Disk"));
 }
 
-// Back on Advanced, from the driver's first form or from one below it, the focus is on the link that was opened.
+// Back on Advanced, from the driver's first form or from one below it, the focus is on the link that was opened, also
+// when the driver's callback has changed its form set meanwhile.
 TEST_F(DriverFormsTest, EscBackToAdvancedFocusesTheLinkThatWasOpened) {
+    const auto formSet = [&](const std::u16string& prompt) {
+        return FormSetWith({CheckBox(Named(prompt, 1, 0, EFI_IFR_FLAG_CALLBACK)), Ref(2, driver.Text(u"Deeper"))},
+                           Form(2, driver.Text(u"Second"), {}));
+    };
+    driver.onCallback = [&](FormDriver::Call& call) {
+        if (call.action == EFI_BROWSER_ACTION_CHANGED) driver.Update(formSet(u"Changed"));
+        return EFI_SUCCESS;
+    };
     FormDriver other(2);
     machine.BeforeBootManager([&] {
-        driver.Publish(FormSetWith(Ref(2, driver.Text(u"Deeper")), Form(2, driver.Text(u"Second"), {})));
+        driver.Publish(formSet(u"Switch"));
         other.Publish(other.FormSet(u"Other Driver", Form(1, other.Text(u"In the other"), {})));
     });
     EnterSetup();
     for (const bool deeper : {false, true}) {
-        Open({"Advanced", "Test Driver"});
-        if (deeper) machine.Click("Deeper");
-        machine.Press(Key::Escape, deeper ? 2 : 1);
-        ASSERT_TRUE(machine.Shows("CPU Configuration")) << deeper;
-        machine.Press(Key::Enter);
-        EXPECT_TRUE(machine.Shows("Deeper")) << deeper;
-        machine.Press(Key::Escape);
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (deeper ? "deeper" : "first form") << (changed ? ", changed" : ""));
+            Open({"Advanced", "Test Driver"});
+            if (changed) {
+                Toggle(machine.Shows("Switch") ? "Switch" : "Changed");
+                ASSERT_TRUE(machine.Shows("Changed"));
+            }
+            if (deeper) machine.Click("Deeper");
+            machine.Press(Key::Escape, deeper ? 2 : 1);
+            ASSERT_TRUE(machine.Shows("CPU Configuration"));
+            machine.Press(Key::Enter);
+            EXPECT_TRUE(machine.Shows("Deeper"));
+            machine.Press(Key::Escape);
+        }
     }
 }
 
