@@ -131,9 +131,17 @@ TEST_F(DriverFormsTest, FormSetThatGrowsFromItsSecondFormKeepsItsLink) {
     EXPECT_TRUE(machine.Shows("Created Disk"));
     machine.Press(Key::Escape);
     EXPECT_TRUE(machine.Shows("CPU Configuration"));
-    EXPECT_LT(machine.Locate("Test Driver").y, machine.Locate("Other Driver").y) << "it kept its place";
-    Open({"Test Driver"});
-    EXPECT_TRUE(machine.Shows("Created Disk"));
+    // The help line below the rows speaks of the link that has the focus.
+    const auto rowTop = [](std::string_view prompt) {
+        for (const sim::ShownText& shown : sim::GraphicalTexts()) {
+            if (shown.text == prompt && shown.top < 580) return shown.top;
+        }
+        return 0;
+    };
+    EXPECT_GT(rowTop("Test Driver"), 0);
+    EXPECT_LT(rowTop("Test Driver"), rowTop("Other Driver")) << "it kept its place";
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Created Disk")) << "the focus is back on its link";
 }
 
 // Back on Advanced, from the driver's first form or from one below it, the focus is on the link that was opened, also
