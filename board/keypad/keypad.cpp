@@ -49,11 +49,33 @@ EFI_STATUS SetVisible(HostedWindowProtocol* self) {
     return EFI_SUCCESS;
 }
 
+// A keypad of another size keeps its lower right corner where it was, on the screen.
+void MoveForSize(const KeypadFace& from, const KeypadFace& to) {
+    const auto keep = [](uint32_t start, uint32_t oldSize, uint32_t newSize) {
+        return static_cast<uint32_t>(std::max<int64_t>(0, int64_t{start} + oldSize - newSize));
+    };
+    gLeft = keep(gLeft, from.Width(), to.Width());
+    gTop = keep(gTop, from.Height(), to.Height());
+}
+
+// Hiding sets no mode, and leaves the keys as they were.
 EFI_STATUS SetInputMode(HostedWindowProtocol* self, HOSTED_INPUT_MODE mode) {
+    if (mode != HOSTED_INPUT_DIGITS && mode != HOSTED_INPUT_TEXT) return EFI_SUCCESS;
     KeypadFace face = gFace;
-    face.hasLetters = mode == HOSTED_INPUT_TEXT;
+    face.layout = mode == HOSTED_INPUT_TEXT ? KeypadLayout::kText : KeypadLayout::kDigits;
+    if (face.layout == gFace.layout) return EFI_SUCCESS;
+    face.shifted = false;
+    MoveForSize(gFace, face);
     Change(*self, face);
     return EFI_SUCCESS;
+}
+
+void Press(KeypadFace& face, char16_t key) {
+    if (key == KeypadFace::kShift) {
+        face.shifted = !face.shifted;
+    } else {
+        InjectKey(face.Typed(key));
+    }
 }
 
 // The host calls this in every pass of its main loop, which makes it the safe moment to read the pointer and to draw.
@@ -70,7 +92,7 @@ EFI_STATUS FollowPointer(HostedWindowProtocol* self, PointerDeviceProtocol* poin
     if (face.pressed != face.hovered) face.pressed = 0;
     if (isDown && !wasDown) face.pressed = face.hovered;
     // On the release: Enter closes the keypad, and a button that was still down would then press what lies beneath.
-    if (!isDown && face.pressed != 0) InjectKey(std::exchange(face.pressed, 0));
+    if (!isDown && face.pressed != 0) Press(face, std::exchange(face.pressed, 0));
     Change(*self, face);
     return EFI_SUCCESS;
 }

@@ -104,10 +104,9 @@ Item Line(EFI_STRING_ID text) {
 
 Item Button(EFI_STRING_ID text, ItemHandler onActivate) {
     return Label(text, onActivate)
-        .With({Size(130, 35), Centered(), Decoration(true),
-               TextColors(kTextColor, kTextOnFocusColor, kTextOnFocusColor),
+        .With({Size(130, 35), Centered(), Decoration(true), TextColors(kTextColor, kTextOnFocusColor, kFocusColor),
                FrameColors(kFocusColor, kFocusColor, kDisabledColor),
-               FillColors(kTransparent, kFocusFillColor, kFocusFillColor, kTransparent)});
+               FillColors(kTransparent, kFocusFillColor, kTransparent, kTransparent)});
 }
 
 Item Card(ItemHandler onActivate) {
@@ -120,7 +119,7 @@ Item Card(ItemHandler onActivate) {
 }
 
 Item Link(EFI_STRING_ID text, ItemHandler onActivate) {
-    return Label(text, onActivate).With({Centered(), TextColors(kTextColor, kFocusColor, kFocusColor)});
+    return Label(text, onActivate).With({Centered(), TextColors(kTextColor, kFocusColor, kHoverTextColor)});
 }
 
 Item IconLink(PICTURE_ID icon, EFI_STRING_ID text, ItemHandler onActivate) {
@@ -131,13 +130,14 @@ Item IconLink(PICTURE_ID icon, EFI_STRING_ID text, ItemHandler onActivate) {
                {PROP_ICON_LAYOUT, ICON_LAYOUT_BEFORE},
                {PROP_ICON_SIZE, kIconSize},
                {PROP_ICON_ID, icon},
-               TextColors(kTextColor, kFocusColor, kFocusColor)});
+               TextColors(kTextColor, kFocusColor, kHoverTextColor)});
 }
 
 Item Clock(ItemHandler onActivate) {
     return Item(LAYOUT_CLOCK)
         .OnActivate(onActivate)
-        .With({Size(170, 36), TextColors(kTextColor, kFocusColor, kFocusColor), {PROP_ICON_ID, PICTURE_CLOCK_EDIT}});
+        .With(
+            {Size(170, 36), TextColors(kTextColor, kFocusColor, kHoverTextColor), {PROP_ICON_ID, PICTURE_CLOCK_EDIT}});
 }
 
 Properties FieldLook() {

@@ -1,5 +1,6 @@
 // The look of the graphical setup: its colours, and the items that pages are made of.
-// Cyan always marks the focus; amber marks the brand, headings and what is selected.
+// Cyan always marks the focus; amber marks the brand, headings and what is selected. What the pointer is over is lit
+// more faintly, so that it is never taken for the focus.
 #pragma once
 
 #include "gui/setup/items/page_table.h"
@@ -15,6 +16,7 @@ constexpr uint32_t kAccentColor = 0xFFF2B700;
 constexpr uint32_t kFocusColor = 0xFF1CECFE;
 constexpr uint32_t kFocusFillColor = 0xCC1CECFE;
 constexpr uint32_t kTextOnFocusColor = 0xFF0A1418;
+constexpr uint32_t kHoverTextColor = 0xFFB8F8FF;
 constexpr uint32_t kFocusedRowColor = 0x2E1CECFE;
 constexpr uint32_t kHoveredRowColor = 0x12FFFFFF;
 constexpr uint32_t kLineColor = 0xFF3A4450;

@@ -53,3 +53,5 @@ bool ReportsPasswordOnEnter(uint64_t actionCode);
 void HostedWindowOpenForEdit(std::optional<HOSTED_INPUT_MODE> mode);
 void HostedWindowHide();
 bool IsHostedWindowPressed();
+// Whether the pad is out because an edit box asked for it, rather than a page.
+bool IsHostedWindowShownForEdit();

@@ -68,15 +68,28 @@ void CView::ChildAdded(CView* child) {
     if (layout_) layout_->ChildAdded(this, child);
 }
 
-void CView::RemoveChild(CView* child) {
-    if (!child || child->parent_ != this) return;
-    child->InvalidateSubtreeRect();
-    ForgetSubtree(child);
-    Unlink(child);
-    ClearCachesUpwards();
-    child->parent_ = child->positionParent_ = nullptr;
-    child->Release();
-    if (layout_) layout_->ChildRemoved(this, child);
+void CView::RemoveChild(CView* child) { RemoveChildren({&child, 1}); }
+
+void CView::RemoveChildren(std::span<CView* const> children) {
+    // A child placed against a view that goes is placed against this view instead. Asked once for them all, so that
+    // taking a long list apart does not grow with the square of its length; most children stand against this view.
+    for (CView* sibling = firstChild_; sibling; sibling = sibling->nextSibling_) {
+        if (sibling->positionParent_ == this) continue;
+        const auto holdsIt = [&](const CView* child) {
+            return child && child->parent_ == this && child->Contains(sibling->positionParent_);
+        };
+        if (std::ranges::any_of(children, holdsIt)) sibling->positionParent_ = this;
+    }
+    for (CView* child : children) {
+        if (!child || child->parent_ != this) continue;
+        child->InvalidateSubtreeRect();
+        ForgetSubtree(child);
+        Unlink(child);
+        ClearCachesUpwards();
+        child->parent_ = child->positionParent_ = nullptr;
+        child->Release();
+        if (layout_) layout_->ChildRemoved(this, child);
+    }
 }
 
 void CView::ForgetSubtree(const CView* removed) {
@@ -84,9 +97,6 @@ void CView::ForgetSubtree(const CView* removed) {
         for (CView** reference : {&ancestor->activeChild_, &ancestor->activeLeaf_, &ancestor->contentView_}) {
             if (removed->Contains(*reference)) *reference = nullptr;
         }
-    }
-    for (CView* sibling = firstChild_; sibling; sibling = sibling->nextSibling_) {
-        if (removed->Contains(sibling->positionParent_)) sibling->positionParent_ = this;
     }
     ForgetEverywhere(removed);
 }

@@ -46,6 +46,8 @@ public:
     CView* AddChild(CView* child);
     void ChildAdded(CView* child);
     void RemoveChild(CView* child);
+    // As RemoveChild for each, at the cost of one.
+    void RemoveChildren(std::span<CView* const> children);
     // Makes the child the last one. Calling it for each child in turn relinks them in that order.
     void MoveChildToTop(CView* child);
     void MoveChildToBottom(CView* child);

@@ -28,7 +28,8 @@ void Collect(const CView& view, const ShownText& clip, TextFilter filter, std::v
         if (!own.text.empty() && filter(*text, own)) texts.push_back(own);
     }
     for (const CView* child = view.GetFirstChild(); child; child = child->GetNextSibling()) {
-        Collect(*child, view.GetClipChildren() ? own : clip, filter, texts);
+        // A subtree that is drawn into a cache of the view's size is cut to it as well.
+        Collect(*child, view.GetClipChildren() || view.GetCacheChildren() ? own : clip, filter, texts);
     }
 }
 
@@ -80,6 +81,27 @@ bool IsCut(const CTextView& text, const ShownText& shown) {
     return height > lineHeight && height > layout.rect.height();
 }
 
+// The text view that GraphicalTexts reported as this.
+const CTextView* FindTextView(const CView& view, const ShownText& clip, const ShownText& wanted) {
+    if (!view.IsVisible() || view.GetAlpha() == 0) return nullptr;
+    const ShownText own = Clipped(clip, view);
+    if (const CTextView* text = view.GetTextView();
+        text && own.left == wanted.left && own.top == wanted.top && ToUtf8(text->GetPlainText()) == wanted.text) {
+        return text;
+    }
+    for (const CView* child = view.GetFirstChild(); child; child = child->GetNextSibling()) {
+        const ShownText inner = view.GetClipChildren() || view.GetCacheChildren() ? own : clip;
+        if (const CTextView* found = FindTextView(*child, inner, wanted)) return found;
+    }
+    return nullptr;
+}
+
+const CTextView* FindTextViewAt(const ShownText& wanted) {
+    const Display& display = Display::Get();
+    if (!display.ShowsPicture()) return nullptr;
+    return FindTextView(*CScreen::Instance().rootView, {{}, 0, 0, display.Width(), display.Height()}, wanted);
+}
+
 std::string_view Trimmed(std::string_view text) {
     text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
     return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -92,6 +114,20 @@ std::vector<ShownText> GraphicalTexts() {
 }
 
 std::vector<ShownText> CutTexts() { return CollectShown(IsCut); }
+
+std::optional<ShownText> FindDrawnText(std::string_view wanted) {
+    for (const ShownText& shown : GraphicalTexts()) {
+        if (Trimmed(shown.text) != wanted) continue;
+        const CTextView* text = FindTextViewAt(shown);
+        if (!text) continue;
+        ShownText drawn = shown;
+        const int width = MeasureText(text->GetPlainText(), text->MakePaint());
+        drawn.left = LineLeft(*text, LayoutOf(*text), width);
+        drawn.right = drawn.left + width;
+        return drawn;
+    }
+    return std::nullopt;
+}
 
 std::optional<ShownText> FindGraphicalText(std::string_view text) {
     std::optional<ShownText> equal, containing;

@@ -18,6 +18,8 @@ std::vector<ShownText> GraphicalTexts();
 // The texts that their own views cut short: a line that runs past the view's width, or more lines than its height
 // holds.
 std::vector<ShownText> CutTexts();
+// Where a text is drawn as one line, whether or not the views around it let all of it be seen.
+std::optional<ShownText> FindDrawnText(std::string_view text);
 // The top-most that equals `text`, or else the top-most that contains it.
 std::optional<ShownText> FindGraphicalText(std::string_view text);
 

@@ -205,7 +205,7 @@ TEST_F(FlashUtilityTest, TheChosenLineIsTakenFromTheFolderAsItIsNow) {
     EXPECT_FALSE(machine.Shows("Do you want to read this file?"));
 }
 
-// A folder as big as a camera's is opened and crossed with End as quickly as a small one.
+// A folder as big as a camera's is opened, crossed with End and left as quickly as a small one.
 TEST_F(FlashUtilityTest, AFolderOfTenThousandFilesOpensAndScrollsAtOnce) {
     constexpr int kFiles = 10000;
     for (int i = 0; i < kFiles; ++i) {
@@ -229,6 +229,11 @@ TEST_F(FlashUtilityTest, AFolderOfTenThousandFilesOpensAndScrollsAtOnce) {
     Screenshot("flash_big_folder");
     EXPECT_TRUE(machine.Shows("F09999.CAP"));
     EXPECT_FALSE(machine.Shows("F00000.CAP"));
+
+    // Back up, which takes the ten thousand rows apart.
+    machine.Press(Key::Home);
+    EXPECT_LT(hostTime([&] { machine.Click("<DIR>        .."); }), kAtOnce);
+    EXPECT_TRUE(ShowsExactly("File Path: fs0:\\")) << machine.ScreenText();
 }
 
 // As many entries as the list can show, where memory cannot hold their listing or their lines: the folder shows as

@@ -259,3 +259,35 @@ class DriverFormsTest(DriverForms):
         options = [machine.variable(f"Boot{number:04X}", GLOBAL_VARIABLE) for number in range(8)]
         descriptions = [option[6:].decode("utf-16-le").split("\0")[0] for option in options if option]
         self.assertIn("UEFI HTTP", descriptions)
+
+    def form_picture(self):
+        """The prompt of HTTP boot's second row, which has the focus neither when the form opens nor after."""
+        return self.picture(0, 205, 300)
+
+    def test_esc_in_the_boot_uri_takes_back_the_typing_and_returns_to_the_link(self):
+        machine = self.machine
+        machine.power_on()
+        machine.enter_advanced_mode()
+        nothing_changed = self.summary_lines()
+        self.click(*SUMMARY_CANCEL)
+        self.open_form_set(HTTP_BOOT)
+        self.click(VALUE_X, 241)  # Boot URI, with the keypad
+        before = self.text_in_field(241)
+        form = self.form_picture()
+        machine.type("http://10.0.2.2/a.efi")
+        machine.settle()
+        machine.screenshot("http_boot_uri_typed")
+        machine.press("esc")
+        machine.settle()
+        machine.screenshot("http_boot_uri_taken_back")
+        self.assertTrue(self.form_picture() == form, "Esc left the form")
+        self.assertTrue(self.text_in_field(241) == before, "the typed address stayed")
+        machine.press("esc")
+        machine.settle()
+        machine.screenshot("http_boot_link_focused")
+        machine.press("ret")
+        machine.settle()
+        self.assertTrue(self.form_picture() == form, "the focus was not on the form's link")
+        machine.press("esc")
+        machine.settle()
+        self.assertTrue(self.summary_lines() == nothing_changed, "the typed address reached the driver")

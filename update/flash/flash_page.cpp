@@ -128,9 +128,11 @@ void OnDriveListEvent(GUI_ITEM& list) { OpenFolder(gBrowser.drives.fsNames[list.
 
 void OnFileListEvent(GUI_ITEM& list) {
     if (gBrowser.drives.handles.empty()) gBrowser.drives = ScanUsbDrives();
-    // The line is taken from the folder as it is now, which the stick may have changed since it was listed.
+    // The line is taken from the folder as it is now, which the stick may have changed since it was listed. The way
+    // up leads to the same place in any case, and listing a large folder again would keep the user waiting.
+    const size_t line = static_cast<size_t>(list.own.number);
     FolderBrowser::Choice choice{.refusal = STR_FOLDER_NOT_OPENED};
-    if (gBrowser.ListAgain()) choice = gBrowser.Choose(list.own.number);
+    if (gBrowser.IsParentLine(line) || gBrowser.ListAgain()) choice = gBrowser.Choose(line);
     if (choice.file) {
         UpdateFromFile(gBrowser.drives, *choice.file);
         return ShowPath(gBrowser.Path());

@@ -49,6 +49,8 @@ bool FolderBrowser::ListAgain() {
     return true;
 }
 
+bool FolderBrowser::IsParentLine(size_t line) const { return line < entries_.size() && entries_[line].name == u".."; }
+
 FolderBrowser::Choice FolderBrowser::Choose(size_t line) {
     if (line >= entries_.size()) return {};
     const DIRECTORY_ENTRY& entry = entries_[line];

@@ -22,6 +22,8 @@ public:
     EFI_STATUS Open(std::u16string path);
     // False, with the listing kept as it was, when the folder cannot be read now.
     bool ListAgain();
+    // Whether the line leads up, wherever it stands in the folder as it is now.
+    bool IsParentLine(size_t line) const;
     struct Choice {
         std::optional<std::u16string> file;  // The full path of a chosen file.
         EFI_STRING_ID refusal = 0;           // Why a chosen folder was not entered, if it was not.

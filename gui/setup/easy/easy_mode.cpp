@@ -84,7 +84,8 @@ void BuildConnectorLists() {
 void BuildEasyModePage() {
     const Properties fact = Size(236, 21);
     const Properties reading = {Size(200, 28), FontSize(kReadingSize)};
-    const Properties aspect = Size(86, 16);
+    // The titles end well short of the gauge beside them.
+    const Properties aspect = Size(78, 16);
     const Properties rule = Size(4, 24);
     const Properties centered = {PROP_TEXT_ALIGN, ALIGN_CENTER};
     gEasyModePage.Build({

@@ -56,16 +56,31 @@ GUI_ITEM* Present(uint32_t pageIndex) {
     return formPage;
 }
 
+// The row that leads to the page that is left is the one to come back to. A form page that was built anew since, as
+// when another driver's callback changed its form set, has forgotten which row had the focus.
+void RememberLinkTo(GUI_ITEM& formPage, uint32_t leftPageIndex) {
+    const auto& rows = FormRows(formPage).children;
+    const auto leadsThere = [&](const std::unique_ptr<GUI_ITEM>& row) {
+        return row->control && row->control->IsLink() && row->control->destinationPageIndex == leftPageIndex;
+    };
+    const auto link = std::ranges::find_if(rows, leadsThere);
+    if (link != rows.end()) formPage.own.number = link - rows.begin();
+}
+
 // False on a top-level page.
 bool GoBack() {
-    const PAGE_INFO* page = PageAt(gCurrentPageIndex);
+    const uint32_t leftPageIndex = gCurrentPageIndex;
+    const PAGE_INFO* page = PageAt(leftPageIndex);
     if (!page) return false;
     const PAGE_INFO* target = IsTopLevelPage(*page) ? nullptr : PageAt(page->parentPageIndex);
     if (gFavouritesDepth == 1) target = FindPageByKey(kFormFavourites);
     if (!target) return false;
 
     if (gFavouritesDepth > 0) --*gFavouritesDepth;
-    if (Present(target->pageIndex)) FocusCurrentForm();
+    GUI_ITEM* formPage = Present(target->pageIndex);
+    if (!formPage) return true;
+    RememberLinkTo(*formPage, leftPageIndex);
+    FocusCurrentForm();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/forms/timed_refresh.h"
 #include "gui/setup/theme.h"
+#include "gui/toolkit/controls/edit_box.h"
 #include "platform/uefi/private/form_ids.h"
 
 namespace {
@@ -32,10 +33,13 @@ bool NoteTyping(GUI_ITEM& field, uint32_t code, void*) {
     return false;
 }
 
-// Strings are edited in place rather than replaced by the first key, and such a field commits on Enter alone.
+// Strings are edited in place rather than replaced by the first key, and such a field commits on Enter alone. A
+// field whose typing Esc took back has nothing to commit.
 void CommitTypedString(GUI_ITEM& row) {
     GUI_ITEM* field = row.children.empty() ? nullptr : row.children.back().get();
-    if (std::exchange(gFieldBeingTyped, nullptr) == field && field && field->view) field->view->OnKey(KEY_ACTION_ENTER);
+    if (std::exchange(gFieldBeingTyped, nullptr) != field || !field || !field->view) return;
+    // Only edit boxes note their typing.
+    if (static_cast<const CEditBox*>(field->widget)->IsTyping()) field->view->OnKey(KEY_ACTION_ENTER);
 }
 
 void OnQuestionRowFocus(GUI_ITEM& row, bool gained) {
@@ -99,7 +103,10 @@ void AppendCommand(GUI_ITEM& row, CONTROL_INFO& control) {
     const bool leadsOn = control.IsLink() && control.destinationPageIndex != kNoPage &&
                          control.destinationPageIndex != control.pageIndex;
     AppendBound(row, ITEM_KIND_PROMPT, control, Link(0, {}),
-                {Size(kContentWidth - kRowSpacing - kChevronWidth, kCellHeight), {PROP_TEXT_ALIGN, ALIGN_NEAR}});
+                {Size(kContentWidth - kRowSpacing - kChevronWidth, kCellHeight),
+                 {PROP_TEXT_ALIGN, ALIGN_NEAR},
+                 // The row's band shows the pointer.
+                 {PROP_TEXT_COLOR_HOVER, kTextColor}});
     if (leadsOn) AppendItem(row, Picture(PICTURE_SUBMENU), Size(kChevronWidth, kCellHeight));
 }
 

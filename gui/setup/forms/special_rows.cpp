@@ -253,9 +253,14 @@ void ExpandSpecialControl(GUI_ITEM& list, const CONTROL_INFO& control) {
     const bool listsBootMenu = (variableIndex == kBootOptionCountVariable || variableIndex == kBootMenuCountVariable) &&
                                control.type != CONTROL_TYPE_POPUP_SELECT;
     const uint16_t count = CountEntries(variableIndex);
-    for (uint16_t entry = 0; entry < count; ++entry) {
-        if (listsBootMenu && IsBootMenuEntryDisabled(entry, false, false)) continue;
-        AppendEntryRow(list, control, record->type, entry);
+    if (!listsBootMenu) {
+        for (uint16_t entry = 0; entry < count; ++entry) AppendEntryRow(list, control, record->type, entry);
+        return;
+    }
+    // The rows keep their entries' numbers, by which they boot, but stand in the boot order.
+    for (const size_t entry : BootMenuEntriesInBootOrder()) {
+        if (entry >= count || IsBootMenuEntryDisabled(entry, false, false)) continue;
+        AppendEntryRow(list, control, record->type, static_cast<uint16_t>(entry));
     }
 }
 

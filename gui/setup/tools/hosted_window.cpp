@@ -216,6 +216,8 @@ void HostedWindowHide() {
 
 bool IsHostedWindowPressed() { return gWindow && gWindow->IsPressed(); }
 
+bool IsHostedWindowShownForEdit() { return gShownForEdit; }
+
 bool HostedWindowHitTest(uint32_t x, uint32_t y) {
     if (!gClient) return false;
     const bool inside = IsInside(x, y);

@@ -116,6 +116,7 @@ bool CEditBox::OnKeyAction(uint32_t action) {
     case KEY_ACTION_MINUS: return OnStepKey(action);
     case KEY_ACTION_BACKSPACE: return EraseCharacter();
     case KEY_ACTION_SPACE: return TypeSpace();
+    case KEY_ACTION_ESCAPE: return CancelEdit();
     default: return GetKeyScan() == 0 ? TypeKey(action) : CControl::OnKeyAction(action);
     }
 }
@@ -206,6 +207,17 @@ bool CEditBox::OnEnter() {
     Commit();
     HostedWindowHide();
     return handled;
+}
+
+// Esc takes back what was typed and puts the pad away; only a field that is not being edited lets the page have it.
+// A password box is left alone: its popup is what Esc cancels.
+bool CEditBox::CancelEdit() {
+    if (IsPassword() || (!typing_ && !IsHostedWindowShownForEdit())) return CControl::OnKeyAction(KEY_ACTION_ESCAPE);
+    typing_ = false;
+    Wipe(typed_);
+    RestoreCommittedText();
+    HostedWindowHide();
+    return true;
 }
 
 bool CEditBox::MoveToNextField() {

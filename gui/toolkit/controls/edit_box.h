@@ -12,6 +12,8 @@ public:
     static uint64_t CommitFlags();
 
     CTextView* GetTextView() const { return text_; }
+    // A key has changed the text since the last commit, and Esc has not taken it back.
+    bool IsTyping() const { return typing_; }
 
     void OnPointerUpOutside(int32_t x, int32_t y, uint32_t flags, CView* hit) override;
     void OnClick(int32_t x, int32_t y, uint32_t flags, CView* hit) override;
@@ -45,6 +47,7 @@ private:
     std::optional<char16_t> AsDigit(char16_t character) const;
 
     bool OnEnter();
+    bool CancelEdit();
     void CommitOnLeaving();
     void Commit();
     void CommitNumber();

@@ -7,6 +7,7 @@
 #include "gui/toolkit/controls/option_markup.h"
 #include "gui/toolkit/layouts/axis.h"
 #include "gui/toolkit/layouts/linear_layout.h"
+#include "platform/runtime/fallible.h"
 
 bool MODAL_POPUP_ACTIVE = false;
 bool POPUP_CHOICE_MADE = false;
@@ -128,11 +129,18 @@ void CListBox::BuildRows() {
 }
 
 void CListBox::SetRowCount(size_t count) {
-    while (rows_.size() > count) {
-        CValueText* row = rows_.back();
-        rows_.pop_back();
-        if (row == litRow_) litRow_ = nullptr;
-        content_->RemoveChild(row->GetView());
+    if (rows_.size() > count) {
+        // A folder's thousands of rows go together, the last first; without room to list them they go one by one,
+        // only slower.
+        std::vector<CView*> gone;
+        const bool together = TryReserve(gone, rows_.size() - count);
+        for (size_t index = rows_.size(); index-- > count;) {
+            if (rows_[index] == litRow_) litRow_ = nullptr;
+            CView* view = rows_[index]->GetView();
+            together ? gone.push_back(view) : content_->RemoveChild(view);
+        }
+        rows_.resize(count);
+        content_->RemoveChildren(gone);
     }
     while (rows_.size() < count) {
         auto* row = CreateController<CValueText>(content_, RowWidth());

@@ -1,5 +1,7 @@
 #include "gui/toolkit/layouts/item_layout.h"
 
+#include <algorithm>
+
 #include "gui/toolkit/view.h"
 
 void CItemLayout::Layout(CView* view) {
@@ -20,8 +22,10 @@ void CItemLayout::ChildAdded(CView* view, CView* child) {
     Layout(view);
 }
 
+// A list that shrinks loses its last items, so the search starts at the end.
 void CItemLayout::ChildRemoved(CView* view, CView* child) {
-    std::erase(items_, child);
+    const auto found = std::find(items_.rbegin(), items_.rend(), child);
+    if (found != items_.rend()) items_.erase(std::next(found).base());
     Layout(view);
 }
 

@@ -134,9 +134,52 @@ TEST_F(DriverFormsTest, FormSetThatGrowsFromItsSecondFormKeepsItsLink) {
     EXPECT_TRUE(machine.Shows("Created Disk"));
     machine.Press(Key::Escape);
     EXPECT_TRUE(machine.Shows("CPU Configuration"));
-    EXPECT_LT(machine.Locate("Test Driver").y, machine.Locate("Other Driver").y) << "it kept its place";
-    Open({"Test Driver"});
-    EXPECT_TRUE(machine.Shows("Created Disk"));
+    // The help line below the rows speaks of the link that has the focus.
+    const auto rowTop = [](std::string_view prompt) {
+        for (const sim::ShownText& shown : sim::GraphicalTexts()) {
+            if (shown.text == prompt && shown.top < 580) return shown.top;
+        }
+        return 0;
+    };
+    EXPECT_GT(rowTop("Test Driver"), 0);
+    EXPECT_LT(rowTop("Test Driver"), rowTop("Other Driver")) << "it kept its place";
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.Shows("Created Disk")) << "the focus is back on its link";
+}
+
+// Back on Advanced, from the driver's first form or from one below it, the focus is on the link that was opened, also
+// when the driver's callback has changed its form set meanwhile.
+TEST_F(DriverFormsTest, EscBackToAdvancedFocusesTheLinkThatWasOpened) {
+    const auto formSet = [&](const std::u16string& prompt) {
+        return FormSetWith({CheckBox(Named(prompt, 1, 0, EFI_IFR_FLAG_CALLBACK)), Ref(2, driver.Text(u"Deeper"))},
+                           Form(2, driver.Text(u"Second"), {}));
+    };
+    driver.onCallback = [&](FormDriver::Call& call) {
+        if (call.action == EFI_BROWSER_ACTION_CHANGED) driver.Update(formSet(u"Changed"));
+        return EFI_SUCCESS;
+    };
+    FormDriver other(2);
+    machine.BeforeBootManager([&] {
+        driver.Publish(formSet(u"Switch"));
+        other.Publish(other.FormSet(u"Other Driver", Form(1, other.Text(u"In the other"), {})));
+    });
+    EnterSetup();
+    for (const bool deeper : {false, true}) {
+        for (const bool changed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (deeper ? "deeper" : "first form") << (changed ? ", changed" : ""));
+            Open({"Advanced", "Test Driver"});
+            if (changed) {
+                Toggle(machine.Shows("Switch") ? "Switch" : "Changed");
+                ASSERT_TRUE(machine.Shows("Changed"));
+            }
+            if (deeper) machine.Click("Deeper");
+            machine.Press(Key::Escape, deeper ? 2 : 1);
+            ASSERT_TRUE(machine.Shows("CPU Configuration"));
+            machine.Press(Key::Enter);
+            EXPECT_TRUE(machine.Shows("Deeper"));
+            machine.Press(Key::Escape);
+        }
+    }
 }
 
 TEST_F(DriverFormsTest, FormSetThatGoesAwayTakesItsPageAndItsLinkAndComesBack) {
@@ -270,6 +313,25 @@ TEST_F(DriverFormsTest, EveryFormSetOfAPackageHasItsEntry) {
     machine.Press(Key::Escape);
     Open({"Test Driver"});
     EXPECT_TRUE(machine.Shows("In the first"));
+}
+
+// As the address of a network boot: Esc takes back what was typed, and only the next Esc leaves the form.
+TEST_F(DriverFormsTest, EscInATextFieldTakesBackTheTypingAndKeepsTheForm) {
+    driver.store = {'o', 0, 'l', 0, 'd', 0};
+    OpenFormWith(String(Named(u"Address", 1, 0, EFI_IFR_FLAG_CALLBACK), 6));
+    machine.Click("Address");
+    machine.Type("http://new");
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("Advanced\\Test Driver"));
+    EXPECT_EQ(ValueOf("Address"), "old");
+
+    machine.Press(Key::Escape);
+    EXPECT_TRUE(machine.Shows("CPU Configuration"));
+    for (const FormDriver::Call& call : driver.calls) {
+        EXPECT_NE(call.action, EFI_BROWSER_ACTION_CHANGING);
+        EXPECT_NE(call.action, EFI_BROWSER_ACTION_CHANGED);
+    }
+    EXPECT_EQ(Cached(6), (sim::Bytes{'o', 0, 'l', 0, 'd', 0}));
 }
 
 TEST_F(DriverFormsTest, NumberOutsideItsRangeIsRefusedWithABoxAndTheOldOneStays) {

@@ -1,5 +1,8 @@
 // Browsing the forms and changing their questions.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 
 #include "board/forms/board_settings.h"
 #include "engine/core/setup_tables.h"
@@ -61,6 +64,45 @@ TEST_F(FormPagesTest, SubPageShowsItsPathAndReturnsToItsLink) {
     EXPECT_TRUE(machine.Shows("Boot Override"));
     machine.Press(Key::Enter);
     EXPECT_TRUE(machine.Shows("Secure Boot State")) << "the focus was back on the link";
+}
+
+// Only the focused row looks chosen: the one under the pointer is lit more faintly, and its text keeps its colour.
+TEST_F(FormPagesTest, RowUnderThePointerIsToldApartFromTheFocusedOne) {
+    constexpr uint32_t kFocusCyan = 0x1CECFE;
+    const auto textColours = [&](std::string_view text) {
+        const std::vector<sim::ShownText> texts = sim::GraphicalTexts();
+        const sim::ShownText shown = *std::ranges::find(texts, text, &sim::ShownText::text);
+        std::set<uint32_t> colours;
+        for (int y = shown.top; y < shown.bottom; ++y) {
+            for (int x = shown.left; x < shown.right; ++x) colours.insert(machine.display.Pixel(x, y) & 0xFFFFFF);
+        }
+        return colours;
+    };
+    const auto band = [&](std::string_view text) { return machine.display.Pixel(40, machine.Locate(text).y); };
+    Open({"Advanced"});
+    machine.Press(Key::Home);
+    const uint32_t plain = band("Onboard Devices");
+    machine.MoveTo("SATA Configuration");
+    machine.Settle();
+    if (const char* folder = std::getenv("SCREENSHOTS")) machine.Screenshot(folder + std::string("/row_hovered.png"));
+    EXPECT_TRUE(textColours("CPU Configuration").contains(kFocusCyan));
+    EXPECT_FALSE(textColours("SATA Configuration").contains(kFocusCyan));
+    EXPECT_NE(band("SATA Configuration"), band("CPU Configuration"));
+    EXPECT_NE(band("SATA Configuration"), plain);
+}
+
+// The pointer lights a button's text and frame; only the focus fills it. Whichever of the two has the focus, the
+// other one under the pointer does not look the same.
+TEST_F(FormPagesTest, ButtonUnderThePointerIsNotFilledAsTheFocusedOne) {
+    machine.Press(Key::F10);
+    ASSERT_TRUE(machine.Shows("Cancel"));
+    const sim::Point ok = machine.Locate("Ok"), cancel = machine.Locate("Cancel");
+    const auto fill = [&](sim::Point centre) { return machine.display.Pixel(centre.x - 40, centre.y); };
+    for (const sim::Point hovered : {ok, cancel}) {
+        machine.MoveTo(hovered);
+        machine.Settle();
+        EXPECT_NE(fill(ok), fill(cancel));
+    }
 }
 
 TEST_F(FormPagesTest, HelpFollowsTheFocus) {
@@ -183,6 +225,31 @@ TEST_F(FormPagesTest, BootOverrideBootsAtOnceUnlessAResetIsDue) {
     machine.Press({Key::End, Key::Enter});
     EXPECT_TRUE(machine.Shows("Save configuration and reset?"));
     EXPECT_EQ(machine.Booted(), "");
+}
+
+// The options stand in the order of the boot order's rows above them, not in the order in which they were found.
+TEST_F(FormPagesTest, BootOverrideListsTheOptionsInTheBootOrder) {
+    const sim::Bytes stored = machine.VariableBytes(u"BootOrder", EFI_GLOBAL_VARIABLE);
+    ASSERT_GE(stored.size(), 2 * sizeof(uint16_t));
+    sim::Bytes reversed;
+    for (size_t i = stored.size(); i >= sizeof(uint16_t); i -= sizeof(uint16_t)) {
+        reversed.insert(reversed.end(), stored.begin() + static_cast<ptrdiff_t>(i - 2),
+                        stored.begin() + static_cast<ptrdiff_t>(i));
+    }
+    machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, reversed);
+    EnterSetup();
+    Open({"Boot"});
+    std::vector<std::string> inOrder;
+    for (size_t row = 1; row <= reversed.size() / sizeof(uint16_t); ++row) {
+        inOrder.push_back(ValueOf("Boot Option #" + std::to_string(row)));
+    }
+    machine.Press(Key::End);
+    const int heading = machine.Locate("Boot Override").y;
+    std::vector<std::string> listed;
+    for (const sim::ShownText& shown : sim::GraphicalTexts()) {
+        if (shown.top > heading && std::ranges::count(inOrder, shown.text) != 0) listed.push_back(shown.text);
+    }
+    EXPECT_EQ(listed, inOrder);
 }
 
 TEST_F(FormPagesTest, BootSettingsTakeEffectAtTheNextStart) {

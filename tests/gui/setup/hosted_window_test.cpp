@@ -242,9 +242,13 @@ TEST_F(HostedWindowTest, AWindowThatABoxPutAsideComesBackAsThePagesOwn) {
 
 class KeypadTest : public FieldTest {
 protected:
-    // "789AB" is the top row.
+    // Numbers: "789AB" is the top row.
     void Tap(int column, int row) { machine.Click({868 + 33 * column, 585 + 31 * row}); }
-    bool IsOpen() { return Pixel(930, 550) == kFrameColor; }
+    // Texts: "1234567890", "QWERTYUIOP", "ASDFGHJKL" and Backspace, Shift and "ZXCVBNM./", then ":-_?=&%", space and
+    // Enter.
+    void TapText(int column, int row) { machine.Click({703 + 33 * column, 554 + 31 * row}); }
+    // The strip over either pad.
+    bool IsOpen() { return Pixel(930, 550) == kFrameColor || Pixel(930, 520) == kFrameColor; }
 };
 
 TEST_F(KeypadTest, TypesIntoTheClickedField) {
@@ -260,10 +264,49 @@ TEST_F(KeypadTest, TypesIntoTheClickedField) {
 
     Open({"Tools"});
     ClickField("Asset Tag");
-    Tap(3, 0);
+    TapText(0, 3);  // Shift
+    TapText(5, 3);
+    TapText(0, 3);
     machine.Type("x");
+    TapText(6, 0);
+    EXPECT_EQ(ValueOf("Asset Tag"), "Bx7");
+}
+
+// An address such as a network boot's needs letters and what stands between its parts, which only the pad of texts
+// offers; a number's pad has none of them.
+TEST_F(KeypadTest, TextFieldsGetLettersAndWhatAddressesNeed) {
+    EnterSetup();
+    Open({"Tools"});
+    ClickField("Asset Tag");
+    machine.Press(Key::Backspace, 20);
+    const std::pair<int, int> keys[] = {{5, 2}, {4, 1}, {4, 1}, {9, 1}, {0, 4}, {9, 3}, {9, 3}, {0, 2}, {8, 3},
+                                        {2, 2}, {1, 4}, {2, 4}, {3, 4}, {1, 1}, {4, 4}, {0, 0}, {5, 4}, {6, 4}};
+    for (const auto& [column, row] : keys) TapText(column, row);
+    EXPECT_EQ(ValueOf("Asset Tag"), "http://a.d-_?w=1&%");
+    TapText(8, 4);  // Enter
+    EXPECT_FALSE(IsOpen());
+}
+
+TEST_F(KeypadTest, EscPutsItAwayAndTakesBackWhatItTyped) {
+    EnterSetup();
+    Open({"Tools"});
+    Enter("Asset Tag", "R7");
+    const std::string before = ValueOf("Asset Tag");
+    ASSERT_EQ(before, "R7");
+    ClickField("Asset Tag");
     Tap(0, 0);
-    EXPECT_EQ(ValueOf("Asset Tag"), "Ax7");
+    Tap(1, 0);
+    machine.Press(Key::Escape);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_EQ(ValueOf("Asset Tag"), before);
+    EXPECT_TRUE(machine.Shows("Asset Tag")) << "the page was left";
+
+    ClickField("Asset Tag");
+    machine.Press(Key::Escape);
+    EXPECT_FALSE(IsOpen());
+    EXPECT_TRUE(machine.Shows("Asset Tag"));
+    Open({"Main", "Tools"});
+    EXPECT_EQ(ValueOf("Asset Tag"), before);
 }
 
 TEST_F(KeypadTest, KeysNeverOpenItAndLeavingTheFieldClosesIt) {

@@ -5,6 +5,8 @@
 #include "engine/boot/languages.h"
 #include "engine/boot/options/boot_options.h"
 #include "engine/core/hii_strings.h"
+#include "gui/setup/easy/easy_keys.h"
+#include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/items/page_display.h"
 #include "platform/uefi/private/font_files.h"
 #include "resources/string_ids.h"
@@ -12,6 +14,9 @@
 #include "update/flash/flash_page_keys.h"
 
 namespace {
+
+// Between a label and the picture beside it.
+constexpr int kLeastGap = 8;
 
 struct Language {
     const char* code;
@@ -148,6 +153,40 @@ TEST_P(LanguagesTest, ToolsShowTheirWholeTexts) {
         machine.Press({Key::Enter, Key::Down});
         machine.Settle();
     }
+}
+
+// Labels that stand beside a picture must end before it, and those under an icon must not be cut at either end.
+TEST_P(LanguagesTest, LabelsBesidePicturesFitTheirRoom) {
+    EnterSetupIn(GetParam());
+    machine.Press(Key::F7);
+    machine.Settle();
+    const int gaugeLeft = machine.Call([] {
+        const GUI_ITEM* gauge = FindItemByKey(gEasyModePage.Root(), easy::kTuningGauge);
+        return gauge && gauge->view ? gauge->view->GetAbsX() : 0;
+    });
+    ASSERT_GT(gaugeLeft, 0);
+    for (const EFI_STRING_ID label : {STR_QUIET, STR_PERFORMANCE, STR_ENERGY_SAVING}) {
+        const std::string text = machine.Call([label] { return sim::ToUtf8(SetupText(label)); });
+        const std::optional<sim::ShownText> drawn = sim::FindDrawnText(text);
+        ASSERT_TRUE(drawn) << text;
+        EXPECT_LE(drawn->right + kLeastGap, gaugeLeft) << text;
+    }
+    Look("easy-tuning");
+
+    machine.Press(Key::F7);
+    machine.Settle();
+    machine.Press(Key::Right, 5);
+    machine.Press(Key::Enter);
+    machine.Settle();
+    for (const EFI_STRING_ID label : {STR_VIA_STORAGE, STR_VIA_INTERNET}) {
+        const std::string text = machine.Call([label] { return sim::ToUtf8(SetupText(label)); });
+        const std::optional<sim::ShownText> drawn = sim::FindDrawnText(text);
+        const std::optional<sim::ShownText> seen = sim::FindGraphicalText(text);
+        ASSERT_TRUE(drawn && seen) << text;
+        EXPECT_GE(drawn->left, seen->left) << text;
+        EXPECT_LE(drawn->right, seen->right) << text;
+    }
+    Look("update-method");
 }
 
 TEST_P(LanguagesTest, PopupsAndHotKeyPagesShowTheirWholeTexts) {
