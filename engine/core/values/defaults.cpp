@@ -56,9 +56,14 @@ std::vector<uint8_t> LoadNewVariables(uint32_t previousCount) {
 }  // namespace
 
 EFI_STATUS LoadNvramDefaults() {
-    VariableCache stored(VariableCount());
-    for (uint32_t index = 0; index < stored.size(); ++index) RefreshCacheEntry(stored[index], index);
-    gFailSafeDefaults = stored;
+    // An entry for each store that the drivers' form sets declare, however many they declare.
+    VariableCache stored, failSafe;
+    if (!TryResize(stored, VariableCount()) || !TryResize(failSafe, VariableCount())) return EFI_OUT_OF_RESOURCES;
+    for (uint32_t index = 0; index < stored.size(); ++index) {
+        RefreshCacheEntry(stored[index], index);
+        if (!failSafe[index].Assign(stored[index].Bytes())) return EFI_OUT_OF_RESOURCES;
+    }
+    gFailSafeDefaults = std::move(failSafe);
     gOptimizedDefaults = std::move(stored);
 
     for (const PAGE_INFO* page : Pages()) {

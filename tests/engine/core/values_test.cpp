@@ -309,6 +309,26 @@ TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {
     EXPECT_EQ(TextValue(6), u"abc");
 }
 
+// The defaults keep an entry for each store that the drivers' form sets declare, as many as they like: memory too
+// short for them is a status, not a halt.
+TEST_F(ValueTest, DefaultsForMoreStoresThanMemoryHoldsAreAShortage) {
+    constexpr uint16_t kFirstStore = 100, kStores = 3000;
+    Opcodes forms;
+    for (uint16_t id = kFirstStore; id < kFirstStore + kStores; ++id) {
+        forms += VarStore(driver.guid, "Store" + std::to_string(id), 1, id);
+    }
+    forms += Form(1, 0, CheckBox({.id = 1}));
+    driver.Publish(driver.FormSet(u"Test Driver", forms));
+    ASSERT_EQ(BuildSetupData(), EFI_SUCCESS);
+    ASSERT_GT(VariableCount(), kStores);
+    machine.pool.FailLargerThan(VariableCount() * sizeof(VARIABLE_CACHE_ENTRY) - 1);
+    EXPECT_EQ(InitDefaultsCaches(), EFI_OUT_OF_RESOURCES);
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
+    EXPECT_EQ(gOptimizedDefaults.size(), VariableCount());
+}
+
 TEST_F(ValueTest, ACacheOfFormDefaultsLeavesPlainVariablesAsStored) {
     StartWithForms(
         {VarStore(EFI_GLOBAL_VARIABLE, "Timeout", 2, 2),
