@@ -22,6 +22,7 @@ VariableCache gOptimizedDefaults;
 bool gValuesChanged = false;
 bool gResetRequired = false;
 bool gChangesSaved = false;
+bool gDefaultsPassedOver = false;
 
 namespace {
 
@@ -189,6 +190,7 @@ EFI_STATUS LoadVariableCache(const VariableCache* fallback) {
         if (index != kDynamicPageCountVariable) gVariableCache[index].Clear();
     }
 
+    gDefaultsPassedOver = false;
     VariableCache cache;
     EFI_STATUS status = NewCacheFromSnapshot(cache);
     for (uint32_t index = 0; index < cache.size(); ++index) {
