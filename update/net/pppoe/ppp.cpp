@@ -3,10 +3,10 @@
 #include "platform/runtime/print.h"
 
 void PppService::LinkUp() {
-    lcp.SetState(PppState::ReqSent);
+    lcp.Start();
     login.Restart();
     // Whether or not the peer asks for a login, its first IPCP request may come before ours.
-    ipcp.SetState(PppState::ReqSent);
+    ipcp.Start();
 }
 
 void PppService::Dispatch(std::span<const uint8_t> payload) {
