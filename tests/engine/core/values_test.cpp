@@ -87,6 +87,23 @@ TEST_F(ValueTest, WithoutAWorkingCacheTheKeptSnapshotTakesThePageCountOfTheDefau
     EXPECT_EQ(GetCachedVariable(kDynamicPageCountVariable).at(0), 5);
 }
 
+// Another driver's question may be as wide as its form says, and its value as wide; memory too short for it, and for
+// its text, is a status, not a halt.
+TEST_F(ValueTest, AValueWiderThanTheMemoryLeftIsAShortage) {
+    constexpr size_t kLargestBlock = 1024;
+    StartWith(OrderedList({.id = 1}, 255, Option(0, EFI_IFR_TYPE_NUM_SIZE_64, 1)));
+    const CONTROL_INFO& question = Question(1);
+    Bytes value;
+    const Bytes wideText(4 * kLargestBlock, 'a');
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(ReadControlValue(question, value), EFI_OUT_OF_RESOURCES);
+    EXPECT_TRUE(QuestionValueToText(wideText).empty());
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(ReadControlValue(Question(1), value), EFI_SUCCESS);
+    EXPECT_EQ(value.size(), 255u * sizeof(uint64_t));
+}
+
 TEST_F(ValueTest, CacheAccessPastTheEndReadsZerosAndGrowsTheValue) {
     uint32_t word = 0xBBAA;
     gVariableCache[kAddInFormsVariable].Clear();
