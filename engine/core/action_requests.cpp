@@ -1,6 +1,8 @@
 #include "engine/core/action_requests.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "engine/core/callbacks.h"
 #include "engine/core/graphical_setup.h"
@@ -18,21 +20,26 @@ struct QuestionPlace {
     size_t width;
 };
 
-// For each variable index, where the questions of the page and of those behind its links lie.
-std::vector<std::vector<QuestionPlace>> CollectQuestions(uint32_t firstPageIndex) {
-    std::vector<std::vector<QuestionPlace>> places(VariableCount());
-    std::vector<uint32_t> pages{firstPageIndex};
+// For each variable index, where the questions of the page and of those behind its links lie. Nothing when memory is
+// short: another driver's form may hold any number of questions.
+std::optional<std::vector<std::vector<QuestionPlace>>> CollectQuestions(uint32_t firstPageIndex) {
+    std::vector<std::vector<QuestionPlace>> places;
+    std::vector<uint32_t> pages;
+    if (!TryResize(places, VariableCount()) || !TryAppend(pages, firstPageIndex)) return std::nullopt;
     for (size_t next = 0; next < pages.size(); ++next) {
         for (const CONTROL_INFO* control : PageControls(pages[next])) {
             if (control->question == nullptr) continue;
             if (control->IsLink()) {
                 // A link that could not be resolved leads to the main page, and from there to all of setup.
                 const uint32_t destination = control->destinationPageIndex;
-                if (destination != kMainPageIndex && std::ranges::find(pages, destination) == pages.end())
-                    pages.push_back(destination);
+                if (destination != kMainPageIndex && std::ranges::find(pages, destination) == pages.end() &&
+                    !TryAppend(pages, destination))
+                    return std::nullopt;
             } else if (HasStorage(*control) && control->variableIndex < places.size()) {
                 const size_t width = GetStorageWidth(*control);
-                if (width != 0) places[control->variableIndex].push_back({GetVarStoreOffset(*control), width});
+                if (width != 0 &&
+                    !TryAppend(places[control->variableIndex], QuestionPlace{GetVarStoreOffset(*control), width}))
+                    return std::nullopt;
             }
         }
     }
@@ -57,7 +64,9 @@ std::optional<std::vector<uint8_t>> ReadPadded(uint32_t variableIndex, std::span
 }  // namespace
 
 EFI_STATUS ApplyPageQuestions(uint32_t pageIndex) {
-    const auto places = CollectQuestions(pageIndex);
+    const auto collected = CollectQuestions(pageIndex);
+    if (!collected) return EFI_OUT_OF_RESOURCES;
+    const std::vector<std::vector<QuestionPlace>>& places = *collected;
     EFI_STATUS result = EFI_SUCCESS;
     for (uint32_t index = 0; index < places.size(); ++index) {
         if (places[index].empty()) continue;
@@ -74,7 +83,10 @@ EFI_STATUS ApplyPageQuestions(uint32_t pageIndex) {
 }
 
 void DiscardPageQuestions(uint32_t pageIndex) {
-    const auto places = CollectQuestions(pageIndex);
+    // Short of memory the working values stay as they are, as for a store that could not be read.
+    const auto collected = CollectQuestions(pageIndex);
+    if (!collected) return;
+    const std::vector<std::vector<QuestionPlace>>& places = *collected;
     for (uint32_t index = 0; index < places.size(); ++index) {
         if (places[index].empty()) continue;
         // A store that could not be read leaves its questions' working values as they are.

@@ -6,6 +6,7 @@
 #include "engine/core/questions.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/boot_ui_services.h"
 #include "resources/string_ids.h"
@@ -36,59 +37,11 @@ bool Holds(const Opcode* condition, const CONTROL_INFO& control) {
     return !EFI_ERROR(EvaluateCondition(condition, control, result)) && result.IsTrue();
 }
 
-// The check at that place among those the parser made for a question: each one of its scope, once for each kind of
-// check there. Otherwise null, and the place is moved on past the question's checks.
-const Opcode* CheckOfQuestion(const Opcode* question, size_t& place) {
-    size_t count = 0;
-    bool kinds[2] = {false, false};
-    for (const Opcode* opcode : OpcodesInScope(question)) {
-        if (!IsValidityOpcode(opcode)) continue;
-        ++count;
-        kinds[opcode->OpCode == EFI_IFR_NO_SUBMIT_IF_OP] = true;
-    }
-    const size_t made = count * (size_t{kinds[0]} + size_t{kinds[1]});
-    if (place >= made) {
-        place -= made;
-        return nullptr;
-    }
-    size_t wanted = place % count;
-    for (const Opcode* opcode : OpcodesInScope(question)) {
-        if (IsValidityOpcode(opcode) && wanted-- == 0) return opcode;
-    }
-    return nullptr;
-}
-
-// The check at that place among those under a condition, in the order in which the parser made their controls.
-const Opcode* CheckUnder(const Opcode* condition, uint16_t formId, size_t place) {
-    const Opcode* end = SkipScope(condition);
-    for (const Opcode* opcode = NextOpcode(condition); opcode != end;) {
-        if (IsValidityOpcode(opcode)) {
-            if (place-- == 0) return opcode;
-            opcode = SkipScope(opcode);
-        } else if (IsQuestionOpcode(opcode)) {
-            if (const Opcode* check = CheckOfQuestion(opcode, place)) return check;
-            opcode = SkipScope(opcode);
-        } else {
-            const bool isOtherForm = IsFormOpcode(opcode) && OpcodeAs<EFI_IFR_FORM_MAP>(opcode).FormId != formId;
-            opcode = isOtherForm ? SkipScope(opcode) : NextOpcode(opcode);
-        }
-    }
-    return nullptr;
-}
-
-// The INCONSISTENT_IF or NO_SUBMIT_IF that the control stands for. Its record names only the outermost condition
-// around it, so under another condition it is found by its place among the checks there, in its question's scope too.
+// The INCONSISTENT_IF or NO_SUBMIT_IF that the control stands for: the one the parser tied to it, or else its
+// condition when that is the check itself.
 const Opcode* FindValidityOpcode(const CONTROL_INFO& check) {
-    const PAGE_INFO* page = PageAt(check.pageIndex);
-    if (check.condition == nullptr || page == nullptr) return nullptr;
-    if (IsValidityOpcode(check.condition)) return check.condition;
-
-    size_t earlierChecks = 0;
-    for (const CONTROL_INFO* control : PageControls(check.pageIndex)) {
-        if (control == &check) break;
-        earlierChecks += control->IsValidityCheck() && control->condition == check.condition;
-    }
-    return CheckUnder(check.condition, page->formId, earlierChecks);
+    if (const Opcode* opcode = check.ValidityOpcode()) return opcode;
+    return IsValidityOpcode(check.condition) ? check.condition : nullptr;
 }
 
 // On a standard-map page a question's READ computes its value, and its WRITE passes the value on.
@@ -126,8 +79,11 @@ bool ShowFirstFailedCheck(uint32_t pageIndex, CONTROL_TYPE type, CONDITION_STATE
 }  // namespace
 
 CONDITION_STATE GetOpcodeConditionState(const CONTROL_INFO& control, const Opcode* condition, const Opcode* opcode) {
-    std::vector<const Opcode*> conditions = EnclosingConditions(condition, opcode);
-    if (IsValidityOpcode(opcode) && opcode != condition) conditions.push_back(opcode);
+    std::optional<std::vector<const Opcode*>> enclosing = EnclosingConditions(condition, opcode);
+    // Conditions that memory cannot follow hide what they enclose, and hold up no save.
+    if (!enclosing) return COND_SUPPRESS;
+    std::vector<const Opcode*>& conditions = *enclosing;
+    if (IsValidityOpcode(opcode) && opcode != condition && !TryAppend(conditions, opcode)) return COND_SUPPRESS;
 
     // Suppression wins wherever it stands; otherwise the outermost condition that holds.
     CONDITION_STATE state = COND_NONE;

@@ -12,8 +12,6 @@ enum class DefaultKind { kManufacturing, kStandard };
 void WriteDefaultBytes(const CONTROL_INFO& control, std::span<const uint8_t> value, VariableCache& cache);
 // Writes the control's default, when it has one, to its place in a cache.
 void WriteControlDefault(const CONTROL_INFO& control, DefaultKind kind, VariableCache& cache);
-// The stored values, with the forms' defaults in every varstore that a driver serves.
-EFI_STATUS BuildDefaultsCache(VariableCache& cache, DefaultKind kind);
 // What a reset button does: loads the defaults of that id for every control on the page of `control`.
 EFI_STATUS LoadPageDefaults(const CONTROL_INFO& control, uint16_t defaultId);
 // The bytes to store for a default that is an expression: zeros when it cannot be evaluated, nothing when there is

@@ -61,7 +61,7 @@ EFI_STATUS ShowFormSets(std::span<const EFI_HII_HANDLE> handles, const EFI_GUID*
     SendFormRequest request;
     if (formSetGuid != nullptr) request.formSetGuid = *formSetGuid;
     for (const EFI_HII_HANDLE handle : handles) {
-        if (!GetFormSetPackage(handle).Empty()) request.handles.push_back(handle);
+        if (!GetFormSetPackage(handle).Empty() && !TryAppend(request.handles, handle)) return EFI_OUT_OF_RESOURCES;
     }
     return request.handles.empty() ? EFI_NOT_FOUND : RunSetupFor(request);
 }

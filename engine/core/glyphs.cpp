@@ -3,6 +3,7 @@
 
 #include "engine/core/hii_protocols.h"
 #include "engine/core/hii_strings.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
 
 namespace {
@@ -50,10 +51,6 @@ uint64_t GetStringWidth(std::u16string_view text) {
     return pixels / EFI_GLYPH_WIDTH * kGlyphWidthUnit;
 }
 
-uint64_t GetStringWidthByToken(EFI_HII_HANDLE handle, uint16_t token) {
-    return GetStringWidth(HiiText(handle, token)) / kGlyphWidthUnit;
-}
-
 uint64_t GetStringMaxLineWidth(EFI_HII_HANDLE handle, uint16_t token) {
     constexpr std::u16string_view kLineEnd = u"\r\n";
     const std::u16string text = HiiText(handle, token);
@@ -71,7 +68,8 @@ void FreeGlyphWidthCache() { gGlyphWidths = {}; }
 EFI_STATUS StringToBitmap(std::u16string_view text, EFI_GRAPHICS_OUTPUT_BLT_PIXEL foreground,
                           EFI_GRAPHICS_OUTPUT_BLT_PIXEL background, TextBitmap& bitmap) {
     if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
-    const std::u16string terminated(text);
+    std::u16string terminated;
+    if (!TryAppend(terminated, text)) return EFI_OUT_OF_RESOURCES;
     const EFI_FONT_DISPLAY_INFO font{
         foreground, background, EFI_FONT_INFO_SYS_FONT | EFI_FONT_INFO_SYS_SIZE | EFI_FONT_INFO_SYS_STYLE, {}};
 
@@ -86,7 +84,9 @@ EFI_STATUS StringToBitmap(std::u16string_view text, EFI_GRAPHICS_OUTPUT_BLT_PIXE
 
     bitmap.width = firstRow->LineWidth;
     bitmap.height = firstRow->LineHeight;
-    bitmap.pixels.assign(bitmap.width * bitmap.height, background);
+    // A line is as wide as its text, which may be another driver's.
+    bitmap.pixels.clear();
+    if (!TryResize(bitmap.pixels, bitmap.width * bitmap.height, background)) return EFI_OUT_OF_RESOURCES;
     EFI_IMAGE_OUTPUT target{
         static_cast<uint16_t>(bitmap.width), static_cast<uint16_t>(bitmap.height), {bitmap.pixels.data()}};
     EFI_IMAGE_OUTPUT* targetPointer = &target;

@@ -55,8 +55,7 @@ std::string MatchBestLanguage(std::string_view supported, std::initializer_list<
 inline constexpr uint64_t kGlyphWidthUnit = 19;
 
 uint64_t GetStringWidth(std::u16string_view text);
-// Both in character cells. Lines end at CR LF.
-uint64_t GetStringWidthByToken(EFI_HII_HANDLE handle, uint16_t token);
+// In character cells. Lines end at CR LF.
 uint64_t GetStringMaxLineWidth(EFI_HII_HANDLE handle, uint16_t token);
 void FreeGlyphWidthCache();
 

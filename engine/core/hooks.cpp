@@ -1,7 +1,6 @@
 #include "engine/core/hooks.h"
 
 #include <array>
-#include <cstring>
 #include <span>
 
 #include "engine/boot/options/boot_menu.h"
@@ -16,8 +15,6 @@
 #include "engine/boot/security/secure_boot_state.h"
 #include "engine/boot/setup_services.h"
 #include "engine/textui/browser/date_time_methods.h"
-#include "platform/build_settings.h"
-#include "platform/runtime/text.h"
 
 namespace {
 
@@ -76,7 +73,8 @@ constexpr HookGroup<HookHandlerWithContext> kContextHooks[] = {
 
 constexpr HookGroup<HookHandlerWithArgs> kArgumentHooks[] = {
     {HOOK_POST_KEY_CHECK, {CheckPostHotKeys, NotifyPlatformPostPoll}},
-    {HOOK_ENCODE_PASSWORD, {EncodePasswordInPlace}},
+    // Passwords are stored as salted hashes, which no handler here could make.
+    {HOOK_ENCODE_PASSWORD, {}},
     {HOOK_LOAD_DEFAULTS, {ForwardLoadDefaults}},
     {HOOK_RESERVED_24, {}},
 };
@@ -136,15 +134,4 @@ EFI_STATUS CallColorSchemeHook(COLOR_SCHEME* colors) { return LastResultOf(kColo
 
 void RunPostKeyHook(EFI_EVENT event, void* context) {
     CallHookWithArgs(HOOK_POST_KEY_CHECK, CheckPostHotKeys, event, reinterpret_cast<size_t>(context));
-}
-
-void EncodePasswordInPlace(void* text, size_t byteLength) {
-    // Stored records are packed, so the text may lie at an odd address.
-    auto* bytes = static_cast<uint8_t*>(text);
-    for (size_t position = 1; position <= byteLength / sizeof(char16_t); ++position, bytes += sizeof(char16_t)) {
-        char16_t character;
-        std::memcpy(&character, bytes, sizeof character);
-        character = static_cast<char16_t>(AsciiUpper(character) ^ (position * kPasswordMultiplier));
-        std::memcpy(bytes, &character, sizeof character);
-    }
 }

@@ -67,7 +67,3 @@ EFI_STATUS CallColorSchemeHook(COLOR_SCHEME* colors);
 
 // HOOK_POST_KEY_CHECK, in the form of a timer's notify function.
 void RunPostKeyHook(EFI_EVENT event, void* context);
-
-// Handler of HOOK_ENCODE_PASSWORD: turns UTF-16 text into the masked form in which earlier versions stored the
-// passwords. The password record now holds a hash of each (password_hash.h).
-void EncodePasswordInPlace(void* text, size_t byteLength);

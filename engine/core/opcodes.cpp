@@ -122,17 +122,22 @@ const Opcode* FindInScope(const Opcode* head, uint8_t kind) {
     return nullptr;
 }
 
-std::vector<const Opcode*> EnclosingConditions(const Opcode* outermost, const Opcode* target) {
-    if (!IsConditionOpcode(outermost)) return {};
-    std::vector<const Opcode*> scopes{outermost};
+std::optional<std::vector<const Opcode*>> EnclosingConditions(const Opcode* outermost, const Opcode* target) {
+    // Forms nest a few scopes deep, which a small block holds; another driver's may nest deeper, as far as memory
+    // allows.
+    constexpr size_t kUsualDepth = 16;
+    std::vector<const Opcode*> scopes;
+    if (!IsConditionOpcode(outermost)) return scopes;
+    scopes.reserve(kUsualDepth);
+    scopes.push_back(outermost);
     if (target == nullptr || target == outermost) return scopes;
 
     for (const Opcode* opcode : OpcodesInScope(outermost)) {
         if (opcode == target) break;
         if (opcode->OpCode == EFI_IFR_END_OP) {
             scopes.pop_back();
-        } else if (opcode->Scope) {
-            scopes.push_back(opcode);
+        } else if (opcode->Scope && !TryAppend(scopes, opcode)) {
+            return std::nullopt;
         }
     }
     std::erase_if(scopes, [](const Opcode* scope) { return !IsConditionOpcode(scope); });

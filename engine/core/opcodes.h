@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -64,8 +65,8 @@ private:
 const Opcode* FindInScope(const Opcode* head, uint8_t kind);
 
 // `outermost` and the conditions inside it that are still open at `target`, outermost first. None when `outermost` is
-// no condition; only itself when `target` is null.
-std::vector<const Opcode*> EnclosingConditions(const Opcode* outermost, const Opcode* target);
+// no condition; only itself when `target` is null. Nothing at all when memory is short.
+std::optional<std::vector<const Opcode*>> EnclosingConditions(const Opcode* outermost, const Opcode* target);
 
 // Whether the opcode has an EFI_IFR_QUESTION_HEADER. False for null.
 bool IsQuestionOpcode(const Opcode* opcode);

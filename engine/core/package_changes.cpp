@@ -61,6 +61,8 @@ std::vector<PACKAGE_CHANGE> TakeQueue() {
 // Of all the changes of one package list only the last counts, and some not even that.
 std::vector<PACKAGE_CHANGE> ProcessPackageChanges(std::vector<PACKAGE_CHANGE> changes) {
     std::vector<PACKAGE_CHANGE> condensed;
+    // Without room to condense them the changes are taken as they came, one after another.
+    if (!TryReserve(condensed, changes.size())) return changes;
     for (auto last = changes.begin(); last != changes.end(); ++last) {
         const auto isOfList = [&](const PACKAGE_CHANGE& change) { return change.hiiHandle == last->hiiHandle; };
         if (std::any_of(last + 1, changes.end(), isOfList)) continue;
@@ -107,15 +109,20 @@ void ReleaseRemovedPages() {
 
 void AddFormSet(EFI_HII_HANDLE handle, FormPackage package) {
     FORMSET_ENTRY* entry = FindFormSet(handle);
-    if (entry == nullptr) entry = &gFormSets.emplace_back();
+    if (entry == nullptr) {
+        // One entry for each package list that another driver installs.
+        if (!TryReserve(gFormSets, gFormSets.size() + 1)) return;
+        entry = &gFormSets.emplace_back();
+    }
     entry->hiiHandle = handle;
     entry->SetPackage(std::move(package));
 
     const uint32_t previousVariableCount = VariableCount();
     ParseFormSet(*entry);
     gDynamicPageCount += entry->parsedFormSets;
+    // A form set whose variables the caches cannot hold is left out, as one that its driver removed.
+    if (!ResizeVariableCaches()) RemoveFormSet(*entry);
     ResolveLinkDestinations();
-    ResizeVariableCaches();
     ReleaseRemovedPages();
 
     PublishDynamicPageCount();

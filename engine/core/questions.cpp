@@ -26,7 +26,7 @@ OptionFormat FormatOf(const Opcode* option) {
     return {numberType, IfrTypeWidth(numberType)};
 }
 
-// The first `limit` options that are not suppressed.
+// The first `limit` options that are not suppressed; none when memory is short.
 std::vector<const Opcode*> CollectOptions(const CONTROL_INFO& control, size_t limit) {
     std::vector<const Opcode*> options;
     if (control.question == nullptr) return options;
@@ -41,8 +41,8 @@ std::vector<const Opcode*> CollectOptions(const CONTROL_INFO& control, size_t li
             suppressDepth = walk.depth;
         }
         if (opcode->OpCode != EFI_IFR_ONE_OF_OPTION_OP) continue;
-        if (suppress == nullptr || GetOpcodeConditionState(control, suppress, opcode) != COND_SUPPRESS)
-            options.push_back(opcode);
+        const bool shown = suppress == nullptr || GetOpcodeConditionState(control, suppress, opcode) != COND_SUPPRESS;
+        if (shown && !TryAppend(options, opcode)) return {};
     }
     return options;
 }
@@ -247,7 +247,9 @@ OptionList GetOptionList(const CONTROL_INFO& control) {
         list.values = {0, 1};
         return list;
     }
-    for (const Opcode* option : CollectOptions(control, SIZE_MAX)) {
+    const std::vector<const Opcode*> options = CollectOptions(control, SIZE_MAX);
+    if (!TryReserve(list.tokens, options.size()) || !TryReserve(list.values, options.size())) return {};
+    for (const Opcode* option : options) {
         list.tokens.push_back(uint16_t{OpcodeAs<EFI_IFR_ONE_OF_OPTION>(option).Option});
         list.values.push_back(OpcodeNumber(option, sizeof(EFI_IFR_ONE_OF_OPTION), FormatOf(option).width));
     }

@@ -41,7 +41,8 @@ struct OptionList {
     uint16_t questionId = 0;  // Given with hasCallback.
 };
 
-// The options of a one-of, ordered list or check box that are not suppressed now.
+// The options of a one-of, ordered list or check box that are not suppressed now. None at all when memory is short, so
+// that no value is taken for one that matches no option.
 OptionList GetOptionList(const CONTROL_INFO& control);
 
 struct OptionFormat {

@@ -103,7 +103,9 @@ EFI_STATUS DiscardChanges(bool confirm) {
     const uint16_t legacyGroup = CurrentLegacyGroupNumber();
     RestoreDeletedOptions();
     FreeNvramSnapshot();
-    LoadVariableCache();
+    // Without the stored values in full the edited ones stay, rather than defaults that would pass for stored.
+    constexpr bool kEveryValueRead = true;
+    if (const EFI_STATUS status = LoadVariableCache(nullptr, kEveryValueRead); EFI_ERROR(status)) return status;
     RestoreKeptLanguage();
     CallHook(HOOK_AFTER_LOAD_PREVIOUS);
     RestoreLegacyGroup(legacyGroup);

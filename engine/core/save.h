@@ -22,7 +22,8 @@ extern const MSGBOX_TEXTS kSaveUserDefaultsTexts;
 extern const MSGBOX_TEXTS kRestoreUserDefaultsTexts;
 
 // Reads the working cache from storage again. When the user declines, nothing changes and the result is the box's
-// answer: the number of the button chosen, never 0.
+// answer: the number of the button chosen, never 0. When storage cannot be read whole the edited values stay and the
+// error comes back.
 EFI_STATUS DiscardChanges(bool confirm);
 // Copies every question's value from gOptimizedDefaults or gFailSafeDefaults. Passwords and the language stay.
 void LoadDefaults(const VariableCache& defaults, const MSGBOX_TEXTS* confirmation = nullptr);

@@ -9,6 +9,7 @@
 #include "engine/core/hii_protocols.h"
 #include "engine/core/package_changes.h"
 #include "engine/core/variable_cache.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/variables.h"
 
 uint64_t gDynamicPageCount = 0;
@@ -20,6 +21,8 @@ void CollectFormSets() {
     for (const EFI_HII_HANDLE handle : request != nullptr ? request->handles : ListAllPackageLists()) {
         FormPackage package = GetFormSetPackage(handle);
         if (package.Empty() || FindFormSet(handle) != nullptr) continue;
+        // The other form sets are left out when memory is short.
+        if (!TryReserve(gFormSets, gFormSets.size() + 1)) return;
         FORMSET_ENTRY& entry = gFormSets.emplace_back();
         entry.hiiHandle = handle;
         entry.SetPackage(std::move(package));
@@ -48,7 +51,8 @@ EFI_STATUS BuildSetupData() {
         gDynamicPageCount += entry.parsedFormSets;
     }
     ResolveLinkDestinations();
-    ResizeVariableCaches();
+    // The working cache is loaded whole after the build; a defaults cache without room reads as the stored values.
+    (void)ResizeVariableCaches();
     PublishDynamicPageCount();
     return EFI_SUCCESS;
 }
@@ -57,9 +61,10 @@ void FreeSetupData() {
     UnregisterPackageNotifications();
     DropQueuedPackageChanges();
     CloseAllRefreshEvents();
-    UseCompiledTables();
+    // After a build this allocates nothing; a clean-up after a failed start needs no list.
+    (void)UseCompiledTables();
     gFormSets = std::vector<FORMSET_ENTRY>();
-    ResizeVariableCaches();
+    (void)ResizeVariableCaches();  // Fewer variables: nothing grows.
 }
 
 void PublishDynamicPageCount() {

@@ -146,8 +146,7 @@ EFI_STATUS IndexSetupData() {
         gCompiledVariableList.clear();
         return EFI_VOLUME_CORRUPTED;
     }
-    UseCompiledTables();
-    return EFI_SUCCESS;
+    return UseCompiledTables() ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
 }
 
 std::span<const uint8_t> CompiledControlRecord(uint32_t offset) {
@@ -155,5 +154,5 @@ std::span<const uint8_t> CompiledControlRecord(uint32_t offset) {
     const auto head = ReadAt<CONTROL_INFO>(in, offset);
     if (head.defaultWidth > head.recordDefaultWidth) return {};
     in.Seek(offset);
-    return in.Bytes(head.RecordSize());
+    return in.Bytes(head.ImageRecordSize());
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/uefi/ifr.h"
@@ -128,9 +129,25 @@ struct CONTROL_INFO {
     // In steps of 200 ms; 0: never.
     uint8_t RefreshPeriod() const { return static_cast<uint8_t>((flags & CONTROL_FLAG_REFRESH_PERIOD_MASK) >> 8); }
     bool IsValidityCheck() const { return type == CONTROL_TYPE_INCONSISTENT_IF || type == CONTROL_TYPE_NO_SUBMIT_IF; }
-    size_t RecordSize() const {
-        return sizeof(CONTROL_INFO) + 2 * recordDefaultWidth +
-               (sizeof(uint16_t) + recordDefaultWidth) * extraDefaultCount;
+    size_t DefaultsSize() const {
+        return 2 * recordDefaultWidth + (sizeof(uint16_t) + recordDefaultWidth) * extraDefaultCount;
+    }
+    // As the record stands in the setup data image.
+    size_t ImageRecordSize() const { return sizeof(CONTROL_INFO) + DefaultsSize(); }
+    // In memory a validity check also keeps the address of its own opcode after its head (see ValidityOpcode).
+    size_t RecordSize() const { return ImageRecordSize() + (IsValidityCheck() ? sizeof(const EFI_IFR_OP_HEADER*) : 0); }
+    // The INCONSISTENT_IF or NO_SUBMIT_IF that a validity check stands for, tied to it when it was parsed: its
+    // condition names only the outermost condition around it, under which other checks may stand. Null for another
+    // control, or for a check that came from the image without one.
+    const EFI_IFR_OP_HEADER* ValidityOpcode() const {
+        if (!IsValidityCheck()) return nullptr;
+        const EFI_IFR_OP_HEADER* opcode;
+        std::memcpy(&opcode, reinterpret_cast<const uint8_t*>(this) + ImageRecordSize(), sizeof opcode);
+        return opcode;
+    }
+    void SetValidityOpcode(const EFI_IFR_OP_HEADER* opcode) {
+        if (IsValidityCheck())
+            std::memcpy(reinterpret_cast<uint8_t*>(this) + ImageRecordSize(), &opcode, sizeof opcode);
     }
     bool IsLink() const { return type == CONTROL_TYPE_SUBMENU || type == CONTROL_TYPE_COMPILED_LINK; }
 };

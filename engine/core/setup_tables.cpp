@@ -78,12 +78,13 @@ std::span<VARIABLE_INFO> Variables() {
     return {reinterpret_cast<VARIABLE_INFO*>(&gVariableBlock[headerWords]), gVariableList->count};
 }
 
-// `variables` may lie in the block that this replaces.
-void SetVariableList(std::span<const VARIABLE_INFO> variables) {
+// `variables` may lie in the block that this replaces. False, with the list as it was, when memory is short.
+bool SetVariableList(std::span<const VARIABLE_INFO> variables) {
     constexpr uint32_t kSpareVariables = 32;
     const auto capacity = static_cast<uint32_t>(variables.size() + variables.size() / 2 + kSpareVariables);
     const size_t headerWords = WordsFor(sizeof(OFFSET_LIST) + capacity * sizeof(uint32_t));
-    auto block = std::make_unique<uint64_t[]>(headerWords + WordsFor(capacity * sizeof(VARIABLE_INFO)));
+    auto block = TryMakeUnique<uint64_t[]>(headerWords + WordsFor(capacity * sizeof(VARIABLE_INFO)));
+    if (!block) return false;
 
     auto* list = reinterpret_cast<OFFSET_LIST*>(block.get());
     list->count = static_cast<uint32_t>(variables.size());
@@ -96,20 +97,43 @@ void SetVariableList(std::span<const VARIABLE_INFO> variables) {
     gVariableBlock = std::move(block);
     gVariableCapacity = capacity;
     gVariableList = list;
+    return true;
 }
 
-void ResetTables() {
+// The compiled variables lead every list, so a block that holds them takes them back in place.
+bool UseCompiledVariables() {
+    const std::span<const VARIABLE_INFO> compiled = gCompiledVariableList;
+    if (gVariableList == nullptr || gVariableCapacity < compiled.size()) return SetVariableList(compiled);
+    gVariableList->count = static_cast<uint32_t>(compiled.size());
+    std::ranges::copy(compiled, Variables().begin());
+    return true;
+}
+
+// False, with no variable list at all, when memory is short even for the compiled variables.
+bool ResetTables() {
     gPageList = std::vector<PAGE_INFO*>();
     gPageStore = decltype(gPageStore)();
     gControlArea = decltype(gControlArea)();
     gFreedRecords.clear();
     gQuestionIndexCurrent = false;
     gFormSetList = gCompiledFormSetList;
-    SetVariableList(gCompiledVariableList);
+    if (UseCompiledVariables()) return true;
+    gVariableBlock.reset();
+    gVariableList = nullptr;
+    gVariableCapacity = 0;
+    return false;
 }
 
-void BuildQuestionIndex() {
+// False when memory is short: the lookups then walk the pages instead.
+bool BuildQuestionIndex() {
     gQuestionIndex.clear();
+    size_t questions = 0;
+    for (const auto& page : gPageStore) {
+        if (!IsPagePresent(page->info)) continue;
+        questions += static_cast<size_t>(std::ranges::count_if(
+            page->controls, [](const CONTROL_INFO* control) { return IsQuestionOpcode(control->question); }));
+    }
+    if (!TryReserve(gQuestionIndex, questions)) return false;
     for (const auto& page : gPageStore) {
         if (!IsPagePresent(page->info)) continue;
         for (uint32_t position = 0; position < page->controls.size(); ++position) {
@@ -121,11 +145,27 @@ void BuildQuestionIndex() {
     }
     std::sort(gQuestionIndex.begin(), gQuestionIndex.end());
     gQuestionIndexCurrent = true;
+    return true;
+}
+
+const QuestionEntry* ScanForQuestion(EFI_HII_HANDLE handle, uint16_t questionId, uint16_t firstPageIndex) {
+    static QuestionEntry found;
+    for (size_t pageIndex = firstPageIndex; pageIndex < gPageStore.size(); ++pageIndex) {
+        const Page& page = *gPageStore[pageIndex];
+        if (!IsPagePresent(page.info) || page.info.hiiHandle != handle) continue;
+        for (uint32_t position = 0; position < page.controls.size(); ++position) {
+            const CONTROL_INFO& control = *page.controls[position];
+            if (!IsQuestionOpcode(control.question) || control.questionId != questionId) continue;
+            found = {reinterpret_cast<uintptr_t>(handle), questionId, page.info.pageIndex, position};
+            return &found;
+        }
+    }
+    return nullptr;
 }
 
 // The package list's first question with that id on the given page or a later one.
 const QuestionEntry* FindQuestionFrom(EFI_HII_HANDLE handle, uint16_t questionId, uint16_t firstPageIndex) {
-    if (!gQuestionIndexCurrent) BuildQuestionIndex();
+    if (!gQuestionIndexCurrent && !BuildQuestionIndex()) return ScanForQuestion(handle, questionId, firstPageIndex);
     const QuestionEntry key{reinterpret_cast<uintptr_t>(handle), questionId, firstPageIndex, 0};
     const auto found = std::lower_bound(gQuestionIndex.begin(), gQuestionIndex.end(), key);
     if (found == gQuestionIndex.end() || found->package != key.package || found->questionId != questionId)
@@ -133,9 +173,11 @@ const QuestionEntry* FindQuestionFrom(EFI_HII_HANDLE handle, uint16_t questionId
     return &*found;
 }
 
-FreedRecords& FreedRecordsOfSize(size_t size) {
+// Null when memory is short.
+FreedRecords* FreedRecordsOfSize(size_t size) {
     const auto found = std::ranges::find(gFreedRecords, size, &FreedRecords::size);
-    return found != gFreedRecords.end() ? *found : gFreedRecords.emplace_back(FreedRecords{size, {}, 0});
+    if (found != gFreedRecords.end()) return &*found;
+    return TryAppend(gFreedRecords, FreedRecords{size, {}, 0}) ? &gFreedRecords.back() : nullptr;
 }
 
 }  // namespace
@@ -163,13 +205,6 @@ EFI_STATUS GetPageInfo(uint32_t pageIndex, PAGE_INFO*& page) {
     if (pageIndex >= gPageList.size()) return EFI_INVALID_PARAMETER;
     page = gPageList[pageIndex];
     return EFI_SUCCESS;
-}
-
-EFI_STATUS GetPageControlCount(uint32_t pageIndex, uint32_t& count) {
-    PAGE_INFO* page = nullptr;
-    const EFI_STATUS status = GetPageInfo(pageIndex, page);
-    if (!EFI_ERROR(status)) count = page->controlCount;
-    return status;
 }
 
 EFI_STATUS GetPageControl(uint32_t pageIndex, uint32_t position, CONTROL_INFO*& control) {
@@ -242,14 +277,16 @@ std::optional<uint32_t> FindVarStoreVariable(uint16_t varStoreId, const CONTROL_
 
 bool HasRunTimeTables() { return gRunTimeTables; }
 
-void UseCompiledTables() {
-    ResetTables();
+bool UseCompiledTables() {
+    const bool whole = ResetTables();
     for (CompiledPage& page : gCompiledPageList) gPageList.push_back(&page.info);
     gRunTimeTables = false;
+    return whole;
 }
 
 void BeginRunTimeTables() {
-    ResetTables();
+    // The run-time list already holds the compiled variables, so nothing is allocated.
+    (void)ResetTables();
     gRunTimeTables = true;
 }
 
@@ -270,6 +307,11 @@ PAGE_INFO& StorePage(const PAGE_INFO& page, std::vector<CONTROL_INFO*> controls)
     return stored.info;
 }
 
+bool ReservePageControls(uint32_t pageIndex, size_t count) {
+    std::vector<CONTROL_INFO*>& controls = gPageStore[pageIndex]->controls;
+    return TryReserve(controls, controls.size() + count);
+}
+
 void AppendPageControl(uint32_t pageIndex, CONTROL_INFO* control) {
     Page& page = *gPageStore[pageIndex];
     page.controls.push_back(control);
@@ -283,12 +325,13 @@ CONTROL_INFO* TryAppendControl(const CONTROL_INFO& head) {
 }
 
 CONTROL_INFO* ReuseOrAppendControl(const CONTROL_INFO& head) {
-    FreedRecords& freed = FreedRecordsOfSize(head.RecordSize());
-    if (freed.reused == freed.records.size()) return TryAppendControl(head);
+    FreedRecords* freed = FreedRecordsOfSize(head.RecordSize());
+    if (freed == nullptr || freed->reused == freed->records.size()) return TryAppendControl(head);
 
-    CONTROL_INFO* control = freed.records[freed.reused++];
+    CONTROL_INFO* control = freed->records[freed->reused++];
     *control = head;
     std::ranges::fill(DefaultsArea(*control), 0);
+    control->SetValidityOpcode(nullptr);
     return control;
 }
 
@@ -300,7 +343,8 @@ void RemovePage(PAGE_INFO& page) {
     // The page keeps its control count, by which a form that comes back recognises its slot.
     for (CONTROL_INFO* control : std::exchange(gPageStore[page.pageIndex]->controls, {})) {
         control->hiiHandle = nullptr;
-        FreedRecordsOfSize(control->RecordSize()).records.push_back(control);
+        // A record that cannot be listed is only not reused.
+        if (FreedRecords* freed = FreedRecordsOfSize(control->RecordSize())) (void)TryAppend(freed->records, control);
     }
     page.hiiHandle = kRemovedPageHandle;
     gQuestionIndexCurrent = false;
@@ -314,6 +358,7 @@ void ForgetFreedOpcodes(std::span<const uint8_t> package) {
         for (CONTROL_INFO* control : std::span(freed.records).subspan(freed.reused)) {
             if (pointsInside(control->question)) control->question = nullptr;
             if (pointsInside(control->condition)) control->condition = nullptr;
+            if (pointsInside(control->ValidityOpcode())) control->SetValidityOpcode(nullptr);
         }
     }
 }
@@ -323,17 +368,17 @@ std::span<uint8_t> AllocateOpcodes(size_t size) {
     return memory ? std::span(memory, size) : std::span<uint8_t>();
 }
 
-uint32_t AppendVariable(const VARIABLE_INFO& variable) {
+std::optional<uint32_t> AppendVariable(const VARIABLE_INFO& variable) {
     const VARIABLE_INFO record = variable;  // It may lie in the block that is about to move.
-    if (VariableCount() == gVariableCapacity) SetVariableList(Variables());
+    if (VariableCount() == gVariableCapacity && !SetVariableList(Variables())) return std::nullopt;
     const uint32_t index = gVariableList->count++;
     Variables()[index] = record;
     if (VariableCount() >= kVariableLimit) ReportLimit(u"Reached VKT Maximum supported variables");
     return index;
 }
 
-uint16_t GetFormSetIndex(const FORMSET_INFO& identity) {
+std::optional<uint16_t> GetFormSetIndex(const FORMSET_INFO& identity) {
     const auto index = static_cast<size_t>(std::ranges::find(gFormSetList, identity) - gFormSetList.begin());
-    if (index == gFormSetList.size()) gFormSetList.push_back(identity);
+    if (index == gFormSetList.size() && !TryAppend(gFormSetList, identity)) return std::nullopt;
     return static_cast<uint16_t>(index);
 }

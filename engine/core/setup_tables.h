@@ -26,7 +26,6 @@ bool IsPageModal(uint32_t pageIndex);
 
 // EFI_NOT_READY without a page table, EFI_INVALID_PARAMETER for a wrong index or position.
 EFI_STATUS GetPageInfo(uint32_t pageIndex, PAGE_INFO*& page);
-EFI_STATUS GetPageControlCount(uint32_t pageIndex, uint32_t& count);
 // Also EFI_NOT_FOUND for a page without an HII handle.
 EFI_STATUS GetPageControl(uint32_t pageIndex, uint32_t position, CONTROL_INFO*& control);
 

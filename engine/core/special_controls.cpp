@@ -43,7 +43,8 @@ uint32_t GetConditionVariable(const CONTROL_INFO& control) {
 
 const Opcode* FindSpecialControlRecord(const CONTROL_INFO& control, uint32_t& variableIndex,
                                        const SPECIAL_CONTROL*& record) {
-    for (const Opcode* condition : EnclosingConditions(control.condition, control.question)) {
+    const auto conditions = EnclosingConditions(control.condition, control.question);
+    for (const Opcode* condition : conditions.value_or(std::vector<const Opcode*>())) {
         const uint32_t compared =
             condition == control.condition ? variableIndex : VariableComparedBy(condition, control.pageIndex);
         const SPECIAL_CONTROL* special = SpecialRecordOf(compared);

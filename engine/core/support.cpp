@@ -49,7 +49,8 @@ bool StartsEscape(std::u16string_view text) { return text.starts_with(u"\x1b[") 
 // Every line of a long list passes through here, so the text between escapes is copied in one piece.
 std::u16string StripEscapeSequences(std::u16string_view text) {
     std::u16string plain;
-    plain.reserve(text.size());
+    // Another driver's text may be long; without room for its copy it is shown as none.
+    if (!TryReserve(plain, text.size())) return plain;
     while (!text.empty()) {
         size_t escape = 0;
         while (escape < text.size() && !StartsEscape(text.substr(escape))) ++escape;

@@ -48,10 +48,12 @@ extern bool gChangesSaved;   // Saved since setup was entered.
 // having stored the defaults, until the values are read anew.
 extern bool gDefaultsPassedOver;
 
-// Builds the working cache anew. The fallback supplies the variables that storage lacks.
-EFI_STATUS LoadVariableCache(const VariableCache* fallback = nullptr);
-// A cache of the stored values. While setup runs, storage is read only once, until FreeNvramSnapshot.
-EFI_STATUS NewCacheFromSnapshot(VariableCache& cache);
+// Builds the working cache anew. The fallback supplies the variables that storage lacks. When the new cache cannot be
+// had, the previous one stays and the error comes back; `whole`: also when a variable could not be read.
+EFI_STATUS LoadVariableCache(const VariableCache* fallback = nullptr, bool whole = false);
+// A cache of the stored values. While setup runs, storage is read only once, until FreeNvramSnapshot. `whole`: a
+// variable that cannot be read fails it, rather than count as one that is not stored.
+EFI_STATUS NewCacheFromSnapshot(VariableCache& cache, bool whole = false);
 void FreeNvramSnapshot();
 
 // Whether it is a plain UEFI variable; the others are served by a driver through configuration routing.
@@ -67,7 +69,7 @@ void StoreAtDefinedSize();
 // True after the driver that serves the varstore failed to give its value, or the variable could not be read, so
 // that it is neither shown nor saved.
 bool IsUnreadableVariable(uint32_t variableIndex);
-// The stored value; empty when there is none.
+// The stored value; empty when there is none, or when it could not be read.
 std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
 // The same, but nothing when it could not be read: a caller that writes back what it read must not take a failed read
 // for a value. A driver that holds nothing yet gives an empty value.
@@ -119,5 +121,6 @@ EFI_STATUS SetQuestionValueNoNotify(uint32_t variableIndex, size_t offset, size_
 // Runs HOOK_VALUE_CHANGED and sets gValuesChanged, unless the variable only holds the pages' own bookkeeping.
 void NoteValueChanged(uint32_t variableIndex);
 
-// Gives every cache that exists one entry for each variable of the current list.
-void ResizeVariableCaches();
+// Gives every cache that exists one entry for each variable of the current list. False when memory is short: a cache
+// then has no entry for some variables, whose questions can be neither read nor written.
+bool ResizeVariableCaches();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/forms/refresh_events.h"
 #include "engine/core/hooks.h"
 #include "engine/core/package_changes.h"
 #include "gui/toolkit/compositor.h"
@@ -45,6 +46,7 @@ void CEventManager::RunPass() {
     PaintAndPoll();
     ServePageRequest();
     ApplyQueuedPackageChanges();
+    RunSignalledRefreshEvents();
     CUpdateQueue::Instance().Process();
     if (pointerDevice && pointerDevice->protocol) pointerDevice->protocol->EndPass(pointerDevice->protocol);
 }

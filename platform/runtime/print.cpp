@@ -1,6 +1,7 @@
 #include "platform/runtime/print.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/runtime/services.h"
 #include "platform/runtime/text.h"
@@ -18,8 +19,9 @@ struct Padding {
     bool zeros = false;
 };
 
-void AppendNumber(std::u16string& out, uint64_t magnitude, unsigned base, Padding padding, bool capitals = false,
-                  bool negative = false) {
+// Appends the number in that base, padded to the width.
+void ValueToString(std::u16string& out, uint64_t magnitude, unsigned base, Padding padding, bool capitals = false,
+                   bool negative = false) {
     const char* const digits = capitals ? "0123456789ABCDEF" : "0123456789abcdef";
     std::u16string reversed;
     do {
@@ -35,8 +37,21 @@ void AppendNumber(std::u16string& out, uint64_t magnitude, unsigned base, Paddin
     out.append(reversed.rbegin(), reversed.rend());
 }
 
+// The number that the text starts with after blanks and tabs, with its sign; one too large for 32 bits is cut to the
+// largest of its sign. `end` is where its digits end.
+int32_t StrToInt(std::u16string_view text, size_t& end) {
+    end = text.find_first_not_of(u" \t");
+    if (end == text.npos) end = text.size();
+    const bool negative = end < text.size() && text[end] == u'-';
+    if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) ++end;
+    const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : INT32_MAX;
+    int64_t value = 0;
+    for (; end < text.size() && IsDigit(text[end]); ++end) value = std::min(value * 10 + (text[end] - u'0'), limit);
+    return static_cast<int32_t>(negative ? -value : value);
+}
+
 void AppendGuid(std::u16string& out, const EFI_GUID& guid, bool capitals) {
-    const auto hex = [&](uint32_t value, size_t digits) { AppendNumber(out, value, 16, {digits, true}, capitals); };
+    const auto hex = [&](uint32_t value, size_t digits) { ValueToString(out, value, 16, {digits, true}, capitals); };
     hex(guid.Data1, 8);
     for (const uint16_t group : {guid.Data2, guid.Data3}) {
         out += u'-';
@@ -60,11 +75,11 @@ void AppendInteger(std::u16string& out, char16_t directive, const FormatArgument
         argument.size < sizeof(uint64_t) ? static_cast<uint32_t>(argument.number) : argument.number;
     switch (directive) {
     case 'd':
-    case 'i': return AppendNumber(out, negative ? -argument.number : argument.number, 10, padding, false, negative);
-    case 'u': return AppendNumber(out, pattern, 10, padding);
-    case 'x': return AppendNumber(out, pattern, 16, padding);
+    case 'i': return ValueToString(out, negative ? -argument.number : argument.number, 10, padding, false, negative);
+    case 'u': return ValueToString(out, pattern, 10, padding);
+    case 'x': return ValueToString(out, pattern, 16, padding);
     case 'X':
-    case 'p': return AppendNumber(out, pattern, 16, padding, true);
+    case 'p': return ValueToString(out, pattern, 16, padding, true);
     case 'r': return AppendStatus(out, argument.number);
     case 'c': return out.push_back(static_cast<char16_t>(argument.size == 1 ? pattern & 0xFF : pattern));
     }
@@ -114,7 +129,11 @@ std::u16string FormatWithin(std::u16string_view format, std::span<const FormatAr
         }
         Padding padding{.zeros = accept('0')};
         if (accept('*') && next != arguments.end()) padding.width = std::min<size_t>(next++->number, kMaxWidth);
-        while (IsDigit(peek())) padding.width = std::min(padding.width * 10 + (take() - '0'), kMaxWidth);
+        if (IsDigit(peek())) {
+            size_t end = 0;
+            padding.width = std::min<size_t>(StrToInt(format, end), kMaxWidth);
+            format.remove_prefix(end);
+        }
         while (accept('l')) continue;
         const char16_t directive = take();
         if (kDirectives.find(directive) != kDirectives.npos && next != arguments.end()) {

@@ -1,4 +1,6 @@
 // Forms of another driver that are larger than the memory left.
+#include <string>
+
 #include "tests/gui/setup/setup_test.h"
 #include "tests/support/form_driver.h"
 
@@ -13,6 +15,9 @@ protected:
         const uint16_t prompt = driver.Text(u"Row");
         Opcodes rows;
         for (size_t i = 0; i < subtitles; ++i) rows += Subtitle(prompt);
+        PublishWhileShort(rows, largest);
+    }
+    void PublishWhileShort(const Opcodes& rows, size_t largest) {
         const Opcodes formSet = driver.FormSet(u"Large Driver", Form(1, driver.Text(u"Large Form"), rows));
         machine.pool.FailLargerThan(largest);
         machine.Call([&] { driver.Publish(formSet); });
@@ -31,6 +36,27 @@ TEST_F(LargeFormsTest, TablesThatCannotDoubleGrowJustEnough) {
     ASSERT_FALSE(machine.IsHalted());
     Open({"Advanced"});
     EXPECT_TRUE(machine.Shows("Large Driver"));
+}
+
+// The tables that grow with a form set's questions and varstores are refused as they grow, though the package itself
+// fits: setup stays, and so does what it showed before.
+TEST_F(LargeFormsTest, ManyQuestionsOrNamesEndInAShortageAndSetupStays) {
+    Opcodes questions;
+    for (uint16_t id = 1; id <= 40000; ++id) questions += Numeric({.id = id, .offset = id});
+    Opcodes names = NameValueStore(driver.guid, 2);
+    for (uint16_t id = 1; id <= 1200; ++id) {
+        std::u16string name = u"Name";
+        for (const char digit : std::to_string(id)) name += static_cast<char16_t>(digit);
+        names += Numeric({.id = id, .offset = driver.Text(name), .varStore = 2});
+    }
+    constexpr size_t kRoomOverThePackage = 64 * 1024;
+    for (const Opcodes* rows : {&questions, &names}) {
+        EnterSetup();
+        PublishWhileShort(*rows, rows->bytes.size() + kRoomOverThePackage);
+        ASSERT_FALSE(machine.IsHalted());
+        Open({"Boot"});
+        EXPECT_TRUE(machine.Shows("Fast Boot"));
+    }
 }
 
 // A store that a driver serves is sent whole as text, four times its size.

@@ -5,6 +5,7 @@
 #include "gui/toolkit/screen.h"
 #include "gui/toolkit/text_view.h"
 #include "gui/toolkit/view.h"
+#include "tests/sim/firmware/pool.h"
 
 namespace sim {
 namespace {
@@ -32,6 +33,7 @@ void Collect(const CView& view, const ShownText& clip, TextFilter filter, std::v
 }
 
 std::vector<ShownText> CollectShown(TextFilter filter) {
+    const Pool::Looking looking;
     std::vector<ShownText> texts;
     const Display& display = Display::Get();
     // The views outlive the graphical setup, but not its picture.

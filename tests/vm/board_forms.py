@@ -7,7 +7,7 @@ from machine import ROOT
 from fwbuild.forms.reader import read_form_set
 from fwbuild.strings import load_strings
 
-_FOCUSED_KINDS = {"link", "command", "action", "checkbox", "oneof", "numeric", "string", "password", "date", "time"}
+_FOCUSED_KINDS = {"link", "command", "action", "defaults", "checkbox", "oneof", "numeric", "string", "password", "date", "time"}
 
 
 @functools.cache

@@ -169,6 +169,47 @@ class SetupTest(MachineTest):
         self.assertIsNone(machine.variable("BiosEventLog"))
         self.assertTrue(machine.screen().area(*FORM_AREA) == page, "the error did not return to the page")
 
+    def test_write_delay_longer_than_the_read_delay_is_refused_where_it_is_chosen(self):
+        machine = self.machine
+        machine.power_on()
+        machine.enter_advanced_mode()
+        self.press("right")
+        self.walk(*steps_to("TUNING", "MEMORY_TIMINGS"), "ret", *steps_to("MEMORY_TIMINGS", "READ_DELAY"))
+        self.walk("ret", "down", "down", "down", "ret", "down")  # tRCDRD 14, and on to tRCDWR.
+        page = machine.screen().area(*FORM_AREA)
+        self.walk("ret", *["down"] * 5, "ret")  # tRCDWR 16
+        machine.screenshot("write_delay_refused")
+        self.assertTrue(machine.screen().area(*FORM_AREA) != page, "nothing says why the value was refused")
+        self.walk("ret")
+        self.assertTrue(machine.screen().area(*FORM_AREA) == page, "the refused value was taken")
+
+        self.press("f10", "ret")
+        machine.wait_for_log("Booted from DISK 1")
+        clocks = machine.variable("ClockSettings")
+        self.assertEqual((clocks[3], clocks[4]), (14, 0), "tRCDRD is not 14 beside an automatic tRCDWR")
+
+    def test_reset_button_puts_its_forms_defaults_back(self):
+        machine = self.machine
+        machine.power_on()
+        machine.wait_for_log("Booted from DISK 1")
+        machine.power_off()
+        devices = bytearray(machine.variable("DeviceSettings"))
+        devices[4] = 0  # The audio controller off,
+        struct.pack_into("<H", devices, 8, 0x2F8)  # and the serial port at COM2.
+        write_variable(machine.state.variables, "DeviceSettings", BOARD_SETTINGS, bytes(devices), NV_BS_RT)
+
+        machine.power_on()
+        machine.enter_advanced_mode()
+        self.press("right", "right")
+        self.walk(*steps_to("ADVANCED", "ONBOARD_DEVICES"), "ret",
+                  *steps_to("ONBOARD_DEVICES", "RESTORE_DEVICE_DEFAULTS"), "ret")
+        machine.screenshot("device_defaults_restored")
+        self.press("f10", "ret")
+        machine.wait_for_log("Booted from DISK 1")
+        stored = machine.variable("DeviceSettings")
+        self.assertEqual(stored[4], 1, "the audio controller is still off")
+        self.assertEqual(struct.unpack_from("<H", stored, 8), (0x3F8,))
+
     def test_every_form_set_of_the_firmware_opens_as_a_page(self):
         self.machine.power_on()
         self.machine.enter_advanced_mode()

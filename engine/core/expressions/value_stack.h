@@ -6,13 +6,17 @@
 #include <vector>
 
 #include "engine/core/expressions/expressions.h"
+#include "platform/runtime/fallible.h"
 
 // Remembers its first failure. A pop that fails gives zero or an empty text, so an operator runs to its end unchecked.
 class ValueStack {
 public:
     explicit ValueStack(EFI_HII_HANDLE strings) : strings_(strings) {}
 
-    void Push(VALUE_STACK_ENTRY entry) { entries_.push_back(entry); }
+    // An operand that memory cannot hold fails the evaluation.
+    void Push(VALUE_STACK_ENTRY entry) {
+        if (!TryAppend(entries_, entry)) Fail(EFI_OUT_OF_RESOURCES);
+    }
     void PushNumber(uint64_t number) { Push({EFI_IFR_TYPE_NUM_SIZE_64, number}); }
     void PushBoolean(bool truth) { Push({EFI_IFR_TYPE_BOOLEAN, truth}); }
     // Adds the text to the package list.

@@ -33,7 +33,9 @@ bool HasCompiledLength(const FORMSET_ENTRY& entry) {
 // ValidateFormPackage has checked.
 bool OffsetsHitOpcodes(const FORMSET_ENTRY& entry, std::span<FORMSET_ENTRY* const> formSetOfPage) {
     const std::span<const uint8_t> package = entry.package.Bytes();
-    std::vector<uint8_t> isOpcode(package.size());
+    std::vector<uint8_t> isOpcode;
+    // Without room to check, the package is taken for another one and parsed.
+    if (!TryResize(isOpcode, package.size())) return false;
     isOpcode[0] = true;  // Stands for none.
     for (const Opcode* opcode : OpcodesInScope(entry.package.FormSet())) {
         isOpcode[static_cast<size_t>(OpcodeBytes(opcode).data() - package.data())] = true;
@@ -54,8 +56,16 @@ bool OffsetsHitOpcodes(const FORMSET_ENTRY& entry, std::span<FORMSET_ENTRY* cons
 
 void BindControl(CONTROL_INFO& control, OpcodeOffsets offsets, const FORMSET_ENTRY& entry) {
     control.hiiHandle = entry.hiiHandle;
-    if (offsets.question != 0) control.question = entry.package.OpcodeAt(offsets.question);
+    const Opcode* opcode = offsets.question != 0 ? entry.package.OpcodeAt(offsets.question) : nullptr;
     if (offsets.condition != 0) control.condition = entry.package.OpcodeAt(offsets.condition);
+    // A validity check's record names its own check in the question's place; without a condition of its own, the
+    // check is its condition.
+    if (control.IsValidityCheck()) {
+        control.SetValidityOpcode(IsValidityOpcode(opcode) ? opcode : nullptr);
+        if (control.condition == nullptr) control.condition = control.ValidityOpcode();
+    } else {
+        control.question = opcode;
+    }
     if (control.question != nullptr && control.question->OpCode == EFI_IFR_CHECKBOX_OP) {
         control.type = GetCheckBoxType(control.question);
     }

@@ -162,6 +162,7 @@ bool FormParser::AddControl(const Opcode* opcode, CONTROL_TYPE type, const Place
     const bool onStandardMap = (form_.page.flags & PAGE_FLAG_STANDARD_MAP) != 0;
     CONTROL_INFO* record =
         IsQuestionOpcode(opcode) ? ParseQuestion(control, varStores_, onStandardMap) : ReuseOrAppendControl(control);
+    if (record != nullptr) record->SetValidityOpcode(opcode);
     return record != nullptr && TryAppend(form_.controls, record);
 }
 

@@ -61,10 +61,11 @@ bool IsCompiledFormSet(const EFI_GUID& guid) {
     });
 }
 
-void AssignPageIndexes(std::span<ParsedForm> forms) {
+// False when memory is short.
+bool AssignPageIndexes(std::span<ParsedForm> forms) {
     std::vector<const PAGE_INFO*> removed;
     for (const PAGE_INFO* page : Pages()) {
-        if (page->hiiHandle == kRemovedPageHandle) removed.push_back(page);
+        if (page->hiiHandle == kRemovedPageHandle && !TryAppend(removed, page)) return false;
     }
     auto nextIndex = static_cast<uint16_t>(PageCount());
     for (ParsedForm& form : forms) {
@@ -78,6 +79,7 @@ void AssignPageIndexes(std::span<ParsedForm> forms) {
             removed.erase(slot);
         }
     }
+    return true;
 }
 
 void LinkPages(std::span<ParsedForm> forms, const FormTree& tree) {
@@ -130,9 +132,10 @@ EFI_STATUS ParseOneFormSet(const FORMSET_ENTRY& entry, const Opcode* formSet, si
     if (PageCount() + outline.forms.size() > kNoPage) return EFI_OUT_OF_RESOURCES;
 
     const FORMSET_INFO identity = GetFormSetIdentity(formSet);
-    AddSetupNamedVariable(identity.guid);
+    if (!AddSetupNamedVariable(identity.guid)) return EFI_OUT_OF_RESOURCES;
     VarStoreMap varStores(entry.hiiHandle);
     for (const Opcode* varStore : outline.varStores) varStores.AddVarStore(varStore);
+    if (varStores.OutOfMemory()) return EFI_OUT_OF_RESOURCES;
 
     std::vector<ParsedForm> forms;
     if (!TryReserve(forms, outline.forms.size()) || !ReservePages(outline.forms.size())) return EFI_OUT_OF_RESOURCES;
@@ -140,19 +143,22 @@ EFI_STATUS ParseOneFormSet(const FORMSET_ENTRY& entry, const Opcode* formSet, si
         forms.push_back(ParseForm(outline.forms[form], outline.conditions[form], entry.hiiHandle, varStores));
         WatchRefreshEvents(forms.back());
     }
+    // A question without its variable would read and write another one.
+    if (varStores.OutOfMemory()) return EFI_OUT_OF_RESOURCES;
     if (forms.empty()) return EFI_SUCCESS;
 
-    AssignPageIndexes(forms);
-    LinkPages(forms, FormTree(outline.forms));
+    const std::optional<FormTree> tree = FormTree::Build(outline.forms);
+    const std::optional<uint16_t> formSetIndex = GetFormSetIndex(identity);
+    if (!tree || !formSetIndex || !AssignPageIndexes(forms)) return EFI_OUT_OF_RESOURCES;
+    LinkPages(forms, *tree);
     const bool isKnown = IsCompiledFormSet(identity.guid);
     if (!isKnown) PlaceEntryPage(forms.front().page, formSet, identity.guid);
     if (EFI_ERROR(LinkFormSetFromMainPage(entry.hiiHandle, formSetNumber, forms.front().page.pageIndex))) {
         return EFI_OUT_OF_RESOURCES;
     }
 
-    const uint16_t formSetIndex = GetFormSetIndex(identity);
     for (ParsedForm& form : forms) {
-        form.page.formSetIndex = formSetIndex;
+        form.page.formSetIndex = *formSetIndex;
         StorePage(form.page, std::move(form.controls));
     }
 

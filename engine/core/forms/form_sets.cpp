@@ -59,7 +59,13 @@ void FORMSET_ENTRY::SetPackage(FormPackage newPackage) {
 
     identity = GetFormSetIdentity(package.FormSet());
     for (const Opcode* opcode : OpcodesInScope(package.FormSet())) {
-        if (IsFormOpcode(opcode)) formIds.push_back(FormIdOf(opcode));
+        if (IsFormOpcode(opcode) && !TryAppend(formIds, FormIdOf(opcode))) {
+            // A form set whose forms cannot all be listed is left out, as one whose package is too large.
+            package = FormPackage();
+            identity = {};
+            formIds.clear();
+            return;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/runtime/fallible.h"
+
 namespace {
 
 constexpr size_t kFirstForm = 0;
@@ -15,18 +17,22 @@ std::optional<uint16_t> LinkedFormId(const Opcode* ref) {
     return uint16_t{OpcodeAs<EFI_IFR_REF>(ref).FormId};
 }
 
-FormTree::FormTree(std::span<const Opcode* const> forms) : parents_(forms.size(), kFirstForm) {
-    for (size_t form = 0; form < forms.size(); ++form) ids_.push_back({FormIdOf(forms[form]), form});
-    std::ranges::sort(ids_, [](FormId a, FormId b) { return a.id != b.id ? a.id < b.id : a.form < b.form; });
+std::optional<FormTree> FormTree::Build(std::span<const Opcode* const> forms) {
+    FormTree tree;
+    if (!TryResize(tree.parents_, forms.size(), kFirstForm) || !TryReserve(tree.ids_, forms.size()))
+        return std::nullopt;
+    for (size_t form = 0; form < forms.size(); ++form) tree.ids_.push_back({FormIdOf(forms[form]), form});
+    std::ranges::sort(tree.ids_, [](FormId a, FormId b) { return a.id != b.id ? a.id < b.id : a.form < b.form; });
 
     for (size_t form = 0; form < forms.size(); ++form) {
         for (const Opcode* opcode : OpcodesInScope(forms[form])) {
             const auto formId = opcode->OpCode == EFI_IFR_REF_OP ? LinkedFormId(opcode) : std::nullopt;
-            const auto target = formId ? FindForm(*formId) : std::nullopt;
-            if (target && *target != kFirstForm && *target != form) parents_[*target] = form;
+            const auto target = formId ? tree.FindForm(*formId) : std::nullopt;
+            if (target && *target != kFirstForm && *target != form) tree.parents_[*target] = form;
         }
     }
-    BreakCycles();
+    if (!tree.BreakCycles()) return std::nullopt;
+    return tree;
 }
 
 std::optional<size_t> FormTree::FindForm(uint16_t formId) const {
@@ -40,9 +46,10 @@ std::optional<size_t> FormTree::ParentOf(size_t form) const {
     return parents_[form];
 }
 
-void FormTree::BreakCycles() {
-    std::vector<uint8_t> leadsHome(parents_.size());
-    std::vector<size_t> lastVisitor(parents_.size(), kFirstForm);
+bool FormTree::BreakCycles() {
+    std::vector<uint8_t> leadsHome;
+    std::vector<size_t> lastVisitor;
+    if (!TryResize(leadsHome, parents_.size()) || !TryResize(lastVisitor, parents_.size(), kFirstForm)) return false;
     for (size_t start = kFirstForm + 1; start < parents_.size(); ++start) {
         const auto isHome = [&](size_t form) { return form == kFirstForm || leadsHome[form]; };
         size_t form = start;
@@ -50,4 +57,5 @@ void FormTree::BreakCycles() {
         if (!isHome(form)) parents_[start] = kFirstForm;
         for (form = start; !isHome(form); form = parents_[form]) leadsHome[form] = true;
     }
+    return true;
 }

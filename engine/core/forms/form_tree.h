@@ -9,8 +9,8 @@
 // Forms are numbered in the order in which they stand in the form set.
 class FormTree {
 public:
-    // `forms` are the FORM and FORM_MAP opcodes.
-    explicit FormTree(std::span<const Opcode* const> forms);
+    // `forms` are the FORM and FORM_MAP opcodes. Nothing when memory is short.
+    static std::optional<FormTree> Build(std::span<const Opcode* const> forms);
 
     std::optional<size_t> FindForm(uint16_t formId) const;
     // Nothing for the first form. Every other form leads back to it, also one without a link or in a circle of links.
@@ -22,7 +22,8 @@ private:
         size_t form;
     };
 
-    void BreakCycles();
+    FormTree() = default;
+    [[nodiscard]] bool BreakCycles();
 
     std::vector<FormId> ids_;  // Sorted by id.
     std::vector<size_t> parents_;

@@ -47,7 +47,9 @@ CONTROL_INFO* AppendEntry(EFI_HII_HANDLE handle, uint16_t pageIndex, const Opcod
     link.destinationPageIndex = pageIndex;
     link.flags = CONTROL_FLAG_ACTIVE;
     link.question = opcode;
-    CONTROL_INFO* record = TryAppendControl(link);
+    // An entry takes up to two separators and its link.
+    constexpr size_t kControlsOfEntry = 3;
+    CONTROL_INFO* record = ReservePageControls(kMainPageIndex, kControlsOfEntry) ? TryAppendControl(link) : nullptr;
     if (record == nullptr) return nullptr;
 
     AppendPageControl(kMainPageIndex, gSeparator);

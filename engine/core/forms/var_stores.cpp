@@ -1,11 +1,13 @@
 #include "engine/core/forms/var_stores.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/forms/table_editing.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/variable_cache.h"
+#include "platform/runtime/fallible.h"
 
 namespace {
 
@@ -44,8 +46,8 @@ VARIABLE_INFO ReadVarStore(const Opcode* opcode) {
     return variable;
 }
 
-// The variable of one name of the name/value varstore whose first variable is given.
-uint32_t GetNamedVariable(uint32_t firstIndex, uint16_t nameToken, size_t width) {
+// The variable of one name of the name/value varstore whose first variable is given; nothing when memory is short.
+std::optional<uint32_t> GetNamedVariable(uint32_t firstIndex, uint16_t nameToken, size_t width) {
     VARIABLE_INFO named = *VariableAt(firstIndex);
     SetName(named, HiiText(named.hiiHandle, nameToken));
     named.nameToken = nameToken;
@@ -69,16 +71,16 @@ bool IsVarStoreOpcode(const Opcode* opcode) {
     return opcode->OpCode >= EFI_IFR_VARSTORE_OP && opcode->OpCode <= EFI_IFR_VARSTORE_EFI_OP;
 }
 
-void AddSetupNamedVariable(const EFI_GUID& formSetGuid) {
+bool AddSetupNamedVariable(const EFI_GUID& formSetGuid) {
     for (uint32_t index = 0; index < VariableCount(); ++index) {
         const VARIABLE_INFO& variable = *VariableAt(index);
-        if (variable.guid == formSetGuid && (NameOf(variable) == u"Setup" || NameOf(variable) == u"setup")) return;
+        if (variable.guid == formSetGuid && (NameOf(variable) == u"Setup" || NameOf(variable) == u"setup")) return true;
     }
     VARIABLE_INFO variable{};
     variable.guid = formSetGuid;
     variable.attributes = kVariableNvBsRt;
     SetName(variable, std::u16string_view(u"Setup"));
-    AppendVariable(variable);
+    return AppendVariable(variable).has_value();
 }
 
 bool VarStoreMap::CanTakeOver(uint32_t variableIndex, const VARIABLE_INFO& declared) const {
@@ -105,10 +107,11 @@ void VarStoreMap::AddVarStore(const Opcode* opcode) {
         variable->flags = declared.flags;
         variable->varStoreId = declared.varStoreId;
         if (!declared.IsNameValue()) variable->size = declared.size;
-    } else {
-        AppendVariable(declared);
+    } else if (!AppendVariable(declared)) {
+        outOfMemory_ = true;
+        return;
     }
-    entries_.push_back({static_cast<uint16_t>(declared.varStoreId), index});
+    if (!TryAppend(entries_, Entry{static_cast<uint16_t>(declared.varStoreId), index})) outOfMemory_ = true;
 }
 
 uint32_t VarStoreMap::GetQuestionVariable(const Opcode* question, size_t width) {
@@ -116,5 +119,8 @@ uint32_t VarStoreMap::GetQuestionVariable(const Opcode* question, size_t width) 
     const auto entry = std::ranges::find(entries_, varStoreId, &Entry::varStoreId);
     if (entry == entries_.end()) return 0;
     if (!VariableAt(entry->variableIndex)->IsNameValue()) return entry->variableIndex;
-    return GetNamedVariable(entry->variableIndex, OpcodeAs<EFI_IFR_QUESTION_HEADER>(question).VarStoreInfo, width);
+    const auto named =
+        GetNamedVariable(entry->variableIndex, OpcodeAs<EFI_IFR_QUESTION_HEADER>(question).VarStoreInfo, width);
+    if (!named) outOfMemory_ = true;
+    return named.value_or(0);
 }

@@ -8,8 +8,9 @@
 
 bool IsVarStoreOpcode(const Opcode* opcode);
 
-// Every form set gets a variable named "Setup" under its own GUID, whether it declares one or not.
-void AddSetupNamedVariable(const EFI_GUID& formSetGuid);
+// Every form set gets a variable named "Setup" under its own GUID, whether it declares one or not. False when memory
+// is short.
+[[nodiscard]] bool AddSetupNamedVariable(const EFI_GUID& formSetGuid);
 
 class VarStoreMap {
 public:
@@ -20,6 +21,8 @@ public:
     // The variable that holds the question's value; 0 when its varstore is unknown. Each name of a name/value varstore
     // is a variable of its own.
     uint32_t GetQuestionVariable(const Opcode* question, size_t width);
+    // A varstore or a name could not be given its variable: the form set is to be left out.
+    bool OutOfMemory() const { return outOfMemory_; }
 
 private:
     struct Entry {
@@ -31,4 +34,5 @@ private:
 
     EFI_HII_HANDLE handle_;
     std::vector<Entry> entries_;
+    bool outOfMemory_ = false;
 };

@@ -65,20 +65,6 @@ void WriteControlDefault(const CONTROL_INFO& control, DefaultKind kind, Variable
                       cache);
 }
 
-EFI_STATUS BuildDefaultsCache(VariableCache& cache, DefaultKind kind) {
-    if (const EFI_STATUS status = NewCacheFromSnapshot(cache); EFI_ERROR(status)) return status;
-    for (const PAGE_INFO* page : Pages()) {
-        if (!IsPagePresent(*page)) continue;
-        for (const CONTROL_INFO* control : PageControls(page->pageIndex)) {
-            const VARIABLE_INFO* variable = VariableAt(control->variableIndex);
-            if (variable != nullptr && !IsDirectVariable(control->variableIndex, *variable)) {
-                WriteControlDefault(*control, kind, cache);
-            }
-        }
-    }
-    return EFI_SUCCESS;
-}
-
 EFI_STATUS LoadPageDefaults(const CONTROL_INFO& control, uint16_t defaultId) {
     const PAGE_INFO* page = PageAt(control.pageIndex);
     if (page == nullptr || !IsPagePresent(*page)) return EFI_UNSUPPORTED;

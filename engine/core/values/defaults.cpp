@@ -1,11 +1,14 @@
 #include "engine/core/defaults.h"
 
+#include <optional>
+
 #include "engine/core/control_defaults.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hooks.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/values/legacy_order.h"
 #include "engine/core/values/nvar_store.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_variables.h"
 
@@ -40,9 +43,10 @@ void SetDefaultOrder(uint32_t variableIndex, std::span<const uint8_t> order) {
     gOptimizedDefaults[variableIndex].Assign(order);
 }
 
-// For each variable, whether it is new and has no stored value.
-std::vector<uint8_t> LoadNewVariables(uint32_t previousCount) {
-    std::vector<uint8_t> isUnstored(VariableCount());
+// For each variable, whether it is new and has no stored value; nothing when memory is short.
+std::optional<std::vector<uint8_t>> LoadNewVariables(uint32_t previousCount) {
+    std::vector<uint8_t> isUnstored;
+    if (!TryResize(isUnstored, VariableCount())) return std::nullopt;
     for (uint32_t index = previousCount; index < VariableCount(); ++index) {
         const std::vector<uint8_t> stored = ReadSetupVariable(index);
         isUnstored[index] = stored.empty();
@@ -56,14 +60,14 @@ std::vector<uint8_t> LoadNewVariables(uint32_t previousCount) {
 }  // namespace
 
 EFI_STATUS LoadNvramDefaults() {
-    // An entry for each store that the drivers' form sets declare, however many they declare.
-    VariableCache stored, failSafe;
-    if (!TryResize(stored, VariableCount()) || !TryResize(failSafe, VariableCount())) return EFI_OUT_OF_RESOURCES;
+    // One entry for each variable of the forms, whose count other drivers decide.
+    VariableCache stored, copy;
+    if (!TryResize(stored, VariableCount()) || !TryResize(copy, VariableCount())) return EFI_OUT_OF_RESOURCES;
     for (uint32_t index = 0; index < stored.size(); ++index) {
         RefreshCacheEntry(stored[index], index);
-        if (!failSafe[index].Assign(stored[index].Bytes())) return EFI_OUT_OF_RESOURCES;
+        if (!copy[index].Assign(stored[index].Bytes())) return EFI_OUT_OF_RESOURCES;
     }
-    gFailSafeDefaults = std::move(failSafe);
+    gFailSafeDefaults = std::move(copy);
     gOptimizedDefaults = std::move(stored);
 
     for (const PAGE_INFO* page : Pages()) {
@@ -93,8 +97,8 @@ void RestoreKeptLanguage() {
 }
 
 void UpdateCachesForNewVarStores(EFI_HII_HANDLE handle, uint32_t previousVariableCount) {
-    ResizeVariableCaches();
-    const std::vector<uint8_t> isUnstored = LoadNewVariables(previousVariableCount);
+    // Without room to tell which are new, each variable is read when its questions first are, and keeps no default.
+    const std::optional<std::vector<uint8_t>> isUnstored = LoadNewVariables(previousVariableCount);
 
     for (PAGE_INFO* page : Pages()) {
         if (page->hiiHandle != handle) continue;
@@ -102,7 +106,7 @@ void UpdateCachesForNewVarStores(EFI_HII_HANDLE handle, uint32_t previousVariabl
             page->parentPageIndex = DynamicPagesParent();
         ApplyControlDefaults(*page);
         for (const CONTROL_INFO* control : PageControls(page->pageIndex)) {
-            if (isUnstored[control->variableIndex])
+            if (isUnstored && (*isUnstored)[control->variableIndex])
                 WriteControlDefault(*control, DefaultKind::kStandard, gVariableCache);
         }
     }

@@ -105,10 +105,14 @@ void MarkDisabledEntries(uint32_t variableIndex, std::span<uint8_t> value) {
     if (variableIndex == kLegacyOrderVariable) MarkDisabledDevices(value);
 }
 
-EFI_STATUS ReadSnapshot() {
-    VariableCache snapshot(VariableCount());
+// `whole`: a variable that could not be read fails the snapshot, rather than count as one that is not stored.
+EFI_STATUS ReadSnapshot(bool whole) {
+    VariableCache snapshot;
+    if (!TryResize(snapshot, VariableCount())) return EFI_OUT_OF_RESOURCES;
     for (uint32_t index = 0; index < snapshot.size(); ++index) {
-        if (!snapshot[index].Assign(ReadSetupVariable(index))) return EFI_OUT_OF_RESOURCES;
+        const std::optional<std::vector<uint8_t>> stored = TryReadSetupVariable(index);
+        if (!stored && whole) return EFI_OUT_OF_RESOURCES;
+        if (stored && !snapshot[index].Assign(*stored)) return EFI_OUT_OF_RESOURCES;
     }
     gNvramSnapshot = std::move(snapshot);
     return EFI_SUCCESS;
@@ -182,17 +186,26 @@ void VARIABLE_CACHE_ENTRY::Clear() {
     size_ = 0;
 }
 
-EFI_STATUS LoadVariableCache(const VariableCache* fallback) {
+EFI_STATUS LoadVariableCache(const VariableCache* fallback, bool whole) {
     if (VariableCount() == 0) return EFI_NOT_READY;
     if (!gVariableCache.empty()) FreeNvramSnapshot();
-    // A driver that is asked for its values meanwhile must not get the edited ones back from BrowserCallback.
+    // A driver that is asked for its values meanwhile must not get the edited ones back from BrowserCallback. They are
+    // kept aside, and come back when the new cache cannot be had whole.
+    VariableCache previous;
+    if (!TryResize(previous, gVariableCache.size())) return EFI_OUT_OF_RESOURCES;
     for (uint32_t index = 0; index < gVariableCache.size(); ++index) {
-        if (index != kDynamicPageCountVariable) gVariableCache[index].Clear();
+        if (index != kDynamicPageCountVariable) std::swap(previous[index], gVariableCache[index]);
     }
 
     gDefaultsPassedOver = false;
     VariableCache cache;
-    EFI_STATUS status = NewCacheFromSnapshot(cache);
+    EFI_STATUS status = NewCacheFromSnapshot(cache, whole);
+    if (EFI_ERROR(status)) {
+        for (uint32_t index = 0; index < gVariableCache.size(); ++index) {
+            if (index != kDynamicPageCountVariable) std::swap(previous[index], gVariableCache[index]);
+        }
+        return status;
+    }
     for (uint32_t index = 0; index < cache.size(); ++index) {
         const bool needsFallback = cache[index].Empty() && fallback != nullptr && index < fallback->size();
         if (needsFallback && !cache[index].Assign((*fallback)[index].Bytes())) status = EFI_OUT_OF_RESOURCES;
@@ -202,13 +215,14 @@ EFI_STATUS LoadVariableCache(const VariableCache* fallback) {
     return status;
 }
 
-EFI_STATUS NewCacheFromSnapshot(VariableCache& cache) {
+EFI_STATUS NewCacheFromSnapshot(VariableCache& cache, bool whole) {
     if (gNvramSnapshot.size() != VariableCount() || gPostState <= POST_STATE_SETUP_ENTERED) {
-        if (const EFI_STATUS status = ReadSnapshot(); EFI_ERROR(status)) return status;
+        if (const EFI_STATUS status = ReadSnapshot(whole); EFI_ERROR(status)) return status;
     }
     KeepDynamicPageCount();
 
-    VariableCache copy(gNvramSnapshot.size());
+    VariableCache copy;
+    if (!TryResize(copy, gNvramSnapshot.size())) return EFI_OUT_OF_RESOURCES;
     for (size_t index = 0; index < copy.size(); ++index) {
         if (!copy[index].Assign(gNvramSnapshot[index].Bytes())) return EFI_OUT_OF_RESOURCES;
     }
@@ -218,10 +232,12 @@ EFI_STATUS NewCacheFromSnapshot(VariableCache& cache) {
 
 void FreeNvramSnapshot() { gNvramSnapshot = VariableCache(); }
 
-void ResizeVariableCaches() {
+bool ResizeVariableCaches() {
+    bool resized = true;
     for (VariableCache* cache : {&gVariableCache, &gFailSafeDefaults, &gOptimizedDefaults}) {
-        if (!cache->empty()) cache->resize(VariableCount());
+        if (!cache->empty() && !TryResize(*cache, VariableCount())) resized = false;
     }
+    return resized;
 }
 
 bool IsUnreadableVariable(uint32_t variableIndex) {
@@ -279,6 +295,7 @@ std::optional<std::vector<uint8_t>> TryReadSetupVariable(uint32_t variableIndex)
     if (variable == nullptr) return std::vector<uint8_t>();
     if ((variable->flags & VARIABLE_FLAG_CACHE_ONLY) != 0) return GetCachedVariable(variableIndex);
 
+    // A store that its driver fails to give is marked as such there, and is neither shown nor saved.
     if (!IsDirectVariable(variableIndex, *variable)) return ReadRoutedVariable(variableIndex, *variable);
     uint32_t attributes = 0;
     const std::optional<PoolBuffer> stored = TryReadVariable(variable->name, variable->guid, &attributes);

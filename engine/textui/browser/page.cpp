@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/forms/refresh_events.h"
 #include "engine/core/package_changes.h"
 #include "engine/core/save.h"
 #include "engine/core/setup_image.h"
@@ -51,6 +52,7 @@ EFI_STATUS UI_PAGE::Draw() {
 
 EFI_STATUS UI_PAGE::HandleAction(UI_INPUT& input) {
     const EFI_STATUS status = Dispatch(input);
+    RunSignalledRefreshEvents();
     if (gPackageChangesQueued && !PageHasActiveEdit(this)) {
         ApplyQueuedPackageChanges();
         gApplication->RebuildPages();

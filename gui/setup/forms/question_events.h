@@ -14,3 +14,9 @@ void RefreshCurrentForm();
 
 // True from a question's write until its form has been refreshed. A driver's callback may run popups meanwhile.
 bool IsValueEventRunning();
+
+// Shows the message of the first consistency check that fails on the form last shown or in a form set whose values
+// were changed since the last save or discard, and then returns true.
+bool CheckEditedFormsConsistency();
+// After a save or a discard the changed form sets are as stored.
+void ForgetEditedForms();

@@ -141,7 +141,8 @@ GUI_ITEM& BuildRow(GUI_ITEM& list, CONTROL_INFO& control, uint16_t formId) {
     }
 
     GUI_ITEM& row = AppendBound(list, ITEM_KIND_QUESTION_ROW, control, FormRow().OnFocus(OnQuestionRowFocus));
-    if (control.IsLink() || control.type == CONTROL_TYPE_PASSWORD || control.type == CONTROL_TYPE_ACTION) {
+    if (control.IsLink() || control.type == CONTROL_TYPE_PASSWORD || control.type == CONTROL_TYPE_ACTION ||
+        control.type == CONTROL_TYPE_RESET_BUTTON) {
         AppendCommand(row, control);
         return row;
     }

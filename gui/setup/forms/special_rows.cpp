@@ -68,13 +68,16 @@ const Opcode* FindComparison(const CONTROL_INFO& control, uint32_t& variableInde
     return FindSpecialControlRecord(control, variableIndex, record);
 }
 
-void SetEntryNumber(CONTROL_INFO& copy, uint16_t entry) {
+// False when memory is too short to follow the copy's conditions to its comparison.
+bool SetEntryNumber(CONTROL_INFO& copy, uint16_t entry) {
     uint32_t variableIndex;
     const SPECIAL_CONTROL* record;
     const Opcode* comparison = FindComparison(copy, variableIndex, record);
+    if (comparison == nullptr) return false;
     const size_t offset = comparison->OpCode == EFI_IFR_EQ_ID_VAL_OP ? offsetof(EFI_IFR_EQ_ID_VAL, Value)
                                                                      : sizeof(EFI_IFR_EQ_ID_VAL_LIST);
     std::memcpy(reinterpret_cast<uint8_t*>(const_cast<Opcode*>(comparison)) + offset, &entry, sizeof(entry));
+    return true;
 }
 
 uint16_t CountEntries(uint32_t variableIndex) {
@@ -176,7 +179,8 @@ std::optional<std::u16string> SetSpecialPrompt(CONTROL_INFO& link, SpecialType t
 void AppendEntryRow(GUI_ITEM& list, const CONTROL_INFO& control, SpecialType type, uint16_t entry) {
     std::vector<uint64_t> storage = CopyControl(control);
     auto& copy = *reinterpret_cast<CONTROL_INFO*>(storage.data());
-    SetEntryNumber(copy, entry);
+    // Short of memory the entry is left out, as one that its template cannot make.
+    if (!SetEntryNumber(copy, entry)) return;
 
     std::optional<std::u16string> prompt;
     if (copy.type == CONTROL_TYPE_POPUP_SELECT) {

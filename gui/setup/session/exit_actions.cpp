@@ -13,6 +13,7 @@
 #include "gui/setup/easy/front_page.h"
 #include "gui/setup/easy/front_popups.h"
 #include "gui/setup/forms/form_pages.h"
+#include "gui/setup/forms/question_events.h"
 #include "gui/setup/info/tuning_mode.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/change_summary.h"
@@ -64,12 +65,13 @@ bool ReportFailure(EFI_STATUS status) {
 bool Save() {
     ReturnToCurrentPage();
     SyncTuningModeFromOc();
-    if (CheckNoSubmitIf()) return false;  // It has said why.
+    if (CheckNoSubmitIf() || CheckEditedFormsConsistency()) return false;  // Each has said why.
     if (!SaveBootDriverOrder()) {
         ShowSaveError();
         return false;
     }
     KeepEntryLanguage();
+    ForgetEditedForms();
     return true;
 }
 
@@ -83,13 +85,27 @@ void ShowNewValues() {
     ReturnToCurrentPage();
 }
 
-// A reset stays due only for what was saved.
-void DiscardUnsaved() {
+// False, after saying so, when the stored values could not be read again; the edited ones are then still shown.
+bool DiscardEdits() {
+    if (EFI_ERROR(DiscardChanges(false))) {
+        MessageBoxIds(STR_ERROR, STR_DISCARD_FAILED, MSGBOX_TYPE_OK);
+        return false;
+    }
+    ForgetEditedForms();
+    return true;
+}
+
+// A reset stays due only for what was saved. Leaving setup stores nothing either way, so only staying in it needs to
+// be told of a failure.
+bool DiscardUnsaved(bool staying) {
     const bool resetRequired = gResetRequired && gChangesSaved;
-    DiscardChanges(false);
-    RememberOcState();
+    const bool discarded = staying ? DiscardEdits() : !EFI_ERROR(DiscardChanges(false));
+    if (!discarded && staying) return false;
+    if (discarded) RememberOcState();
+    ForgetEditedForms();
     gResetRequired = resetRequired;
     gChangesSaved = false;
+    return true;
 }
 
 void LoadOptimizedDefaults() {
@@ -113,7 +129,7 @@ void LaunchShell() {
 }
 
 void LeaveAdvancedMode() {
-    DiscardUnsaved();
+    if (!DiscardUnsaved(true)) return ReturnToCurrentPage();
     RestoreEntryLanguage();
     RefreshAllPageTexts();
     ShowFrontPage();
@@ -152,7 +168,7 @@ void OnMessageBoxAction(MESSAGE_ACTION action) {
     case MESSAGE_ACTION_NONE: return ReturnToCurrentPage();
     case MESSAGE_ACTION_SAVE_AND_EXIT:
     case MESSAGE_ACTION_SAVE_AND_RESET: SaveAndLeaveSetup(action == MESSAGE_ACTION_SAVE_AND_RESET); return;
-    case MESSAGE_ACTION_EXIT_WITHOUT_SAVING: DiscardUnsaved(); return Quit();
+    case MESSAGE_ACTION_EXIT_WITHOUT_SAVING: DiscardUnsaved(false); return Quit();
     case MESSAGE_ACTION_RESET_WITHOUT_SAVING:
         gResetRequired = true;
         gChangesSaved = false;
@@ -160,7 +176,9 @@ void OnMessageBoxAction(MESSAGE_ACTION action) {
     case MESSAGE_ACTION_SAVE:
         if (Save()) gChangesSaved = true;
         return;
-    case MESSAGE_ACTION_LOAD_PREVIOUS: DiscardChanges(false); return ShowNewValues();
+    case MESSAGE_ACTION_LOAD_PREVIOUS:
+        if (DiscardEdits()) ShowNewValues();
+        return;
     case MESSAGE_ACTION_LOAD_DEFAULTS: return LoadOptimizedDefaults();
     case MESSAGE_ACTION_SAVE_USER_DEFAULTS:
         if (!ReportFailure(SaveUserDefaults())) KeepEntryLanguage();

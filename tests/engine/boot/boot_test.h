@@ -5,7 +5,9 @@
 
 #include "engine/boot/boot_flow.h"
 #include "engine/core/hooks.h"
+#include "platform/build_settings.h"
 #include "platform/runtime/load_option.h"
+#include "platform/runtime/text.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/password_record.h"
 #include "platform/uefi/protocols/status_code.h"
@@ -78,7 +80,11 @@ protected:
         for (auto [text, field] : {std::pair(user, &record.userPassword), {admin, &record.adminPassword}}) {
             if (text.empty()) continue;
             text.resize(kSetupPasswordLength);
-            EncodePasswordInPlace(text.data(), field->size());
+            // Capitals, each masked by its position, from 1, times the build's multiplier.
+            for (size_t position = 1; position <= text.size(); ++position) {
+                const char16_t capital = AsciiUpper(text[position - 1]);
+                text[position - 1] = static_cast<char16_t>(capital ^ (position * kPasswordMultiplier));
+            }
             std::memcpy(field->data(), text.data(), field->size());
         }
         machine.nvram.Set(kPasswordRecordName, ZELVKTSetupGuid, Bytes(BytesOf(record).begin(), BytesOf(record).end()),

@@ -2,7 +2,9 @@
 
 #include "engine/boot/security/password_hash.h"
 #include "engine/boot/security/passwords.h"
+#include "engine/core/action_requests.h"
 #include "engine/core/form_browser.h"
+#include "engine/core/forms/refresh_events.h"
 #include "engine/core/support.h"
 #include "platform/runtime/byte_writer.h"
 #include "tests/engine/core/engine_test.h"
@@ -246,12 +248,38 @@ TEST_F(CallbackTest, ApplyAndDiscardTouchOnlyTheFormAndThoseBehindItsLinks) {
     EXPECT_EQ(GetCachedVariable(Question(1).variableIndex), (Bytes{0, 0, 30, 4}));
 }
 
+// Another driver's form may hold any number of questions: the list of their places is refused as it grows, and the
+// store and the working values are then left as they were.
+TEST_F(CallbackTest, ApplyAndDiscardOfMoreQuestionsThanMemoryHoldsChangeNothing) {
+    driver.store = {1, 2, 3, 4};
+    constexpr uint16_t kQuestions = 40000;
+    ifr::Opcodes questions;
+    for (uint16_t id = 1; id <= kQuestions; ++id) questions += Numeric({.id = id, .offset = uint16_t(id % 4)});
+    StartWith(questions);
+    Set(2, 20);
+    constexpr size_t kLargestBlock = 64 * 1024;
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(ApplyPageQuestions(PageIndex()), EFI_OUT_OF_RESOURCES);
+    DiscardPageQuestions(PageIndex());
+    machine.pool.StopFailing();
+    EXPECT_EQ(driver.store, (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(Value(2), 20u);
+}
+
 TEST_F(CallbackTest, ARefreshEventReloadsItsQuestionUntilTheTablesGo) {
     const size_t eventsBefore = machine.events.OpenEvents();
-    StartWith(Numeric({.id = 1}, 0, Op(EFI_IFR_REFRESH_ID_OP, ByteWriter().Guid(driver.guid).Take())));
+    StartWith(Numeric({.id = 1, .flags = EFI_IFR_FLAG_CALLBACK}, 0,
+                      Op(EFI_IFR_REFRESH_ID_OP, ByteWriter().Guid(driver.guid).Take())));
     driver.store[0] = 5;
+    driver.calls.clear();
+    // The notification only takes note: the cache and the driver wait for the loop.
     machine.events.SignalGroup(driver.guid);
+    EXPECT_EQ(Value(1), 0u);
+    EXPECT_TRUE(driver.calls.empty());
+    RunSignalledRefreshEvents();
     EXPECT_EQ(Value(1), 5u);
+    ASSERT_FALSE(driver.calls.empty());
+    EXPECT_EQ(driver.calls.front().action, EFI_BROWSER_ACTION_CHANGING);
     FreeSetupData();
     EXPECT_EQ(machine.events.OpenEvents(), eventsBefore);
 }

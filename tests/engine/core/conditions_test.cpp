@@ -97,6 +97,23 @@ TEST_F(ConditionTest, AChecksQuestionDecidesWhetherItHoldsUpTheSave) {
     EXPECT_FALSE(saved);
 }
 
+// A check in a statement's scope makes no control, so it must not stand in for the question's own.
+TEST_F(ConditionTest, CheckInsideATextDoesNotTakeTheQuestionsPlace) {
+    const Opcodes text = Op(EFI_IFR_TEXT_OP, {0, 0, 0, 0, 0, 0}, NoSubmitIf(driver.Text(u"Not mine"), kTrue));
+    StartWith(SuppressIf(kFalse, {text, Numeric({.id = 1}, 0, NoSubmitIf(driver.Text(u"Seven"), EqIdVal(1, 7)))}));
+    Set(1, 8);
+    EXPECT_TRUE(SaveChanges());
+    EXPECT_EQ(driver.store[0], 8);
+
+    Set(1, 7);
+    bool saved = true;
+    machine.Start([&] { saved = SaveChanges(); });
+    EXPECT_TRUE(machine.Shows("Seven"));
+    EXPECT_FALSE(machine.Shows("Not mine"));
+    machine.Press(Key::Enter);
+    EXPECT_FALSE(saved);
+}
+
 TEST_F(ConditionTest, ThisInAValidityCheckIsItsQuestion) {
     const Opcodes self = Op(EFI_IFR_THIS_OP);
     StartWith({Numeric({.id = 1}, 0, InconsistentIf(0, {self, Number(9), Op(EFI_IFR_GREATER_THAN_OP)})),

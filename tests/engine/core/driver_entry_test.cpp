@@ -70,6 +70,27 @@ TEST_F(DriverEntryTest, FailsWithoutMemoryForTheTextScreen) {
     ExpectNothingLeftBehind();
 }
 
+// The boot manager goes on without a driver that gives up for want of memory, but takes any other error for a fault.
+TEST_F(DriverEntryTest, AShortageAnywhereInTheStartIsReportedAsOne) {
+    std::optional<size_t> refused;
+    size_t before = 0;
+    machine.BeforeDriver([&] {
+        before = machine.pool.Attempts();
+        if (refused) machine.pool.FailOnly(*refused);
+    });
+    machine.PowerOn(Boot::DriverOnly);
+    ASSERT_EQ(machine.DriverStatus(), EFI_SUCCESS);
+    const size_t attempts = machine.pool.Attempts() - before;
+
+    for (refused = 0; *refused < attempts; ++*refused) {
+        machine.PowerOn(Boot::DriverOnly);
+        machine.pool.StopFailing();
+        const EFI_STATUS status = machine.DriverStatus();
+        EXPECT_TRUE(status == EFI_SUCCESS || status == EFI_OUT_OF_RESOURCES) << "block " << *refused << ": " << status;
+        if (EFI_ERROR(status)) ExpectNothingLeftBehind();
+    }
+}
+
 TEST_F(DriverEntryTest, TakesEverythingBackWhenItCannotWatchForTheConsole) {
     size_t eventsBefore = 0;
     machine.BeforeDriver([&] {
@@ -129,13 +150,6 @@ TEST_F(EngineTest, AHookDefaultRunsOnlyForAnUnknownId) {
     EXPECT_EQ(runs, 0);
     CallHook(static_cast<HOOK_ID>(HOOK_RESERVED_27 + 1), [] { ++runs; });
     EXPECT_EQ(runs, 1);
-}
-
-TEST_F(EngineTest, PasswordsAreEncodedWithoutRegardToCase) {
-    std::u16string text = u"aB1z";
-    CallHookWithArgs(HOOK_ENCODE_PASSWORD, nullptr, text.data(), 7);
-    const auto mask = [](int position) { return static_cast<char16_t>(position * kPasswordMultiplier); };
-    EXPECT_EQ(text, (std::u16string{char16_t('A' ^ mask(1)), char16_t('B' ^ mask(2)), char16_t('1' ^ mask(3)), u'z'}));
 }
 
 }  // namespace

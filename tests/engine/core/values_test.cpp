@@ -346,18 +346,6 @@ TEST_F(ValueTest, DefaultsForMoreStoresThanMemoryHoldsAreAShortage) {
     EXPECT_EQ(gOptimizedDefaults.size(), VariableCount());
 }
 
-TEST_F(ValueTest, ACacheOfFormDefaultsLeavesPlainVariablesAsStored) {
-    StartWithForms(
-        {VarStore(EFI_GLOBAL_VARIABLE, "Timeout", 2, 2),
-         Form(1, 0,
-              {Numeric({.id = 1}, 0, Default(0, 0, 6)), Numeric({.id = 2, .varStore = 2}, 0, Default(0, 0, 99))})});
-    ASSERT_EQ(Question(2).variableIndex, kTimeoutVariable);
-    VariableCache cache;
-    ASSERT_EQ(BuildDefaultsCache(cache, DefaultKind::kStandard), EFI_SUCCESS);
-    EXPECT_EQ(cache[Question(1).variableIndex].Bytes()[0], 6);
-    EXPECT_TRUE(std::ranges::equal(cache[kTimeoutVariable].Bytes(), ReadSetupVariable(kTimeoutVariable)));
-}
-
 TEST_F(ValueTest, TheDefaultLegacyOrderTakesThePresentOrderOfGroups) {
     static std::array<BBS_TABLE, 4> devices;
     devices = {};

@@ -255,6 +255,67 @@ TEST_F(DriverFormsTest, NumberOutsideItsRangeIsRefusedWithABoxAndTheOldOneStays)
     EXPECT_EQ(driver.store[0], 0xC8);
 }
 
+// The check's message is shown where the value was changed, the value is not taken, and the driver never hears of it.
+TEST_F(DriverFormsTest, ValueThatFailsItsFormsCheckIsRefusedWithTheFormsMessage) {
+    driver.store[0] = 3;
+    OpenFormWith({Numeric(Named(u"Count", 1, 0, EFI_IFR_FLAG_CALLBACK), 0,
+                          InconsistentIf(driver.Text(u"Seven is unlucky"), EqIdVal(1, 7))),
+                  CheckBox(Named(u"Wanted", 2, 1))});
+    driver.calls.clear();
+    Enter("Count", "7");
+    EXPECT_TRUE(machine.Shows("Inconsistency error"));
+    EXPECT_TRUE(machine.Shows("Seven is unlucky"));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(ValueOf("Count"), "3");
+    EXPECT_EQ(Cached(1), (sim::Bytes{3}));
+    EXPECT_TRUE(driver.calls.empty());
+
+    Enter("Count", "8");
+    EXPECT_FALSE(machine.Shows("Seven is unlucky"));
+    EXPECT_EQ(ValueOf("Count"), "8");
+    EXPECT_FALSE(driver.calls.empty());
+}
+
+// A change on one form that makes another form's check of the same form set fail holds up the save.
+TEST_F(DriverFormsTest, SaveIsRefusedWhileAnotherFormOfTheEditedFormSetFailsItsCheck) {
+    driver.store = {3, 1};
+    OpenFormWith(
+        {Numeric(Named(u"Count", 1)), Ref(2, driver.Text(u"Limits"))},
+        Form(2, driver.Text(u"Second"),
+             Numeric(Named(u"Limit", 2, 1), 0, InconsistentIf(driver.Text(u"Seven is unlucky"), EqIdVal(1, 7)))));
+    Enter("Count", "7");
+    EXPECT_FALSE(machine.Shows("Seven is unlucky"));
+    machine.routing.routed.clear();
+    machine.Press(Key::F10);
+    machine.Click("Ok");
+    EXPECT_TRUE(machine.Shows("Seven is unlucky"));
+    machine.Press(Key::Enter);
+    EXPECT_TRUE(machine.routing.routed.empty());
+    EXPECT_EQ(machine.Resets(), 0);
+
+    Enter("Count", "8");
+    machine.Press(Key::F10);
+    machine.Click("Ok");
+    EXPECT_FALSE(machine.Shows("Seven is unlucky"));
+    EXPECT_EQ(machine.Resets(), 1);
+    EXPECT_EQ(driver.store[0], 8);
+}
+
+TEST_F(DriverFormsTest, ResetButtonLoadsItsDefaultsIntoTheRowsOfItsForm) {
+    constexpr uint16_t kDefaultId = 0x2000;
+    const uint16_t prompt = driver.Text(u"Restore Factory Values");
+    driver.store = {3, 0};
+    OpenFormWith({Numeric(Named(u"Count", 1), 0, Default(kDefaultId, EFI_IFR_TYPE_NUM_SIZE_8, 42)),
+                  CheckBox(Named(u"Wanted", 2, 1), 0, Default(kDefaultId, EFI_IFR_TYPE_BOOLEAN, 1)),
+                  Numeric(Named(u"Other", 3, 2), 0, Default(0, EFI_IFR_TYPE_NUM_SIZE_8, 9)),
+                  Op(EFI_IFR_RESET_BUTTON_OP, ByteWriter().U16(prompt).U16(0).U16(kDefaultId).Take())});
+    EXPECT_EQ(ValueOf("Count"), "3");
+    machine.Click("Restore Factory Values");
+    EXPECT_EQ(ValueOf("Count"), "42");
+    EXPECT_EQ(ValueOf("Other"), "0");
+    EXPECT_EQ(Cached(3), (sim::Bytes{42, 1, 0}));
+}
+
 // As a driver's mode switch that it acts on at once, and whose value shows the pages that belong to the mode.
 TEST_F(DriverFormsTest, ChoiceWithoutAVarStoreStaysAndShowsWhatDependsOnIt) {
     Question mode = Named(u"Mode", 1, 0, EFI_IFR_FLAG_CALLBACK);

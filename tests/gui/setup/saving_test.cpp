@@ -1,6 +1,7 @@
 // The change summary, the change log, defaults and the ways out of setup.
 #include <algorithm>
 
+#include "board/forms/board_settings.h"
 #include "gui/setup/popups/change_log.h"
 #include "tests/gui/setup/setup_test.h"
 
@@ -109,6 +110,40 @@ TEST_F(SavingTest, ValuesThatAFormForbidsAreNotSaved) {
     EXPECT_EQ(machine.Resets(), 0);
 }
 
+// A check refuses the value where it is chosen; the save-time refusal above waits for F10.
+TEST_F(SavingTest, WriteDelayLongerThanTheReadDelayIsRefusedWhereItIsChosen) {
+    Open({"Tuning", "Memory Timings"});
+    Choose("RAS to CAS Read Delay (tRCDRD)", "14");
+    Choose("RAS to CAS Write Delay (tRCDWR)", "16");
+    EXPECT_TRUE(machine.Shows("tRCDWR cannot be longer than tRCDRD."));
+    machine.Press(Key::Enter);
+    EXPECT_EQ(ValueOf("RAS to CAS Write Delay (tRCDWR)"), "Auto");
+
+    Choose("RAS to CAS Write Delay (tRCDWR)", "12");
+    EXPECT_FALSE(machine.Shows("tRCDWR cannot be longer than tRCDRD."));
+    EXPECT_EQ(ValueOf("RAS to CAS Write Delay (tRCDWR)"), "12");
+    SaveAndReset();
+    EXPECT_EQ(machine.Resets(), 1);
+}
+
+TEST_F(SavingTest, ResetButtonPutsItsFormsDefaultsBack) {
+    machine.EditVariable<DEVICE_SETTINGS>(DEVICE_SETTINGS::kName, [](auto& devices) {
+        devices.audio = 0;
+        devices.serialAddress = 0x2F8;
+        devices.afterPowerLoss = 2;  // On another form.
+    });
+    EnterSetup();
+    Open({"Advanced", "Onboard Devices"});
+    EXPECT_EQ(ValueOf("Serial Port Address"), "2F8");
+    machine.Click("Restore Device Defaults");
+    EXPECT_EQ(ValueOf("Serial Port Address"), "3F8");
+    SaveAndReset();
+    const auto devices = machine.Variable<DEVICE_SETTINGS>(DEVICE_SETTINGS::kName);
+    EXPECT_EQ(devices.audio, 1);
+    EXPECT_EQ(devices.serialAddress, 0x3F8);
+    EXPECT_EQ(devices.afterPowerLoss, 2);
+}
+
 TEST_F(SavingTest, PreviousValuesAndDefaultsChangeNothingStored) {
     machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.fastBoot = 1; });
     EnterSetup();
@@ -126,6 +161,27 @@ TEST_F(SavingTest, PreviousValuesAndDefaultsChangeNothingStored) {
     EXPECT_EQ(StoredSetup().fastBoot, 1);
     SaveAndReset();
     EXPECT_EQ(StoredSetup().fastBoot, 0);
+}
+
+// Rather than defaults that would pass for the stored values, the edited ones stay, and the user is told.
+TEST_F(SavingTest, PreviousValuesThatCannotBeReadLeaveTheEditsAndSaySo) {
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.fastBoot = 1; });
+    EnterSetup();
+    Open({"Boot"});
+    Toggle("Fast Boot");
+    machine.Press(Key::F2);
+    // The copy of the stored settings, as the reload reads them.
+    machine.pool.FailSize(machine.VariableBytes(u"Setup").size());
+    machine.Click("Ok");
+    machine.pool.StopFailing();
+    ASSERT_FALSE(machine.IsHalted());
+    EXPECT_TRUE(machine.Shows("The changes could not be discarded."));
+    machine.Click("Ok");
+    EXPECT_FALSE(ShowsFastBootOn());
+
+    machine.Press(Key::F2);
+    machine.Click("Ok");
+    EXPECT_TRUE(ShowsFastBootOn());
 }
 
 TEST_F(SavingTest, UserDefaultsComeBack) {

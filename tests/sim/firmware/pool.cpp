@@ -66,6 +66,7 @@ void Pool::StopFailing() {
 }
 
 bool Pool::Refuses(size_t size) {
+    if (looking_) return false;
     const bool chosen = attempts_++ == refusedAttempt_;
     const bool refused =
         chosen || size > largest_ || size == refusedSize_ || bytesInUse_ + size > kMemorySize || successesLeft_ == 0u;

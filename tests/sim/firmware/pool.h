@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "tests/sim/component.h"
 
@@ -34,6 +35,22 @@ public:
     size_t Attempts() const { return attempts_; }
     void StopFailing();
     size_t Failures() const { return failures_; }
+
+    // While it lives, the images' code that a test calls to read the screen is neither counted nor refused: the
+    // walks refuse the firmware's own allocations, and a test that looks must not change what it sees.
+    class Looking {
+    public:
+        Looking() : pool_(Exists() ? &Get() : nullptr), was_(pool_ && std::exchange(pool_->looking_, true)) {}
+        ~Looking() {
+            if (pool_) pool_->looking_ = was_;
+        }
+        Looking(const Looking&) = delete;
+        Looking& operator=(const Looking&) = delete;
+
+    private:
+        Pool* pool_;
+        bool was_;
+    };
 
     // From now on, notes whether a block is freed with the secret still in it. Text is sought as UTF-16.
     void WatchFor(ByteSpan secret);
@@ -75,6 +92,7 @@ private:
     std::optional<size_t> refusedAttempt_;
     Bytes secret_;
     bool secretWasFreed_ = false;
+    bool looking_ = false;
 };
 
 }  // namespace sim

@@ -12,7 +12,7 @@ _CLOCK_LAYOUTS = {"date": struct.Struct("<HBB"), "time": struct.Struct("<BBB")}
 
 _CONDITIONS = ("hide", "grey")
 _QUESTION = (*_CONDITIONS, "help", "access", "callback")
-_SETTING = (*_QUESTION, "reset", "read-only", "refuse")
+_SETTING = (*_QUESTION, "reset", "read-only", "refuse", "check")
 # The attributes that each kind of row accepts.
 KINDS = {
     "subtitle": _CONDITIONS,
@@ -21,6 +21,7 @@ KINDS = {
     "link": (*_QUESTION, "repeat"),
     "command": (*_QUESTION, "repeat", "special"),
     "action": _QUESTION,
+    "defaults": (*_CONDITIONS, "help"),
     "checkbox": (*_SETTING, "default", "fail-safe"),
     "oneof": (*_SETTING, "default", "fail-safe", "option", "options", "slots", "repeat"),
     "numeric": (*_SETTING, "default", "fail-safe", "range", "hexadecimal"),
@@ -75,7 +76,7 @@ class ControlReader:
             if not is_quoted(title) and title not in self.scope.strings.ids:
                 raise line.error(f"there is no form {title} to link to")
             return self._new(kind, title)
-        if kind in ("subtitle", "command", "action") or kind in _CLOCK_LAYOUTS and len(line.words) == 1:
+        if kind in ("subtitle", "command", "action", "defaults") or kind in _CLOCK_LAYOUTS and len(line.words) == 1:
             return self._new(kind, *line.take("PROMPT"))
         path, prompt = line.take("FIELD PROMPT")
         control = self._new(kind, prompt)
@@ -122,6 +123,9 @@ class ControlReader:
         refusal = self.scope.condition(line, line.words[1:])
         refusal.message = self.scope.text(line, line.words[0])
         self.control.refusals.append(refusal)
+
+    # A refusal holds up the save; a check refuses the value as soon as it is chosen.
+    _check = _refuse
 
     def _help(self, line):
         self.control.help = self.scope.text(line, *line.take("TEXT"))

@@ -18,11 +18,11 @@ DEFAULT_FAIL_SAFE = 0x0020
 
 OPCODES = {
     "form": 0x01, "subtitle": 0x02, "text": 0x03, "oneof": 0x05, "checkbox": 0x06, "numeric": 0x07, "password": 0x08,
-    "option": 0x09, "hide": 0x0A, "action": 0x0C, "formset": 0x0E, "link": 0x0F, "command": 0x0F, "refuse": 0x10,
-    "equals value": 0x12, "and": 0x15, "or": 0x16, "not": 0x17, "grey": 0x19, "date": 0x1A, "time": 0x1B,
-    "string": 0x1C, "varstore": 0x24, "efi varstore": 0x26, "end": 0x29, "==": 0x2F, "!=": 0x30, ">": 0x31, ">=": 0x32,
-    "<": 0x33, "<=": 0x34, "&": 0x35, "question value": 0x40, "uint8": 0x42, "uint16": 0x43, "uint32": 0x44,
-    "uint64": 0x45, "true": 0x46, "default": 0x5B, "default store": 0x5C, "guid": 0x5F,
+    "option": 0x09, "hide": 0x0A, "action": 0x0C, "defaults": 0x0D, "formset": 0x0E, "link": 0x0F, "command": 0x0F,
+    "refuse": 0x10, "check": 0x11, "equals value": 0x12, "and": 0x15, "or": 0x16, "not": 0x17, "grey": 0x19,
+    "date": 0x1A, "time": 0x1B, "string": 0x1C, "varstore": 0x24, "efi varstore": 0x26, "end": 0x29, "==": 0x2F,
+    "!=": 0x30, ">": 0x31, ">=": 0x32, "<": 0x33, "<=": 0x34, "&": 0x35, "question value": 0x40, "uint8": 0x42,
+    "uint16": 0x43, "uint32": 0x44, "uint64": 0x45, "true": 0x46, "default": 0x5B, "default store": 0x5C, "guid": 0x5F,
 }
 _SCOPE = 0x80
 _OPCODE_HEADER_SIZE = 2
@@ -166,6 +166,9 @@ def _row_payload(control):
         return struct.pack("<HHB", control.prompt, 0, 0)
     if control.kind == "text":
         return struct.pack("<HHH", control.prompt, control.help, control.value_text)
+    if control.kind == "defaults":
+        # A reset button loads the standard defaults of its form.
+        return struct.pack("<HHH", control.prompt, control.help, DEFAULT_STANDARD)
     flags = _QUESTION_READ_ONLY if control.read_only else 0
     flags |= _QUESTION_CALLBACK if control.callback else 0
     flags |= _QUESTION_RESET_REQUIRED if control.needs_reset else 0

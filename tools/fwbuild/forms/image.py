@@ -19,7 +19,7 @@ _SPECIAL = struct.Struct("<16sHH16s")
 _RECORD_ALIGNMENT = 8
 
 _CONTROL_TYPES = {"link": 1, "command": 1, "label": 2, "text": 3, "date": 4, "time": 5, "oneof": 6, "subtitle": 8,
-                  "checkbox": 10, "numeric": 11, "password": 13, "string": 19, "refuse": 22, "action": 27}
+                  "checkbox": 10, "numeric": 11, "password": 13, "string": 19, "check": 9, "refuse": 22, "action": 27, "defaults": 28}
 _NO_PAGE = 0xFFFF
 _PAGE_HIDDEN = 0x01
 _BOARD_FORM_SET = 1  # Identity 0 belongs to the driver's own main page.
@@ -107,10 +107,11 @@ def _form_controls(form, package):
         position = package.positions[control]
         name = control.storage.path if control.storage else control.name
         yield _row_record(control, form, position, keys(name))
-        # A row's checks stand under the row's own conditions.
-        for offset in position.refusals:
-            yield _control_record("refuse", form.index, _CONTROL_ACTIVE, keys=keys(name),
-                                  condition=position.condition or offset)
+        # A row's checks stand under the row's own conditions. Each record names its own check where a question's
+        # record names the question, so that the driver need not find it among the others under the same condition.
+        for refusal, offset in zip(control.refusals, position.refusals):
+            yield _control_record(refusal.effect, form.index, _CONTROL_ACTIVE, keys=keys(name), opcode=offset,
+                                  condition=position.condition - offset if position.condition else 0)
 
 
 def _row_record(control, form, position, keys):

@@ -79,7 +79,7 @@ class Field:
 
 @dataclass
 class Condition:
-    effect: str  # "hide", "grey" or "refuse"
+    effect: str  # "hide", "grey", "refuse" or "check"
     terms: list  # Postfix: a Field, a number or the name of an operator.
     message: int = 0
 
@@ -121,7 +121,7 @@ class Control:
 
     @property
     def is_question(self):
-        return self.kind not in ("subtitle", "text")
+        return self.kind not in ("subtitle", "text", "defaults")
 
 
 @dataclass(eq=False)
