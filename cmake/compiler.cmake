@@ -30,10 +30,6 @@ else()
         -fno-sanitize-recover=all)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${SANITIZERS})
-    # A fuzzer needs runs a second more than a debugger needs every variable; the sanitizers watch it all the same.
-    if(FUZZ)
-        add_compile_options(-O1)
-    endif()
 endif()
 
 # For everything that runs inside the firmware, on either machine.
