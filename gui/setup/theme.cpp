@@ -1,5 +1,6 @@
 #include "gui/setup/theme.h"
 
+#include "gui/setup/items/page_display.h"
 #include "gui/toolkit/text_view.h"
 
 namespace {
@@ -182,6 +183,11 @@ Item ListBox() {
     return Item(LAYOUT_LIST_BOX, VALUE_TYPE_LIST)
         .Record({.kind = RECORD_LIST})
         .With({FontSize(kTextSize), Decoration(false), ListRowColors()});
+}
+
+bool FocusWhenChosen(GUI_ITEM& list, uint32_t code, void*) {
+    if (code == CONTROL_EVENT_ACTIVATED) FocusItem(list);
+    return false;
 }
 
 Item ComboBox() {

@@ -67,6 +67,8 @@ Item NumberField(int16_t minimum, int16_t maximum);
 Item Switch();
 // Their lines are `own.record.options` (SetItemLines, or OnUpdate), the chosen one is `own.number`.
 Item ListBox();
+// For a list's OnEvent: a click on a line leaves the focus where it was, but the keys should go on from that line.
+bool FocusWhenChosen(GUI_ITEM& list, uint32_t code, void* value);
 Item ComboBox();
 
 // For an edit box with another value type than the fields above.

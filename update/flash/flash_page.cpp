@@ -31,7 +31,6 @@ constexpr int32_t kHelpHeadingSize = 15;
 constexpr int32_t kExitSize = 16;
 constexpr int32_t kTextWidth = 1024;           // Text items take the height of their text, and end where it ends.
 constexpr int32_t kInternetStatusWidth = 150;  // The room for its text; the label is as wide as its icon and text.
-constexpr size_t kLongestShownPath = 64;
 
 GUI_PAGE gFlashPage;
 GUI_PAGE* gReturnPage;
@@ -73,12 +72,6 @@ Item InternetStatus() {
                {PROP_FOCUS_HOVER_ICON_ID, PICTURE_INTERNET_ACTIVE}});
 }
 
-// A click on a line leaves the focus where it was, but the keys should go on from that line.
-bool FocusWhenChosen(GUI_ITEM& list, uint32_t code, void*) {
-    if (code == CONTROL_EVENT_ACTIVATED) FocusItem(list);
-    return false;
-}
-
 // The focused line is told by its colour alone.
 Item UpdateList(ItemHandler onChosen, bool hasDrives) {
     return ListBox()
@@ -98,11 +91,7 @@ Item UpdateList(ItemHandler onChosen, bool hasDrives) {
                {PROP_ROW_BACK_COLOR_FOCUS_HOVER, kTransparent}});
 }
 
-void ShowPath(std::u16string_view path) {
-    const size_t cut = path.size() > kLongestShownPath ? path.size() - kLongestShownPath : 0;
-    SetItemText(gFlashPage[kFlashPath],
-                Format(u"%s%s%s", SetupText(STR_PATH_PREFIX), cut ? u"..." : u"", path.substr(cut)));
-}
+void ShowPath(std::u16string_view path) { SetItemText(gFlashPage[kFlashPath], ShownPathText(path)); }
 
 // On the page that is on the screen the entries also get the focus. A folder whose lines memory cannot hold shows as
 // empty, and the result is false.

@@ -85,7 +85,10 @@ void HardwareMonitorTick(GUI_ITEM& column) {
         }
     } while (!IsValue(*column.children[gLastRead]));
 
+    // A reading that cannot be taken now leaves the last one shown.
     GUI_ITEM& value = *column.children[gLastRead];
-    value.own.text = GetInfoText(static_cast<INFO_ID>(value.own.tag));
+    std::optional<std::u16string> text = GetInfoText(static_cast<INFO_ID>(value.own.tag));
+    if (!text) return;
+    value.own.text = std::move(text);
     value.Raise(REFRESH_VALUE);
 }

@@ -1,5 +1,6 @@
 #include "gui/setup/drives/folder_browser.h"
 
+#include "engine/core/hii_strings.h"
 #include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
 #include "resources/string_ids.h"
@@ -28,6 +29,12 @@ std::u16string ParentOf(const std::u16string& folder) {
 }
 
 }  // namespace
+
+std::u16string ShownPathText(std::u16string_view path) {
+    constexpr size_t kLongestShownPath = 64;
+    const size_t cut = path.size() > kLongestShownPath ? path.size() - kLongestShownPath : 0;
+    return Format(u"%s%s%s", SetupText(STR_PATH_PREFIX), cut ? u"..." : u"", path.substr(cut));
+}
 
 EFI_STATUS FolderBrowser::Open(std::u16string path) {
     path_ = std::move(path);

@@ -4,6 +4,9 @@
 #include "gui/setup/drives/drive_files.h"
 #include "platform/uefi/hii.h"
 
+// The line that tells a page's path: the prefix, and a path too long for the line cut to its end.
+std::u16string ShownPathText(std::u16string_view path);
+
 class FolderBrowser {
 public:
     static constexpr size_t kLongestPath = 349;

@@ -46,11 +46,13 @@ Item Aspect(EFI_STRING_ID text) { return Line(text).With({FontSize(12), TextColo
 
 Item BottomLink(EFI_STRING_ID text, ItemHandler onActivate) { return Link(text, onActivate).With(Size(150, 26)); }
 
-// The string, if there is one, stands before the fact.
+// The string, if there is one, stands before the fact. A fact that cannot be read now keeps the text it had.
 Item Fact(INFO_ID id, EFI_STRING_ID caption = 0) {
     const auto read = [](GUI_ITEM& fact) {
+        const std::optional<std::u16string> text = GetInfoText(static_cast<INFO_ID>(fact.own.tag));
+        if (!text) return;
         const std::u16string before = fact.own.stringId == 0 ? u"" : SetupText(fact.own.stringId);
-        fact.own.text = before + GetInfoText(static_cast<INFO_ID>(fact.own.tag)).value_or(u"");
+        fact.own.text = before + *text;
     };
     return Text(caption).Tag(id).OnUpdate(read).With(FontSize(kSmallTextSize));
 }

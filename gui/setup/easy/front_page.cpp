@@ -36,10 +36,6 @@ constexpr uint16_t RowIndex(uint32_t key) { return static_cast<uint16_t>(key - k
 constexpr char16_t kLayoutVariable[] = u"FPLayoutOrder";
 constexpr EFI_GUID kLayoutGuid = "4DB88A62-6721-47A0-9082-280B00323594"_guid;
 
-struct PageBox {
-    int32_t x, y, width, height;
-};
-
 // Where the page's items stand on a screen of 1024 x 768. The strip lines the panels up from its left edge; as five
 // of them are wider than it, it moves by whole panels and leaves out one that it would cut. Their top is given on the
 // screen.
@@ -55,8 +51,6 @@ constexpr PageBox kPanelBox{0, kPanelTop - kStripBox.y, 195, 122};
 constexpr PageBox kPanelPicture{71, 12, 52, 52};
 constexpr PageBox kPanelCaption{6, 68, 183, 48};
 constexpr int32_t kCaptionSize = 16;
-
-Properties Place(const PageBox& rect) { return Box(rect.x, rect.y, rect.width, rect.height); }
 
 GUI_PAGE gFrontPage;
 

@@ -29,10 +29,6 @@ enum : uint32_t {
     kMenuList,
 };
 
-struct PageBox {
-    int32_t x, y, width, height;
-};
-
 // Where the popups' items stand on a screen of 1024 x 768.
 constexpr PageBox kFrame{0, 0, 1024, 768};
 constexpr PageBox kCloseBox{40, 80, 48, 48};
@@ -45,8 +41,6 @@ constexpr PageBox kListBox{340, 130, 580, 568};
 constexpr int32_t kRowWidth = 530, kRowHeight = 50, kRowSpacing = 6, kRowTextSize = 20;
 
 constexpr char16_t kBootOrder[] = u"BootOrder";
-
-Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.height); }
 
 GUI_PAGE gBootOrderPopup;
 GUI_PAGE gBootMenuPopup;

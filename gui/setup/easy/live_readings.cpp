@@ -134,6 +134,10 @@ void ShowFans() {
     UpdateFanIndicators(true);
 }
 
+void RefreshEasyFans() {
+    if (gEasyModePage.IsBuilt() && gEasyModePage.Root().view) ShowFans();
+}
+
 void UpdateFanIndicators(bool turning) {
     for (size_t fan = 0; fan < gBoardInfo.fanCount; ++fan) {
         const int64_t speed = gEasyModePage[FanKey(fan, kFanSpeedOffset)].own.number;

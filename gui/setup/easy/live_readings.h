@@ -15,4 +15,6 @@ void EasyModeTick();
 
 // Draws the processor fan's curve as the settings now have it, and starts the indicators.
 void ShowFans();
+// The same from another page, such as the fan page that stands over it; nothing while the easy page has no widgets.
+void RefreshEasyFans();
 void UpdateFanIndicators(bool turning);

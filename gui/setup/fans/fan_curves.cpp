@@ -15,8 +15,7 @@ constexpr int32_t kUncalibratedMinimumDuty[] = {51, 153};  // PWM, DC
 constexpr FAN_CURVE kFullSpeedCurve = {{0, 100, 100, 100, 100}, {255, 255, 255, 255, 255}};
 
 struct Fan {
-    FAN_CURVE_SET sets[2];  // PWM, DC
-    FAN_DRIVE_VARIANT selectedVariant;
+    FAN_CURVE_SET sets[2];            // PWM, DC
     FAN_DRIVE_VARIANT loadedVariant;  // never automatic
 };
 
@@ -139,8 +138,8 @@ EFI_STATUS LoadFanCurveSets() {
     for (const FAN_GROUP group : {FAN_GROUP_CPU, FAN_GROUP_CHASSIS}) {
         const FAN_GROUP_SETTINGS& settings = SettingsOf(group, allSettings);
         Fan& fan = gFans[IndexOf(group)];
-        fan.selectedVariant = VariantOfDrive(settings.drive);
-        fan.loadedVariant = fan.selectedVariant == FAN_VARIANT_AUTOMATIC ? DetectedVariant(group) : fan.selectedVariant;
+        const FAN_DRIVE_VARIANT selected = VariantOfDrive(settings.drive);
+        fan.loadedVariant = selected == FAN_VARIANT_AUTOMATIC ? DetectedVariant(group) : selected;
         for (const auto variant : {FAN_VARIANT_PWM, FAN_VARIANT_DC}) {
             fan.sets[variant] = BuildSet(group, variant, settings);
         }
@@ -159,8 +158,6 @@ const FAN_CURVE_SET& CurrentFanCurveSet(FAN_GROUP group) { return gCurrentSets.f
 const FAN_CURVE_SET& GetFanCurveSet(FAN_GROUP group, int32_t variant) {
     return gCurrentSets.fans[IndexOf(group)] = gFans[IndexOf(group)].sets[ResolveVariant(group, variant)];
 }
-
-FAN_DRIVE_VARIANT SelectedFanVariant(FAN_GROUP group) { return gFans[IndexOf(group)].selectedVariant; }
 
 void SaveFanCurve(FAN_GROUP group, int32_t profile, const FAN_CURVE& points, int32_t requestedVariant, bool fanOff) {
     const FAN_DRIVE_VARIANT variant = ResolveVariant(group, requestedVariant);

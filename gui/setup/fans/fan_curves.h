@@ -10,8 +10,6 @@ EFI_STATUS LoadFanCurveSets();
 const FAN_CURVE_SET& CurrentFanCurveSet(FAN_GROUP group);
 // Makes the set of that FAN_DRIVE_VARIANT the current one.
 const FAN_CURVE_SET& GetFanCurveSet(FAN_GROUP group, int32_t variant);
-// The variant that the settings named when the sets were loaded; automatic where they left it to the board.
-FAN_DRIVE_VARIANT SelectedFanVariant(FAN_GROUP group);
 
 // Changes the cached settings and the controller at once; NVRAM follows when setup saves. The points and `fanOff`
 // count only for the manual profile.

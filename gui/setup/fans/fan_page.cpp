@@ -2,6 +2,7 @@
 
 #include "gui/setup/advanced/frame.h"
 #include "gui/setup/easy/easy_mode.h"
+#include "gui/setup/easy/live_readings.h"
 #include "gui/setup/fans/fan_chart.h"
 #include "gui/setup/fans/fan_curves.h"
 #include "gui/setup/theme.h"
@@ -42,14 +43,37 @@ enum : uint32_t {
     kFirstChart = 0xE000,
 };
 
-// Where the plot of the charts begins on the page: the chart area and the chart's margin.
-constexpr int32_t kChartAreaX = 325;
-constexpr int32_t kChartAreaY = 244;
-constexpr int32_t kPlotX = kChartAreaX + kFanChartMargin;
-constexpr int32_t kPlotY = kChartAreaY + kFanChartMargin;
-
+// Where the page's items stand on a screen of 1024 x 768, each within its parent.
+constexpr int32_t kBandY = 94, kBandHeight = 610;
+constexpr PageBox kChartFrameBox{304, 233, 546, 289};
+constexpr PageBox kTitleBox{130, 100, 200, 0};  // as high as their lines
+constexpr PageBox kHintBox{130, 125, 761, 0};
+constexpr int32_t kTitleSize = 18, kHintSize = 16, kSmallTextSize = 14;
+constexpr PageBox kLeftColumnBox{133, 239, 128, 332};
+constexpr PageBox kOptimizeAllBox{0, 0, kLeftColumnBox.width, 30};
+constexpr PageBox kOptimizeRuleBox{0, 35, kLeftColumnBox.width, 10};
+constexpr PageBox kFanListBox{0, 45, kLeftColumnBox.width, 332};
 constexpr int32_t kFanLabelHeight = 40;
-constexpr int32_t kLeftColumnWidth = 128;
+constexpr PageBox kDividerBox{269, 230, 4, 390};
+constexpr PageBox kDriveRowBox{331, 197, 496, 37};
+constexpr PageBox kDriveSwitchBox{303, 8, 188, 25};
+constexpr PageBox kChartAreaBox{325, 244, 515, 266};
+constexpr PageBox kBottomBox{285, 555, 739, 149};
+constexpr PageBox kSliderBox{4, 4, 700, 85};
+constexpr PageBox kTrackBox{39, 17, 341, 15};
+// The profile labels, from Standard to Manual, stand in a row on the slider.
+constexpr int32_t kProfileLabelX[] = {0, 83, 168, 253, 338};
+constexpr int32_t kProfileLabelY = 11, kProfileLabelWidth = 80, kProfileLabelHeight = 47;
+constexpr PageBox kFanOffSwitchBox{476, 36, 18, 18};
+constexpr PageBox kFanOffTextBox{504, 36, 120, 0};
+constexpr PageBox kButtonsBox{4, 85, 711, 64};
+constexpr PageBox kUndoBox{14, 19, 130, 35};
+constexpr PageBox kApplyBox{338, 19, 130, 35};
+constexpr PageBox kExitBox{476, 19, 130, 35};
+
+// Where the plot of the charts begins on the page: the chart area and the chart's margin.
+constexpr int32_t kPlotX = kChartAreaBox.x + kFanChartMargin;
+constexpr int32_t kPlotY = kChartAreaBox.y + kFanChartMargin;
 
 struct FanRecord {
     FAN_GROUP group;
@@ -119,11 +143,15 @@ void SetFanControlsDisabled(GUI_ITEM&, bool disabled) {
     DimFanCharts(gFanPage[kChartArea], disabled);
     if (Chart().curves.offersFanOff) SetItemState(gFanPage[kFanOffText], EnabledIf(IsManual() && !disabled));
     disabled ? EnableFanButtons(false) : UpdateFanButtons();
+    // Leaving the list offers to apply what the chart shows, whichever fan that is.
+    if (!disabled) SetItemState(gFanPage[kApply], CONTROL_STATE_NORMAL);
 }
 
+// The easy page beneath shows the curve that is stored.
 void SaveCurrentFan() {
     const CFanCurveChart& chart = Chart();
     SaveFanCurve(CurrentGroup(), chart.mode, ManualCurveOf(chart), chart.driveVariant, chart.fanOff);
+    RefreshEasyFans();
 }
 
 void ShowFan(size_t shown) {
@@ -191,6 +219,7 @@ void OnFanOffToggle() {
 void OnOptimizeAll() {
     InstallProtocol<void>(nullptr, nullptr, FanTuningNotifyProtocolGuid);
     LoadCharts();
+    RefreshEasyFans();
     ShowFan(gCurrentFan);
 }
 
@@ -202,8 +231,9 @@ void OnFanExit() {
 
 Item OptimizeAllLabel() {
     return IconLink(PICTURE_OPTIMIZE, STR_FAN_OPTIMIZE_ALL, OnOptimizeAll)
-        .With({FontSize(18),
-               {PROP_TEXT_WIDTH, kLeftColumnWidth},
+        .With({FontSize(kTitleSize),
+               {PROP_TEXT_WIDTH, kLeftColumnBox.width},
+               {PROP_BACK_COLOR_FOCUSED, kFocusFillColor},
                {PROP_TEXT_BOX_AUTO_SIZE, false},
                {PROP_FOCUS_ICON_ID, PICTURE_OPTIMIZE},
                {PROP_HOVER_ICON_ID, PICTURE_OPTIMIZE_HOVERED},
@@ -221,7 +251,7 @@ Item FanLabel(size_t fan) {
 Item ProfileLabel(EFI_STRING_ID text, FAN_PROFILE profile) {
     return Link(text, OnProfileLabel)
         .Tag(profile)
-        .With({FontSize(14),
+        .With({FontSize(kSmallTextSize),
                {PROP_ACTIVATE_ON_FOCUS, true},
                {PROP_TEXT_VALIGN, ALIGN_FAR},
                {PROP_SELECTED_TEXT_COLOR, kAccentColor},
@@ -241,52 +271,77 @@ Item FanOffSwitch() {
                {PROP_FOCUS_HOVER_IMAGE_ID, PICTURE_TICK_BOX_ON_HOVERED}});
 }
 
+// A frame that turns cyan, filled only while focused, with a shadow under it.
+Item FanButton(EFI_STRING_ID text, ItemHandler onActivate) {
+    return Button(text, onActivate)
+        .With({FontSize(kSmallTextSize),
+               {PROP_TEXT_COLOR_FOCUSED, kTextColor},
+               {PROP_TEXT_COLOR_FOCUS_HOVER, kTextColor},
+               {PROP_TEXT_COLOR_HOVER, kFocusColor},
+               {PROP_FRAME_COLOR_NORMAL, kTextColor},
+               {PROP_FRAME_COLOR_FOCUSED, kFocusFillColor},
+               {PROP_FRAME_COLOR_HOVER, kFocusFillColor},
+               {PROP_FRAME_COLOR_FOCUS_HOVER, kFocusFillColor},
+               {PROP_FILL_COLOR_NORMAL, kTransparent},
+               {PROP_FILL_COLOR_FOCUSED, kFocusFillColor},
+               {PROP_FILL_COLOR_HOVER, kTransparent},
+               {PROP_FILL_COLOR_FOCUS_HOVER, kFocusFillColor},
+               {PROP_DRAW_SHADOW, true}});
+}
+
+Properties ProfileLabelPlace(FAN_PROFILE profile) {
+    constexpr size_t kSliderOrder[] = {0, 1, 2, 4, 3};  // Manual, profile 3, stands last
+    return Box(kProfileLabelX[kSliderOrder[profile]], kProfileLabelY, kProfileLabelWidth, kProfileLabelHeight);
+}
+
 void BuildFanPage() {
-    const Properties profileLabel = Size(80, 47);
-    const Properties button = Size(130, 35);
+    const auto textAt = [](const PageBox& box, int32_t size) {
+        return Properties{At(box.x, box.y), Width(box.width), FontSize(size)};
+    };
     gFanPage.Build({
         {kRoot, kNoKey, Popup().OnEscape(OnFanExit)},
         {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(94, 610)},
-        {kChartFrame, kRoot, Picture(PICTURE_FAN_CHART), Box(304, 233, 546, 289)},
-        {kDimmedChartFrame, kRoot, Picture(PICTURE_FAN_CHART_DIMMED).Hidden(), Box(304, 233, 546, 289)},
-        {kNoKey, kRoot, Text(STR_FAN_PAGE_TITLE), {At(130, 100), Width(200), FontSize(18), TextColor(kTextColor)}},
-        {kNoKey, kRoot, Text(STR_FAN_PAGE_HINT), {At(130, 125), Width(761), FontSize(16), TextColor(kTextColor)}},
+        {kNoKey, kRoot, Band(kBandY, kBandHeight)},
+        {kChartFrame, kRoot, Picture(PICTURE_FAN_CHART), Place(kChartFrameBox)},
+        {kDimmedChartFrame, kRoot, Picture(PICTURE_FAN_CHART_DIMMED).Hidden(), Place(kChartFrameBox)},
+        {kNoKey, kRoot, Text(STR_FAN_PAGE_TITLE), {textAt(kTitleBox, kTitleSize), TextColor(kTextColor)}},
+        {kNoKey, kRoot, Text(STR_FAN_PAGE_HINT), {textAt(kHintBox, kHintSize), TextColor(kTextColor)}},
 
-        {kLeftColumn, kRoot, Group(), Box(133, 239, kLeftColumnWidth, 332)},
-        {kOptimizeAll, kLeftColumn, OptimizeAllLabel(), Box(0, 0, kLeftColumnWidth, 30)},
-        {kOptimizeRule, kLeftColumn, Separator(), Box(0, 35, kLeftColumnWidth, 10)},
-        {kFanList, kLeftColumn, VerticalList(), {Box(0, 45, kLeftColumnWidth, 332), {PROP_TRACK_ACTIVE_LEAF, true}}},
-        {kDivider, kRoot, Picture(PICTURE_VERTICAL_RULE), Box(269, 230, 4, 390)},
+        {kLeftColumn, kRoot, Group(), Place(kLeftColumnBox)},
+        {kOptimizeAll, kLeftColumn, OptimizeAllLabel(), Place(kOptimizeAllBox)},
+        {kOptimizeRule, kLeftColumn, Separator(), Place(kOptimizeRuleBox)},
+        {kFanList, kLeftColumn, VerticalList(), {Place(kFanListBox), {PROP_TRACK_ACTIVE_LEAF, true}}},
+        {kDivider, kRoot, Picture(PICTURE_VERTICAL_RULE), Place(kDividerBox)},
 
-        {kDriveRow, kRoot, Group(), Box(331, 197, 496, 37)},
+        {kDriveRow, kRoot, Group(), Place(kDriveRowBox)},
         {kDriveSwitch,
          kDriveRow,
          Switch().OnActivate(OnDriveVariantToggle),
-         {Box(303, 8, 188, 25), {PROP_LEGEND_MODE, LEGEND_PWM_DC}}},
-        {kChartArea, kRoot, Group(), Box(kChartAreaX, kChartAreaY, 515, 266)},
+         {Place(kDriveSwitchBox), {PROP_LEGEND_MODE, LEGEND_PWM_DC}}},
+        {kChartArea, kRoot, Group(), Place(kChartAreaBox)},
 
-        {kBottom, kRoot, Group(NAV_MODE_WRAP), Box(285, 555, 739, 149)},
-        {kSlider, kBottom, Group(NAV_MODE_ROW_EXIT_DOWN), {Box(4, 4, 700, 85), {PROP_TRACK_ACTIVE_LEAF, true}}},
-        {kTrack, kSlider, Picture(PICTURE_PROFILE_TRACK), Box(39, 17, 341, 15)},
-        {kStandardLabel, kSlider, ProfileLabel(STR_FAN_STANDARD, FAN_PROFILE_STANDARD), {At(0, 11), profileLabel}},
-        {kSilentLabel, kSlider, ProfileLabel(STR_FAN_SILENT, FAN_PROFILE_SILENT), {At(83, 11), profileLabel}},
-        {kTurboLabel, kSlider, ProfileLabel(STR_FAN_TURBO, FAN_PROFILE_TURBO), {At(168, 11), profileLabel}},
-        {kFullSpeedLabel,
-         kSlider,
-         ProfileLabel(STR_FAN_FULL_SPEED, FAN_PROFILE_FULL_SPEED),
-         {At(253, 11), profileLabel}},
-        {kManualLabel, kSlider, ProfileLabel(STR_FAN_MANUAL, FAN_PROFILE_MANUAL), {At(338, 11), profileLabel}},
-        {kFanOffSwitch, kSlider, FanOffSwitch(), Box(476, 36, 18, 18)},
-        {kFanOffText, kSlider, Text(STR_FAN_OFF), {At(504, 36), Width(120), FontSize(14)}},
-        {kButtons, kBottom, Group(NAV_MODE_ROW_EXIT_UP), Box(4, 85, 711, 64)},
-        {kUndo, kButtons, Button(STR_FAN_UNDO, OnFanUndo), {At(14, 19), button}},
-        {kApply, kButtons, Button(STR_FAN_APPLY, OnFanApply), {At(338, 19), button}},
-        {kExit, kButtons, Button(STR_EXIT_WITH_ESC, OnFanExit), {At(476, 19), button}},
+        {kBottom, kRoot, Group(NAV_MODE_WRAP), Place(kBottomBox)},
+        {kSlider, kBottom, Group(NAV_MODE_ROW_EXIT_DOWN), {Place(kSliderBox), {PROP_TRACK_ACTIVE_LEAF, true}}},
+        {kTrack, kSlider, Picture(PICTURE_PROFILE_TRACK), Place(kTrackBox)},
+        {kStandardLabel, kSlider, ProfileLabel(STR_FAN_STANDARD, FAN_PROFILE_STANDARD),
+         ProfileLabelPlace(FAN_PROFILE_STANDARD)},
+        {kSilentLabel, kSlider, ProfileLabel(STR_FAN_SILENT, FAN_PROFILE_SILENT),
+         ProfileLabelPlace(FAN_PROFILE_SILENT)},
+        {kTurboLabel, kSlider, ProfileLabel(STR_FAN_TURBO, FAN_PROFILE_TURBO), ProfileLabelPlace(FAN_PROFILE_TURBO)},
+        {kFullSpeedLabel, kSlider, ProfileLabel(STR_FAN_FULL_SPEED, FAN_PROFILE_FULL_SPEED),
+         ProfileLabelPlace(FAN_PROFILE_FULL_SPEED)},
+        {kManualLabel, kSlider, ProfileLabel(STR_FAN_MANUAL, FAN_PROFILE_MANUAL),
+         ProfileLabelPlace(FAN_PROFILE_MANUAL)},
+        {kFanOffSwitch, kSlider, FanOffSwitch(), Place(kFanOffSwitchBox)},
+        {kFanOffText, kSlider, Text(STR_FAN_OFF), textAt(kFanOffTextBox, kSmallTextSize)},
+        {kButtons, kBottom, Group(NAV_MODE_ROW_EXIT_UP), Place(kButtonsBox)},
+        {kUndo, kButtons, FanButton(STR_FAN_UNDO, OnFanUndo), Place(kUndoBox)},
+        {kApply, kButtons, FanButton(STR_FAN_APPLY, OnFanApply), Place(kApplyBox)},
+        {kExit, kButtons, FanButton(STR_EXIT_WITH_ESC, OnFanExit), Place(kExitBox)},
     });
     AppendChartScales(gFanPage.Root(), kPlotX, kPlotY);
     for (size_t fan = 0; fan < kFanCount; ++fan) {
-        AppendItem(gFanPage[kFanList], FanLabel(fan), Size(kLeftColumnWidth, kFanLabelHeight)).key =
+        AppendItem(gFanPage[kFanList], FanLabel(fan), Size(kFanListBox.width, kFanLabelHeight)).key =
             kFirstFanLabel + fan;
         AppendFanChart(gFanPage[kChartArea], UpdateFanButtons).key = kFirstChart + fan;
     }

@@ -47,10 +47,6 @@ enum : uint32_t {
     kHelpIcon = 36899,
 };
 
-struct PageBox {
-    int32_t x, y, width, height;
-};
-
 // Where the page's items stand on a screen of 1024 x 768, each within its parent. The tree map fills the left half:
 // the list of pages, the tree of the chosen one and the buttons under it; the Pinset list, the help and the buttons
 // that change the list fill the right.
@@ -98,7 +94,6 @@ constexpr TogglePictures kExpandPictures{PICTURE_EXPAND_ALL, PICTURE_EXPAND_ALL_
 constexpr TogglePictures kCollapsePictures{PICTURE_COLLAPSE_ALL, PICTURE_COLLAPSE_ALL_HOVERED,
                                            PICTURE_COLLAPSE_ALL_FOCUSED, STR_COLLAPSE_ALL};
 
-Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.height); }
 // For an item as high as its content.
 Properties PlaceAt(const PageBox& box) { return {At(box.x, box.y), Width(box.width)}; }
 

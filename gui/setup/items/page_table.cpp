@@ -96,6 +96,8 @@ Properties Size(int32_t width, int32_t height) { return {{PROP_WIDTH, width}, {P
 Properties Width(int32_t width) { return {PROP_WIDTH, width}; }
 Properties Box(int32_t x, int32_t y, int32_t width, int32_t height) { return {At(x, y), Size(width, height)}; }
 
+Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.height); }
+
 Properties LogoBox() { return Box(kFrameLogoBox[0], kFrameLogoBox[1], kFrameLogoBox[2], kFrameLogoBox[3]); }
 
 Properties IconBox(int32_t x, int32_t y, int32_t width, int32_t height) {

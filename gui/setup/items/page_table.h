@@ -45,6 +45,12 @@ Properties Width(int32_t width);
 Properties Box(int32_t x, int32_t y, int32_t width, int32_t height);
 // The same for a picture that must keep its shape on a wide screen: it is narrowed about its middle.
 Properties IconBox(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// A named place in a page's table: on a screen of 1024 x 768, within its parent.
+struct PageBox {
+    int32_t x, y, width, height;
+};
+Properties Place(const PageBox& box);
 // Where every page puts the board's logo.
 Properties LogoBox();
 Properties FontSize(int32_t pixels);

@@ -11,7 +11,13 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kColumn, kList };
+// Where the frame's items stand on a screen of 1024 x 768.
+constexpr PageBox kBandBox{0, 229, 1024, 410};
+constexpr PageBox kColumnBox{256, 239, 512, 360};
+
+constexpr int32_t kSeparatorHeight = 10, kListHeight = 240;
+constexpr PageBox kOkBox{498, 594, 130, 35};
+constexpr PageBox kCancelBox{638, 594, 130, 35};
 
 // Terminated UTF-16 lines, one after another.
 constexpr char16_t kLogName[] = u"BiosEventLog";
@@ -37,21 +43,27 @@ std::vector<std::u16string> FillChangeLogList() {
 }
 
 void BuildChangeLogPage() {
-    gChangeLogPopup.Build({
-        {kRoot, kNoKey, Popup()},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 410)},
-        {kColumn, kRoot, Flow(), Box(256, 239, 512, 350)},
-        {kNoKey, kColumn, Title(STR_LAST_MODIFIED_TITLE), Width(512)},
-        {kNoKey, kColumn, Text(STR_LAST_MODIFIED_HINT), Width(512)},
-        {kNoKey, kColumn, Separator(), Size(512, 10)},
-        {kList, kColumn, ListBox(), Size(512, 240)},
-        {kNoKey, kRoot, Button(STR_CANCEL, ReturnToCurrentPage), At(638, 594)},
-    });
-    SetItemLines(gChangeLogPopup[kList], FillChangeLogList());
+    BuildChangesPage(gChangeLogPopup, STR_LAST_MODIFIED_TITLE, STR_LAST_MODIFIED_HINT, {});
+    SetItemLines(gChangeLogPopup[kChangesList], FillChangeLogList());
 }
 
 }  // namespace
+
+void BuildChangesPage(GUI_PAGE& page, EFI_STRING_ID title, EFI_STRING_ID message, ItemHandler onOk) {
+    const uint32_t cancelKey = onOk ? kChangesSecondButton : kChangesFirstButton;
+    page.Build({
+        {kChangesRoot, kNoKey, Popup()},
+        {kChangesDimmer, kChangesRoot, Dimmer()},
+        {kChangesBand, kChangesRoot, Band(kBandBox.y, kBandBox.height)},
+        {kChangesColumn, kChangesRoot, Flow(), Place(kColumnBox)},
+        {kChangesTitle, kChangesColumn, Title(title), {Width(kColumnBox.width), FontSize(kTitleSize)}},
+        {kChangesMessage, kChangesColumn, Text(message), {Width(kColumnBox.width), FontSize(kTextSize)}},
+        {kChangesSeparator, kChangesColumn, Separator(), Size(kColumnBox.width, kSeparatorHeight)},
+        {kChangesList, kChangesColumn, ListBox(), Size(kColumnBox.width, kListHeight)},
+        {kChangesFirstButton, kChangesRoot, Button(STR_OK, onOk).Unless(!onOk), Place(kOkBox)},
+        {cancelKey, kChangesRoot, Button(STR_CANCEL, ReturnToCurrentPage), Place(kCancelBox)},
+    });
+}
 
 EFI_STATUS WriteChangeLog(const EFI_TIME& time, const std::vector<std::u16string>& lines) {
     std::u16string log = TimeStampLine(time);

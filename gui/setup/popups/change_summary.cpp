@@ -14,8 +14,6 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kColumn, kList, kOk };
-
 GUI_PAGE gChangeSummary;
 // What the summary on the screen lists, and when it was drawn up.
 std::vector<std::u16string> gChanges;
@@ -28,18 +26,7 @@ void SaveAndExitFromSummary() {
 }
 
 void BuildChangeSummaryPage() {
-    gChangeSummary.Build({
-        {kRoot, kNoKey, Popup()},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 410)},
-        {kColumn, kRoot, Flow(), Box(256, 239, 512, 350)},
-        {kNoKey, kColumn, Title(kSaveAndResetTexts.title), Width(512)},
-        {kNoKey, kColumn, Text(kSaveAndResetTexts.message), Width(512)},
-        {kNoKey, kColumn, Separator(), Size(512, 10)},
-        {kList, kColumn, ListBox(), Size(512, 240)},
-        {kOk, kRoot, Button(STR_OK, SaveAndExitFromSummary), At(498, 594)},
-        {kNoKey, kRoot, Button(STR_CANCEL, ReturnToCurrentPage), At(638, 594)},
-    });
+    BuildChangesPage(gChangeSummary, kSaveAndResetTexts.title, kSaveAndResetTexts.message, SaveAndExitFromSummary);
 }
 
 // The lines of the summary's list.
@@ -53,6 +40,6 @@ void ShowChangeSummary() {
     gChanges = BuildChangeList();
     gRT->GetTime(&gSummaryTime, nullptr);
     BuildChangeSummaryPage();
-    SetItemLines(gChangeSummary[kList], FillChangeSummaryList());
-    ShowPage(gChangeSummary, &gChangeSummary[kOk]);
+    SetItemLines(gChangeSummary[kChangesList], FillChangeSummaryList());
+    ShowPage(gChangeSummary, &gChangeSummary[kChangesFirstButton]);
 }

@@ -40,10 +40,6 @@ enum : uint32_t {
     kCancel,
 };
 
-struct PageBox {
-    int32_t x, y, width, height;
-};
-
 // Where the page's items stand on a screen of 1024 x 768; the fields, their captions and the buttons are placed
 // within their rows.
 constexpr PageBox kBandBox{0, 216, 1024, 351};

@@ -41,10 +41,6 @@ enum : uint32_t {
     kCancel,
 };
 
-struct PageBox {
-    int32_t x, y, width, height;
-};
-
 // Where the page's items stand on a screen of 1024 x 768. The rows stand one under the other from the top of the
 // field list, so a row that is left out moves the ones below it up; within a row the caption stands at its left and
 // the field at its place. The list and the rows are places, not containers: a container would keep Tab among its own
@@ -59,8 +55,6 @@ constexpr int32_t kCaptionSize = 15;
 constexpr PageBox kFieldBox{300, 0, 280, 30};
 constexpr PageBox kOkBox{500, 526, 100, 36};
 constexpr PageBox kCancelBox{636, 526, 100, 36};
-
-Properties Place(const PageBox& box) { return Box(box.x, box.y, box.width, box.height); }
 
 enum class Verdict { Accepted, Clear, Invalid, WrongCurrent };
 
@@ -252,7 +246,9 @@ void RetryPassword() {
 }
 
 void ClearPassword() {
-    if (IsQuestionPresent()) WritePassword({});
+    const bool cleared = IsQuestionPresent() && WritePassword({});
     RefreshCurrentForm();
     ReturnToCurrentPage();
+    // A password that is still set must not pass for removed.
+    if (!cleared) OpenMessageBox(STR_ERROR, STR_INVALID_PASSWORD, MESSAGE_ACTION_RETRY_PASSWORD);
 }

@@ -1,6 +1,5 @@
 #include "gui/setup/session/exit_actions.h"
 
-#include "engine/boot/options/boot_launch.h"
 #include "engine/boot/options/order_save.h"
 #include "engine/boot/platform/platform_hooks.h"
 #include "engine/core/conditions.h"
@@ -18,11 +17,9 @@
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/change_summary.h"
 #include "gui/setup/popups/password_popup.h"
-#include "gui/setup/session/screen_handover.h"
 #include "gui/setup/session/setup_language.h"
 #include "gui/setup/update_pages.h"
 #include "gui/toolkit/event_manager.h"
-#include "platform/uefi/private/boot_flow.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -113,21 +110,6 @@ void LoadOptimizedDefaults() {
     ShowNewValues();
 }
 
-// The loader that a drive starts when nothing else is asked for.
-constexpr const char16_t* kDefaultLoaderPath = u"\\EFI\\BOOT\\BOOTX64.EFI";
-
-// What a box whose code none of the others knows does: the built-in shell, or else the drive's default loader.
-void LaunchShell() {
-    EFI_STATUS status;
-    {
-        const ScreenHandover handover;
-        status = LaunchFvFile(ShellFileGuid);
-        if (EFI_ERROR(status)) status = LaunchFilePath(kDefaultLoaderPath);
-    }
-    ReturnToCurrentPage();
-    if (EFI_ERROR(status)) OpenMessageBox(STR_WARNING, STR_LAUNCH_FAILED, MESSAGE_ACTION_NONE);
-}
-
 void LeaveAdvancedMode() {
     if (!DiscardUnsaved(true)) return ReturnToCurrentPage();
     RestoreEntryLanguage();
@@ -189,8 +171,9 @@ void OnMessageBoxAction(MESSAGE_ACTION action) {
     case MESSAGE_ACTION_RETRY_PASSWORD: return RetryPassword();
     case MESSAGE_ACTION_WRITE_BOOT_ORDER: ReportFailure(WritePendingBootOrder()); return ShowFrontPage();
     case MESSAGE_ACTION_LEAVE_BOOT_MENU: return ShowFrontPage();
-    default: return LaunchShell();
     }
+    // Only a box of this driver's arms a code, and each is named above: an unknown one starts nothing.
+    ReturnToCurrentPage();
 }
 
 void OnMessageBoxCancel(MESSAGE_ACTION action) {

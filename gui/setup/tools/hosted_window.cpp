@@ -47,9 +47,10 @@ Rectangle ClientRectangle() {
     return {x, y, width, height};
 }
 
-// The edges belong to the frame, and so does the pointer while it drags that.
+// The edges belong to the frame, and so does the pointer while it drags that. The client may ask before the window
+// is made and while it is let go.
 bool IsInside(uint32_t x, uint32_t y) {
-    if (!gClient->Visible || gWindow->dragEnabled) return false;
+    if (!gClient || !gWindow || !gClient->Visible || gWindow->dragEnabled) return false;
     const Rectangle client = ClientRectangle();
     return client.x < x && x < client.x + client.width && client.y < y && y < client.y + client.height;
 }

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr size_t kNameBufferLength = 20;
-constexpr size_t kLongestShownPath = 64;
 
 // The page's keys.
 enum : uint32_t {
@@ -120,11 +119,7 @@ void SaveSettingsText() {
     if (const std::u16string text = BuildSettingsText(); !text.empty()) SaveFile(*path, BytesOfRange(text));
 }
 
-void ShowPath(std::u16string_view path) {
-    const size_t cut = path.size() > kLongestShownPath ? path.size() - kLongestShownPath : 0;
-    SetItemText(gProfilePage[kPath],
-                Format(u"%s%s%s", SetupText(STR_PATH_PREFIX), cut ? u"..." : u"", path.substr(cut)));
-}
+void ShowPath(std::u16string_view path) { SetItemText(gProfilePage[kPath], ShownPathText(path)); }
 
 void ShowFolder() {
     ShowPath(gBrowser.Path());
@@ -163,12 +158,6 @@ bool OnOcProfileKey(GUI_ITEM&, uint32_t code, void* used) {
 void LeaveOcProfile() {
     if (MessageBoxText(STR_LEAVE_PROFILE_PAGE, {}, MSGBOX_TYPE_YES_NO) == kFirstButton) gProfileCallback = nullptr;
     EndModalPopup();
-}
-
-// A click on a line leaves the focus where it was, but the keys should go on from that line.
-bool FocusWhenChosen(GUI_ITEM& list, uint32_t code, void*) {
-    if (code == CONTROL_EVENT_ACTIVATED) FocusItem(list);
-    return false;
 }
 
 Item List(ItemHandler onChosen) { return ListBox().OnEvent(FocusWhenChosen).OnActivate(onChosen); }

@@ -16,7 +16,22 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kColumn, kList };
+// The drive page's keys; the dimming layer and the band share one.
+enum : uint32_t {
+    kRoot = 40960,
+    kLayers = 40961,
+    kColumn = 40963,
+    kQuestion = 40964,
+    kRule = 40966,
+    kList = 40967,
+    kCancel = 40969,
+};
+
+// Where the drive page's items stand on a screen of 1024 x 768; the column puts its items one under the other.
+constexpr int32_t kBandY = 229, kBandHeight = 350;
+constexpr PageBox kColumnBox{256, 239, 512, 290};
+constexpr int32_t kRuleHeight = 10, kListHeight = 210;
+constexpr PageBox kCancelBox{638, 534, 130, 35};
 
 struct [[gnu::packed]] BmpFileHeader {
     char signature[2] = {'B', 'M'};
@@ -56,13 +71,13 @@ PoolBuffer EncodeBmp(const SkBitmap& bitmap) {
 void BuildScreenshotDrivePage() {
     gDrivePage.Build({
         {kRoot, kNoKey, Popup()},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 350)},
-        {kColumn, kRoot, Flow(), Box(256, 239, 512, 290)},
-        {kNoKey, kColumn, Title(STR_SELECT_USB_DRIVE), Width(512)},
-        {kNoKey, kColumn, Separator(), Size(512, 10)},
-        {kList, kColumn, ListBox(), Size(512, 210)},
-        {kNoKey, kRoot, Button(STR_CANCEL, EndModalPopup), At(638, 534)},
+        {kLayers, kRoot, Dimmer()},
+        {kLayers, kRoot, Band(kBandY, kBandHeight)},
+        {kColumn, kRoot, Flow(), Place(kColumnBox)},
+        {kQuestion, kColumn, Title(STR_SELECT_USB_DRIVE), Width(kColumnBox.width)},
+        {kRule, kColumn, Separator(), Size(kColumnBox.width, kRuleHeight)},
+        {kList, kColumn, ListBox(), Size(kColumnBox.width, kListHeight)},
+        {kCancel, kRoot, Button(STR_CANCEL, EndModalPopup), Place(kCancelBox)},
     });
 }
 
@@ -89,7 +104,9 @@ void ReportFailure(EFI_STRING_ID reason) { RunNotice(STR_CAPTURE_FAILED, SetupTe
 void TakeScreenshot() {
     const USB_DRIVE_LIST drives = ScanUsbDrives();
     if (drives.usbNames.empty()) return ReportFailure(STR_CAPTURE_NEEDS_DRIVE);
-    const PoolBuffer picture = EncodeBmp(CCompositor::Instance().GetBackBuffer()->bitmap);
+    // The compositor has no back buffer when it had no memory for one.
+    const CSurface* screen = CCompositor::Instance().GetBackBuffer();
+    const PoolBuffer picture = screen ? EncodeBmp(screen->bitmap) : PoolBuffer{};
     if (!picture) return ReportFailure(STR_DRIVE_OUT_OF_RESOURCES);
     const std::optional<size_t> drive = ChooseDrive(drives);
     if (!drive) return;

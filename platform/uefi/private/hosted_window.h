@@ -29,11 +29,24 @@ struct HostedWindowProtocol {
     EFI_STATUS (*GetPosition)(HostedWindowProtocol* self, uint32_t reserved, uint32_t* y, uint32_t* x);
     // Null while the pointer is not over the window.
     EFI_STATUS (*SetPointerDevice)(HostedWindowProtocol* self, PointerDeviceProtocol* pointer);
-    bool Visible;
+    // Non-zero while the client shows its window; a byte of the client's, which may hold any value.
+    uint8_t Visible;
     EFI_STATUS (*Stop)(HostedWindowProtocol* self);
     EFI_STATUS (*SetGraphicsOutput)(HostedWindowProtocol* self, EFI_GRAPHICS_OUTPUT_PROTOCOL* output, size_t count);
     void* reserved15;
     // Fills width x height pixels of four bytes.
     EFI_STATUS (*GetFrame)(HostedWindowProtocol* self, void* pixels);
 };
+static_assert(offsetof(HostedWindowProtocol, Start) == 0 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, Show) == 3 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, Hide) == 4 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, SetInputMode) == 7 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, GetSize) == 8 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, SetPosition) == 9 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, GetPosition) == 10 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, SetPointerDevice) == 11 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, Visible) == 12 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, Stop) == 13 * sizeof(void*));
+static_assert(offsetof(HostedWindowProtocol, SetGraphicsOutput) == 14 * sizeof(void*));
 static_assert(offsetof(HostedWindowProtocol, GetFrame) == 16 * sizeof(void*));
+static_assert(sizeof(HostedWindowProtocol) == 17 * sizeof(void*));

@@ -3,8 +3,11 @@
 
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/conditions.h"
+#include "engine/core/hii_protocols.h"
+#include "engine/core/questions.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
+#include "gui/setup/popups/change_list.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/private/special_control.h"
@@ -182,6 +185,34 @@ TEST_F(DriverFormsTest, StoreAddedAfterEntryIsComparedWithItsFirstValues) {
     Toggle("Boost");
     machine.Press(Key::F10);
     EXPECT_TRUE(machine.Shows("Boost [Enabled]->[Disabled]"));
+}
+
+// Two cards of one kind publish forms that read alike: the summary names the card of each line by its device.
+TEST_F(DriverFormsTest, SummaryNamesTheCardOfEachLine) {
+    FormDriver second(2);
+    const auto formSetOf = [](FormDriver& card) {
+        return card.FormSet(u"Network Card",
+                            {Form(1, card.Text(u"First"), Numeric({.id = 1, .prompt = card.Text(u"MTU")}))});
+    };
+    const Opcodes firstForms = formSetOf(driver), secondForms = formSetOf(second);
+    machine.BeforeBootManager([&] {
+        driver.Publish(firstForms);
+        second.Publish(secondForms);
+    });
+    EnterSetup();
+    const auto edit = [this](const FormDriver& card, uint8_t value) {
+        return machine.Call([&card, value] {
+            const CONTROL_INFO& mtu = *FindQuestion(*FindPageOfForm(card.guid, 1), 1);
+            WriteQuestionValue(mtu.variableIndex, GetVarStoreOffset(mtu), sizeof(value), &value);
+            return u"Network Card (" + HandleDevicePathText(mtu.hiiHandle) + u")";
+        });
+    };
+    const std::u16string firstCard = edit(driver, 40), secondCard = edit(second, 40);
+    EXPECT_NE(firstCard, secondCard);
+    EXPECT_EQ(machine.Call(BuildChangeList),
+              (std::vector<std::u16string>{firstCard, u"MTU [0]->[40]", secondCard, u"MTU [0]->[40]"}));
+    machine.Press(Key::F10);
+    EXPECT_TRUE(machine.Shows(sim::ToUtf8(secondCard)));
 }
 
 // Entering setup fills the defaults caches and the working cache from storage; a driver's store is asked for once,

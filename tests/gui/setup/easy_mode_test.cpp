@@ -2,8 +2,10 @@
 
 #include "board/forms/board_settings.h"
 #include "engine/core/hii_strings.h"
+#include "engine/core/variable_cache.h"
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/info/board_info.h"
+#include "gui/setup/items/item_display.h"
 #include "gui/setup/items/tooltip.h"
 #include "gui/toolkit/screen.h"
 #include "gui/toolkit/view.h"
@@ -169,6 +171,33 @@ std::vector<std::string> BoardFacts() {
                                        "MB " + std::to_string(module.speedMhz) + "MHz"));
     }
     return facts;
+}
+
+// While the cached settings cannot be found, every reading keeps the text that it had.
+TEST_F(EasyModeTest, TextsStayWhileTheSettingsAreNotCached) {
+    static VariableCache held;
+    const auto swapCache = [] { std::swap(held, gVariableCache); };
+    machine.BeforeDriver([this] { machine.handles.Find<CpuInfoProtocol>()->ratio = 36250; });
+    EnterSetup();
+    machine.RunFor(3s);
+    ASSERT_TRUE(machine.Shows("36.25x"));
+    machine.Call(swapCache);
+    machine.RunFor(3s);
+    machine.Call(swapCache);
+    EXPECT_TRUE(machine.Shows("36.25x"));
+    EXPECT_FALSE(machine.Shows("N/A"));
+
+    EnterEasyMode();
+    const std::string model = std::string(kBoardName) + "    BIOS Ver. ";
+    ASSERT_TRUE(machine.Shows(model));
+    machine.Call(swapCache);
+    machine.Call([] {
+        ForEachItem(gEasyModePage.Root(), [](GUI_ITEM& item) { item.Raise(REFRESH_VALUE); });
+        RefreshTree(gEasyModePage.Root());
+    });
+    machine.Call(swapCache);
+    machine.Settle();
+    EXPECT_TRUE(machine.Shows(model));
 }
 
 TEST_F(EasyModeTest, ShowsTheMachineAndFollowsItsSensors) {

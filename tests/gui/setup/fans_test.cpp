@@ -1,6 +1,7 @@
 // The fan page, the settings that it stores and what it makes of the board's controller.
 #include "engine/boot/setup_services.h"
 #include "engine/core/hii_strings.h"
+#include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/fans/fan_curves.h"
 #include "gui/setup/fans/fan_programming.h"
 #include "gui/setup/items/page_display.h"
@@ -71,9 +72,42 @@ constexpr PlacedBox kFanPageBoxes[] = {
     {0xA019, 14, 19, 130, 35},    {0xA01A, 338, 19, 130, 35},   {0xA01C, 476, 19, 130, 35},
 };
 
-TEST_F(FansTest, PageStandsWhereItsTableSays) {
-    OpenPage();
-    ExpectShownPageBoxes(machine, kFanPageBoxes);
+// How they look in each state: normal, focused, disabled, hovered, focused and hovered.
+constexpr uint32_t kWhite = 0xFFFFFFFF, kCyan = 0xFF1CECFE, kCyanFill = 0xCC1CECFE, kGrey = 0xFF727271;
+constexpr uint32_t kClear = 0x00000001;
+constexpr BoxLook kFanButtonLook{.text = {kWhite, kWhite, kGrey, kCyan, kWhite},
+                                 .frame = {kWhite, kCyanFill, kGrey, kCyanFill, kCyanFill},
+                                 .fill = {kClear, kCyanFill, kClear, kClear, kCyanFill},
+                                 .shadow = true};
+constexpr BoxLook kProfileLabelLook{.text = {kWhite, kCyan, kGrey}, .pictures = {1034, 1036, 0, 1035, 1036}};
+constexpr BoxLook With(uint32_t key, BoxLook look) { return look.key = key, look; }
+constexpr BoxLook kFanPageLooks[] = {
+    {.key = 0xA003, .pictures = {1031}},
+    {.key = 0xA004, .pictures = {1032}},
+    {.key = 0xA00A, .pictures = {768}},
+    {.key = 0xA010, .pictures = {1033}},
+    {.key = 0xA007, .text = {kWhite, 0, 0, kCyan}, .back = {0, kCyanFill}},
+    {.key = 0xA008, .text = {0xFF777777}},
+    With(0xA011, kProfileLabelLook),
+    With(0xA012, kProfileLabelLook),
+    With(0xA013, kProfileLabelLook),
+    With(0xA014, kProfileLabelLook),
+    With(0xA015, kProfileLabelLook),
+    {.key = 0xA016, .pictures = {275, 276, 0, 273, 274}},
+    With(0xA019, kFanButtonLook),
+    With(0xA01A, kFanButtonLook),
+    With(0xA01C, kFanButtonLook),
+};
+
+TEST_F(FansTest, PageStandsAndLooksAsItsTableSays) {
+    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
+        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
+        machine.display.startMode = 0;
+        OpenPage();
+        SCOPED_TRACE(screen.x);
+        ExpectShownPageBoxes(machine, kFanPageBoxes);
+        ExpectShownPageLooks(machine, kFanPageLooks);
+    }
 }
 
 TEST_F(FansTest, EveryTextFitsItsBoxInEachLanguage) {
@@ -222,6 +256,44 @@ TEST_F(FansTest, KeyboardChangesAProfileOnlyOnTheSlider) {
     machine.Press({Key::Tab, Key::Down, Key::Enter, Key::Right});
     EXPECT_EQ(Cached().cpu.profile, kFanProfileTurbo);
     EXPECT_EQ(Cached().chassis.profile, kFanProfileSilent);
+}
+
+// Leaving the fan list for anything but a profile offers "Apply" for the chart that it shows.
+TEST_F(FansTest, LeavingTheFanListEnablesApply) {
+    OpenPage();
+    const auto applyState = [this] {
+        return machine.Call([] { return FindItemByKey(gShownPage->Root(), 0xA01A)->widget->GetState(); });
+    };
+    EXPECT_EQ(applyState(), CONTROL_STATE_DISABLED);
+    machine.Call([] { FocusItem(*FindItemByKey(gShownPage->Root(), 0xA809)); });
+    EXPECT_EQ(applyState(), CONTROL_STATE_DISABLED) << "while the list has the focus";
+    machine.Call([] { FocusItem(*FindItemByKey(gShownPage->Root(), 0xA007)); });
+    EXPECT_EQ(applyState(), CONTROL_STATE_NORMAL);
+}
+
+// The easy page beneath the fan page draws the processor fan's curve as it is stored.
+TEST_F(FansTest, EasyPageBeneathFollowsEachStoredProfile) {
+    machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.startInEasyMode = 1; });
+    machine.PowerOn();
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Boot Priority", 10s));
+    const auto graph = [this] {
+        const auto [x, y, width, height] = machine.Call([] {
+            const CView& view = *FindItemByKey(gEasyModePage.Root(), 0xB057)->view;
+            return std::array{view.GetAbsX(), view.GetAbsY(), view.GetWidth(), view.GetHeight()};
+        });
+        std::vector<uint32_t> pixels;
+        for (int32_t row = y; row < y + height; ++row) {
+            for (int32_t column = x; column < x + width; ++column) pixels.push_back(machine.display.Pixel(column, row));
+        }
+        return pixels;
+    };
+    machine.Press(Key::F6);
+    const std::vector<uint32_t> standard = graph();
+    machine.Click("Full Speed");
+    EXPECT_NE(graph(), standard);
+    machine.Click("Standard");
+    EXPECT_EQ(graph(), standard);
 }
 
 TEST_F(FansTest, FormBeneathShowsTheNewProfile) {

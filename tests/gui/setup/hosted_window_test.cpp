@@ -1,6 +1,7 @@
 // The hosted window, with a client that only records and with the board's keypad.
 #include "platform/uefi/private/hosted_window.h"
 
+#include <cstring>
 #include <tuple>
 
 #include "engine/boot/boot_ui_services.h"
@@ -19,9 +20,14 @@ constexpr uint32_t kFrameColor = 0xF08040;
 // Its pixels have 0 in the fourth byte, like those of most drivers.
 struct Client : HostedWindowProtocol {
     Client() : HostedWindowProtocol{} {
-        Start = [](auto* self) { return Of(self).running = true, EFI_SUCCESS; };
+        Start = [](auto* self) {
+            Of(self).running = true;
+            if (Of(self).showsAtStart) Of(self).startAnswer = Of(self).AskForThePointer();
+            return EFI_SUCCESS;
+        };
         Stop = [](auto* self) { return Of(self).running = false, EFI_SUCCESS; };
-        Show = [](auto* self) { return self->Visible = true, EFI_SUCCESS; };
+        // Any byte but 0 means shown; a bool could not hold most of them.
+        Show = [](auto* self) { return std::memset(&self->Visible, Of(self).shownByte, 1), EFI_SUCCESS; };
         Hide = [](auto* self) { return self->Visible = false, EFI_SUCCESS; };
         SetInputMode = [](auto* self, auto mode) { return Of(self).mode = mode, EFI_SUCCESS; };
         GetSize = [](auto* self, auto* w, auto* h) { return *w = Of(self).width, *h = kHeight, EFI_SUCCESS; };
@@ -36,9 +42,19 @@ struct Client : HostedWindowProtocol {
     }
     static Client& Of(HostedWindowProtocol* self) { return *static_cast<Client*>(self); }
 
+    // Shows its window by itself and asks where the pointer is.
+    EFI_STATUS AskForThePointer() {
+        Show(this);
+        uint32_t px = 0, py = 0, buttons = 0;
+        return pointer ? pointer->GetPosition(pointer, &px, &py, &buttons) : EFI_NOT_STARTED;
+    }
+
     static constexpr uint32_t kHeight = 100;
     uint32_t x = 200, y = 500, width = 300;
     bool running = false;
+    uint8_t shownByte = 1;
+    bool showsAtStart = false;
+    EFI_STATUS startAnswer = EFI_NOT_STARTED;
     HOSTED_INPUT_MODE mode = HOSTED_INPUT_NONE;
     PointerDeviceProtocol* pointer = nullptr;
     EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics = nullptr;
@@ -118,6 +134,26 @@ TEST_F(HostedWindowTest, ClientSeesThePointerOnlyInsideItsEdges) {
 
     machine.Press(Key::Enter);
     EXPECT_EQ(machine.Call(read), EFI_UNSUPPORTED);
+}
+
+TEST_F(HostedWindowTest, AnyNonZeroVisibleByteShowsTheWindowAndTakesThePointer) {
+    client.shownByte = 0xFF;
+    ClickDecimalField();
+    EXPECT_EQ(Pixel(200, 500), kGreen);
+    machine.MoveTo({250, 550});
+    ASSERT_NE(client.pointer, nullptr);
+    uint32_t x, y, z;
+    EXPECT_EQ(machine.Call([&] { return client.pointer->GetPosition(client.pointer, &x, &y, &z); }), EFI_SUCCESS);
+    EXPECT_EQ(std::pair(x, y), std::pair(250u, 550u));
+}
+
+// The window is made after the client has started, so what the client asks at its start finds none.
+TEST_F(HostedWindowTest, AClientThatAsksForThePointerAtItsStartSeesNone) {
+    client.showsAtStart = true;
+    ClickDecimalField();
+    EXPECT_EQ(client.startAnswer, EFI_NOT_READY);
+    machine.Type("12\n");
+    EXPECT_EQ(ValueOf("POST Delay Time"), "12");
 }
 
 TEST_F(HostedWindowTest, BlitsStayInsideTheWindow) {

@@ -78,8 +78,12 @@ void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes) {
                 EXPECT_NEAR(shown, scaled, 1) << std::hex << "item 0x" << box.key << ", " << side;
             }
         };
-        EXPECT_NEAR(view.GetX(), ScaleX(box.x), 1) << std::hex << "item 0x" << box.key << ", x";
-        EXPECT_NEAR(view.GetY(), ScaleY(box.y), 1) << std::hex << "item 0x" << box.key << ", y";
+        if (box.x != kFlowed) {
+            EXPECT_NEAR(view.GetX(), ScaleX(box.x), 1) << std::hex << "item 0x" << box.key << ", x";
+        }
+        if (box.y != kFlowed) {
+            EXPECT_NEAR(view.GetY(), ScaleY(box.y), 1) << std::hex << "item 0x" << box.key << ", y";
+        }
         expectSide("width", view.GetWidth(), box.width, ScaleX(box.width));
         expectSide("height", view.GetHeight(), box.height, ScaleY(box.height));
         if (box.parent != kAnyParent) {
@@ -90,6 +94,37 @@ void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes) {
 
 void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxes) {
     machine.Call([boxes] { ExpectPageBoxes(*gShownPage, boxes); });
+}
+
+void ExpectPageLooks(const GUI_PAGE& page, std::span<const BoxLook> looks) {
+    for (const BoxLook& look : looks) {
+        const GUI_ITEM* item = FindItemByKey(page.Root(), look.key);
+        if (!item || !item->widget) {
+            ADD_FAILURE() << std::hex << "the page shows no control 0x" << look.key;
+            continue;
+        }
+        const CControl& control = *item->widget;
+        for (size_t state = 0; state < LOOK_COUNT; ++state) {
+            const auto expect = [&](const char* what, uint32_t shown, uint32_t wanted) {
+                if (wanted != 0) {
+                    EXPECT_EQ(shown, wanted)
+                        << std::hex << "item 0x" << look.key << ", " << what << " of look " << state;
+                }
+            };
+            expect("text", control.textColors[state], look.text[state]);
+            expect("frame", control.frameColors[state], look.frame[state]);
+            expect("fill", control.fillColors[state], look.fill[state]);
+            expect("back", control.backColors[state], look.back[state]);
+            expect("picture", control.pictures[state].id, look.pictures[state]);
+        }
+        if (look.shadow) {
+            EXPECT_EQ(item->view->GetShadow(), *look.shadow) << std::hex << "item 0x" << look.key;
+        }
+    }
+}
+
+void ExpectShownPageLooks(sim::Machine& machine, std::span<const BoxLook> looks) {
+    machine.Call([looks] { ExpectPageLooks(*gShownPage, looks); });
 }
 
 std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page) {

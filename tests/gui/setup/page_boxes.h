@@ -2,12 +2,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gui/setup/items/page_display.h"
+#include "gui/toolkit/control.h"
 #include "tests/sim/machine.h"
 
 // A side that follows the item's content: a text is as high as its lines, a list as its rows.
@@ -22,6 +24,9 @@ struct PlacedBox {
     uint32_t parent = kAnyParent;  // kNoKey for the root
 };
 
+// A place that the parent's flow gives, not the table.
+constexpr int32_t kFlowed = INT32_MIN;
+
 // The table with the logo's box where the build settings put it: the tables hold the reference board's.
 std::vector<PlacedBox> WithBoardLogo(std::span<const PlacedBox> boxes, uint32_t logoKey);
 
@@ -30,6 +35,17 @@ std::vector<PlacedBox> WithBoardLogo(std::span<const PlacedBox> boxes, uint32_t 
 void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes);
 // The same for the page on the screen.
 void ExpectShownPageBoxes(sim::Machine& machine, std::span<const PlacedBox> boxes);
+
+// How an item looks in each of its DISPLAY_STATEs, as the page's table gives it: its colours, its pictures (ids of
+// the default image set) and whether a shadow is drawn under it. A slot of 0 is not checked.
+struct BoxLook {
+    uint32_t key;
+    PerLook<uint32_t> text{}, frame{}, fill{}, back{};
+    PerLook<uint16_t> pictures{};
+    std::optional<bool> shadow{};
+};
+void ExpectPageLooks(const GUI_PAGE& page, std::span<const BoxLook> looks);
+void ExpectShownPageLooks(sim::Machine& machine, std::span<const BoxLook> looks);
 
 // Texts that run out of the box of the item that shows them, which need not clip them. Those that a scrolling list
 // has moved wholly out of sight are not counted; one that it shows in part is.

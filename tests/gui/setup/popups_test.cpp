@@ -1,10 +1,12 @@
 // The popups that other drivers can ask for, and those of the frame.
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
+#include "gui/setup/popups/change_list.h"
 #include "gui/setup/popups/edit_box_popup.h"
 #include "gui/setup/session/exit_actions.h"
 #include "platform/uefi/private/boot_flow.h"
@@ -54,15 +56,15 @@ TEST_F(PopupsTest, MessageBoxAnswersWithItsButton) {
     EXPECT_FALSE(machine.Shows("Save configuration")) << "hot keys are off under a modal popup";
 }
 
-// A box armed with a code that none of the actions knows starts the built-in shell, or else the drive's loader.
-TEST_F(PopupsTest, BoxOfAnUnknownActionStartsTheShell) {
-    constexpr auto kUnlisted = static_cast<MESSAGE_ACTION>(0x40);
-    machine.Start([] { OnMessageBoxAction(kUnlisted); });
-    EXPECT_EQ(machine.images.started, std::vector<std::string>{"Disk 1"});
+// A box armed with a code that none of the actions names only closes: it starts nothing, not even the shell.
+TEST_F(PopupsTest, BoxOfAnUnknownActionStartsNothing) {
     machine.Flash().Put(ShellFileGuid, machine.images.Returning("Built-in shell"), EFI_SECTION_PE32);
-    machine.Start([] { OnMessageBoxAction(kUnlisted); });
-    EXPECT_EQ(machine.images.started, (std::vector<std::string>{"Disk 1", "Built-in shell"}));
-    EXPECT_FALSE(machine.Shows("WARNING"));
+    for (const uint8_t code : {12, 13, 0x40}) {
+        machine.Start([code] { OnMessageBoxAction(static_cast<MESSAGE_ACTION>(code)); });
+        machine.Settle();
+        EXPECT_TRUE(machine.images.started.empty()) << int{code};
+        EXPECT_FALSE(machine.Shows("WARNING")) << int{code};
+    }
 }
 
 TEST_F(PopupsTest, SingleButtonDoesNotMoveThoseOfTheNextBox) {
@@ -305,6 +307,45 @@ TEST_F(PasswordPopupTest, SetUseAndClear) {
     machine.Click("Ok");
     SaveAndReset();
     EXPECT_EQ(Stored(), SETUP_PASSWORD_RECORD::Password{});
+}
+
+// A clear that cannot be written leaves the password set, and says so as a set that fails does.
+TEST_F(PasswordPopupTest, AFailedClearIsReported) {
+    Open({"Security"});
+    Submit("abc123\nabc123");
+    Submit("abc123");
+    ASSERT_TRUE(machine.Shows("Clear Old Password. Continue?"));
+    machine.pool.FailSize(sizeof(SETUP_PASSWORD_RECORD::Password));
+    machine.Click("Ok");
+    machine.pool.StopFailing();
+    EXPECT_TRUE(machine.Shows("Invalid Password"));
+    machine.Click("Cancel");
+    EXPECT_EQ(ValueOf("Administrator"), "Installed");
+}
+
+// A password waits in the cache for the save as any setting does, so the summary lists it, by its prompt alone.
+TEST_F(PasswordPopupTest, SetAndClearedPasswordsAreChangesOfTheSummary) {
+    const std::u16string secret = u"ABC123";
+    Open({"Security"});
+    Submit("abc123\nabc123");
+    EXPECT_EQ(machine.Call(BuildChangeList), std::vector<std::u16string>{u"Administrator Password"});
+    machine.Press(Key::F10);
+    EXPECT_FALSE(machine.Shows("You have not made any changes"));
+    EXPECT_FALSE(machine.Shows("abc123"));
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Resets(), 1);
+    const sim::Bytes log = machine.VariableBytes(u"BiosEventLog");
+    EXPECT_TRUE(std::ranges::search(log, BytesOfRange(std::u16string_view(u"Administrator Password"))));
+    EXPECT_TRUE(std::ranges::search(log, BytesOfRange(secret)).empty());
+
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Password"));
+    machine.Type("ABC123\n");
+    ASSERT_TRUE(machine.WaitFor("Security"));
+    Open({"Security"});
+    Submit("abc123");
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Call(BuildChangeList), std::vector<std::u16string>{u"Administrator Password"});
 }
 
 TEST_F(PasswordPopupTest, TypedPasswordsAreWipedOnEveryWayOut) {

@@ -2,7 +2,9 @@
 #include <algorithm>
 
 #include "board/forms/board_settings.h"
+#include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/change_log.h"
+#include "tests/gui/setup/page_boxes.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -48,6 +50,59 @@ TEST_F(SavingTest, SummaryListsTheChangesAndBecomesTheLog) {
     machine.Click("Last Modified");
     EXPECT_TRUE(machine.Shows("[2024/05/17 10:03:09]"));
     EXPECT_TRUE(machine.Shows("Serial Port Address [3f8]->[2f8]"));
+}
+
+// The summary's boxes; the log has the same frame with "Cancel" in the place of the key of "Ok".
+constexpr uint32_t kChangesRoot = 40960, kChangesColumn = 40963;
+constexpr PlacedBox kSummaryBoxes[] = {
+    {kChangesRoot, 0, 0, 1024, 768, kNoKey},
+    {40961, 0, 0, 1024, 768, kChangesRoot},
+    {40962, 0, 229, 1024, 410, kChangesRoot},
+    {kChangesColumn, 256, 239, 512, 360, kChangesRoot},
+    {40964, kFlowed, kFlowed, 512, kFits, kChangesColumn},
+    {40966, kFlowed, kFlowed, 512, kFits, kChangesColumn},
+    {40965, kFlowed, kFlowed, 512, 10, kChangesColumn},
+    {40967, kFlowed, kFlowed, 512, kFits, kChangesColumn},
+    {40968, 498, 594, 130, 35, kChangesRoot},
+    {40969, 638, 594, 130, 35, kChangesRoot},
+};
+constexpr PlacedBox kChangeLogBoxes[] = {
+    {kChangesRoot, 0, 0, 1024, 768, kNoKey},
+    {40962, 0, 229, 1024, 410, kChangesRoot},
+    {kChangesColumn, 256, 239, 512, 360, kChangesRoot},
+    {40967, kFlowed, kFlowed, 512, kFits, kChangesColumn},
+    {40968, 638, 594, 130, 35, kChangesRoot},
+};
+constexpr BoxLook kChangesLooks[] = {
+    {.key = 40961, .back = {0xFF000000}},
+    {.key = 40962, .back = {0xFF2B2C2D}},
+    {.key = 40965, .text = {0xFF777777}},
+};
+
+TEST_F(SavingTest, SummaryAndLogStandAndLookAsTheirTableSays) {
+    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
+        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
+        machine.display.startMode = 0;
+        EnterSetup();
+        SCOPED_TRACE(screen.x);
+        machine.Press(Key::F10);
+        ExpectShownPageBoxes(machine, kSummaryBoxes);
+        ExpectShownPageLooks(machine, kChangesLooks);
+        // Title, message, rule and list, one under the other.
+        const auto tops = machine.Call([] {
+            std::vector<int32_t> tops;
+            for (const uint32_t key : {40964, 40966, 40965, 40967}) {
+                tops.push_back(FindItemByKey(gShownPage->Root(), key)->view->GetY());
+            }
+            return tops;
+        });
+        EXPECT_TRUE(std::ranges::is_sorted(tops));
+        machine.Click("Cancel");
+        machine.Click("Last Modified");
+        ExpectShownPageBoxes(machine, kChangeLogBoxes);
+        ExpectShownPageLooks(machine, kChangesLooks);
+        EXPECT_FALSE(machine.Shows("Ok"));
+    }
 }
 
 TEST_F(SavingTest, SummaryReadsEachSettingAtItsOwnWidth) {

@@ -1,6 +1,8 @@
 #include "gui/setup/popups/edit_box_popup.h"
 #include "gui/setup/popups/message_box.h"
 #include "gui/setup/popups/popup_list.h"
+#include "gui/toolkit/compositor.h"
+#include "gui/toolkit/screen.h"
 #include "tests/gui/setup/setup_test.h"
 
 namespace {
@@ -53,6 +55,17 @@ TEST_F(ScreenshotTest, FailuresAreToldApartAndLeaveNoFile) {
         EXPECT_TRUE(Files().List().empty());
         EXPECT_EQ(Files().OpenHandles(), 0u);
     }
+}
+
+// The compositor may have had no memory for its back buffer; then there is nothing to capture.
+TEST_F(ScreenshotTest, AScreenWithoutABackBufferIsNotCaptured) {
+    EnterSetup();
+    machine.Call([] { CCompositor::Instance().SetRootView(nullptr); });
+    machine.Press({Key::F12, Key::Enter});
+    machine.Call([] { CCompositor::Instance().SetRootView(CScreen::Instance().rootView); });
+    machine.Settle();
+    EXPECT_TRUE(Files().List().empty());
+    EXPECT_TRUE(machine.Shows("Main"));
 }
 
 TEST_F(ScreenshotTest, QuestionBeneathStaysUnanswered) {
