@@ -13,6 +13,29 @@ add_custom_command(OUTPUT "${image_set}"
     DEPENDS "${tools_dir}/make-image-set" ${tool_modules} "${picture_ids}" ${pictures} VERBATIM)
 add_volume_file(DEFAULT_IMAGE_SET_GUID "${image_set}")
 
+# The front page's pictures, each a file of its own: the background, and each panel in each of its looks.
+set(front_page_tool "${tools_dir}/make-picture-file")
+function(add_front_page_picture name stem output)
+    set(source "${CMAKE_CURRENT_SOURCE_DIR}/front_page/${stem}.svg")
+    set(picture "${generated_dir}/board/front_page/${output}.png")
+    add_custom_command(OUTPUT "${picture}" COMMAND "${front_page_tool}" "${source}" "${picture}" ${ARGN}
+        DEPENDS "${front_page_tool}" ${tool_modules} "${source}" VERBATIM)
+    add_volume_file(${name} "${picture}")
+endfunction()
+
+add_front_page_picture(FrontPageBackgroundFileGuid background background)
+# add_front_page_panel(<the GUIDs' first word> <glyph in front_page/>)
+function(add_front_page_panel name glyph)
+    add_front_page_picture(${name}PanelFileGuid ${glyph} ${glyph} --panel normal)
+    add_front_page_picture(${name}PanelHoveredFileGuid ${glyph} ${glyph}_hovered --panel hovered)
+    add_front_page_picture(${name}PanelFocusedFileGuid ${glyph} ${glyph}_focused --panel focused)
+endfunction()
+add_front_page_panel(Setup setup)
+add_front_page_panel(Continue continue)
+add_front_page_panel(Shell shell)
+add_front_page_panel(BootOrder boot_order)
+add_front_page_panel(BootMenu boot_menu)
+
 # The text console's glyphs for every language that setup and the board's forms speak.
 set(console_font "${generated_dir}/board/console_font.bin")
 set(string_folders "${PROJECT_SOURCE_DIR}/resources/strings" "${CMAKE_CURRENT_SOURCE_DIR}/forms/strings")

@@ -1,6 +1,9 @@
 """The easy mode and the front page on the real firmware. The fans spin, so the easy page never stands still."""
 
-from machine import MachineTest
+import subprocess
+
+from machine import MachineTest, Screen
+from vm.state import ROOT
 
 CORE_VOLTAGE = (508, 110, 200, 28)
 BOOT_ROWS = [(860, 396), (860, 444)]
@@ -10,11 +13,16 @@ FRONT_TITLE = (90, 50, 300, 70)
 BOOT_ORDER_PANEL = 772, 511
 BOOT_ORDER_TITLE = (100, 80, 300, 48)
 TITLE_ORANGE = 0xF08040
-# The strip holds four whole panels; the room right of the fourth shows no part of the fifth.
+# The strip holds four whole panels; the room right of the fourth shows the page's background, and no part of the fifth.
 FIRST_PANEL = (90, 450, 195, 122)
 STRIP_SLACK = (871, 452, 62, 118)
-PANEL_COLOUR = 0x232A33
+BACKGROUND = ROOT / "build/uefi/generated/board/front_page/background.png"
 AMBER, WHITE = 0xF2B700, 0xFFFFFF
+
+
+def background_area(rectangle):
+    picture = subprocess.run(["pngtopnm", BACKGROUND], check=True, capture_output=True).stdout
+    return Screen(picture).area(*rectangle)
 
 
 class EasyModeTest(MachineTest):
@@ -74,12 +82,13 @@ class EasyModeTest(MachineTest):
         machine = self.machine
         self.enter_front_page()
         first = self.area(FIRST_PANEL)
-        self.assertNotIn(PANEL_COLOUR, machine.screen().colours(*STRIP_SLACK), "a panel shows in part")
+        slack = background_area(STRIP_SLACK)
+        self.assertTrue(self.area(STRIP_SLACK) == slack, "a panel shows in part")
         machine.press("right", "right", "right", "right", pause=1)
         machine.settle()
         machine.screenshot("front_page_last_panels")
         self.assertTrue(self.area(FIRST_PANEL) != first, "the strip did not move")
-        self.assertNotIn(PANEL_COLOUR, machine.screen().colours(*STRIP_SLACK), "a panel shows in part")
+        self.assertTrue(self.area(STRIP_SLACK) == slack, "a panel shows in part")
         machine.press("left", "left", "left", "left", pause=1)
         machine.settle()
         self.assertTrue(self.area(FIRST_PANEL) == first, "the strip did not come back")

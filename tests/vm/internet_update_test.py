@@ -42,18 +42,7 @@ class InternetUpdateTest(UpdateTest):
         self.peer.files[INDEX] = (f"<version> {RELEASE}\r\n<release-date> {DAY}/{MONTH}/{YEAR}\r\n"
                                   f"<path> \\pub\\releases\\{RELEASE}.zip\r\n").encode()
 
-        # The network is off at first. Switching it on resets the machine, which comes back to the same question.
-        machine.power_on(network=self.peer.netdev)
-        machine.enter_advanced_mode()
-        self.old_version = self.open_flash_utility()
-        self.press("right", "ret")
-        self.wait_for_dialog(QUESTION)
-        machine.press("ret")
-        machine.wait_until(lambda: machine.variable("EnterYvUpdate") == b"\1", "the request for the flash utility")
-        machine.wait_until(lambda: machine.variable("EnterYvUpdate") == b"\0", "the flash utility")
-        machine.wait_until(lambda: machine.screen().pixel(1000, 400) == DIALOG_BAND, "its first question")
-        machine.settle()
-        self.press("right", "ret")
+        self.old_version = self.start_internet_update(self.peer.netdev)
 
     def download_and_flash(self):
         """Ends in the flash utility of the new firmware."""

@@ -88,7 +88,7 @@ poweroff -f
 """
 
 
-def _kernel():
+def debian_kernel():
     kernels = sorted(Path("/boot").glob("vmlinuz-*"))
     if not kernels:
         raise MachineError("no kernel in /boot; 'make packages' installs linux-image-amd64")
@@ -100,7 +100,7 @@ def _kernel():
     return kernel, module
 
 
-class _Archive:
+class Archive:
     """A cpio archive in the "newc" form that the kernel unpacks; several may follow each other."""
 
     _DIRECTORY, _FILE, _LINK = 0o040755, 0o100755, 0o120777
@@ -141,12 +141,12 @@ def _mutable_helper(work):
 
 
 def _base_initramfs():
-    kernel, module = _kernel()
+    kernel, module = debian_kernel()
     parts = [_BUSYBOX.read_bytes(), module.read_bytes(), _INIT.encode(), _MUTABLE_SOURCE.encode()]
     key = hashlib.sha256(b"".join(hashlib.sha256(part).digest() for part in parts)).hexdigest()[:16]
     cached = _CACHE / f"initramfs-{key}.cpio.gz"
     if not cached.exists():
-        archive = _Archive()
+        archive = Archive()
         for folder in ["bin", "dev", "proc", "sys", "tmp"]:
             archive.folder(folder)
         archive.file("bin/busybox", parts[0])
@@ -169,7 +169,7 @@ def guest_image(folder, script, command_line=COMMAND_LINE):
         raise MachineError(f"{_STUB} is missing; 'make packages' installs systemd-boot-efi")
     kernel, base = _base_initramfs()
     folder = Path(folder)
-    script_archive = _Archive()
+    script_archive = Archive()
     script_archive.file("script", script.encode())
     parts = {
         ".osrel": b'NAME="Test guest"\nID=guest\n',

@@ -67,3 +67,21 @@ class UpdateTest(MachineTest):
         machine.press("ret", pause=0)
         machine.wait_until(lambda: is_orange(machine.screen().pixel(*PROGRESS_BAR_END)), "a full progress bar")
         machine.wait_for_log("Loader: starting flash slot 1")
+
+    def start_internet_update(self, network):
+        """From power-on to the connection panel, with the machine's card on that network. Gives the picture of the
+        running version."""
+        machine = self.machine
+        # The network is off at first. Switching it on resets the machine, which comes back to the same question.
+        machine.power_on(network=network)
+        machine.enter_advanced_mode()
+        version = self.open_flash_utility()
+        self.press("right", "ret")
+        self.wait_for_dialog(QUESTION)
+        machine.press("ret")
+        machine.wait_until(lambda: machine.variable("EnterYvUpdate") == b"\1", "the request for the flash utility")
+        machine.wait_until(lambda: machine.variable("EnterYvUpdate") == b"\0", "the flash utility")
+        machine.wait_until(lambda: machine.screen().pixel(1000, 400) == DIALOG_BAND, "its first question")
+        machine.settle()
+        self.press("right", "ret")
+        return version

@@ -156,7 +156,7 @@ void BuildEasyModePage() {
         {kPerformanceTitle, kTuningBlock, Aspect(STR_PERFORMANCE), {At(14, 102), aspect}},
         {kEnergySavingTitle, kTuningBlock, Aspect(STR_ENERGY_SAVING), {At(14, 124), aspect}},
         {kTuningLevels, kTuningBlock, TuningPicture(), Box(11, 94, 50, 50)},
-        {kTuningGauge, kTuningBlock, TuningPicture(), IconBox(100, 87, 90, 80)},
+        {kTuningGauge, kTuningBlock, TuningPicture(), Box(100, 87, 90, 80)},
         {kTuningPrevious, kTuningBlock, Arrow(PICTURE_PREVIOUS, PICTURE_PREVIOUS_HOVERED, OnTuningPrevious),
          Box(55, 176, 25, 25)},
         {kTuningName, kTuningBlock, TuningName(), Box(80, 174, 130, 28)},

@@ -12,6 +12,7 @@
 #include "gui/toolkit/event_manager.h"
 #include "platform/runtime/variables.h"
 #include "platform/uefi/private/boot_flow.h"
+#include "platform/uefi/private/front_page_files.h"
 #include "resources/string_ids.h"
 
 namespace {
@@ -48,7 +49,7 @@ constexpr int32_t kNoticeSize = 14;
 constexpr uint32_t kNoticeColor = 0xFF404040;
 constexpr int32_t kPanelTop = 450;
 constexpr PageBox kPanelBox{0, kPanelTop - kStripBox.y, 195, 122};
-constexpr PageBox kPanelPicture{71, 12, 52, 52};
+// Each panel's picture draws its glyph above the caption.
 constexpr PageBox kPanelCaption{6, 68, 183, 48};
 constexpr int32_t kCaptionSize = 16;
 
@@ -69,8 +70,6 @@ void LaunchShellPanel() {
     ReturnToCurrentPage();
 }
 
-Item Panel(uint32_t key, ItemHandler open) { return Card(open).Tag(RowIndex(key)); }
-
 std::vector<uint16_t> TableOrder() {
     std::vector<uint16_t> order;
     for (uint32_t key = kSetupPanel; key <= kBootMenuPanel; ++key) order.push_back(RowIndex(key));
@@ -84,26 +83,40 @@ std::vector<uint16_t> StoredLayout() {
     return stored && std::ranges::is_permutation(*stored, table) ? *stored : table;
 }
 
-// The picture and the caption of each panel, in the table's order.
+// The pictures and the caption of each panel, in the table's order.
 struct PanelLook {
     uint32_t key;
-    PICTURE_ID picture;
+    EFI_GUID normal, hovered, focused;
     EFI_STRING_ID caption;
 };
 
 constexpr PanelLook kPanelLooks[] = {
-    {kSetupPanel, PICTURE_PANEL_SETUP, STR_PANEL_SETUP},
-    {kContinuePanel, PICTURE_PANEL_CONTINUE, STR_PANEL_CONTINUE},
-    {kShellPanel, PICTURE_PANEL_SHELL, STR_PANEL_SHELL},
-    {kBootOrderPanel, PICTURE_PANEL_BOOT_ORDER, STR_BOOT_ORDER},
-    {kBootMenuPanel, PICTURE_PANEL_BOOT_MENU, STR_BBS_MENU},
+    {kSetupPanel, SetupPanelFileGuid, SetupPanelHoveredFileGuid, SetupPanelFocusedFileGuid, STR_PANEL_SETUP},
+    {kContinuePanel, ContinuePanelFileGuid, ContinuePanelHoveredFileGuid, ContinuePanelFocusedFileGuid,
+     STR_PANEL_CONTINUE},
+    {kShellPanel, ShellPanelFileGuid, ShellPanelHoveredFileGuid, ShellPanelFocusedFileGuid, STR_PANEL_SHELL},
+    {kBootOrderPanel, BootOrderPanelFileGuid, BootOrderPanelHoveredFileGuid, BootOrderPanelFocusedFileGuid,
+     STR_BOOT_ORDER},
+    {kBootMenuPanel, BootMenuPanelFileGuid, BootMenuPanelHoveredFileGuid, BootMenuPanelFocusedFileGuid, STR_BBS_MENU},
 };
 
+const PanelLook& LookOf(uint32_t key) { return *std::ranges::find(kPanelLooks, key, &PanelLook::key); }
+
+// A picture for each look; the caption is a text of its own, so that it speaks the setup's language.
+Item Panel(uint32_t key, ItemHandler open) {
+    const PanelLook& look = LookOf(key);
+    return Item(LAYOUT_LABEL)
+        .OnActivate(open)
+        .Tag(RowIndex(key))
+        .With({{PROP_IMAGE_FILE, look.normal},
+               {PROP_HOVER_IMAGE_FILE, look.hovered},
+               {PROP_FOCUS_IMAGE_FILE, look.focused},
+               {PROP_FOCUS_HOVER_IMAGE_FILE, look.focused}});
+}
+
 void DressPanel(const PanelLook& look) {
-    GUI_ITEM& panel = gFrontPage[look.key];
-    AppendItem(panel, Picture(look.picture), Place(kPanelPicture));
-    AppendItem(panel, Line(look.caption),
-               {Place(kPanelCaption), FontSize(kCaptionSize), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
+    AppendItem(gFrontPage[look.key], Line(look.caption),
+               {Place(kPanelCaption), FontSize(kCaptionSize), TextColor(kTextColor), {PROP_TEXT_ALIGN, ALIGN_CENTER}});
 }
 
 // The table gives the panels in their own order; the strip shows them in the stored one.
@@ -121,7 +134,7 @@ void BuildFrontPage() {
     const Properties panel = Place(kPanelBox);
     gFrontPage.Build({
         {kRoot, kNoKey, Page(), Place(kFrame)},
-        {kBackground, kRoot, Picture(PICTURE_BACKGROUND), Place(kFrame)},
+        {kBackground, kRoot, Item(LAYOUT_IMAGE).With({PROP_IMAGE_FILE, FrontPageBackgroundFileGuid}), Place(kFrame)},
         {kStrip, kRoot, ReorderPanel(), {Place(kStripBox), {PROP_LIST_ORIENTATION, 1}, {PROP_WHOLE_ITEMS, true}}},
         {kNotice,
          kRoot,

@@ -49,7 +49,7 @@ void CloseBootOrderPopup() { OpenMessageBox(kSaveAndExitTexts, MESSAGE_ACTION_WR
 void CloseBootMenuPopup() { OpenMessageBox(kSaveAndExitTexts, MESSAGE_ACTION_LEAVE_BOOT_MENU); }
 
 Properties ClosePictures() {
-    return {IconBox(kCloseBox.x, kCloseBox.y, kCloseBox.width, kCloseBox.height),
+    return {Box(kCloseBox.x, kCloseBox.y, kCloseBox.width, kCloseBox.height),
             {PROP_IMAGE_ID, PICTURE_CLOSE},
             {PROP_HOVER_IMAGE_ID, PICTURE_CLOSE_ACTIVE},
             {PROP_FOCUS_IMAGE_ID, PICTURE_CLOSE_ACTIVE},

@@ -11,7 +11,9 @@
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
+#include "gui/setup/items/tooltip.h"
 #include "gui/setup/theme.h"
+#include "gui/toolkit/containers/tree_node_container.h"
 #include "gui/toolkit/controls/icon_text.h"
 #include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/notifications.h"
@@ -21,11 +23,12 @@
 
 namespace {
 
-// The page's keys. The two titles, which would share a key, each have their own.
+// The page's keys. The two titles and the two background pictures, which would share a key, each have their own.
 enum : uint32_t {
     kRoot = 36864,
     kDimmer = 36865,
     kBackground = 36866,
+    kBackgroundLines = 36867,
     kTreeMapTitle = 36868,
     kPinsetTitle = 36869,
     kLeftColumn = 36870,
@@ -51,7 +54,6 @@ enum : uint32_t {
 // the list of pages, the tree of the chosen one and the buttons under it; the Pinset list, the help and the buttons
 // that change the list fill the right.
 constexpr PageBox kBandBox{0, 79, 1024, 622};
-constexpr uint32_t kBandColor = 0xFF1A2028;
 constexpr PageBox kTreeMapTitleBox{14, 82, 469, 0};  // as high as its line
 constexpr PageBox kPinsetTitleBox{624, 82, 382, 0};
 constexpr PageBox kLeftColumnBox{15, 108, 127, 550};
@@ -96,9 +98,6 @@ constexpr TogglePictures kCollapsePictures{PICTURE_COLLAPSE_ALL, PICTURE_COLLAPS
 
 // For an item as high as its content.
 Properties PlaceAt(const PageBox& box) { return {At(box.x, box.y), Width(box.width)}; }
-
-// The value with which a tree entry asks for its question's help instead of a shortcut.
-constexpr uint32_t kShowHelp = 3;
 
 GUI_PAGE gFavouritesPage;
 
@@ -190,7 +189,7 @@ void AddShortcut(const CONTROL_INFO& control) {
 bool OnTreeEntryEvent(GUI_ITEM& entry, uint32_t code, void* value) {
     const CONTROL_INFO* control = QuestionOfTreeEntry(entry);
     if (code != CONTROL_EVENT_ACTIVATED || !control) return false;
-    if (*static_cast<const uint32_t*>(value) == kShowHelp) {
+    if (*static_cast<const uint32_t*>(value) == TREE_NODE_HELP) {
         SetItemText(gFavouritesPage[kHelp], HiiText(control->hiiHandle, control->help));
     } else {
         AddShortcut(*control);
@@ -311,7 +310,8 @@ void BuildFavouritesPage() {
     gFavouritesPage.Build({
         {kRoot, kNoKey, Popup().OnEscape(LeaveFavouritesPage)},
         {kDimmer, kRoot, Dimmer()},
-        {kBackground, kRoot, Band(kBandBox.y, kBandBox.height), BackColor(kBandColor)},
+        {kBackground, kRoot, Picture(PICTURE_FAVOURITES_BAND), Place(kBandBox)},
+        {kBackgroundLines, kRoot, Picture(PICTURE_FAVOURITES_FRAMES), Place(kBandBox)},
         {kTreeMapTitle, kRoot, Text(STR_SETUP_TREE_MAP), {PlaceAt(kTreeMapTitleBox), title}},
         {kPinsetTitle, kRoot, Text(STR_PINSET_TITLE), {PlaceAt(kPinsetTitleBox), title}},
 
@@ -344,6 +344,14 @@ void OpenPinsetFromTopBar() {
     FillPinsetList();
     ShowPage(gFavouritesPage);
     OpenTreePage(FindPageByKey(kFormMain));
+}
+
+// Unlike the hot keys' tip, this one is left out where the screen would cut it.
+Item PinsetLink() {
+    const auto hover = [](GUI_ITEM&, bool entered) {
+        entered ? ShowTooltipWhereItFits(SetupText(STR_PINSET_TIP)) : HideTooltip();
+    };
+    return IconLink(PICTURE_PINSET, STR_PINSET_LINK, OpenPinsetFromTopBar).OnHover(hover);
 }
 
 void PinsetHotKey() {

@@ -1,6 +1,7 @@
 // Live facts about the machine, as numbers and as texts for the pages. A source that is missing reads as 0.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,14 +10,19 @@
 
 #include "platform/build_settings.h"
 
+// The hardware monitor's sections: the processor, the memory and the voltages.
+inline constexpr size_t kMonitorSectionCount = 3;
+
 struct BOARD_INFO {
+    std::array<size_t, kMonitorSectionCount> monitorSectionRows;  // the readings shown in each
     size_t fanCount;
     size_t memorySlotCount;
     size_t sataPortCount;
 };
 // The processor's and the chassis fan, and the board's further headers.
 inline constexpr size_t kTunedFanCount = 2;
-inline constexpr BOARD_INFO gBoardInfo = {.fanCount = kTunedFanCount + kExtraFans.size(),
+inline constexpr BOARD_INFO gBoardInfo = {.monitorSectionRows = {5, 3, 3},
+                                          .fanCount = kTunedFanCount + kExtraFans.size(),
                                           .memorySlotCount = std::size(kMemorySlotNames),
                                           .sataPortCount = kSataPortCount};
 

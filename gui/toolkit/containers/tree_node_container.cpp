@@ -121,13 +121,15 @@ void CTreeNodeContainer::OnClick(int32_t x, int32_t y, uint32_t /*flags*/, CView
     if (x <= CTreeLayout::Indent()) {
         if (expandable_) SetExpanded(!expanded_);
     } else if (x > width - HeaderHeight() && x <= width && y >= 1 && y <= HeaderHeight()) {
-        ReportAction();
+        ReportAction(TREE_NODE_ACT);
+    } else if (y <= HeaderHeight()) {
+        ReportAction(TREE_NODE_HELP);
     }
 }
 
-void CTreeNodeContainer::ReportAction() {
-    uint32_t command = 0;
-    Report(CONTROL_EVENT_ACTIVATED, &command);
+void CTreeNodeContainer::ReportAction(TREE_NODE_COMMAND command) {
+    uint32_t value = command;
+    Report(CONTROL_EVENT_ACTIVATED, &value);
 }
 
 void CTreeNodeContainer::OnPointerEnter(int32_t x, int32_t y, uint32_t flags, CView* hit) {
@@ -182,7 +184,8 @@ bool CTreeNodeContainer::OnKeyAction(uint32_t action) {
     case KEY_ACTION_PAGE_UP: ScrollPage(kBackward); break;
     case KEY_ACTION_PAGE_DOWN: ScrollPage(kForward); break;
     case KEY_ACTION_TAB: view_->NotifyParent(NOTIFY_KEY_TAB); break;
-    case KEY_ACTION_ENTER: ReportAction(); break;
+    case KEY_ACTION_ENTER: ReportAction(TREE_NODE_ACT); break;
+    case KEY_ACTION_SPACE: ReportAction(TREE_NODE_HELP); break;
     default: return false;
     }
     return true;

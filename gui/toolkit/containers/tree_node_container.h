@@ -5,6 +5,10 @@
 #include "gui/toolkit/layouts/tree_layout.h"
 #include "gui/toolkit/text_view.h"
 
+// The value of a node's activation: Enter or the action button act on it, Space or a click on its caption asks for its
+// help.
+enum TREE_NODE_COMMAND : uint32_t { TREE_NODE_ACT = 0, TREE_NODE_HELP = 3 };
+
 class CTreeNodeContainer final : public CContainer {
 public:
     static constexpr CLASS_TAG kTag{u"CTreeNodeContainer"};
@@ -36,7 +40,7 @@ private:
     void DrawIcon(SkCanvas& canvas, uint16_t id, bool atRightEnd) const;
     void SetExpanded(bool expanded);
     void OnExpandAll(bool expanded);
-    void ReportAction();
+    void ReportAction(TREE_NODE_COMMAND command);
     void ScrollHeaderIntoSight();
     void ScrollPage(Direction direction);
 

@@ -12,6 +12,7 @@
 #include "platform/build_settings.h"
 #include "platform/uefi/private/board_readings.h"
 #include "platform/uefi/private/oc_settings.h"
+#include "platform/uefi/private/picture_ids.h"
 #include "platform/uefi/private/tuning_settings.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/easy_test.h"
@@ -55,28 +56,65 @@ protected:
     }
 };
 
-// The page's boxes, each within its parent. Texts whose height the table leaves open follow their content.
+// The page's boxes, each within its parent, with the pictures and text colours that the table names. Texts whose height
+// the table leaves open follow their content. The tuning block shows "Normal" until a mode is chosen.
+constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr PlacedBox kEasyPageBoxes[] = {
-    {0xB000, 0, 0, 1024, 768, kNoKey},   {0xB001, 0, 0, 1024, 768, 0xB000},    {0xB002, 0, 0, 1024, 768, 0xB001},
-    {0xB003, 0, 0, 1024, 768, 0xB001},   {0xB004, 19, 15, 67, 14, 0xB001},     {0xB005, 105, 14, 360, 19, 0xB001},
-    {0xB008, 0, 0, 1024, 90, 0xB001},    {0xB009, 18, 43, 170, 36, 0xB008},    {0xB012, 208, 56, 120, 18, 0xB008},
-    {0xB01A, 0, 78, 726, 128, 0xB001},   {0xB01B, 18, 0, 280, 127, 0xB01A},    {0xB021, 258, 0, 200, 127, 0xB01A},
-    {0xB023, 0, 40, 200, 80, 0xB021},    {0xB024, 100, 50, 96, kFits, 0xB021}, {0xB025, 508, 0, 218, 127, 0xB01A},
-    {0xB02B, 0, 207, 726, 229, 0xB001},  {0xB02C, 18, 0, 353, 188, 0xB02B},    {0xB037, 18, 157, 358, 50, 0xB02B},
-    {0xB039, 0, 25, 93, 25, 0xB037},     {0xB04D, 0, 437, 726, 246, 0xB001},   {0xB04F, 18, 36, 358, 195, 0xB04D},
-    {0xB056, 371, 29, 270, 169, 0xB04D}, {0xB057, 371, 29, 270, 169, 0xB04D},  {0xB058, 386, 201, 135, 33, 0xB04D},
-    {0xB05A, 727, 78, 297, 608, 0xB001}, {0xB05C, 0, 0, 297, 228, 0xB05A},     {0xB070, 0, 230, 297, 311, 0xB05A},
-    {0xB075, 0, 541, 297, 66, 0xB05A},   {0xB05D, 13, 7, 275, kFits, 0xB05C},  {0xB05E, 13, 29, 275, kFits, 0xB05C},
-    {0xB060, 14, 80, 86, kFits, 0xB05C}, {0xB061, 14, 102, 86, kFits, 0xB05C}, {0xB062, 14, 124, 86, kFits, 0xB05C},
-    {0xB063, 11, 94, 50, 50, 0xB05C},    {0xB05F, 100, 87, 90, 80, 0xB05C},    {0xB06D, 80, 174, 130, 28, 0xB05C},
-    {0xB06E, 55, 176, 25, 25, 0xB05C},   {0xB06F, 210, 176, 25, 25, 0xB05C},   {0xB071, 9, 8, 180, kFits, 0xB070},
-    {0xB072, 9, 31, 180, kFits, 0xB070}, {0xB073, 192, 15, 89, 33, 0xB070},    {0xB074, 13, 66, 271, 245, 0xB070},
-    {0xB077, 13, 6, 271, 59, 0xB075},    {0xB078, 0, 708, 1024, 29, 0xB001},
+    {0xB000, 0, 0, 1024, 768, kNoKey},
+    {0xB001, 0, 0, 1024, 768, 0xB000},
+    {0xB002, 0, 0, 1024, 768, 0xB001, PICTURE_BACKGROUND},
+    {0xB003, 0, 0, 1024, 768, 0xB001, PICTURE_EASY_FRAME},
+    {0xB004, 19, 15, 67, 14, 0xB001, PICTURE_LOGO},
+    {0xB005, 105, 14, 360, 19, 0xB001, PICTURE_EASY_TITLE_STRIP},
+    {0xB008, 0, 0, 1024, 90, 0xB001},
+    {0xB009, 18, 43, 170, 36, 0xB008},
+    {0xB00B, 196, 54, 4, 24, 0xB008, PICTURE_VERTICAL_RULE},
+    {0xB00C, 0, 78, 1024, 1, 0xB008, PICTURE_HEADER_BAR},
+    {0xB012, 208, 56, 120, 18, 0xB008, PICTURE_LANGUAGE, kWhite},
+    {0xB01A, 0, 78, 726, 128, 0xB001},
+    {0xB01B, 18, 0, 280, 127, 0xB01A},
+    {0xB021, 258, 0, 200, 127, 0xB01A},
+    {0xB023, 0, 40, 200, 80, 0xB021},
+    {0xB024, 100, 50, 96, kFits, 0xB021},
+    {0xB025, 508, 0, 218, 127, 0xB01A},
+    {0xB02B, 0, 207, 726, 229, 0xB001},
+    {0xB02C, 18, 0, 353, 188, 0xB02B},
+    {0xB037, 18, 157, 358, 50, 0xB02B},
+    {0xB039, 0, 25, 93, 25, 0xB037},
+    {0xB04D, 0, 437, 726, 246, 0xB001},
+    {0xB04F, 18, 36, 358, 195, 0xB04D},
+    {0xB056, 371, 29, 270, 169, 0xB04D, PICTURE_FAN_GRID},
+    {0xB057, 371, 29, 270, 169, 0xB04D},
+    {0xB058, 386, 201, 135, 33, 0xB04D},
+    {0xB05A, 727, 78, 297, 608, 0xB001},
+    {0xB05C, 0, 0, 297, 228, 0xB05A},
+    {0xB070, 0, 230, 297, 311, 0xB05A},
+    {0xB075, 0, 541, 297, 66, 0xB05A},
+    {0xB05D, 13, 7, 275, kFits, 0xB05C},
+    {0xB05E, 13, 29, 275, kFits, 0xB05C},
+    {0xB060, 14, 80, 86, kFits, 0xB05C},
+    {0xB061, 14, 102, 86, kFits, 0xB05C},
+    {0xB062, 14, 124, 86, kFits, 0xB05C},
+    {0xB063, 11, 94, 50, 50, 0xB05C, PICTURE_LEVELS_NORMAL},
+    {0xB05F, 100, 87, 90, 80, 0xB05C, PICTURE_GAUGE_NORMAL},
+    {0xB06D, 80, 174, 130, 28, 0xB05C, kAnyPicture, kWhite},
+    {0xB06E, 55, 176, 25, 25, 0xB05C, PICTURE_PREVIOUS},
+    {0xB06F, 210, 176, 25, 25, 0xB05C, PICTURE_NEXT},
+    {0xB071, 9, 8, 180, kFits, 0xB070},
+    {0xB072, 9, 31, 180, kFits, 0xB070},
+    {0xB073, 192, 15, 89, 33, 0xB070},
+    {0xB074, 13, 66, 271, 245, 0xB070},
+    {0xB076, 0, 0, 297, 1, 0xB075, PICTURE_BOOT_MENU_RULE},
+    {0xB077, 13, 6, 271, 59, 0xB075},
+    {0xB078, 0, 708, 1024, 29, 0xB001},
 };
 
 TEST_F(EasyModeTest, PageStandsWhereItsTableSays) {
-    EnterEasyMode();
-    ExpectShownPageBoxes(machine, WithBoardLogo(kEasyPageBoxes, 0xB004));
+    for (const sim::Point screen : kTableScreens) {
+        UseScreen(machine, screen);
+        EnterEasyMode();
+        ExpectShownPageBoxes(machine, WithBoardLogo(kEasyPageBoxes, 0xB004));
+    }
     // The bottom row's labels stand side by side from its right end.
     const auto label = [this](uint32_t key) {
         return machine.Call([key] {
@@ -84,11 +122,11 @@ TEST_F(EasyModeTest, PageStandsWhereItsTableSays) {
             return std::array{view->GetX(), view->GetWidth(), view->GetHeight()};
         });
     };
-    int32_t right = 1024;
+    int32_t right = 1920;  // the last of the screens
     for (const uint32_t key : {0xB07D, 0xB07C, 0xB07B, 0xB07A}) {
         const auto [x, width, height] = label(key);
-        EXPECT_EQ(width, 150) << std::hex << key;
-        EXPECT_EQ(height, 26) << std::hex << key;
+        EXPECT_EQ(width, machine.Call([] { return ScaleX(150); })) << std::hex << key;
+        EXPECT_EQ(height, machine.Call([] { return ScaleY(26); })) << std::hex << key;
         EXPECT_LT(x + width, right + 1) << std::hex << key;
         right = x;
     }

@@ -100,7 +100,7 @@ constexpr BoxLook kFanPageLooks[] = {
 };
 
 TEST_F(FansTest, PageStandsAndLooksAsItsTableSays) {
-    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
+    for (const sim::Point screen : kTableScreens) {
         machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
         machine.display.startMode = 0;
         OpenPage();

@@ -1,7 +1,9 @@
 #include <algorithm>
 
+#include "engine/core/hii_strings.h"
 #include "engine/core/setup_tables.h"
 #include "gui/setup/favourites/pinset.h"
+#include "gui/setup/favourites/tree_map.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/popups/change_log.h"
@@ -42,28 +44,44 @@ protected:
 // The page's boxes, each within its parent; the titles and the help are as high as their lines.
 constexpr uint32_t kRoot = 36864, kLeftColumn = 36870, kTreeButtons = 36876, kButtonRow = 36887;
 constexpr PlacedBox kFavouritesPageBoxes[] = {
-    {kRoot, 0, 0, 1024, 768, kNoKey},         {36868, 14, 82, 469, kFits, kRoot},
-    {36869, 624, 82, 382, kFits, kRoot},      {kLeftColumn, 15, 108, 127, 550, kRoot},
-    {36871, 0, 0, 127, 550, kLeftColumn},     {36872, 143, 108, 469, 516, kRoot},
-    {kTreeButtons, 143, 626, 469, 31, kRoot}, {36880, 0, 0, 31, 31, kTreeButtons},
-    {36881, 37, 0, 200, 31, kTreeButtons},    {36878, 373, 0, 44, 31, kTreeButtons},
-    {36879, 425, 0, 44, 31, kTreeButtons},    {36874, 624, 108, 382, 357, kRoot},
-    {36875, 4, 4, 374, 300, 36874},           {36877, 624, 466, 382, 32, kRoot},
-    {kButtonRow, 623, 624, 384, 34, kRoot},   {36889, 0, 0, 150, 34, kButtonRow},
-    {36890, 155, 0, 112, 34, kButtonRow},     {36891, 272, 0, 112, 34, kButtonRow},
-    {36899, 623, 515, 26, 26, kRoot},         {36888, 657, 516, 349, kFits, kRoot},
+    {kRoot, 0, 0, 1024, 768, kNoKey},
+    {36868, 14, 82, 469, kFits, kRoot},
+    {36869, 624, 82, 382, kFits, kRoot},
+    {kLeftColumn, 15, 108, 127, 550, kRoot},
+    {36871, 0, 0, 127, 550, kLeftColumn},
+    {36872, 143, 108, 469, 516, kRoot},
+    {kTreeButtons, 143, 626, 469, 31, kRoot},
+    {36880, 0, 0, 31, 31, kTreeButtons},
+    {36881, 37, 0, 200, 31, kTreeButtons},
+    {36878, 373, 0, 44, 31, kTreeButtons},
+    {36879, 425, 0, 44, 31, kTreeButtons},
+    {36874, 624, 108, 382, 357, kRoot},
+    {36875, 4, 4, 374, 300, 36874},
+    {36877, 624, 466, 382, 32, kRoot},
+    {kButtonRow, 623, 624, 384, 34, kRoot},
+    {36889, 0, 0, 150, 34, kButtonRow},
+    {36890, 155, 0, 112, 34, kButtonRow},
+    {36891, 272, 0, 112, 34, kButtonRow},
+    {36899, 623, 515, 26, 26, kRoot},
+    {36888, 657, 516, 349, kFits, kRoot, kAnyPicture, 0xFFB5B5B6},
+    {36866, 0, 79, 1024, 622, kRoot, PICTURE_FAVOURITES_BAND},
+    {36867, 0, 79, 1024, 622, kRoot, PICTURE_FAVOURITES_FRAMES},
 };
 
 TEST_F(FavouritesTest, PageStandsWhereItsTableSays) {
-    EnterSetup();
-    machine.Press(Key::F3);
-    ASSERT_TRUE(machine.Shows("Setup Tree Map"));
-    ExpectShownPageBoxes(machine, kFavouritesPageBoxes);
-    machine.Call([] {
-        const GUI_ITEM* help = FindItemByKey(gShownPage->Root(), 36888);
-        ASSERT_TRUE(help && help->view);
-        EXPECT_LE(help->view->GetAbsY() + help->view->GetHeight(), 624) << "the help stays above the buttons";
-    });
+    for (const sim::Point screen : kTableScreens) {
+        UseScreen(machine, screen);
+        EnterSetup();
+        machine.Press(Key::F3);
+        ASSERT_TRUE(machine.Shows("Setup Tree Map"));
+        ExpectShownPageBoxes(machine, kFavouritesPageBoxes);
+        machine.Call([] {
+            const GUI_ITEM* help = FindItemByKey(gShownPage->Root(), 36888);
+            ASSERT_TRUE(help && help->view);
+            EXPECT_LE(help->view->GetAbsY() + help->view->GetHeight(), ScaleY(624))
+                << "the help stays above the buttons";
+        });
+    }
 }
 
 TEST_F(FavouritesTest, EveryTextFitsItsBoxInEachLanguage) {
@@ -193,6 +211,42 @@ TEST_F(FavouritesTest, PointerExpandsScrollsPinsAndRemoves) {
     EXPECT_TRUE(machine.Shows("CPU Configuration"));
     machine.Click("collapse all");
     EXPECT_FALSE(machine.Shows("Virtualization"));
+}
+
+// What the help line under the Pinset list shows, and the help of the tree's focused question.
+struct HelpLines {
+    std::u16string shown, ofFocused;
+};
+
+HelpLines ReadHelpLines() {
+    HelpLines lines;
+    const GUI_ITEM* help = FindItemByKey(gShownPage->Root(), 36888);
+    if (help && help->own.text) lines.shown = *help->own.text;
+    const CView* focused = CEventManager::Instance().GetFocus();
+    const GUI_ITEM* entry =
+        FindItem(gShownPage->Root(), [focused](const GUI_ITEM& item) { return item.view == focused; });
+    const CONTROL_INFO* control = entry ? QuestionOfTreeEntry(*entry) : nullptr;
+    if (control) lines.ofFocused = HiiText(control->hiiHandle, control->help);
+    return lines;
+}
+
+// Space, or a click on its caption, shows a question's help; neither pins it.
+TEST_F(FavouritesTest, TreeEntryShowsItsQuestionsHelpBySpaceOrACaptionClick) {
+    EnterWithoutFavourites();
+    machine.Press(Key::F3);
+    machine.Click("Boot");
+    machine.Press(Key(u' '));
+    HelpLines lines = machine.Call(ReadHelpLines);
+    ASSERT_FALSE(lines.ofFocused.empty());
+    EXPECT_EQ(sim::ToUtf8(lines.shown), sim::ToUtf8(lines.ofFocused));
+
+    const std::u16string first = lines.shown;
+    machine.Press(Key::Down);
+    machine.Call([] { SetItemText(*FindItemByKey(gShownPage->Root(), 36888), u""); });
+    machine.Click("Fast Boot");
+    lines = machine.Call(ReadHelpLines);
+    EXPECT_EQ(sim::ToUtf8(lines.shown), sim::ToUtf8(first));
+    EXPECT_TRUE(machine.Call([] { return PinsetEntries().empty(); }));
 }
 
 TEST_F(FavouritesTest, TreeUnfoldsAndFoldsByThePictureItsLabelAndTheKeyboard) {

@@ -5,6 +5,7 @@
 #include "gui/setup/easy/front_popups.h"
 #include "gui/setup/items/page_display.h"
 #include "platform/uefi/private/boot_flow.h"
+#include "platform/uefi/private/front_page_files.h"
 #include "tests/gui/setup/easy_test.h"
 #include "tests/gui/setup/page_boxes.h"
 
@@ -105,15 +106,22 @@ TEST_F(FrontPageTest, StoredLayoutCountsOnlyWhenItNamesEveryPanelOnce) {
     }
 }
 
-// The page's boxes within their parents: the panels one after the other from the strip's left edge, the notice as high
-// as its lines.
+// The page's boxes within their parents: the panels one after the other from the strip's left edge (where each follows
+// the scaled width of those before it), the notice as high as its lines. The background and the panels show pictures of
+// their own files.
 constexpr uint32_t kFrontRoot = 0x28, kFrontStrip = 0x2A;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr PlacedBox kFrontPageBoxes[] = {
-    {kFrontRoot, 0, 0, 1024, 768, kNoKey},        {0x29, 0, 0, 1024, 768, kFrontRoot},
-    {kFrontStrip, 90, 105, 844, 508, kFrontRoot}, {0x2B, 90, 705, 400, kFits, kFrontRoot},
-    {0x2C, 90, 50, 844, 70, kFrontRoot},          {0x2D, 0, 345, 195, 122, kFrontStrip},
-    {0x2E, 195, 345, 195, 122, kFrontStrip},      {0x2F, 390, 345, 195, 122, kFrontStrip},
-    {0x30, 585, 345, 195, 122, kFrontStrip},      {0x31, 780, 345, 195, 122, kFrontStrip},
+    {kFrontRoot, 0, 0, 1024, 768, kNoKey},
+    {0x29, 0, 0, 1024, 768, kFrontRoot, kAnyPicture, kAnyColor, &FrontPageBackgroundFileGuid},
+    {kFrontStrip, 90, 105, 844, 508, kFrontRoot},
+    {0x2B, 90, 705, 400, kFits, kFrontRoot, kAnyPicture, 0xFF404040},
+    {0x2C, 90, 50, 844, 70, kFrontRoot, kAnyPicture, kWhite},
+    {0x2D, 0, 345, 195, 122, kFrontStrip, kAnyPicture, kAnyColor, &SetupPanelFileGuid},
+    {0x2E, kLaidOut, 345, 195, 122, kFrontStrip, kAnyPicture, kAnyColor, &ContinuePanelFileGuid},
+    {0x2F, kLaidOut, 345, 195, 122, kFrontStrip, kAnyPicture, kAnyColor, &ShellPanelFileGuid},
+    {0x30, kLaidOut, 345, 195, 122, kFrontStrip, kAnyPicture, kAnyColor, &BootOrderPanelFileGuid},
+    {0x31, kLaidOut, 345, 195, 122, kFrontStrip, kAnyPicture, kAnyColor, &BootMenuPanelFileGuid},
 };
 
 constexpr uint32_t kOrderRoot = 0x32, kOrderSide = 0x36;
@@ -131,27 +139,53 @@ constexpr PlacedBox kBootMenuPopupBoxes[] = {
 };
 
 TEST_F(FrontPageTest, ItemsStandWhereTheTableSays) {
+    for (const sim::Point screen : kTableScreens) {
+        EnterFrontPageIn(kEnglish, {static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)});
+        ExpectShownPageBoxes(machine, kFrontPageBoxes);
+        machine.Call([screen] {
+            const GUI_ITEM* notice = FindItemByKey(gShownPage->Root(), 0x2B);
+            ASSERT_TRUE(notice && notice->view);
+            EXPECT_LE(notice->view->GetAbsY() + notice->view->GetHeight(), screen.y)
+                << "the notice stays on the screen";
+        });
+    }
+}
+
+// Each look of a panel is a picture of its own, which the firmware volume holds.
+TEST_F(FrontPageTest, PanelsShowAPictureForEachLook) {
     EnterFrontPageIn(kEnglish, {1024, 768});
-    ExpectShownPageBoxes(machine, kFrontPageBoxes);
-    machine.Call([] {
-        const GUI_ITEM* notice = FindItemByKey(gShownPage->Root(), 0x2B);
-        ASSERT_TRUE(notice && notice->view);
-        EXPECT_LE(notice->view->GetAbsY() + notice->view->GetHeight(), 768) << "the notice stays on the screen";
-    });
+    const auto pictureOf = [this](uint32_t key) {
+        return machine.Call([key] {
+            const GUI_ITEM* panel = FindItemByKey(gShownPage->Root(), key);
+            const CControl* control = panel ? panel->widget : nullptr;
+            return control ? control->pictures[control->GetDisplayState()].file.value_or(EFI_GUID{}) : EFI_GUID{};
+        });
+    };
+    EXPECT_EQ(pictureOf(kFirstPanel), SetupPanelFocusedFileGuid);
+    EXPECT_EQ(pictureOf(kFirstPanel + 1), ContinuePanelFileGuid);
+    machine.MoveTo("Continue Booting");
+    machine.Settle();
+    EXPECT_EQ(pictureOf(kFirstPanel + 1), ContinuePanelHoveredFileGuid);
+    machine.Press(Key::Right);
+    EXPECT_EQ(pictureOf(kFirstPanel), SetupPanelFileGuid);
+    EXPECT_EQ(pictureOf(kFirstPanel + 1), ContinuePanelFocusedFileGuid);
 }
 
 TEST_F(FrontPageTest, PopupsStandWhereTheirTablesSay) {
     SetBootOptions({1, 2, 3});
-    EnterFrontPageIn(kEnglish, {1024, 768});
-    machine.Click("Boot Order");
-    ExpectShownPageBoxes(machine, kBootOrderPopupBoxes);
-    EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option C", "Option D"}));
-    EXPECT_NEAR(machine.Locate("Option B").y, 130 + 50 / 2, 2) << "the first row stands at the top of the list";
-    machine.Press({Key::Escape, Key::Enter});
+    for (const sim::Point screen : kTableScreens) {
+        EnterFrontPageIn(kEnglish, {static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)});
+        machine.Click("Boot Order");
+        ExpectShownPageBoxes(machine, kBootOrderPopupBoxes);
+        EXPECT_EQ(Column("Option"), (Texts{"Option B", "Option C", "Option D"}));
+        const int32_t firstRowMiddle = machine.Call([] { return ScaleY(130 + 50 / 2); });
+        EXPECT_NEAR(machine.Locate("Option B").y, firstRowMiddle, 2) << "the first row stands at the top of the list";
+        machine.Press({Key::Escape, Key::Enter});
 
-    BringInLastPanel();
-    machine.Click("BBS Menu");
-    ExpectShownPageBoxes(machine, kBootMenuPopupBoxes);
+        BringInLastPanel();
+        machine.Click("BBS Menu");
+        ExpectShownPageBoxes(machine, kBootMenuPopupBoxes);
+    }
 }
 
 TEST_F(FrontPageTest, TextsAreWholeOnBothScreensInEveryLanguage) {

@@ -4,10 +4,12 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/items/page_table.h"
 #include "gui/toolkit/application.h"
+#include "gui/toolkit/properties.h"
 #include "gui/toolkit/text_view.h"
 #include "platform/build_settings.h"
 #include "tests/sim/screen_text.h"
@@ -53,6 +55,30 @@ void CollectOutside(const Area& box, const CView& view, const Area& sight, std::
     }
 }
 
+// The last value that the item's properties give, as later ones override earlier ones.
+const PROPERTY_NODE* LastProperty(const GUI_ITEM& item, std::initializer_list<uint32_t> ids) {
+    const PROPERTY_NODE* found = nullptr;
+    for (const PROPERTY_NODE& property : item.properties) {
+        if (std::ranges::find(ids, property.id) != ids.end()) found = &property;
+    }
+    return found;
+}
+
+void ExpectLook(const GUI_ITEM& item, const PlacedBox& box) {
+    if (box.picture != kAnyPicture) {
+        const PROPERTY_NODE* picture = LastProperty(item, {PROP_IMAGE_ID, PROP_ICON_ID});
+        EXPECT_EQ(picture ? picture->U16() : 0u, box.picture) << std::hex << "item 0x" << box.key << ", picture";
+    }
+    if (box.textColor != kAnyColor) {
+        const PROPERTY_NODE* color = LastProperty(item, {PROP_FORE_COLOR});
+        EXPECT_EQ(color ? color->U32() : 0u, box.textColor) << std::hex << "item 0x" << box.key << ", text colour";
+    }
+    if (box.pictureFile) {
+        const PROPERTY_NODE* file = LastProperty(item, {PROP_IMAGE_FILE});
+        EXPECT_TRUE(file && file->Guid() == *box.pictureFile) << std::hex << "item 0x" << box.key << ", picture file";
+    }
+}
+
 // A view that is visible itself may stand in a hidden container.
 bool IsOnScreen(const CView& view) {
     for (const CView* at = &view; at; at = at->GetParent()) {
@@ -78,10 +104,10 @@ void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes) {
                 EXPECT_NEAR(shown, scaled, 1) << std::hex << "item 0x" << box.key << ", " << side;
             }
         };
-        if (box.x != kFlowed) {
+        if (box.x != kLaidOut) {
             EXPECT_NEAR(view.GetX(), ScaleX(box.x), 1) << std::hex << "item 0x" << box.key << ", x";
         }
-        if (box.y != kFlowed) {
+        if (box.y != kLaidOut) {
             EXPECT_NEAR(view.GetY(), ScaleY(box.y), 1) << std::hex << "item 0x" << box.key << ", y";
         }
         expectSide("width", view.GetWidth(), box.width, ScaleX(box.width));
@@ -89,6 +115,7 @@ void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes) {
         if (box.parent != kAnyParent) {
             EXPECT_EQ(item->parent ? item->parent->key : kNoKey, box.parent) << std::hex << "item 0x" << box.key;
         }
+        ExpectLook(*item, box);
     }
 }
 
@@ -139,9 +166,8 @@ std::vector<std::string> TextsOutsideTheirItems(GUI_ITEM& page) {
 void ExpectWholeTextsEverywhere(sim::Machine& machine, const std::function<void(const TextCase&)>& prepare,
                                 const std::function<void(const TextCase&)>& show) {
     using namespace std::chrono_literals;
-    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
-        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
-        machine.display.startMode = 0;
+    for (const sim::Point screen : kTableScreens) {
+        UseScreen(machine, screen);
         for (const std::string_view code :
              {"en-US", "fr-FR", "de-DE", "es-ES", "ru-RU", "zh-cht", "chs", "ja-JP", "ko-KR"}) {
             const TextCase at{screen, code, std::string(code) + " at " + std::to_string(screen.x) + ": \""};
@@ -170,4 +196,9 @@ std::vector<PlacedBox> WithBoardLogo(std::span<const PlacedBox> boxes, uint32_t 
         }
     }
     return placed;
+}
+
+void UseScreen(sim::Machine& machine, sim::Point screen) {
+    machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
+    machine.display.startMode = 0;
 }

@@ -14,23 +14,34 @@
 
 // A side that follows the item's content: a text is as high as its lines, a list as its rows.
 constexpr int32_t kFits = -1;
-// For a box whose table leaves its parent unsaid.
+// A place that the parent's layout gives, after the scaled sizes of the items before it.
+constexpr int32_t kLaidOut = INT32_MIN;
+// For a box whose table leaves its parent unsaid, and for a picture or a colour that it leaves open.
 constexpr uint32_t kAnyParent = UINT32_MAX;
+constexpr uint32_t kAnyPicture = UINT32_MAX;
+constexpr uint32_t kAnyColor = 0;
 
-// Where an item stands within its parent on a screen of 1024 x 768, as the page's table gives it.
+// Where an item stands within its parent on a screen of 1024 x 768, as the page's table gives it, and what it shows.
 struct PlacedBox {
     uint32_t key;
     int32_t x, y, width, height;
-    uint32_t parent = kAnyParent;  // kNoKey for the root
+    uint32_t parent = kAnyParent;    // kNoKey for the root
+    uint32_t picture = kAnyPicture;  // its picture or icon in the board's image set
+    uint32_t textColor = kAnyColor;
+    const EFI_GUID* pictureFile = nullptr;  // a picture of its own file in the firmware volume
 };
 
-// A place that the parent's flow gives, not the table.
-constexpr int32_t kFlowed = INT32_MIN;
+// The two screens that every page is held on: the one that the tables are drawn for, and a wide one.
+inline constexpr sim::Point kTableScreens[] = {{1024, 768}, {1920, 1080}};
 
 // The table with the logo's box where the build settings put it: the tables hold the reference board's.
 std::vector<PlacedBox> WithBoardLogo(std::span<const PlacedBox> boxes, uint32_t logoKey);
 
-// Every box of the page within one pixel of its place, each value scaled to the screen as the page scales it.
+// The only screen that the machine offers from its next start.
+void UseScreen(sim::Machine& machine, sim::Point screen);
+
+// Every box of the page within one pixel of its place, each value scaled to the screen as the page scales it, with
+// the picture and the text colour that the box names.
 // To be called on the firmware's side.
 void ExpectPageBoxes(const GUI_PAGE& page, std::span<const PlacedBox> boxes);
 // The same for the page on the screen.

@@ -29,9 +29,9 @@ TEST_F(RepaintTest, AMovedFocusComposesTheTwoRowsAndTheLineOfHelp) {
         const auto& blits = machine.display.blits;
         for (const auto& row : {blits[0], blits[1]})
             EXPECT_EQ(std::pair(row.width, row.height), std::pair(816ul, 30ul));
-        // The help box is 777 x 94 at (50, 603).
+        // The help box is 777 x 93 at (50, 595).
         const auto& help = blits[2];
-        EXPECT_TRUE(help.x >= 50 && help.y >= 603 && help.x + help.width <= 50 + 777 && help.height < 30)
+        EXPECT_TRUE(help.x >= 50 && help.y >= 595 && help.x + help.width <= 50 + 777 && help.height < 30)
             << help.x << ' ' << help.y << ' ' << help.width << ' ' << help.height;
     }
     for (const size_t blits : {1u, 0u}) {

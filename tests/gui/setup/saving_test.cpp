@@ -59,10 +59,10 @@ constexpr PlacedBox kSummaryBoxes[] = {
     {40961, 0, 0, 1024, 768, kChangesRoot},
     {40962, 0, 229, 1024, 410, kChangesRoot},
     {kChangesColumn, 256, 239, 512, 360, kChangesRoot},
-    {40964, kFlowed, kFlowed, 512, kFits, kChangesColumn},
-    {40966, kFlowed, kFlowed, 512, kFits, kChangesColumn},
-    {40965, kFlowed, kFlowed, 512, 10, kChangesColumn},
-    {40967, kFlowed, kFlowed, 512, kFits, kChangesColumn},
+    {40964, kLaidOut, kLaidOut, 512, kFits, kChangesColumn},
+    {40966, kLaidOut, kLaidOut, 512, kFits, kChangesColumn},
+    {40965, kLaidOut, kLaidOut, 512, 10, kChangesColumn},
+    {40967, kLaidOut, kLaidOut, 512, kFits, kChangesColumn},
     {40968, 498, 594, 130, 35, kChangesRoot},
     {40969, 638, 594, 130, 35, kChangesRoot},
 };
@@ -70,7 +70,7 @@ constexpr PlacedBox kChangeLogBoxes[] = {
     {kChangesRoot, 0, 0, 1024, 768, kNoKey},
     {40962, 0, 229, 1024, 410, kChangesRoot},
     {kChangesColumn, 256, 239, 512, 360, kChangesRoot},
-    {40967, kFlowed, kFlowed, 512, kFits, kChangesColumn},
+    {40967, kLaidOut, kLaidOut, 512, kFits, kChangesColumn},
     {40968, 638, 594, 130, 35, kChangesRoot},
 };
 constexpr BoxLook kChangesLooks[] = {
@@ -80,7 +80,7 @@ constexpr BoxLook kChangesLooks[] = {
 };
 
 TEST_F(SavingTest, SummaryAndLogStandAndLookAsTheirTableSays) {
-    for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
+    for (const sim::Point screen : kTableScreens) {
         machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
         machine.display.startMode = 0;
         EnterSetup();

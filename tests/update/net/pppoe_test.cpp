@@ -181,6 +181,22 @@ TEST_F(PppoeTest, ALoginWhoseFirstFramesAreLostConnectsSoon) {
     EXPECT_EQ(sim::IpText(config.StationAddress), "10.1.2.3");
 }
 
+// A concentrator that runs no IP rejects the protocol, which is then sent no more: the link is of no use.
+TEST_F(PppoeTest, AConcentratorThatRejectsIpcpEndsTheBringUpAtOnce) {
+    constexpr size_t kLengthAt = 5;
+    provider.tamper = [&](Frames& answers) {
+        const Frame& asked = provider.received.back();
+        if (asked.Protocol() != Concentrator::kIpcp) return;
+        Bytes reject{0xC0, 0x21, PPP_PROTOCOL_REJECT, 0x42, 0, 0};
+        sim::Append(reject, asked.payload);
+        reject[kLengthAt] = static_cast<uint8_t>(reject.size() - sizeof(uint16_t));
+        answers = {Frame{Adapter().mac, provider.mac, 0, provider.sessionId, reject}};
+    };
+    EXPECT_LE(SecondsFor([&] { EXPECT_EQ(Dial(), EFI_UNSUPPORTED); }), 1);
+    EXPECT_EQ(RequestsOf(provider.received, Concentrator::kIpcp), 1u);
+    EXPECT_TRUE(machine.log.Contains("IPCP_FAIL\n"));
+}
+
 size_t Occurrences(const std::string& text, std::string_view part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
@@ -227,9 +243,36 @@ struct Line final : PppCarrier {
     Bytes sent;
 };
 
-Bytes WithMagicNumber(Bytes packet) {
-    sim::Append(packet, BytesOf(__builtin_bswap32(ClockValue())));
+Bytes WithMagicNumber(Bytes packet, uint32_t number = ClockValue()) {
+    sim::Append(packet, BytesOf(__builtin_bswap32(number)));
     return packet;
+}
+
+// The last four bytes of a packet that ends with a magic number.
+Bytes MagicNumberOf(const Bytes& packet) { return {packet.end() - sizeof(uint32_t), packet.end()}; }
+
+// The number that our requests offer is the one that the echo replies carry and that a looped line sends back: a peer
+// sees in the replies the number that it acknowledged.
+TEST_F(PppoeTest, OneMagicNumberServesTheRequestsTheEchoesAndTheLoopCheck) {
+    Line line;
+    PppService ppp(line, {});
+    ppp.LinkUp();
+    machine.RunFor(3s);
+    ASSERT_TRUE(ppp.Output(PPP_LCP));
+    const Bytes offered = MagicNumberOf(line.sent);
+    ppp.lcp.SetState(PppState::Opened);
+    ppp.Dispatch(Bytes{0xC0, 0x21, 9, 7, 0, 8, 1, 2, 3, 4});
+    EXPECT_EQ(MagicNumberOf(line.sent), offered);
+
+    Bytes looped{0xC0, 0x21, 1, 8, 0, 10, 5, 6};
+    sim::Append(looped, offered);
+    ppp.Dispatch(looped);
+    ASSERT_EQ(line.sent.size(), looped.size());
+    EXPECT_EQ(line.sent[2], PPP_CONFIGURE_NAK) << "a looped line";
+    const Bytes replaced = MagicNumberOf(line.sent);
+    EXPECT_NE(replaced, offered);
+    ASSERT_TRUE(ppp.Output(PPP_LCP));
+    EXPECT_EQ(MagicNumberOf(line.sent), replaced) << "the new number is offered from then on";
 }
 
 TEST_F(PppoeTest, PppAnswersEachPacketOrDropsIt) {
@@ -240,11 +283,13 @@ TEST_F(PppoeTest, PppAnswersEachPacketOrDropsIt) {
         {"unknown login", {0xC0, 0x21, 1, 7, 0, 8, 3, 4, 0xC2, 0x27}, {0xC0, 0x21, 3, 7, 0, 8, 3, 4, 0xC0, 0x23}},
         {"unknown option", {0xC0, 0x21, 1, 7, 0, 9, 7, 2, 99, 3, 1}, {0xC0, 0x21, 4, 7, 0, 7, 99, 3, 1}},
         {"looped line", WithMagicNumber({0xC0, 0x21, 1, 7, 0, 10, 5, 6}),
-         WithMagicNumber({0xC0, 0x21, 3, 7, 0, 10, 5, 6})},
+         WithMagicNumber({0xC0, 0x21, 3, 7, 0, 10, 5, 6}, ~ClockValue())},  // not the number that came back
         {"echo", {0xC0, 0x21, 9, 7, 0, 8, 1, 2, 3, 4}, WithMagicNumber({0xC0, 0x21, 10, 7, 0, 8})},
         {"unknown code", {0xC0, 0x21, 42, 7, 0, 4}, {0xC0, 0x21, 7, 7, 0, 8, 42, 7, 0, 4}},
         {"unknown protocol", {0x80, 0x57, 1, 7, 0, 4}, {0xC0, 0x21, 8, 7, 0, 10, 0x80, 0x57, 1, 7, 0, 4}},
         {"terminate", {0xC0, 0x21, 5, 7, 0, 4}, {0xC0, 0x21, 6, 7, 0, 4}},
+        // A peer that does not run a protocol of ours says so with a code of LCP's own, which is no unknown code.
+        {"protocol reject", {0xC0, 0x21, 8, 7, 0, 10, 0x80, 0x21, 1, 3, 0, 4}, {}},
         {"peer's own address",
          {0x80, 0x21, 1, 7, 0, 10, 3, 6, 10, 1, 2, 1},
          {0x80, 0x21, 2, 7, 0, 10, 3, 6, 10, 1, 2, 1}},

@@ -16,8 +16,8 @@ enum LcpOption : uint8_t {
     kChecksumAlternatives = 9,
 };
 
-void AddNewMagicNumber(ByteWriter& options) {
-    AddPppOption(options, kMagicNumber, BytesOf(__builtin_bswap32(ClockValue())));
+void AddMagicNumber(ByteWriter& options, uint32_t number) {
+    AddPppOption(options, kMagicNumber, BytesOf(__builtin_bswap32(number)));
 }
 
 void LogState(PppState state, uint8_t code) {
@@ -46,7 +46,7 @@ void LCPService::SendConfigureRequest() {
     DebugWrite("PPP LCP Configure Request\nLCP Send Config Req\n");
     ByteWriter options;
     AddPppOption(options, kMru, BytesOf(__builtin_bswap16(kPppMru)));
-    AddNewMagicNumber(options);
+    AddMagicNumber(options, magicNumber_);
     sender_.Request(PPP_LCP, PPP_CONFIGURE_REQUEST, options.Written());
 }
 
@@ -61,6 +61,13 @@ bool LCPService::ChooseAuthentication(const PppOption& option) {
     DebugWrite(protocol == PPP_CHAP ? "PPP_CHAP_PROTOCOL\n" : "PPP_PAP_PROTOCOL\n");
     authentication_ = static_cast<PPP_PROTOCOL>(protocol);
     return true;
+}
+
+// A looped line: from now on our requests and echo replies carry another number, which the clock gives.
+uint32_t LCPService::TakeNewMagicNumber() {
+    const uint32_t taken = ClockValue();
+    magicNumber_ = taken != magicNumber_ ? taken : ~taken;
+    return magicNumber_;
 }
 
 // Our own number coming back suggests that the line is looped.
@@ -79,7 +86,7 @@ bool LCPService::CheckRequest(const PppPacket& packet, Options options) {
                 AddPppOption(suggested, option.type, BytesOf(__builtin_bswap16(PPP_PAP)));
             break;
         case kMagicNumber:
-            if (IsOwnMagicNumber(option)) AddNewMagicNumber(suggested);
+            if (IsOwnMagicNumber(option)) AddMagicNumber(suggested, TakeNewMagicNumber());
             break;
         case kMru:
         case kCharacterMap:
@@ -105,7 +112,7 @@ void LCPService::OnNak(const PppPacket& packet, Options options) {
         std::ranges::any_of(options, [this](const PppOption& option) { return IsOwnMagicNumber(option); });
     if (looped) {
         ByteWriter suggested;
-        AddNewMagicNumber(suggested);
+        AddMagicNumber(suggested, TakeNewMagicNumber());
         Reply(packet, PPP_CONFIGURE_NAK, suggested.Written());
     }
     if (State() == PppState::ReqSent ? looped : !looped) RequestAgain();
@@ -141,7 +148,10 @@ void LCPService::OnOtherCode(const PppPacket& packet) {
         OnCodeReject();
     } else if (packet.code == PPP_ECHO_REQUEST) {
         if (!IsTerminating()) SendEchoReply(packet);
-    } else if (packet.code != PPP_DISCARD_REQUEST && !(packet.code == PPP_ECHO_REPLY && IsOpened())) {
+    } else if (packet.code != PPP_DISCARD_REQUEST && packet.code != PPP_PROTOCOL_REJECT &&
+               !(packet.code == PPP_ECHO_REPLY && IsOpened())) {
+        // Protocol-Reject is one of LCP's own codes, sent by a peer that does not run a protocol of ours (IPv6, or IP
+        // itself): a Code-Reject would tell it that we do not know LCP.
         Reply(packet, PPP_CODE_REJECT, packet.whole);
     }
 }

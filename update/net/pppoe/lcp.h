@@ -25,6 +25,9 @@ private:
     void OnCodeReject();
     void SendEchoReply(const PppPacket& request);
 
-    const uint32_t magicNumber_;
+    uint32_t TakeNewMagicNumber();
+
+    // Offered in every request and carried by every echo reply, so that the peer sees the number it acknowledged.
+    uint32_t magicNumber_;
     std::optional<PPP_PROTOCOL> authentication_;
 };

@@ -2,6 +2,15 @@
 
 #include "platform/runtime/print.h"
 
+namespace {
+
+bool RejectsProtocol(const PppPacket& packet, PPP_PROTOCOL protocol) {
+    ByteReader in(packet.data);
+    return packet.code == PPP_PROTOCOL_REJECT && in.U16BigEndian() == protocol && !in.Overran();
+}
+
+}  // namespace
+
 void PppService::LinkUp() {
     lcp.Start();
     login.Restart();
@@ -22,7 +31,10 @@ void PppService::Dispatch(std::span<const uint8_t> payload) {
     const std::optional<PppPacket> packet = ParsePppPacket(rest);
     if (!packet) return;
     switch (protocol) {
-    case PPP_LCP: return lcp.PPP_LCP_Interpret(*packet);
+    case PPP_LCP:
+        // A protocol that the peer rejects is sent no more, and without IPCP the link is of no use to us.
+        if (lcp.IsOpened() && RejectsProtocol(*packet, PPP_IPCP)) ipcp.SetState(PppState::Stopped);
+        return lcp.PPP_LCP_Interpret(*packet);
     case PPP_IPCP: return ipcp.Interpret(*packet);
     case PPP_PAP: return login.PPP_PAP_Interpret(*packet);
     case PPP_CHAP:

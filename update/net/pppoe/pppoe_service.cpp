@@ -166,6 +166,8 @@ EFI_STATUS PPPOEService::BringUp(EFI_IPv4_ADDRESS& address, EFI_IPv4_ADDRESS& dn
     address = ppp_.ipcp.Address();
     dnsServer = ppp_.ipcp.PrimaryDns();
     DebugWrite("!!PPP Connect IpConfig!!\n");
+    LogAddress("PPPoE address %d.%d.%d.%d\n", address);
+    LogAddress("PPPoE name server %d.%d.%d.%d\n", dnsServer);
     status = Publish();
     LogIfFailed(status, "Init_MnpConfig = %r\n");
     return status;
