@@ -89,11 +89,12 @@ void FinishPost() {
 }
 
 uint16_t ReadPostTimeout() {
-    const std::vector<uint8_t> stored = ReadSetupVariable(kTimeoutVariable);
+    const std::optional<std::vector<uint8_t>> stored = TryReadSetupVariable(kTimeoutVariable);
     uint16_t seconds = kDefaultTimeoutSeconds;
-    if (stored.size() >= sizeof(seconds)) {
-        seconds = ByteReader(stored).U16();
-    } else {
+    if (stored && stored->size() >= sizeof(seconds)) {
+        seconds = ByteReader(*stored).U16();
+    } else if (stored) {
+        // Only a time-out that is not there is made; one that could not be read is waited as the default and kept.
         WriteSetupVariable(kTimeoutVariable, BytesOf(seconds));
     }
     if (seconds == kWaitForever) return kWaitForever;

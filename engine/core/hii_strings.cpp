@@ -172,14 +172,20 @@ private:
     std::u16string text_;
 };
 
+// In a language that the package has.
+uint16_t StoreInLanguage(EFI_HII_HANDLE handle, uint16_t token, const std::string& language,
+                         const TerminatedText& text) {
+    const EFI_STATUS status =
+        token != 0 ? gHiiString->SetString(gHiiString, PackageOf(handle), token, language.c_str(), text.get(), nullptr)
+                   : gHiiString->NewString(gHiiString, PackageOf(handle), &token, language.c_str(), nullptr, text.get(),
+                                           nullptr);
+    return EFI_ERROR(status) ? kNoString : token;
+}
+
+// In the package's language that best matches `language`.
 uint16_t StoreString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, const TerminatedText& text) {
     const std::string best = MatchBestLanguage(GetSupportedLanguages(handle), {Narrow(language)});
-    if (best.empty()) return kNoString;
-    const EFI_STATUS status =
-        token != 0
-            ? gHiiString->SetString(gHiiString, PackageOf(handle), token, best.c_str(), text.get(), nullptr)
-            : gHiiString->NewString(gHiiString, PackageOf(handle), &token, best.c_str(), nullptr, text.get(), nullptr);
-    return EFI_ERROR(status) ? kNoString : token;
+    return best.empty() ? kNoString : StoreInLanguage(handle, token, best, text);
 }
 
 }  // namespace
@@ -203,9 +209,12 @@ uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u1
 uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
     const std::unique_ptr<TerminatedText> terminated = TerminatedText::Of(text);
     if (!terminated) return kNoString;
+    // The package's own languages need no matching against its list.
     const std::string supported = GetSupportedLanguages(handle);
     for (std::string_view rest = supported; !rest.empty();) {
-        const uint16_t result = StoreString(handle, token, Widen(TakeLanguage(rest)), *terminated);
+        const std::string_view language = TakeLanguage(rest);
+        if (language.empty()) continue;
+        const uint16_t result = StoreInLanguage(handle, token, std::string(language), *terminated);
         if (result != kNoString) token = result;
     }
     return token != 0 ? token : kNoString;

@@ -175,14 +175,18 @@ std::vector<uint8_t> TextToQuestionValue(std::u16string_view text, size_t width)
 
 std::u16string QuestionValueToText(std::span<const uint8_t> value) {
     std::u16string text;
-    text.reserve(value.size() / sizeof(char16_t));  // Growing would leave pieces of a password in the pool.
+    // Growing would leave pieces of a password in the pool. A value as wide as another driver's form says may find
+    // no room, and then has no text.
+    if (!TryReserve(text, value.size() / sizeof(char16_t))) return {};
     ByteReader in(value);
     while (const char16_t character = in.U16()) text += character;
     return text;
 }
 
 EFI_STATUS ReadControlValue(const CONTROL_INFO& control, std::vector<uint8_t>& value) {
-    value.assign(GetStorageWidth(control), 0);
+    // As wide as another driver's form says.
+    value.clear();
+    if (!TryResize(value, GetStorageWidth(control))) return EFI_OUT_OF_RESOURCES;
     if (value.empty()) return EFI_SUCCESS;
     if (!HasStorage(control)) {
         ReadUnstoredValue(control, value);

@@ -71,6 +71,11 @@ void CopyDefault(const CONTROL_INFO& control, const VariableCache& defaults) {
 }
 
 void LoadControlDefault(const CONTROL_INFO& control, const VariableCache& defaults) {
+    // What the cache holds around the default is not the stored value, so the default cannot be laid over it.
+    if (IsUnreadableVariable(control.variableIndex) && HasStorage(control)) {
+        gDefaultsPassedOver = true;
+        return;
+    }
     if ((control.flags & CONTROL_FLAG_CALLBACK) != 0) {
         SaveOldQuestionValue(nullptr);
         if (CallQuestionCallback(control, control.questionId, ENGINE_ACTION_DEFAULT_STANDARD) != EFI_UNSUPPORTED)

@@ -44,6 +44,9 @@ extern VariableCache gOptimizedDefaults;
 extern bool gValuesChanged;  // A setting was written since the graphical setup last cleared this.
 extern bool gResetRequired;  // Leaving setup must reset the machine.
 extern bool gChangesSaved;   // Saved since setup was entered.
+// Defaults were loaded while a setting could not be read. That setting keeps what is stored, so no save may pass for
+// having stored the defaults, until the values are read anew.
+extern bool gDefaultsPassedOver;
 
 // Builds the working cache anew. The fallback supplies the variables that storage lacks. When the new cache cannot be
 // had, the previous one stays and the error comes back; `whole`: also when a variable could not be read.

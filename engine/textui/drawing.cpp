@@ -22,11 +22,13 @@ struct Piece {
     size_t cells;
 };
 
-Piece FirstPiece(std::u16string_view text) {
-    if (const auto escape = ParseAttributeSequence(text)) return {escape->length, 0};
+Piece FirstPiece(std::u16string_view text, const std::optional<ATTRIBUTE_SEQUENCE>& escape) {
+    if (escape) return {escape->length, 0};
     if (text[0] == NARROW_CHAR || text[0] == WIDE_CHAR) return {1, 0};
     return {1, IsWideGlyph(text[0]) ? 2u : 1u};
 }
+
+Piece FirstPiece(std::u16string_view text) { return FirstPiece(text, ParseAttributeSequence(text)); }
 
 // Escapes count colours red, green, blue from the lowest bit; the console counts blue, green, red.
 uint8_t ColorIndex(uint8_t code, uint8_t firstCode) {
@@ -69,7 +71,8 @@ std::u16string_view TakeLine(std::u16string_view& paragraph, size_t width) {
 }  // namespace
 
 std::optional<ATTRIBUTE_SEQUENCE> ParseAttributeSequence(std::u16string_view text) {
-    if (!text.starts_with(kEscapeStart)) return std::nullopt;
+    // Every character drawn is asked, and almost none starts an escape.
+    if (text.empty() || text[0] != kEscapeStart[0] || !text.starts_with(kEscapeStart)) return std::nullopt;
     std::u16string_view body = text.substr(kEscapeStart.size(), kMaxEscapeBody + 1);
     const size_t end = body.find(u'm');
     if (end == std::u16string_view::npos) return std::nullopt;
@@ -173,8 +176,9 @@ void DrawString(size_t column, size_t row, std::u16string_view text, uint8_t att
     SCREEN_BUFFER& screen = ActiveScreen();
     uint8_t current = attribute;
     for (size_t cell = row * ScreenColumns() + column; cell < end && !text.empty();) {
-        const Piece piece = FirstPiece(text);
-        if (const auto escape = ParseAttributeSequence(text)) current = ApplyEscape(*escape, attribute);
+        const std::optional<ATTRIBUTE_SEQUENCE> escape = ParseAttributeSequence(text);
+        const Piece piece = FirstPiece(text, escape);
+        if (escape) current = ApplyEscape(*escape, attribute);
         if (piece.cells > 0) screen.characters[cell] = text[0];
         if (current != kKeepAttribute)
             std::fill_n(&screen.attributes[cell], std::min(piece.cells, end - cell), current);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/text.h"
 #include "platform/uefi/protocols/status_code.h"
@@ -121,7 +122,14 @@ std::u16string FormatWithin(std::u16string_view format, std::span<const FormatAr
     // Most results are the format with a few short values in it; growing by single characters would copy it often.
     constexpr size_t kUsualArgumentLength = 16;
     std::u16string out;
-    out.reserve(format.size() + kUsualArgumentLength * arguments.size());
+    if (longestText != SIZE_MAX) {
+        // A bounded line takes all the room that it may need at once, or none: short of memory, it is dropped.
+        constexpr size_t kLongestValue = 64;
+        const size_t longestArgument = std::max({kMaxWidth, longestText, kLongestValue});
+        if (!TryReserve(out, format.size() + longestArgument * arguments.size())) return {};
+    } else {
+        out.reserve(format.size() + kUsualArgumentLength * arguments.size());
+    }
     while (!format.empty()) {
         if (!accept('%') || peek() == '%') {
             out += take();
@@ -154,7 +162,11 @@ std::string FormatAsciiV(std::string_view format, std::span<const FormatArgument
 }
 
 void DebugPrintV(std::string_view format, std::span<const FormatArgument> arguments) {
-    DebugWrite(Narrow(FormatWithin(Widen(format), arguments, kLongestDebugText)).c_str());
+    const std::u16string line = FormatWithin(Widen(format), arguments, kLongestDebugText);
+    std::string narrow;
+    if (line.empty() || !TryReserve(narrow, line.size())) return;
+    for (const char16_t character : line) narrow += character <= 0xFF ? static_cast<char>(character) : '?';
+    DebugWrite(narrow.c_str());
 }
 
 void DebugWrite(const char* text) {

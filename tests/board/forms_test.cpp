@@ -230,6 +230,16 @@ TEST_F(BoardFormsTest, LoadingTheDefaultsGivesTheFirstValuesBack) {
     }
 }
 
+// The POST delay that the defaults give is the time-out that POST waits, and writes, when none is stored.
+TEST_F(BoardFormsTest, ThePostDelaysDefaultIsTheTimeoutOfAFirstBoot) {
+    EnterSetup();
+    Change(forms::STR_POST_DELAY, 1);
+    for (VariableCache* defaults : {&gFailSafeDefaults, &gOptimizedDefaults}) {
+        LoadDefaults(*defaults);
+        EXPECT_EQ(Value(forms::STR_POST_DELAY), 10u);
+    }
+}
+
 // Earlier versions stored the settings where the operating system could change them behind the administrator's
 // password; and a volatile variable with runtime access that outlived the reset is one that the system made.
 TEST_F(BoardFormsTest, SettingsWithinTheSystemsReachAreTakenOutOfItWithTheirValuesKept) {
@@ -299,6 +309,11 @@ TEST_F(BoardFormsTest, ASettingThatCannotBeReadIsNeitherSeededNorSavedOver) {
         EXPECT_EQ(State(prompt), COND_GRAYOUT);
         machine.nvram.StopFailing();
         EXPECT_EQ(WriteAllSetupVariables(), EFI_SUCCESS);
+        EXPECT_EQ(machine.VariableBytes(name), stored);
+        // Nor do the defaults go there; a save after loading them says that they were not all stored.
+        LoadDefaults(gOptimizedDefaults);
+        EXPECT_EQ(State(prompt), COND_GRAYOUT);
+        EXPECT_TRUE(EFI_ERROR(WriteAllSetupVariables()));
         EXPECT_EQ(machine.VariableBytes(name), stored);
     }
 }

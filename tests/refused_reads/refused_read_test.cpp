@@ -1,8 +1,9 @@
-// Setup as a person uses it while one read fails with a device error, for each read in turn: a power-on, Delete, the
-// Boot page and a change there, another driver's form whose change that driver applies at once, F10, Ok and the boot
-// after the reset; once more with a compatibility module and its legacy groups. A read is one of a variable, of a
-// driver's store through configuration routing, or of a file. Nothing may halt or change but what the user edited,
-// and a save or an apply that fails says so.
+// Setup as a person uses it on a machine that has started before, while one read fails with a device error, for each
+// read in turn: a power-on, Delete, the Boot page and a change there, another driver's form whose change that driver
+// applies at once, F10, Ok and the boot after the reset; once more with a compatibility module and two legacy groups. A
+// read is one of a variable, of a driver's store through configuration routing, or of a file. Nothing may halt or
+// change but what the user edited, and a save or an apply that fails says so.
+#include "engine/boot/boot_flow.h"
 #include "engine/boot/options/legacy_groups.h"
 #include "platform/runtime/load_option.h"
 #include "platform/uefi/private/boot_variables.h"
@@ -21,7 +22,7 @@ enum class Variant { kPlain, kLegacy };
 // More than either walk has, so that each of its reads is refused once.
 constexpr size_t kSamples = 760;
 
-constexpr uint16_t kLegacyOption = 7;
+constexpr uint16_t kLegacyDisks = 7, kLegacyOptical = 8;
 
 class RefusedReadTest : public SetupTest, public testing::WithParamInterface<std::tuple<Variant, size_t>> {
 protected:
@@ -48,23 +49,52 @@ protected:
         driver.store[4] = 0;
         machine.BeforeBootManager([this, formSet] { driver.Publish(formSet); });
         if (variant == Variant::kLegacy) AddLegacyGroups();
+        SettleStore(variant);
     }
     RefusedReadTest() : RefusedReadTest(std::get<Variant>(GetParam())) {}
 
-    // A legacy option for the hard disks, whose group lists the two disks and, disabled, the stick.
+    // A legacy option for the hard disks, whose group lists the two disks and, disabled, the stick; and one for an
+    // optical drive, so that an option that is not read has a group that the other's save must keep.
     void AddLegacyGroups() {
         bios_.emplace(machine);
         bios_->AddDevice(BBS_HARDDISK, "First", &machine.Disk(0));
         bios_->AddDevice(BBS_HARDDISK, "Second", &machine.Disk(1));
         bios_->AddDevice(BBS_HARDDISK, "", &machine.Stick());
-        machine.nvram.Set(
-            BootOptionVariableName(kLegacyOption), EFI_GLOBAL_VARIABLE,
-            SerializeLoadOption({LOAD_OPTION_ACTIVE, u"Hard Drive", sim::LegacyBios::OptionPath(BBS_HARDDISK), {}}));
-        const uint16_t order[] = {kLegacyOption};
+        bios_->AddDevice(BBS_CDROM, "Optical");
+        const auto addOption = [this](uint16_t number, const char16_t* name, uint16_t type) {
+            machine.nvram.Set(BootOptionVariableName(number), EFI_GLOBAL_VARIABLE,
+                              SerializeLoadOption({LOAD_OPTION_ACTIVE, name, sim::LegacyBios::OptionPath(type), {}}));
+        };
+        addOption(kLegacyDisks, u"Hard Drive", BBS_HARDDISK);
+        addOption(kLegacyOptical, u"CD/DVD", BBS_CDROM);
+        const uint16_t order[] = {kLegacyDisks, kLegacyOptical};
         machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, sim::Bytes(BytesOf(order).begin(), BytesOf(order).end()));
-        machine.nvram.Set(u"LegacyDevOrder", LegacyDevOrderGuid,
-                          sim::LegacyBios::Group(BBS_HARDDISK, {1, 2, LEGACY_DEV_ORDER_GROUP::kDisabled | 3}));
+        sim::Bytes groups = sim::LegacyBios::Group(BBS_HARDDISK, {1, 2, LEGACY_DEV_ORDER_GROUP::kDisabled | 3});
+        const sim::Bytes optical = sim::LegacyBios::Group(BBS_CDROM, {4});
+        groups.insert(groups.end(), optical.begin(), optical.end());
+        machine.nvram.Set(u"LegacyDevOrder", LegacyDevOrderGuid, groups);
         machine.nvram.Set(u"DisabledDevs", DisabledDevsGuid, machine.Stick().DevicePath(), kVariableNvBs);
+    }
+
+    // A user's machine has started before: the walks begin from the store that a first start leaves. It is made once
+    // for each variant; every case then takes it after letting as much time pass, as the clock is in what is logged.
+    void SettleStore(Variant variant) {
+        struct Settled {
+            std::vector<sim::Variable> variables;
+            sim::Duration time;
+        };
+        static std::map<Variant, Settled> settled;
+        const sim::Duration start = machine.Now();
+        if (const auto found = settled.find(variant); found != settled.end()) {
+            machine.RunFor(found->second.time);
+            machine.nvram.variables = found->second.variables;
+            return;
+        }
+        machine.PowerOn();
+        const bool started = machine.RunUntil(
+            [] { return gPostState == POST_STATE_BOOTING || gPostState == POST_STATE_SETUP_RUNNING; }, 30s);
+        EXPECT_TRUE(started) << "the first start neither booted nor opened setup: " << machine.ScreenText();
+        settled[variant] = {machine.nvram.variables, machine.Now() - start};
     }
 
     refusal::StoredState State() { return refusal::StoredState::Of(machine, {{"of the other driver", driver.store}}); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/byte_reader.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
 #include "platform/runtime/text.h"
 
@@ -49,8 +50,23 @@ void LogAddress(std::string_view format, const EFI_IPv4_ADDRESS& address) {
 }
 
 std::string FormatBytes(std::string_view format, std::span<const uint8_t> bytes) {
+    // Frames are logged in hexadecimal as they pass, where the general printer would cost more than the frame: a
+    // byte in "%x" or "%02x" followed by plain text is written directly.
+    const bool padded = format.starts_with("%02x"), plain = format.starts_with("%x");
+    const std::string_view tail = format.substr(padded ? 4 : plain ? 2 : 0);
     std::string text;
-    for (const uint8_t byte : bytes) text += FormatAscii(format, byte);
+    if ((!padded && !plain) || tail.find('%') != std::string_view::npos) {
+        for (const uint8_t byte : bytes) text += FormatAscii(format, byte);
+        return text;
+    }
+    constexpr char kDigits[] = "0123456789abcdef";
+    // A packet's length comes from outside: without memory for its line the line is left out.
+    if (!TryReserve(text, bytes.size() * (2 + tail.size()))) return {};
+    for (const uint8_t byte : bytes) {
+        if (padded || byte >= 0x10) text += kDigits[byte >> 4];
+        text += kDigits[byte & 0x0F];
+        text += tail;
+    }
     return text;
 }
 

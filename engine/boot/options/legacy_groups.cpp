@@ -139,6 +139,28 @@ void NameDisabledDevices(Group& group, const BOOT_OPTION_ENTRY& option, const st
     }
 }
 
+// Without every option the groups were found where they are stored, and the groups of the options that were not read
+// are among them: each edited group goes back to its own place, and the others stay as they are, their disabled
+// devices still listed.
+EFI_STATUS EditInPlace(std::span<const uint8_t> stored, std::span<const LEGACY_GROUP_WALK::Placed> editedGroups,
+                       const std::optional<BbsTable>& table, std::vector<uint8_t>& image, ByteWriter& disabledPaths) {
+    if (!TryReserve(image, stored.size())) return EFI_OUT_OF_RESOURCES;
+    image.assign(stored.begin(), stored.end());
+    for (const auto& [offset, group] : editedGroups) {
+        const std::optional<Group> there = Group::Read(image, offset);
+        if (!there || there->bbsType != group.bbsType || there->Size() != group.Size()) return EFI_COMPROMISED_DATA;
+        group.Write(image, offset);
+    }
+    for (const auto& [offset, group] : WalkLegacyGroups(stored).groups) {
+        if (std::ranges::count(editedGroups, offset, &LEGACY_GROUP_WALK::Placed::offset) != 0) continue;
+        for (const uint16_t device : group.devices) {
+            const EFI_DEVICE_PATH_PROTOCOL* path = table ? table->PathOf(BbsIndexOf(device)) : nullptr;
+            if (!Group::IsEnabled(device) && path) disabledPaths.Bytes(DevicePathBytes(path));
+        }
+    }
+    return EFI_SUCCESS;
+}
+
 void AnnounceIfDifferent(const PoolBuffer& stored, std::span<const uint8_t> image) {
     if (!std::ranges::equal(stored, image)) SignalProtocolEvent(BootOrderChangedEventGuid);
 }
@@ -292,6 +314,7 @@ EFI_STATUS SaveLegacyDevOrder(VARIABLE_CACHE_ENTRY& working) {
             std::ranges::any_of(gBootOptions, [](const BOOT_OPTION_ENTRY& option) { return !option.members.empty(); });
         return hasGroups ? EFI_OUT_OF_RESOURCES : EFI_SUCCESS;
     }
+    std::vector<LEGACY_GROUP_WALK::Placed> editedInPlace;
     for (const uint16_t number : *order) {
         BOOT_OPTION_ENTRY* option = FindBootOption(number);
         if (!option || option->members.empty()) continue;
@@ -299,17 +322,34 @@ EFI_STATUS SaveLegacyDevOrder(VARIABLE_CACHE_ENTRY& working) {
         if (!group || !edited.Append(*option, *group)) return EFI_COMPROMISED_DATA;
         NameDisabledDevices(*group, *option, table, disabledPaths);
         toStore.Append(*option, *group);
+        if (!TryAppend(editedInPlace, LEGACY_GROUP_WALK::Placed{option->groupOffset, *group})) {
+            return EFI_OUT_OF_RESOURCES;
+        }
     }
     if (toStore.GroupCount() == 0) return EFI_SUCCESS;
 
     uint32_t attributes = 0;
-    const PoolBuffer stored = ReadVariable(kLegacyDevOrder, LegacyDevOrderGuid, &attributes);
-    AnnounceIfDifferent(stored, toStore.UsedPart());
+    const std::optional<PoolBuffer> stored = TryReadVariable(kLegacyDevOrder, LegacyDevOrderGuid, &attributes);
+    const bool tableIsWhole = OptionTablesAreWhole();
+    std::vector<uint8_t> image;
+    if (tableIsWhole && TryReserve(image, toStore.UsedPart().size())) {
+        image.assign(toStore.UsedPart().begin(), toStore.UsedPart().end());
+    } else if (tableIsWhole || !stored) {
+        return EFI_OUT_OF_RESOURCES;
+    } else if (const EFI_STATUS status = EditInPlace(stored->Bytes(), editedInPlace, table, image, disabledPaths);
+               EFI_ERROR(status)) {
+        return status;
+    }
+    if (!stored || !std::ranges::equal(stored->Bytes(), image)) SignalProtocolEvent(BootOrderChangedEventGuid);
+    const bool wasStored = stored && !stored->empty();
     EFI_STATUS status =
-        WriteVariable(kLegacyDevOrder, LegacyDevOrderGuid, stored ? attributes : kVariableNvBsRt, toStore.UsedPart());
+        WriteVariable(kLegacyDevOrder, LegacyDevOrderGuid, wasStored ? attributes : kVariableNvBsRt, image);
     if (EFI_ERROR(status)) return status;
-    std::ranges::copy(edited.Image(), working.Bytes().begin());
-    edited.Commit();
+    // A partial table left the groups where they are stored, and the working value with them.
+    if (tableIsWhole) {
+        std::ranges::copy(edited.Image(), working.Bytes().begin());
+        edited.Commit();
+    }
 
     status = WriteVariable(kDisabledDevs, DisabledDevsGuid, kVariableNvBs, disabledPaths.Written());
     return status == EFI_NOT_FOUND ? EFI_SUCCESS : status;

@@ -31,11 +31,13 @@ bool Contains(std::span<const uint16_t> order, uint16_t number) { return std::ra
 EFI_STATUS StoreAttributes(const char16_t* prefix, const BOOT_OPTION_ENTRY& option) {
     const std::optional<std::u16string> name = LoadOptionVariableName(prefix, option.number);
     if (!name) return EFI_OUT_OF_RESOURCES;
-    PoolBuffer stored = ReadVariable(name->c_str(), EFI_GLOBAL_VARIABLE);
-    uint32_t* attributes = stored.As<uint32_t>();
+    std::optional<PoolBuffer> stored = TryReadVariable(name->c_str(), EFI_GLOBAL_VARIABLE);
+    // An option that was read at power-on and cannot be read now keeps its state, which the save must not hide.
+    if (!stored) return EFI_DEVICE_ERROR;
+    uint32_t* attributes = stored->As<uint32_t>();
     if (!attributes || *attributes == option.attributes) return EFI_SUCCESS;
     *attributes = option.attributes;
-    return WriteVariable(name->c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, stored.Bytes());
+    return WriteVariable(name->c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, stored->Bytes());
 }
 
 // Every option once. The disabled positions go to the inactive options, then to any others that are not listed.
@@ -171,6 +173,8 @@ EFI_STATUS WriteAllSetupVariables() {
     }
     // After the orders: should the power fail in between, no order names an option that is gone.
     result += CommitDeletedOptions();
+    // The defaults of a setting that could not be read were never taken, so they are not stored.
+    if (gDefaultsPassedOver) result += EFI_NOT_READY;
 
     KeepStoredLanguage();
     CallHook(HOOK_AFTER_SAVE);

@@ -22,6 +22,7 @@ VariableCache gOptimizedDefaults;
 bool gValuesChanged = false;
 bool gResetRequired = false;
 bool gChangesSaved = false;
+bool gDefaultsPassedOver = false;
 
 namespace {
 
@@ -196,6 +197,7 @@ EFI_STATUS LoadVariableCache(const VariableCache* fallback, bool whole) {
         if (index != kDynamicPageCountVariable) std::swap(previous[index], gVariableCache[index]);
     }
 
+    gDefaultsPassedOver = false;
     VariableCache cache;
     EFI_STATUS status = NewCacheFromSnapshot(cache, whole);
     if (EFI_ERROR(status)) {

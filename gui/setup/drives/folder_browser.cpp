@@ -51,11 +51,24 @@ bool FolderBrowser::ListAgain() {
 
 bool FolderBrowser::IsParentLine(size_t line) const { return line < entries_.size() && entries_[line].name == u".."; }
 
+namespace {
+
+// A name from the drive after the path, of the drive's length; nothing when memory is short for it.
+std::optional<std::u16string> Joined(std::u16string_view path, std::u16string_view name, std::u16string_view end) {
+    std::u16string joined;
+    if (!TryReserve(joined, path.size() + name.size() + end.size())) return std::nullopt;
+    return joined.append(path).append(name).append(end);
+}
+
+}  // namespace
+
 FolderBrowser::Choice FolderBrowser::Choose(size_t line) {
     if (line >= entries_.size()) return {};
     const DIRECTORY_ENTRY& entry = entries_[line];
-    if (!entry.isDirectory) return {.file = path_ + entry.name};
-    std::u16string folder = entry.name == u".." ? ParentOf(path_) : path_ + entry.name + u'\\';
+    if (!entry.isDirectory) return {.file = Joined(path_, entry.name, u"")};
+    std::optional<std::u16string> joined = entry.name == u".." ? ParentOf(path_) : Joined(path_, entry.name, u"\\");
+    if (!joined) return {.refusal = STR_FOLDER_NOT_OPENED};
+    std::u16string folder = std::move(*joined);
     if (folder.size() > kLongestPath) return {.refusal = STR_PATH_TOO_LONG};
     DIRECTORY_LISTING entries;
     if (EFI_ERROR(ListDirectory(drives, folder, patterns_, entries))) return {.refusal = STR_FOLDER_NOT_OPENED};

@@ -32,6 +32,20 @@ TEST_F(BootFlowTest, CompletesTheOrderWaitsTenSecondsAndBootsTheFirstOption) {
     EXPECT_EQ(machine.Variable<uint16_t>(u"BootCurrent"), 3);
 }
 
+// A stored time-out that cannot be read is waited as the default, and never overwritten with it.
+TEST_F(BootFlowTest, AnUnreadableTimeoutWaitsTheDefaultAndStaysStored) {
+    AddSystems({1});
+    SetGlobal(u"Timeout", uint16_t{2});
+    machine.nvram.FailReads(u"Timeout");
+    const auto start = machine.Now();
+    machine.PowerOn();
+    EXPECT_EQ(WaitForBoot(), "System 1");
+    EXPECT_NEAR((machine.Now() - start) / 1ms, 10'000, 300);
+    machine.nvram.StopFailing();
+    EXPECT_EQ(machine.Variable<uint16_t>(u"Timeout"), 2);
+    EXPECT_EQ(machine.nvram.WritesTo(u"Timeout"), 0u);
+}
+
 TEST_F(BootFlowTest, TheLongestTimeoutWaitsForAKeyAndZeroDoesNotWait) {
     AddSystems({1});
     SetGlobal(u"Timeout", uint16_t{0xFFFF});

@@ -204,6 +204,19 @@ TEST_F(BootOptionsTest, AnOptionThatCouldNotBeReadKeepsItsPlaceInASavedOrder) {
     EXPECT_EQ(BootOrder(), Order({1, 3, 2}));
 }
 
+// An option disabled in setup whose variable cannot be read at the save stays active, and the save says so.
+TEST_F(BootOptionsTest, AnOptionThatCannotBeReadAtTheSaveFailsIt) {
+    AddSystems({1, 2});
+    EnterSetup();
+    Choose(kBootOrderVariable, 0, kOff);
+    machine.nvram.FailReads(u"Boot0001");
+    EXPECT_FALSE(Save());
+    machine.nvram.StopFailing();
+    EXPECT_EQ(AttributesOf(1), LOAD_OPTION_ACTIVE);
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(AttributesOf(1), 0u);
+}
+
 TEST_F(BootOptionsTest, DisablingAHiddenOptionLeavesNoMarkerInTheOrder) {
     AddSystems({1, 2});
     AddSystem(1, LOAD_OPTION_ACTIVE | LOAD_OPTION_HIDDEN);
@@ -450,6 +463,40 @@ TEST_F(LegacyBootTest, AnOptionThatCannotBeReadLeavesTheOrderAndTheGroups) {
         EXPECT_EQ(BootOrder(), Order({1, 2, 3}));
         EXPECT_EQ(StoredGroups(), groups);
     }
+}
+
+// A legacy option that could not be read keeps its group, and its disabled devices, when the others' are saved.
+TEST_F(LegacyBootTest, AnOptionThatCannotBeReadKeepsItsGroupWhenTheOthersAreSaved) {
+    bios.AddDevice(BBS_CDROM, "Optical");
+    sim::Drive& secondOptical = machine.AddStick("Second Optical");
+    bios.AddDevice(BBS_CDROM, "Second Optical", &secondOptical);
+    SetOption(3, u"CD/DVD", sim::LegacyBios::OptionPath(BBS_CDROM));
+    SetBootOrder({3, 1, 2});
+    const Bytes optical = sim::LegacyBios::Group(BBS_CDROM, {4, 0xFF05});
+    const auto joined = [&optical](const Bytes& disks) {
+        Bytes groups = optical;
+        groups.insert(groups.end(), disks.begin(), disks.end());
+        return groups;
+    };
+    SetGroups(joined(Disks({1, 2, 3})));
+    machine.nvram.Set(u"DisabledDevs", DisabledDevsGuid, secondOptical.DevicePath(), kVariableNvBs);
+    machine.PowerOn();
+    ASSERT_EQ(StoredGroups(), joined(Disks({1, 2, 3})));
+
+    machine.nvram.FailReads(u"Boot0003");
+    EnterSetup();
+    machine.nvram.StopFailing();
+    SelectLegacyGroup(0);
+    Choose(kLegacyOrderVariable, optical.size() + LEGACY_DEV_ORDER_GROUP::kHeaderSize, kOff);
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(StoredGroups(), joined(Disks({2, 3, 0xFF01})));
+    Bytes disabled = machine.Disk(0).DevicePath();
+    const Bytes keptDisabled = secondOptical.DevicePath();
+    disabled.insert(disabled.end(), keptDisabled.begin(), keptDisabled.end());
+    EXPECT_EQ(machine.VariableBytes(u"DisabledDevs"), disabled);
+
+    machine.PowerOn();
+    EXPECT_EQ(StoredGroups(), joined(Disks({2, 3, 0xFF01})));
 }
 
 TEST_F(LegacyBootTest, DamagedGroupsAreNotFollowed) {

@@ -87,6 +87,23 @@ TEST_F(ValueTest, WithoutAWorkingCacheTheKeptSnapshotTakesThePageCountOfTheDefau
     EXPECT_EQ(GetCachedVariable(kDynamicPageCountVariable).at(0), 5);
 }
 
+// Another driver's question may be as wide as its form says, and its value as wide; memory too short for it, and for
+// its text, is a status, not a halt.
+TEST_F(ValueTest, AValueWiderThanTheMemoryLeftIsAShortage) {
+    constexpr size_t kLargestBlock = 1024;
+    StartWith(OrderedList({.id = 1}, 255, Option(0, EFI_IFR_TYPE_NUM_SIZE_64, 1)));
+    const CONTROL_INFO& question = Question(1);
+    Bytes value;
+    const Bytes wideText(4 * kLargestBlock, 'a');
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_EQ(ReadControlValue(question, value), EFI_OUT_OF_RESOURCES);
+    EXPECT_TRUE(QuestionValueToText(wideText).empty());
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(ReadControlValue(Question(1), value), EFI_SUCCESS);
+    EXPECT_EQ(value.size(), 255u * sizeof(uint64_t));
+}
+
 TEST_F(ValueTest, CacheAccessPastTheEndReadsZerosAndGrowsTheValue) {
     uint32_t word = 0xBBAA;
     gVariableCache[kAddInFormsVariable].Clear();
@@ -307,6 +324,26 @@ TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {
     Set(6, 'x');
     LoadPageDefaults(Question(1), 0);
     EXPECT_EQ(TextValue(6), u"abc");
+}
+
+// The defaults keep an entry for each store that the drivers' form sets declare, as many as they like: memory too
+// short for them is a status, not a halt.
+TEST_F(ValueTest, DefaultsForMoreStoresThanMemoryHoldsAreAShortage) {
+    constexpr uint16_t kFirstStore = 100, kStores = 3000;
+    Opcodes forms;
+    for (uint16_t id = kFirstStore; id < kFirstStore + kStores; ++id) {
+        forms += VarStore(driver.guid, "Store" + std::to_string(id), 1, id);
+    }
+    forms += Form(1, 0, CheckBox({.id = 1}));
+    driver.Publish(driver.FormSet(u"Test Driver", forms));
+    ASSERT_EQ(BuildSetupData(), EFI_SUCCESS);
+    ASSERT_GT(VariableCount(), kStores);
+    machine.pool.FailLargerThan(VariableCount() * sizeof(VARIABLE_CACHE_ENTRY) - 1);
+    EXPECT_EQ(InitDefaultsCaches(), EFI_OUT_OF_RESOURCES);
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
+    EXPECT_EQ(gOptimizedDefaults.size(), VariableCount());
 }
 
 TEST_F(ValueTest, TheDefaultLegacyOrderTakesThePresentOrderOfGroups) {

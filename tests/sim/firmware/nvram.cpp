@@ -36,6 +36,8 @@ Variable* Nvram::Find(std::u16string_view name, const std::optional<EFI_GUID>& g
     Variable* found = nullptr;
     for (Variable& variable : variables) {
         if (variable.name != name || (guid && variable.guid != *guid)) continue;
+        // A name and a vendor make one variable; only a name alone may be ambiguous.
+        if (guid) return &variable;
         if (found) Violation("the test must say which variable named " + ToUtf8(name) + " it means");
         found = &variable;
     }
@@ -118,13 +120,19 @@ EFI_STATUS Nvram::GetNextVariableName(size_t* size, char16_t* name, EFI_GUID* gu
     if (buffer.find(u'\0') == buffer.npos) return EFI_INVALID_PARAMETER;
     size_t next = 0;
     if (*name) {
-        const Variable* previous = Find(name, *guid);
+        // A walk over the store asks for the name after the one that it was just given, which is looked at first.
+        const bool isLast = lastListed_ < variables.size() && variables[lastListed_].name == name &&
+                            variables[lastListed_].guid == *guid;
+        const Variable* previous = isLast ? &variables[lastListed_] : Find(name, *guid);
         if (!previous) return EFI_INVALID_PARAMETER;
         next = previous - variables.data() + 1;
     }
     if (next == variables.size()) return EFI_NOT_FOUND;
     const EFI_STATUS status = CopyOut(BytesOfText(variables[next].name), size, name);
-    if (!EFI_ERROR(status)) *guid = variables[next].guid;
+    if (!EFI_ERROR(status)) {
+        *guid = variables[next].guid;
+        lastListed_ = next;
+    }
     return status;
 }
 

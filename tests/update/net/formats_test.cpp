@@ -76,6 +76,15 @@ TEST_F(NetworkFormats, Md5AgreesWithKnownDigestsAroundTheBlockSize) {
     }
 }
 
+TEST_F(NetworkFormats, BytesAreFormattedAsThePrinterWouldFormatEach) {
+    const Bytes bytes = {0x00, 0x0A, 0x1F, 0xFF};
+    for (const std::string_view format : {"%x ", "%02x", "%02x ", "%d,"}) {
+        std::string each;
+        for (const uint8_t byte : bytes) each += FormatAscii(format, byte);
+        EXPECT_EQ(FormatBytes(format, bytes), each) << format;
+    }
+}
+
 TEST_F(NetworkFormats, DnsNamesAreEncodedOrRefusedAndShortRepliesGiveNothing) {
     const Bytes query = *BuildDnsQuery(0x1234, "a.bc");
     EXPECT_EQ(query, (Bytes{0x12, 0x34, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 'a', 2, 'b', 'c', 0, 0, 1, 0, 1}));

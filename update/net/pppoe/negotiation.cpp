@@ -2,6 +2,14 @@
 
 #include "platform/runtime/print.h"
 
+namespace {
+
+// A peer that reopens the negotiation each time the link opens, and answers each request at once, would keep the
+// session waiting for an opened link for ever: past this many times, the link is given up.
+constexpr uint32_t kMostRenegotiations = 10;
+
+}  // namespace
+
 bool Negotiation::HasGivenUp() const {
     const PppState state = state_;
     return state == PppState::Starting || state == PppState::Closed || state == PppState::Stopped;
@@ -30,6 +38,11 @@ void Negotiation::Reply(const PppPacket& to, PPP_CODE code, std::span<const uint
 }
 
 void Negotiation::RequestAgain() {
+    if (IsOpened() && ++renegotiations_ > kMostRenegotiations) {
+        DebugWrite("PPP: the peer negotiates again and again\n");
+        state_ = PppState::Stopped;
+        return;
+    }
     SendConfigureRequest();
     if (WasAcknowledged()) state_ = PppState::ReqSent;
 }
@@ -43,6 +56,7 @@ void Negotiation::Open() {
 void Negotiation::OnRequest(const PppPacket& packet, Options options) {
     if (IsTerminating()) return;
     if (IsOpened()) RequestAgain();
+    if (HasGivenUp()) return;
     const bool acknowledged = CheckRequest(packet, options);
     if (state_ != PppState::AckRcvd) {
         state_ = acknowledged ? PppState::AckSent : PppState::ReqSent;

@@ -22,6 +22,11 @@ public:
 
     PppState State() const { return state_; }
     void SetState(PppState state) { state_ = state; }
+    // A new link, whose negotiation starts with our request.
+    void Start() {
+        state_ = PppState::ReqSent;
+        renegotiations_ = 0;
+    }
     bool IsOpened() const { return state_ == PppState::Opened; }
     bool HasGivenUp() const;
     virtual void SendConfigureRequest() = 0;
@@ -63,4 +68,5 @@ private:
 
     const PPP_PROTOCOL protocol_;
     volatile PppState state_ = PppState::Initial;
+    uint32_t renegotiations_ = 0;
 };

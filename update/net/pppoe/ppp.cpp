@@ -12,10 +12,10 @@ bool RejectsProtocol(const PppPacket& packet, PPP_PROTOCOL protocol) {
 }  // namespace
 
 void PppService::LinkUp() {
-    lcp.SetState(PppState::ReqSent);
+    lcp.Start();
     login.Restart();
     // Whether or not the peer asks for a login, its first IPCP request may come before ours.
-    ipcp.SetState(PppState::ReqSent);
+    ipcp.Start();
 }
 
 void PppService::Dispatch(std::span<const uint8_t> payload) {
