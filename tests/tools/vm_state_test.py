@@ -16,7 +16,8 @@ class StateTest(FolderTest):
         update = f"{model}-QUOR-4700.CAP"
         for name in ("firmware.fv", "disk_loader.efi", update):
             (images / name).write_bytes(model.encode())
-        (images.parent / "build_settings.json").write_text(json.dumps({"SAMPLE_UPDATE_FILE": update}))
+        (images.parent / "build_settings.json").write_text(
+            json.dumps({"SAMPLE_UPDATE_FILE": update, "URL_FONT_NAME": "file://FONT.TTF"}))
 
     def test_the_stick_holds_only_the_update_file_of_the_current_build(self):
         with mock.patch.object(state, "IMAGES", self.folder / "build/uefi/images"):

@@ -30,10 +30,21 @@ def row_y(index, separators=0):
     return 134 + 36 * index + 14 * separators
 
 
-def keypad_key(character):
-    """The middle of a key of the board's keypad, which opens when a field is clicked."""
-    row, column = divmod("789AB456CD123EF0-\b\n".index(character), 5)
-    return 868 + 33 * column, 585 + 31 * row
+# The rows of the board's keypad for a text or hexadecimal field; Shift, which latches, is the first of the fourth.
+TEXT_PAD = ("1234567890", "qwertyuiop", "asdfghjkl\b", "\0zxcvbnm./", ":-_?=&% \n")
+
+
+def keypad_keys(text):
+    """The middles of the keys that type the text on the keypad that opens when a field is clicked. The pad keeps its
+    lower right corner where the pad of digits has it, whose first key stands at 868,585."""
+    def key(character):
+        row = next(number for number, keys in enumerate(TEXT_PAD) if character in keys)
+        return 868 + 33 * (TEXT_PAD[row].index(character) - 5), 585 + 31 * (row - 1)
+    for character in text:
+        if character.isupper():
+            yield from (key("\0"), key(character.lower()), key("\0"))
+        else:
+            yield key(character)
 
 
 class SetupTest(MachineTest):
@@ -116,8 +127,8 @@ class SetupTest(MachineTest):
         before = self.pictures_of_the_values(rows)
         self.click((TUNING_TAB, TAB_Y), (VALUE_COLUMN, frequency_y), (VALUE_COLUMN, frequency_y + 52))
         self.click((BOOT_TAB, TAB_Y), (VALUE_COLUMN, first_boot_option_y), (VALUE_COLUMN, first_boot_option_y + 52))
-        self.click((ADVANCED_TAB, TAB_Y), (100, row_y(2)), (VALUE_COLUMN, row_y(4)), *map(keypad_key, "2F8\n"))
-        self.click((TOOLS_TAB, TAB_Y), (VALUE_COLUMN, asset_tag_y), *map(keypad_key, "A-7\n"))
+        self.click((ADVANCED_TAB, TAB_Y), (100, row_y(2)), (VALUE_COLUMN, row_y(4)), *keypad_keys("2F8\n"))
+        self.click((TOOLS_TAB, TAB_Y), (VALUE_COLUMN, asset_tag_y), *keypad_keys("A-7\n"))
         self.click((EXIT_TAB, TAB_Y), (100, row_y(0)))
         self.machine.click(*SUMMARY_OK)
         self.assert_saved_and_boots_the_other_disk("A-7")

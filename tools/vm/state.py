@@ -78,7 +78,8 @@ class State:
         for number, disk in enumerate(self.disks, 1):
             if not disk.path.exists():
                 self._install_system(disk, f"DISK {number}")
-            self._put_url_font(disk)
+        # One disk is enough for the board to find its font, and the others keep only what tests put there.
+        self._put_url_font(self.disks[0])
         self._check_sizes()
         if is_new_build or is_new_stick:
             self._put_update()

@@ -234,6 +234,8 @@ Item OptimizeAllLabel() {
         .With({FontSize(kTitleSize),
                {PROP_TEXT_WIDTH, kLeftColumnBox.width},
                {PROP_BACK_COLOR_FOCUSED, kFocusFillColor},
+               // The page's own hover colour, stronger than a link's elsewhere.
+               {PROP_TEXT_COLOR_HOVER, kFocusColor},
                {PROP_TEXT_BOX_AUTO_SIZE, false},
                {PROP_FOCUS_ICON_ID, PICTURE_OPTIMIZE},
                {PROP_HOVER_ICON_ID, PICTURE_OPTIMIZE_HOVERED},

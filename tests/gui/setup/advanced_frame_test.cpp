@@ -1,5 +1,7 @@
+#include "engine/core/hii_strings.h"
 #include "gui/setup/advanced/frame.h"
 #include "gui/setup/advanced/hardware_monitor.h"
+#include "gui/setup/items/item_display.h"
 #include "gui/setup/items/item_events.h"
 #include "gui/setup/theme.h"
 #include "gui/toolkit/screen.h"
@@ -125,9 +127,22 @@ std::vector<GUI_ITEM*> Readings(GUI_ITEM& column) {
     return readings;
 }
 
+// A reading is taken once it shows something else than the "N/A" that it starts with.
+bool IsTaken(const GUI_ITEM& reading) {
+    const std::u16string shown = reading.own.text ? *reading.own.text : SetupText(reading.own.stringId);
+    return shown != SetupText(STR_NOT_AVAILABLE);
+}
+
+// The readings' strings outlive a column: each column of a test starts from "N/A" again.
+void ShowNoReadings(GUI_ITEM& column) {
+    for (GUI_ITEM* reading : Readings(column)) {
+        SetItemComputedText(*reading, reading->own.stringId, SetupText(STR_NOT_AVAILABLE));
+    }
+}
+
 size_t Taken(GUI_ITEM& column) {
     size_t taken = 0;
-    for (const GUI_ITEM* reading : Readings(column)) taken += reading->own.text.has_value();
+    for (const GUI_ITEM* reading : Readings(column)) taken += IsTaken(*reading);
     return taken;
 }
 
@@ -136,15 +151,18 @@ TEST_F(AdvancedFrameTest, MonitorTakesOneReadingATickAndARoundBeforeItShowsThem)
     machine.Call([] {
         GUI_ITEM column;
         BuildHardwareMonitor(column);
+        ShowNoReadings(column);
         ASSERT_EQ(Readings(column).size(), 11u);
         for (size_t tick = 1; tick <= 11; ++tick) {
             HardwareMonitorTick(column);
             EXPECT_EQ(Taken(column), tick);
         }
         // The twelfth starts the next round with the first reading.
-        Readings(column).front()->own.text.reset();
+        GUI_ITEM& first = *Readings(column).front();
+        SetItemComputedText(first, first.own.stringId, SetupText(STR_NOT_AVAILABLE));
+        ASSERT_FALSE(IsTaken(first));
         HardwareMonitorTick(column);
-        EXPECT_TRUE(Readings(column).front()->own.text.has_value());
+        EXPECT_TRUE(IsTaken(first));
         EXPECT_EQ(Taken(column), 11u);
     });
 }
@@ -162,6 +180,7 @@ TEST_F(AdvancedFrameTest, MonitorShowsTheSectionsThatTheBoardFills) {
                                  Case{{0, 0, 0}, 0, {}}, Case{{9, 9, 9}, 11, {SectionRule(1), SectionRule(2)}}}) {
             GUI_ITEM column;
             BuildHardwareMonitor(column, each.rows);
+            ShowNoReadings(column);
             EXPECT_EQ(Readings(column).size(), each.readings);
             std::vector<uint32_t> rules;
             for (uint32_t section = 0; section < kMonitorSectionCount; ++section) {

@@ -159,8 +159,10 @@ TEST_F(TreeTest, NodesExpandAndTheFocusWalksThemInDisplayOrder) {
         EXPECT_EQ(Focused(), node);
     }
 
+    // Just past the indent is the caption, whose click asks for help rather than folding the node.
     ClickAt(21, 10);
     EXPECT_TRUE(parent->IsExpanded());
+    EXPECT_EQ(TakeCodes(), Codes(1, CONTROL_EVENT_ACTIVATED));
     ClickAt(20, 10);
     EXPECT_EQ(PlaceOf(next).top, 23);
     list->GetView()->NotifyTree(NOTIFY_EXPAND_ALL);
