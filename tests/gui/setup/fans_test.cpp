@@ -101,8 +101,7 @@ constexpr BoxLook kFanPageLooks[] = {
 
 TEST_F(FansTest, PageStandsAndLooksAsItsTableSays) {
     for (const sim::Point screen : kTableScreens) {
-        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
-        machine.display.startMode = 0;
+        UseScreen(machine, screen);
         OpenPage();
         SCOPED_TRACE(screen.x);
         ExpectShownPageBoxes(machine, kFanPageBoxes);

@@ -72,8 +72,7 @@ TEST_F(ItemTreeTest, PropertyThatNoWidgetReadsIsLeftOutAndAFlagKeepsItsByte) {
 TEST_F(ItemTreeTest, PictureBoxesAreScaledAsTheTableSaysOnEachScreen) {
     for (const sim::Point screen : {sim::Point{1024, 768}, sim::Point{1920, 1080}}) {
         SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
-        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
-        machine.display.startMode = 0;
+        UseScreen(machine, screen);
         EnterEasyMode();
         machine.Settle();
         constexpr PlacedBox kPictures[] = {{0xB05F, 100, 87, 90, 80}, {0xB84E, 0, 0, 52, 52}};

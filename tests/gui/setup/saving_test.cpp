@@ -81,8 +81,7 @@ constexpr BoxLook kChangesLooks[] = {
 
 TEST_F(SavingTest, SummaryAndLogStandAndLookAsTheirTableSays) {
     for (const sim::Point screen : kTableScreens) {
-        machine.display.modes = {{static_cast<uint32_t>(screen.x), static_cast<uint32_t>(screen.y)}};
-        machine.display.startMode = 0;
+        UseScreen(machine, screen);
         EnterSetup();
         SCOPED_TRACE(screen.x);
         machine.Press(Key::F10);
