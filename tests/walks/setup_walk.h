@@ -39,6 +39,7 @@ protected:
         bool applyAsked = false;
         bool applyFailureShown = false;
         bool summaryListedTheChange = false;
+        bool saveFailureShown = false;
     };
 
     explicit SetupWalk(Variant variant) {
@@ -88,6 +89,7 @@ protected:
         outcome.summaryListedTheChange = machine.Shows("Fast Boot [Disabled]->[Enabled]");
         ClickIfShown("Ok");
         // A failed save says so and stays; its box is closed, and the walk goes on without saving again.
+        outcome.saveFailureShown = machine.Shows("The settings could not be saved.");
         ClickIfShown("Ok");
         machine.Settle();
         outcome.attempts = run.End();
@@ -96,7 +98,7 @@ protected:
 
     void ExpectCompleted(const Outcome& outcome) {
         EXPECT_TRUE(outcome.setupOpened && outcome.applyAsked && outcome.summaryListedTheChange);
-        EXPECT_FALSE(outcome.applyFailureShown);
+        EXPECT_FALSE(outcome.applyFailureShown || outcome.saveFailureShown);
         EXPECT_EQ(StoredSetup().fastBoot, 1);
         EXPECT_EQ(driver.store[4], 1) << "the other driver's change is applied";
     }
@@ -110,8 +112,11 @@ protected:
         if (outcome.summaryListedTheChange && machine.Resets() > 0) {
             EXPECT_EQ(stored.fastBoot, 1) << refused << ": reset without saving";
         }
+        // The driver's store takes the applied change by the time the walk has saved: either the apply or the save
+        // that follows must say that it failed.
         if (outcome.applyAsked && driver.store == storeBefore_) {
-            EXPECT_TRUE(outcome.applyFailureShown) << refused << ": the apply failed without a word";
+            EXPECT_TRUE(outcome.applyFailureShown || outcome.saveFailureShown)
+                << refused << ": the apply failed without a word";
         }
     }
 
