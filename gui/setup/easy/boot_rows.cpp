@@ -1,8 +1,6 @@
 #include "gui/setup/easy/boot_rows.h"
 
 #include "engine/boot/options/boot_options.h"
-#include "engine/core/hii_strings.h"
-#include "engine/textui/title_strings.h"
 #include "gui/setup/theme.h"
 #include "platform/runtime/device_path.h"
 #include "platform/runtime/load_option.h"
@@ -48,13 +46,7 @@ void AppendBootRow(GUI_ITEM& panel, uint16_t number, int32_t width, int32_t heig
     GUI_ITEM& row = AppendItem(panel, Card({}).Tag(number), Size(width, height));
     AppendItem(row, Picture(PictureOf(BootOptionIconIndex(number))),
                Box(kGap, (height - kIconSize) / 2, kIconSize, kIconSize));
-    GUI_ITEM& name = AppendItem(row, Line(), {Box(kTextX, 2, gripX - kTextX - kGap, height - 4), FontSize(fontSize)});
-    std::u16string text = option ? GetBootOptionName(*option) : BootOptionVariableName(number);
-    // The rows are built again each time the list is shown; the names stay in strings of their own.
-    if (const EFI_STRING_ID id = SharedStringAllLanguages(gSetupHiiHandle, text); id != kNoString) {
-        name.own.stringId = id;
-    } else {
-        name.own.text = std::move(text);
-    }
+    AppendItem(row, Line(), {Box(kTextX, 2, gripX - kTextX - kGap, height - 4), FontSize(fontSize)}).own.text =
+        option ? GetBootOptionName(*option) : BootOptionVariableName(number);
     AppendItem(row, Picture(PICTURE_GRIP), Box(gripX, height / 2 - 9, kGripWidth, 18));
 }

@@ -263,10 +263,8 @@ TEST_F(ItemTreeTest, ReadingsAndFactsAreShownThroughStringsOfTheirOwn) {
     });
 }
 
-// The easy page's readings as they rotate, its slot and port lines, the memory profile's text and the names of the
-// boot rows.
+// The easy page's readings as they rotate, its slot and port lines and the memory profile's text.
 TEST_F(ItemTreeTest, EasyPagesComputedTextsAreShownThroughStringsOfTheirOwn) {
-    SetBootOptions({1, 0});
     EnterEasyMode();
     machine.RunFor(3s);  // a round of the rotating readings
     machine.Call([] {
@@ -282,17 +280,14 @@ TEST_F(ItemTreeTest, EasyPagesComputedTextsAreShownThroughStringsOfTheirOwn) {
         EXPECT_EQ(shown(" V"), 1);
         EXPECT_EQ(shown("DIMM_"), 2);
         EXPECT_EQ(shown("SATA6G_"), 4);
+    });
 
-        // The rows' names stand in strings made for them.
-        std::vector<std::string> names;
-        ForEachItem(gEasyModePage[easy::kBootList], [&](const GUI_ITEM& item) {
-            if (item.layoutType != LAYOUT_TEXT_ITEM) return;
-            EXPECT_FALSE(item.own.text.has_value());
-            EXPECT_EQ(HiiGetString(gSetupHiiHandle, item.own.stringId, u"fr-FR"),
-                      HiiGetString(gSetupHiiHandle, item.own.stringId, u"en-US"));
-            names.push_back(sim::ToUtf8(SetupText(item.own.stringId)));
-        });
-        EXPECT_EQ(names, (std::vector<std::string>{"Option B", "Option A"}));
+    machine.Click({64, 398});  // the memory profile's choice
+    machine.Click("Profile#2");
+    machine.Call([] {
+        EXPECT_EQ(ComputedTextsShownByTheirStrings(gEasyModePage[easy::kProfileText], STR_SHOWN_MEMORY_PROFILE,
+                                                   STR_SHOWN_MEMORY_PROFILE),
+                  std::vector<std::string>{"DDR4-3600 18-22-22-44 1.40V"});
     });
 }
 
