@@ -40,14 +40,16 @@ void ValueToString(std::u16string& out, uint64_t magnitude, unsigned base, Paddi
 
 // The number that the text starts with after blanks and tabs, with its sign; one too large for 32 bits is cut to the
 // largest of its sign. `end` is where its digits end.
-int32_t StrToInt(std::u16string_view text, size_t& end) {
-    end = text.find_first_not_of(u" \t");
+template <typename Char>
+int32_t StrToInt(std::basic_string_view<Char> text, size_t& end) {
+    constexpr Char kBlanks[] = {' ', '\t', '\0'};
+    end = text.find_first_not_of(kBlanks);
     if (end == text.npos) end = text.size();
-    const bool negative = end < text.size() && text[end] == u'-';
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) ++end;
+    const bool negative = end < text.size() && text[end] == '-';
+    if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
     const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : INT32_MAX;
     int64_t value = 0;
-    for (; end < text.size() && IsDigit(text[end]); ++end) value = std::min(value * 10 + (text[end] - u'0'), limit);
+    for (; end < text.size() && IsDigit(text[end]); ++end) value = std::min(value * 10 + (text[end] - '0'), limit);
     return static_cast<int32_t>(negative ? -value : value);
 }
 
@@ -107,10 +109,16 @@ void AppendArgument(std::u16string& out, char16_t directive, const FormatArgumen
     }
 }
 
-// Each text argument is cut to longestText characters.
-std::u16string FormatWithin(std::u16string_view format, std::span<const FormatArgument> arguments, size_t longestText) {
+char16_t WideChar(char16_t character) { return character; }
+char16_t WideChar(char character) { return static_cast<unsigned char>(character); }
+
+// Each text argument is cut to longestText characters. The format may be of either width, so that a debug line
+// needs no wide copy of its format.
+template <typename Char>
+std::u16string FormatWithin(std::basic_string_view<Char> format, std::span<const FormatArgument> arguments,
+                            size_t longestText) {
     constexpr std::u16string_view kDirectives = u"diuxXprcsSagG";
-    const auto peek = [&] { return format.empty() ? u'\0' : format.front(); };
+    const auto peek = [&] { return format.empty() ? u'\0' : WideChar(format.front()); };
     const auto take = [&] {
         const char16_t character = peek();
         if (!format.empty()) format.remove_prefix(1);
@@ -131,8 +139,15 @@ std::u16string FormatWithin(std::u16string_view format, std::span<const FormatAr
         out.reserve(format.size() + kUsualArgumentLength * arguments.size());
     }
     while (!format.empty()) {
-        if (!accept('%') || peek() == '%') {
-            out += take();
+        // Debug lines are formatted as frames pass, so the text between directives goes over in one piece.
+        const size_t literal = std::min(format.find('%'), format.size());
+        const size_t at = out.size();
+        out.resize(at + literal);
+        std::ranges::transform(format.substr(0, literal), out.begin() + at, [](Char c) { return WideChar(c); });
+        format.remove_prefix(literal);
+        if (!accept('%')) continue;
+        if (accept('%')) {
+            out += u'%';
             continue;
         }
         Padding padding{.zeros = accept('0')};
@@ -158,14 +173,15 @@ std::u16string FormatTextV(std::u16string_view format, std::span<const FormatArg
 }
 
 std::string FormatAsciiV(std::string_view format, std::span<const FormatArgument> arguments) {
-    return Narrow(FormatTextV(Widen(format), arguments));
+    return Narrow(FormatWithin(format, arguments, SIZE_MAX));
 }
 
 void DebugPrintV(std::string_view format, std::span<const FormatArgument> arguments) {
-    const std::u16string line = FormatWithin(Widen(format), arguments, kLongestDebugText);
+    const std::u16string line = FormatWithin(format, arguments, kLongestDebugText);
     std::string narrow;
     if (line.empty() || !TryReserve(narrow, line.size())) return;
-    for (const char16_t character : line) narrow += character <= 0xFF ? static_cast<char>(character) : '?';
+    narrow.resize(line.size());
+    std::ranges::transform(line, narrow.begin(), [](char16_t c) { return c <= 0xFF ? static_cast<char>(c) : '?'; });
     DebugWrite(narrow.c_str());
 }
 
