@@ -96,7 +96,7 @@ std::optional<ATTRIBUTE_SEQUENCE> ParseAttributeSequence(std::u16string_view tex
 
 bool IsWideGlyph(char16_t character) {
     constexpr char16_t kFirstBeyondAscii = 0x80;
-    return character >= kFirstBeyondAscii && GetStringWidth({&character, 1}) == 2 * kGlyphWidthUnit;
+    return character >= kFirstBeyondAscii && IsWideCharacter(character);
 }
 
 std::u16string MarkGlyphWidths(std::u16string_view text) {
