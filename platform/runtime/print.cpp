@@ -38,6 +38,17 @@ void ValueToString(std::u16string& out, uint64_t magnitude, unsigned base, Paddi
     out.append(reversed.rbegin(), reversed.rend());
 }
 
+char16_t WideChar(char16_t character) { return character; }
+char16_t WideChar(char character) { return static_cast<unsigned char>(character); }
+
+// Without a wide copy of the text: a bounded line has its room already.
+template <typename Char>
+void AppendWide(std::u16string& out, std::basic_string_view<Char> text) {
+    const size_t at = out.size();
+    out.resize(at + text.size());
+    std::ranges::transform(text, out.begin() + at, [](Char character) { return WideChar(character); });
+}
+
 // The number that the text starts with after blanks and tabs, with its sign; one too large for 32 bits is cut to the
 // largest of its sign. `end` is where its digits end.
 template <typename Char>
@@ -96,7 +107,7 @@ void AppendArgument(std::u16string& out, char16_t directive, const FormatArgumen
     case Kind::Signed:
     case Kind::Unsigned: AppendInteger(out, directive, argument, padding); break;
     case Kind::Ascii:
-        if (wantsText) out += Widen({static_cast<const char*>(argument.data), length});
+        if (wantsText) AppendWide(out, std::string_view(static_cast<const char*>(argument.data), length));
         break;
     case Kind::Utf16:
         if (wantsText) out += std::u16string_view(static_cast<const char16_t*>(argument.data), length);
@@ -108,9 +119,6 @@ void AppendArgument(std::u16string& out, char16_t directive, const FormatArgumen
         break;
     }
 }
-
-char16_t WideChar(char16_t character) { return character; }
-char16_t WideChar(char character) { return static_cast<unsigned char>(character); }
 
 // Each text argument is cut to longestText characters. The format may be of either width, so that a debug line
 // needs no wide copy of its format.
@@ -141,9 +149,7 @@ std::u16string FormatWithin(std::basic_string_view<Char> format, std::span<const
     while (!format.empty()) {
         // Debug lines are formatted as frames pass, so the text between directives goes over in one piece.
         const size_t literal = std::min(format.find('%'), format.size());
-        const size_t at = out.size();
-        out.resize(at + literal);
-        std::ranges::transform(format.substr(0, literal), out.begin() + at, [](Char c) { return WideChar(c); });
+        AppendWide(out, format.substr(0, literal));
         format.remove_prefix(literal);
         if (!accept('%')) continue;
         if (accept('%')) {
