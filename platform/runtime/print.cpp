@@ -64,6 +64,36 @@ int32_t StrToInt(std::basic_string_view<Char> text, size_t& end) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
+// The most that a number, a GUID or a status takes unpadded.
+constexpr size_t kLongestValue = 64;
+
+// The widest that the format pads a number: the widest width that it gives, or kMaxWidth where an argument gives one.
+template <typename Char>
+size_t WidestPadding(std::basic_string_view<Char> format) {
+    size_t widest = 0;
+    for (size_t at = format.find('%'); at != format.npos; at = format.find('%', at + 1)) {
+        std::basic_string_view<Char> directive = format.substr(at + 1);
+        if (directive.starts_with('0')) directive.remove_prefix(1);
+        if (directive.starts_with('*')) return kMaxWidth;
+        size_t end = 0;
+        if (!directive.empty() && IsDigit(directive.front()))
+            widest = std::max<size_t>(widest, std::min<size_t>(StrToInt(directive, end), kMaxWidth));
+    }
+    return widest;
+}
+
+// The longest that the line may grow: the format itself, each text as it is cut, and each other value padded.
+template <typename Char>
+size_t LongestLine(std::basic_string_view<Char> format, std::span<const FormatArgument> arguments, size_t longestText) {
+    const size_t padding = WidestPadding(format);
+    size_t longest = format.size();
+    for (const FormatArgument& argument : arguments) {
+        const bool isText = argument.kind == Kind::Ascii || argument.kind == Kind::Utf16;
+        longest += isText ? std::min(argument.size, longestText) : std::max(padding, kLongestValue);
+    }
+    return longest;
+}
+
 void AppendGuid(std::u16string& out, const EFI_GUID& guid, bool capitals) {
     const auto hex = [&](uint32_t value, size_t digits) { ValueToString(out, value, 16, {digits, true}, capitals); };
     hex(guid.Data1, 8);
@@ -140,9 +170,7 @@ std::u16string FormatWithin(std::basic_string_view<Char> format, std::span<const
     std::u16string out;
     if (longestText != SIZE_MAX) {
         // A bounded line takes all the room that it may need at once, or none: short of memory, it is dropped.
-        constexpr size_t kLongestValue = 64;
-        const size_t longestArgument = std::max({kMaxWidth, longestText, kLongestValue});
-        if (!TryReserve(out, format.size() + longestArgument * arguments.size())) return {};
+        if (!TryReserve(out, LongestLine(format, arguments, longestText))) return {};
     } else {
         out.reserve(format.size() + kUsualArgumentLength * arguments.size());
     }
