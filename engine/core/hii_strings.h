@@ -61,6 +61,9 @@ std::string MatchBestLanguage(std::string_view supported, std::initializer_list<
 inline constexpr uint64_t kGlyphWidthUnit = 19;
 
 uint64_t GetStringWidth(std::u16string_view text);
+// Whether the font draws the character two cells wide. The text screen asks it of every cell that it writes, so it
+// looks the width up alone, without a string's sum.
+bool IsWideCharacter(char16_t character);
 // In character cells. Lines end at CR LF.
 uint64_t GetStringMaxLineWidth(EFI_HII_HANDLE handle, uint16_t token);
 void FreeGlyphWidthCache();

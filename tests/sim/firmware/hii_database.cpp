@@ -258,7 +258,9 @@ EFI_STATUS HiiDatabase::SetString(EFI_HII_HANDLE handle, uint16_t id, const char
     ++stringWrites;
     ++writesIn[language];
     ++writesTo[handle];
-    if (const auto held = table->strings.find(id); held != table->strings.end() && held->second == text)
+    // Compared as views, which compile here: the fuzzers' copies of the string's own members trace each character.
+    if (const auto held = table->strings.find(id);
+        held != table->strings.end() && std::u16string_view(held->second) == std::u16string_view(text))
         ++unchangedWrites;
     table->strings[id] = text;
     return EFI_SUCCESS;
