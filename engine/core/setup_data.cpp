@@ -18,8 +18,9 @@ namespace {
 
 void CollectFormSets() {
     const SendFormRequest* request = CurrentSendForm();
+    PoolBuffer scratch;
     for (const EFI_HII_HANDLE handle : request != nullptr ? request->handles : ListAllPackageLists()) {
-        FormPackage package = GetFormSetPackage(handle);
+        FormPackage package = GetFormSetPackage(handle, scratch);
         if (package.Empty() || FindFormSet(handle) != nullptr) continue;
         // The other form sets are left out when memory is short.
         if (!TryReserve(gFormSets, gFormSets.size() + 1)) return;

@@ -6,6 +6,7 @@
 
 #include "engine/core/opcodes.h"
 #include "engine/core/setup_records.h"
+#include "platform/runtime/pool.h"
 
 // A form package that has passed ValidateFormPackage, or none.
 class FormPackage {
@@ -52,3 +53,5 @@ FORMSET_ENTRY* FindFormSet(EFI_HII_HANDLE handle);
 std::vector<EFI_HII_HANDLE> ListAllPackageLists();
 // The first form package of the package list; empty when there is none or it is malformed.
 FormPackage GetFormSetPackage(EFI_HII_HANDLE handle);
+// The same, exporting the list into `scratch`, which a walk over many lists passes to each call.
+FormPackage GetFormSetPackage(EFI_HII_HANDLE handle, PoolBuffer& scratch);
