@@ -80,13 +80,13 @@ FORMSET_ENTRY* FindFormSet(EFI_HII_HANDLE handle) {
     return found != gFormSets.end() ? &*found : nullptr;
 }
 
-std::vector<EFI_HII_HANDLE> ListAllPackageLists() {
+std::vector<EFI_HII_HANDLE> ListAllPackageLists(uint8_t packageType) {
     std::vector<EFI_HII_HANDLE> handles(1);
     for (;;) {
         size_t size = handles.size() * sizeof(EFI_HII_HANDLE);
         const size_t offered = size;
         const EFI_STATUS status =
-            gHiiDatabase->ListPackageLists(gHiiDatabase, EFI_HII_PACKAGE_TYPE_ALL, nullptr, &size, handles.data());
+            gHiiDatabase->ListPackageLists(gHiiDatabase, packageType, nullptr, &size, handles.data());
         if (EFI_ERROR(status) && (status != EFI_BUFFER_TOO_SMALL || size <= offered)) return {};
         if (!TryResize(handles, (size + sizeof(EFI_HII_HANDLE) - 1) / sizeof(EFI_HII_HANDLE))) return {};
         if (!EFI_ERROR(status)) return handles;

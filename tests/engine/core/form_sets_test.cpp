@@ -96,13 +96,15 @@ TEST_F(FormSetTest, EveryFormSetOfAPackageIsParsed) {
 }
 
 // A database copies out a whole package list, its strings and fonts too, for each export. Building the setup data
-// exports each list once into one buffer, and twice only where the list is larger than all before it.
-TEST_F(FormSetTest, BuildingExportsEachPackageListOnceWhereItFitsTheLastBuffer) {
+// exports each list of forms once into one buffer, and twice only where the list is larger than all before it; lists
+// without forms, such as setup's own strings, not at all.
+TEST_F(FormSetTest, BuildingExportsEachListOfFormsOnceWhereItFitsTheLastBuffer) {
     FormDriver second(2);
     second.Publish(second.FormSet(u"Second", Form(1, 0, CheckBox({.id = 2}))));
     StartWith(CheckBox({.id = 1}));
     size_t expected = 0, largest = 0;
-    for (const EFI_HII_HANDLE handle : ListAllPackageLists()) {
+    ASSERT_GT(ListAllPackageLists().size(), ListAllPackageLists(EFI_HII_PACKAGE_FORMS).size());
+    for (const EFI_HII_HANDLE handle : ListAllPackageLists(EFI_HII_PACKAGE_FORMS)) {
         size_t size = 0;
         ASSERT_EQ(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, nullptr), EFI_BUFFER_TOO_SMALL);
         expected += size > largest ? 2 : 1;
