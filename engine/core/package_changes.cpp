@@ -123,7 +123,7 @@ void AddFormSet(EFI_HII_HANDLE handle, FormPackage package) {
     ParseFormSet(*entry);
     gDynamicPageCount += entry->parsedFormSets;
     // A form set whose variables the caches cannot hold is left out, as one that its driver removed.
-    if (!ResizeVariableCaches()) RemoveFormSet(*entry);
+    if (EFI_ERROR(ResizeVariableCaches())) RemoveFormSet(*entry);
     ResolveLinkDestinations();
     ReleaseRemovedPages();
 

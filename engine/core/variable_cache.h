@@ -121,6 +121,6 @@ EFI_STATUS SetQuestionValueNoNotify(uint32_t variableIndex, size_t offset, size_
 // Runs HOOK_VALUE_CHANGED and sets gValuesChanged, unless the variable only holds the pages' own bookkeeping.
 void NoteValueChanged(uint32_t variableIndex);
 
-// Gives every cache that exists one entry for each variable of the current list. False when memory is short: a cache
-// then has no entry for some variables, whose questions can be neither read nor written.
-bool ResizeVariableCaches();
+// Gives every cache that exists one entry for each variable of the current list. When memory is short, all of them
+// stay as they were and EFI_OUT_OF_RESOURCES comes back: the new variables' questions can be neither read nor written.
+EFI_STATUS ResizeVariableCaches();

@@ -13,19 +13,21 @@ constexpr float kMaxTextSize = 1024;
 
 std::vector<std::unique_ptr<SkGlyphCache>> gGlyphCaches;
 
-// Null for a character that leaves no mark and takes no room.
-FT_GlyphSlot LoadGlyph(const SkTypeface* typeface, float textSize, char32_t character, FT_Int32 flags) {
-    if (typeface == nullptr || character < u' ') return nullptr;
-    const FT_Face face = typeface->providerOf(character).face();
+bool IsControl(char32_t character) { return character < u' '; }
+
+// The key legends need the four arrows, which the fonts lack. Each takes a square of the text size.
+bool IsArrow(char32_t character) { return character >= U'←' && character <= U'↓'; }
+
+// Null for a character that leaves no mark and takes no room. `provider` is the face that draws the character.
+FT_GlyphSlot LoadGlyph(const SkTypeface* provider, float textSize, char32_t character, FT_Int32 flags) {
+    if (provider == nullptr || IsControl(character)) return nullptr;
+    const FT_Face face = provider->face();
     if (face == nullptr) return nullptr;
     const FT_F26Dot6 size = RoundToPixel(std::min(textSize, kMaxTextSize) * kSubpixels);
     constexpr FT_UInt kPointsArePixels = 72;
     if (FT_Set_Char_Size(face, size, size, kPointsArePixels, kPointsArePixels) != 0) return nullptr;
     return FT_Load_Char(face, character, flags | FT_LOAD_NO_BITMAP) == 0 ? face->glyph : nullptr;
 }
-
-// The key legends need the four arrows, which the fonts lack. Each takes a square of the text size.
-bool IsArrow(char32_t character) { return character >= U'←' && character <= U'↓'; }
 
 SkPath ArrowPath(char32_t character, float textSize) {
     // Pointing left, around its centre, in units of the text size.
@@ -76,15 +78,15 @@ const SkPaint::FontMetrics& SkGlyphCache::fontMetrics() const {
     return metrics_;
 }
 
-SkGlyphCache& SkGlyphCache::For(const SkPaint& paint) {
+SkGlyphCache& SkGlyphCache::For(const SkPaint& paint) { return For(paint.getTypefaceId(), paint.getTextSize()); }
+
+SkGlyphCache& SkGlyphCache::For(uint32_t typefaceId, float textSize) {
     const auto matches = [&](const std::unique_ptr<SkGlyphCache>& cache) {
-        return cache->typefaceId_ == paint.getTypefaceId() && cache->textSize_ == paint.getTextSize();
+        return cache->typefaceId_ == typefaceId && cache->textSize_ == textSize;
     };
     // Text is measured and drawn a character at a time, so the cache used last is kept in front.
     auto found = std::ranges::find_if(gGlyphCaches, matches);
-    if (found == gGlyphCaches.end()) {
-        found = gGlyphCaches.emplace(found, new SkGlyphCache(paint.getTypefaceId(), paint.getTextSize()));
-    }
+    if (found == gGlyphCaches.end()) found = gGlyphCaches.emplace(found, new SkGlyphCache(typefaceId, textSize));
     std::iter_swap(gGlyphCaches.begin(), found);
     return *gGlyphCaches.front();
 }
@@ -94,20 +96,34 @@ void SkGlyphCache::Purge() { gGlyphCaches.clear(); }
 const SkGlyph& SkGlyphCache::getUnicharMetrics(char32_t character) {
     std::unique_ptr<Entry>& bucket = buckets_[character % buckets_.size()];
     for (const Entry* entry = bucket.get(); entry != nullptr; entry = entry->next.get()) {
-        if (entry->character == character) return entry->glyph;
+        if (entry->character == character) return entry->shared ? *entry->shared : entry->glyph;
     }
     // A font that could not be read just now may have the character the next time, so that glyph is not kept.
     const uint64_t refused = SkTypeface::RefusedReads();
-    SkGlyph glyph = render(character);
+    const SkTypeface* provider = ProviderOf(character);
+    if (SkTypeface::RefusedReads() != refused) return uncached_ = render(provider, character);
+    if (provider && provider->id() != typefaceId_) {
+        // A glyph drawn by another face, or by this one under another id, is kept once, in that face's own cache,
+        // wherever it is asked for.
+        const SkGlyph& glyph = For(provider->id(), textSize_).getUnicharMetrics(character);
+        bucket.reset(new Entry{character, {}, &glyph, std::move(bucket)});
+        return glyph;
+    }
+    SkGlyph glyph = render(provider, character);
     if (SkTypeface::RefusedReads() != refused) return uncached_ = std::move(glyph);
-    bucket.reset(new Entry{character, std::move(glyph), std::move(bucket)});
+    bucket.reset(new Entry{character, std::move(glyph), nullptr, std::move(bucket)});
     return bucket->glyph;
 }
 
-SkGlyph SkGlyphCache::render(char32_t character) const {
+const SkTypeface* SkGlyphCache::ProviderOf(char32_t character) const {
+    if (typeface_ == nullptr || IsControl(character) || IsArrow(character)) return nullptr;
+    return &typeface_->providerOf(character);
+}
+
+SkGlyph SkGlyphCache::render(const SkTypeface* provider, char32_t character) const {
     if (IsArrow(character)) return RenderArrow(character, textSize_);
     // Light hinting fits heights to the pixel grid, which keeps small text sharp, and leaves widths alone.
-    const FT_GlyphSlot slot = LoadGlyph(typeface_, textSize_, character, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
+    const FT_GlyphSlot slot = LoadGlyph(provider, textSize_, character, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
     if (slot == nullptr) return {};
     const FT_Bitmap& bitmap = slot->bitmap;
     SkGlyph glyph{
@@ -125,7 +141,7 @@ SkGlyph SkGlyphCache::render(char32_t character) const {
 SkPath SkGlyphCache::getUnicharPath(char32_t character) const {
     if (IsArrow(character)) return ArrowPath(character, textSize_);
     SkPath path;
-    const FT_GlyphSlot slot = LoadGlyph(typeface_, textSize_, character, FT_LOAD_NO_HINTING);
+    const FT_GlyphSlot slot = LoadGlyph(ProviderOf(character), textSize_, character, FT_LOAD_NO_HINTING);
     if (slot == nullptr) return path;
     FT_Outline_Funcs tracer{};
     tracer.move_to = [](const FT_Vector* to, void* context) {

@@ -36,11 +36,15 @@ private:
     struct Entry {
         char32_t character;
         SkGlyph glyph;
+        const SkGlyph* shared;  // when set, the glyph kept by the cache of the face that draws it
         std::unique_ptr<Entry> next;
     };
 
+    static SkGlyphCache& For(uint32_t typefaceId, float textSize);
     SkGlyphCache(uint32_t typefaceId, float textSize);
-    SkGlyph render(char32_t character) const;
+    // The face that draws the character, which may read a deferred font; null for one that no face draws.
+    const SkTypeface* ProviderOf(char32_t character) const;
+    SkGlyph render(const SkTypeface* provider, char32_t character) const;
     void ReadMetrics() const;
 
     uint32_t typefaceId_;

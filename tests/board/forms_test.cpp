@@ -318,6 +318,39 @@ TEST_F(BoardFormsTest, ASettingThatCannotBeReadIsNeitherSeededNorSavedOver) {
     }
 }
 
+// The user's defaults neither keep a setting that could not be read, whose place holds a default, nor are laid over
+// one; both say so.
+TEST_F(BoardFormsTest, UserDefaultsTakeNoSettingThatCannotBeRead) {
+    const auto storeFastBoot = [&](uint8_t on) {
+        machine.EditVariable<SETUP_DATA>(u"Setup", [on](auto& setup) { setup.fastBoot = on; });
+        return machine.VariableBytes(u"Setup");
+    };
+    // As the setup pages load the values: the defaults stand in for what is not stored.
+    const auto enterWithSetupUnread = [&] {
+        machine.nvram.FailReads(u"Setup");
+        EnterSetup();
+        ASSERT_EQ(LoadVariableCache(&gOptimizedDefaults), EFI_SUCCESS);
+        machine.nvram.StopFailing();
+    };
+    EnterSetup();
+    storeFastBoot(1);
+    EnterSetup();
+    ASSERT_EQ(SaveUserDefaults(), EFI_SUCCESS);
+
+    const sim::Bytes stored = storeFastBoot(0);
+    enterWithSetupUnread();
+    ASSERT_EQ(RestoreUserDefaults(), EFI_SUCCESS);
+    EXPECT_TRUE(EFI_ERROR(WriteAllSetupVariables()));
+    EXPECT_EQ(machine.VariableBytes(u"Setup"), stored);
+
+    storeFastBoot(1);
+    enterWithSetupUnread();
+    EXPECT_EQ(SaveUserDefaults(), EFI_NOT_READY);
+    EnterSetup();
+    ASSERT_EQ(RestoreUserDefaults(), EFI_SUCCESS);
+    EXPECT_EQ(Value(forms::STR_FAST_BOOT), 1u);
+}
+
 TEST_F(BoardFormsTest, CallbacksKeepTheTuningSound) {
     EnterSetup();
     Change(forms::STR_POWER_SAVING, 1);

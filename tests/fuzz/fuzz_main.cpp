@@ -1,5 +1,5 @@
 // The libFuzzer entry of one target, named by FUZZ_TARGET_NAME. Run with --write-seeds <folder> it only writes the
-// target's seeds there.
+// target's seeds there; with --longest-input it only prints the longest input worth trying, or 0.
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,6 +41,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!gTarget) {
         std::fprintf(stderr, "No fuzz target %s\n", FUZZ_TARGET_NAME);
         _exit(2);
+    }
+    if (*argc == 2 && std::string((*argv)[1]) == "--longest-input") {
+        std::printf("%zu\n", gTarget->longestInput);
+        std::fflush(nullptr);
+        _exit(0);
     }
     // Firmware never runs the destructors of its statics, and by the end they would meet a machine that is gone.
     std::atexit([] {

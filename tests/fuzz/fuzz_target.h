@@ -21,6 +21,10 @@ struct Target {
     void (*prepare)(sim::Machine& machine) = nullptr;
     // False for a target that reads no outside bytes: its input has no opening byte and meets no shortage.
     bool underShortage = true;
+    // For a target whose inputs change the prepared machine for good: each runs in a copy of the process.
+    bool eachInputInChild = false;
+    // The longest input worth trying, when far less than a reader's: zero leaves the fuzzers' own.
+    size_t longestInput = 0;
 };
 
 // Registers a target at start-up.

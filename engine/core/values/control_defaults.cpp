@@ -6,6 +6,7 @@
 #include "engine/core/forms/table_editing.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/questions.h"
+#include "engine/core/variable_cache.h"
 #include "platform/runtime/byte_reader.h"
 #include "platform/uefi/private/password_record.h"
 
@@ -70,7 +71,13 @@ EFI_STATUS LoadPageDefaults(const CONTROL_INFO& control, uint16_t defaultId) {
     if (page == nullptr || !IsPagePresent(*page)) return EFI_UNSUPPORTED;
 
     EFI_STATUS status = EFI_SUCCESS;
+    bool passedOver = false;
     for (const CONTROL_INFO* question : PageControls(page->pageIndex)) {
+        // What the cache holds around the default is not the stored value, so the default cannot be laid over it.
+        if (IsUnreadableVariable(question->variableIndex) && HasStorage(*question)) {
+            passedOver = true;
+            continue;
+        }
         if (const auto value = StoredFormOf(*question, FindExtraDefault(*question, defaultId)); !value.empty()) {
             status = WriteWorkingDefault(*question, value);
         }
@@ -80,7 +87,10 @@ EFI_STATUS LoadPageDefaults(const CONTROL_INFO& control, uint16_t defaultId) {
             if (defaultId == kManufacturingClassId) WriteDefaultBytes(*question, value, gOptimizedDefaults);
         }
     }
-    return status;
+    if (!passedOver) return status;
+    // No save may pass for having stored these defaults until the values are read anew.
+    gDefaultsPassedOver = true;
+    return EFI_ERROR(status) ? status : EFI_NOT_READY;
 }
 
 std::vector<uint8_t> EvaluateDefaultExpression(const CONTROL_INFO& control) {

@@ -4,6 +4,7 @@
 #include "engine/core/defaults.h"
 #include "engine/core/hooks.h"
 #include "engine/core/setup_tables.h"
+#include "engine/core/variable_cache.h"
 #include "platform/runtime/byte_reader.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/text.h"
@@ -83,9 +84,16 @@ EFI_STATUS SaveUserDefaults() {
     if (kUserDefaultsVariable >= gVariableCache.size()) return EFI_NOT_READY;
     ByteWriter records;
     uint32_t count = 0;
+    bool passedOver = false;
     for (uint32_t index = 0; index < gVariableCache.size(); ++index) {
         const std::span<const uint8_t> value = gVariableCache[index].Bytes();
         if (std::ranges::binary_search(kExemptVariables, index) || value.size() > UINT16_MAX) continue;
+        // The cache holds a default for a setting that could not be read; kept as the user's, it would come back over
+        // the stored one.
+        if (IsUnreadableVariable(index)) {
+            passedOver = true;
+            continue;
+        }
         const VARIABLE_INFO& variable = *VariableAt(index);
         const USER_DEFAULTS_RECORD record{index, static_cast<uint16_t>(value.size()),
                                           std::bit_cast<PACKED_GUID>(variable.guid),
@@ -100,7 +108,8 @@ EFI_STATUS SaveUserDefaults() {
     const std::vector<uint8_t> blob = ByteWriter().U32(count).Bytes(records.Written()).Take();
     const EFI_STATUS status = WriteSetupVariable(kUserDefaultsVariable, blob);
     if (EFI_ERROR(status)) return status;
-    return gVariableCache[kUserDefaultsVariable].Assign(blob) ? EFI_SUCCESS : EFI_OUT_OF_RESOURCES;
+    if (!gVariableCache[kUserDefaultsVariable].Assign(blob)) return EFI_OUT_OF_RESOURCES;
+    return passedOver ? EFI_NOT_READY : EFI_SUCCESS;
 }
 
 EFI_STATUS RestoreUserDefaults() {
@@ -112,7 +121,14 @@ EFI_STATUS RestoreUserDefaults() {
         const auto record = in.Read<USER_DEFAULTS_RECORD>();
         const std::span<const uint8_t> value = in.Bytes(record.size);
         if (in.Overran()) break;
-        if (const auto index = FindVariableOf(record)) RestoreValue(*index, value);
+        const std::optional<uint32_t> index = FindVariableOf(record);
+        if (!index) continue;
+        // As with the defaults: no save may pass for having stored a value laid over one that was never read.
+        if (IsUnreadableVariable(*index)) {
+            gDefaultsPassedOver = true;
+            continue;
+        }
+        RestoreValue(*index, value);
     }
     CallHook(HOOK_AFTER_RESTORE_USER_DEFAULTS);
     gResetRequired = true;

@@ -254,12 +254,17 @@ EFI_STATUS NewCacheFromSnapshot(VariableCache& cache, bool whole) {
 
 void FreeNvramSnapshot() { gNvramSnapshot = VariableCache(); }
 
-bool ResizeVariableCaches() {
-    bool resized = true;
-    for (VariableCache* cache : {&gVariableCache, &gFailSafeDefaults, &gOptimizedDefaults}) {
-        if (!cache->empty() && !TryResize(*cache, VariableCount())) resized = false;
+EFI_STATUS ResizeVariableCaches() {
+    VariableCache* const caches[] = {&gVariableCache, &gFailSafeDefaults, &gOptimizedDefaults};
+    // Room in all of them first: a working cache that grew beside defaults that could not would offer questions whose
+    // defaults are missing.
+    for (VariableCache* cache : caches) {
+        if (!cache->empty() && !TryReserve(*cache, VariableCount())) return EFI_OUT_OF_RESOURCES;
     }
-    return resized;
+    for (VariableCache* cache : caches) {
+        if (!cache->empty()) cache->resize(VariableCount());
+    }
+    return EFI_SUCCESS;
 }
 
 bool IsUnreadableVariable(uint32_t variableIndex) {

@@ -15,7 +15,17 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kColumn, kList };
+// The keys of the page's table.
+enum : uint32_t {
+    kRoot = 0xA000,
+    kDimmer = 0xA001,
+    kBand = 0xA002,
+    kColumn = 0xA003,
+    kTitle = 0xA004,
+    kSeparator = 0xA005,
+    kList = 0xA007,
+    kCancel = 0xA008,
+};
 
 GUI_PAGE gBootMenuPage;
 
@@ -68,13 +78,13 @@ void BootMenuListCallback(GUI_ITEM& list) {
 void BuildBootMenuPage() {
     gBootMenuPage.Build({
         {kRoot, kNoKey, Popup(), Size(1024, 786)},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 410)},
+        {kDimmer, kRoot, Dimmer()},
+        {kBand, kRoot, Band(229, 410)},
         {kColumn, kRoot, Flow(), Box(256, 239, 512, 340)},
-        {kNoKey, kColumn, Title(STR_BOOT_MENU_TITLE), Width(512)},
-        {kNoKey, kColumn, Separator(), Size(512, 10)},
+        {kTitle, kColumn, Title(STR_BOOT_MENU_TITLE), Width(512)},
+        {kSeparator, kColumn, Separator(), Size(512, 10)},
         {kList, kColumn, ListBox().OnActivate(BootMenuListCallback), {Size(512, 300), {PROP_ONE_LINE_ROWS, true}}},
-        {kNoKey, kRoot, Button(STR_CANCEL, ReturnToCurrentPage), At(638, 594)},
+        {kCancel, kRoot, Button(STR_CANCEL, ReturnToCurrentPage), At(638, 594)},
     });
 }
 

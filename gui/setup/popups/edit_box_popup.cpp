@@ -12,7 +12,17 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kTitle, kPrompt, kField };
+// The keys of the box's table.
+enum : uint32_t {
+    kRoot = 36864,
+    kDimmer = 36865,
+    kBand = 36866,
+    kTitle = 36868,
+    kPrompt = 36869,
+    kField = 36870,
+    kOk = 36871,
+    kCancel = 36872,
+};
 
 GUI_PAGE gEditBoxPopup;
 std::u16string gFetchedText;
@@ -22,13 +32,13 @@ void EditBoxPopupOk() { gEditBoxPopup[kField].view->OnKey(KEY_ACTION_ENTER); }
 void BuildEditBoxPage(uint16_t maximumLength) {
     gEditBoxPopup.Build({
         {kRoot, kNoKey, Popup()},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 400)},
+        {kDimmer, kRoot, Dimmer()},
+        {kBand, kRoot, Band(229, 400)},
         {kTitle, kRoot, Title(STR_EDIT_BOX_SHOWN_TITLE), {At(222, 239), Width(600)}},
         {kPrompt, kRoot, Text(STR_EDIT_BOX_SHOWN_PROMPT), {At(222, 275), Width(600)}},
         {kField, kRoot, TextField(maximumLength).OnActivate(EndModalPopup), {Box(222, 475, 522, 30), FontSize(16)}},
-        {kNoKey, kRoot, Button(STR_OK, EditBoxPopupOk), At(470, 526)},
-        {kNoKey, kRoot, Button(STR_CANCEL, EndModalPopup), At(610, 526)},
+        {kOk, kRoot, Button(STR_OK, EditBoxPopupOk), At(470, 526)},
+        {kCancel, kRoot, Button(STR_CANCEL, EndModalPopup), At(610, 526)},
     });
 }
 

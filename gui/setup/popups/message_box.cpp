@@ -12,7 +12,8 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kTitle, kMessage, kSecond };
+// The keys of the box's table.
+enum : uint32_t { kRoot = 62, kDimmer, kBand, kTitle, kMessage, kFirst, kSecond };
 
 // The rest of a type says how the text-mode box justifies its message.
 constexpr uint8_t kButtonsMask = 0x0F;
@@ -28,11 +29,11 @@ void BuildMessageBoxPage(GUI_PAGE& page, uint8_t type, ItemHandler onFirst, Item
     page.hidesHostedWindow = true;
     page.Build({
         {kRoot, kNoKey, Popup()},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 350)},
+        {kDimmer, kRoot, Dimmer()},
+        {kBand, kRoot, Band(229, 350)},
         {kTitle, kRoot, Title(), {At(225, 239), Width(600)}},
         {kMessage, kRoot, Line(), {Box(225, 279, 600, 250), {PROP_TEXT_VALIGN, ALIGN_NEAR}}},
-        {kNoKey, kRoot, Button(isQuestion ? STR_YES : STR_OK, onFirst), At(isSingle ? 480 : 520, 534)},
+        {kFirst, kRoot, Button(isQuestion ? STR_YES : STR_OK, onFirst), At(isSingle ? 480 : 520, 534)},
         {kSecond, kRoot, Button(isQuestion ? STR_NO : STR_CANCEL, onSecond).Unless(isSingle), At(660, 534)},
     });
 }

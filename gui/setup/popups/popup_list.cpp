@@ -13,7 +13,19 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kColumn, kTitle, kLegend, kList };
+// The keys of the page's table, and one after them for the column that holds the texts and the list.
+enum : uint32_t {
+    kRoot = 17,
+    kDimmer = 18,
+    kTitle = 20,
+    kList = 21,
+    kOk = 22,
+    kCancel = 23,
+    kBand = 24,
+    kSeparator = 26,
+    kLegend = 27,
+    kColumn = 29,
+};
 
 GUI_PAGE gPopupList;
 
@@ -24,16 +36,16 @@ void PopupListOk() { gPopupList[kList].view->OnKey(KEY_ACTION_ENTER); }
 GUI_PAGE& BuildPopupListPage() {
     gPopupList.hidesHostedWindow = true;
     gPopupList.Build({
-        {kRoot, kNoKey, Popup()},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 410)},
+        {kRoot, kNoKey, Popup(), Size(1024, 786)},
+        {kDimmer, kRoot, Dimmer()},
+        {kBand, kRoot, Band(229, 410)},
         {kColumn, kRoot, Flow(), Box(256, 239, 512, 345)},
         {kTitle, kColumn, Title(), Width(512)},
         {kLegend, kColumn, Text(), {Width(512), TextColor(kSoftTextColor)}},
-        {kNoKey, kColumn, Separator(), Size(512, 10)},
+        {kSeparator, kColumn, Separator(), Size(512, 10)},
         {kList, kColumn, ListBox(), {Size(512, 300), {PROP_ONE_LINE_ROWS, true}}},
-        {kNoKey, kRoot, Button(STR_OK, PopupListOk), At(496, 594)},
-        {kNoKey, kRoot, Button(STR_CANCEL, EndModalPopup), At(636, 594)},
+        {kOk, kRoot, Button(STR_OK, PopupListOk), At(496, 594)},
+        {kCancel, kRoot, Button(STR_CANCEL, EndModalPopup), At(636, 594)},
     });
     return gPopupList;
 }

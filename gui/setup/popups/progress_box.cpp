@@ -15,7 +15,8 @@
 
 namespace {
 
-enum : uint32_t { kRoot = 1, kTitle, kMessage, kPercent, kBar };
+// The keys of the page's table.
+enum : uint32_t { kRoot = 69, kDimmer, kBand, kTitle, kMessage, kPercent, kBar };
 
 constexpr size_t kComplete = 100;
 constexpr size_t kDotCycle = 4;
@@ -29,8 +30,8 @@ GUI_PAGE& BuildProgressPage() {
     gDotCount = 0;
     gProgressBox.Build({
         {kRoot, kNoKey, Popup().OnEscape([] {})},
-        {kNoKey, kRoot, Dimmer()},
-        {kNoKey, kRoot, Band(229, 350)},
+        {kDimmer, kRoot, Dimmer()},
+        {kBand, kRoot, Band(229, 350)},
         {kTitle, kRoot, Title(), {At(225, 254), Width(600)}},
         {kMessage, kRoot, Text(), {At(225, 304), Width(600)}},
         {kPercent, kRoot, Text(), {At(300, 404), Width(400)}},

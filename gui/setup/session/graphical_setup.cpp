@@ -98,12 +98,13 @@ PoolBuffer ReadFontFile(const EFI_GUID& fileGuid) {
     return ReadFirmwareSection(fileGuid);
 }
 
-// The East Asian font is the largest file by far and no English or French text needs it, so it keeps its place in
-// the order of fallback but is read only when a character is first looked up in it.
+// The East Asian font is the largest file by far and no English or French text needs it, and only the flash
+// utility's headings are set in the heading font, so both keep their places in the order of fallback but are read
+// only when a character is first looked up in them.
 void LoadGuiFonts() {
     if (PoolBuffer data = ReadFontFile(RegularFontFileGuid)) AddGuiFont(RegularFontFileGuid, std::move(data));
     AddDeferredGuiFont(EastAsianFontFileGuid, ReadFontFile);
-    if (PoolBuffer data = ReadFontFile(HeadingFontFileGuid)) AddGuiFont(HeadingFontFileGuid, std::move(data));
+    AddDeferredGuiFont(HeadingFontFileGuid, ReadFontFile);
 }
 
 void ClearScreen(EFI_GRAPHICS_OUTPUT_PROTOCOL* graphics) {

@@ -73,8 +73,9 @@ constexpr STANDING_PAGE kStandingPages[] = {
 
 std::array<GUI_PAGE*, std::size(kStandingPages)> gStandingPages;
 
-// The pages that any other may call up stand ready, with their widgets, before the first page is shown. Each stays
-// hidden until it is shown.
+// The pages that any other may call up stand ready, with their widgets bound, before the first page is shown. Each
+// stays hidden until it is shown, and only then are its values read and laid out: its items keep their pending
+// refresh until that first show applies it.
 void BuildStandingPages() {
     for (size_t index = 0; index < std::size(kStandingPages); ++index) {
         const TracedPhase phase(kStandingPages[index].name);
@@ -84,10 +85,6 @@ void BuildStandingPages() {
         {
             const TracedPhase widgets("standing pages' widgets");
             CreateItemWidgets(root);
-        }
-        {
-            const TracedPhase values("standing pages' values");
-            RefreshTree(root);
         }
         if (root.view) root.view->SetVisible(false);
     }

@@ -25,6 +25,18 @@ protected:
     static EFI_STATUS ChooseLanguage(uint16_t position) {
         return WriteQuestionValue(kLanguageVariable, 0, sizeof position, &position);
     }
+
+    static constexpr uint16_t kManyStores = 3000;
+    // A form beside more varstores than any board has.
+    Opcodes FormOfManyStores() const {
+        constexpr uint16_t kFirstStore = 100;
+        Opcodes forms;
+        for (uint16_t id = kFirstStore; id < kFirstStore + kManyStores; ++id) {
+            forms += VarStore(driver.guid, "Store" + std::to_string(id), 1, id);
+        }
+        forms += Form(1, 0, CheckBox({.id = 1}));
+        return forms;
+    }
 };
 
 constexpr uint32_t kNoNext = 0xFFFFFF;
@@ -362,21 +374,39 @@ TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {
 // The defaults keep an entry for each store that the drivers' form sets declare, as many as they like: memory too
 // short for them is a status, not a halt.
 TEST_F(ValueTest, DefaultsForMoreStoresThanMemoryHoldsAreAShortage) {
-    constexpr uint16_t kFirstStore = 100, kStores = 3000;
-    Opcodes forms;
-    for (uint16_t id = kFirstStore; id < kFirstStore + kStores; ++id) {
-        forms += VarStore(driver.guid, "Store" + std::to_string(id), 1, id);
-    }
-    forms += Form(1, 0, CheckBox({.id = 1}));
-    driver.Publish(driver.FormSet(u"Test Driver", forms));
+    driver.Publish(driver.FormSet(u"Test Driver", FormOfManyStores()));
     ASSERT_EQ(BuildSetupData(), EFI_SUCCESS);
-    ASSERT_GT(VariableCount(), kStores);
+    ASSERT_GT(VariableCount(), kManyStores);
     machine.pool.FailLargerThan(VariableCount() * sizeof(VARIABLE_CACHE_ENTRY) - 1);
     EXPECT_EQ(InitDefaultsCaches(), EFI_OUT_OF_RESOURCES);
     machine.pool.StopFailing();
     EXPECT_FALSE(machine.IsHalted());
     EXPECT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
     EXPECT_EQ(gOptimizedDefaults.size(), VariableCount());
+}
+
+// Setup is entered again after the boot flow built the defaults for setup's own forms alone: the working cache has
+// room for the drivers' stores and the defaults must grow. A refused grow leaves all three as they were.
+TEST_F(ValueTest, CachesThatCannotAllGrowStayAsTheyWere) {
+    StartWithForms(FormOfManyStores());
+    const size_t withDrivers = VariableCount();
+    FreeSetupData();
+    ASSERT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
+    const size_t own = gOptimizedDefaults.size();
+    ASSERT_LT(2 * own, withDrivers);
+
+    const auto sizes = [] {
+        return std::vector{gVariableCache.size(), gFailSafeDefaults.size(), gOptimizedDefaults.size()};
+    };
+    machine.pool.FailSize(withDrivers * sizeof(VARIABLE_CACHE_ENTRY));
+    ASSERT_EQ(BuildSetupData(), EFI_SUCCESS);
+    EXPECT_EQ(sizes(), std::vector<size_t>(3, own));
+    EXPECT_EQ(ResizeVariableCaches(), EFI_OUT_OF_RESOURCES);
+    EXPECT_EQ(sizes(), std::vector<size_t>(3, own));
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(ResizeVariableCaches(), EFI_SUCCESS);
+    EXPECT_EQ(sizes(), std::vector<size_t>(3, withDrivers));
 }
 
 TEST_F(ValueTest, TheDefaultLegacyOrderTakesThePresentOrderOfGroups) {

@@ -6,6 +6,7 @@
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/items/page_display.h"
+#include "gui/setup/popups/boot_menu_popup.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/popups/edit_box_popup.h"
 #include "gui/setup/session/exit_actions.h"
@@ -179,6 +180,98 @@ TEST_F(PopupsTest, TextEntryStaysInsideTheBufferAndCancelKeepsIt) {
     EXPECT_TRUE(machine.Shows("Edit Box"));
     EXPECT_FALSE(machine.Shows("WARNING"));
     machine.Click("Cancel");
+}
+
+// The boxes of the popups that other drivers and the hot keys call up, each within its parent as its table gives
+// them. The popup list's column and the progress bar are placed by the page, as their tables leave them open.
+constexpr PlacedBox kMessageBoxBoxes[] = {
+    {62, 0, 0, 1024, 768, kNoKey},  {63, 0, 0, 1024, 768, 62},      {64, 0, 229, 1024, 350, 62},
+    {65, 225, 239, 600, kFits, 62}, {66, 225, 279, 600, kFits, 62}, {67, 520, 534, 130, 35, 62},
+    {68, 660, 534, 130, 35, 62},
+};
+constexpr PlacedBox kPopupListBoxes[] = {
+    {17, 0, 0, 1024, 786, kNoKey},        {18, 0, 0, 1024, 768, 17},
+    {24, 0, 229, 1024, kFits, 17},        {20, kLaidOut, kLaidOut, 512, kFits},
+    {27, kLaidOut, kLaidOut, 512, kFits}, {26, kLaidOut, kLaidOut, 512, 10},
+    {21, kLaidOut, kLaidOut, 512, kFits}, {22, 496, 594, 130, 35, 17},
+    {23, 636, 594, 130, 35, 17},
+};
+constexpr PlacedBox kProgressBoxes[] = {
+    {69, 0, 0, 1024, 768, kNoKey},
+    {70, 0, 0, 1024, 768, 69},
+    {71, 0, 229, 1024, 350, 69},
+    {72, 225, 254, 600, kFits, 69},
+    {73, 225, 304, 600, kFits, 69},
+    {74, 300, 404, 400, kFits, 69},
+    {75, kLaidOut, kLaidOut, kFits, kFits, 69},
+};
+constexpr PlacedBox kEditBoxBoxes[] = {
+    {36864, 0, 0, 1024, 768, kNoKey},     {36865, 0, 0, 1024, 768, 36864},      {36866, 0, 229, 1024, 400, 36864},
+    {36868, 222, 239, 600, kFits, 36864}, {36869, 222, 275, 600, kFits, 36864}, {36870, 222, 475, 522, 30, 36864},
+    {36871, 470, 526, 130, 35, 36864},    {36872, 610, 526, 130, 35, 36864},
+};
+constexpr PlacedBox kBootMenuBoxes[] = {
+    {0xA000, 0, 0, 1024, 786, kNoKey},
+    {0xA001, 0, 0, 1024, 768, 0xA000},
+    {0xA002, 0, 229, 1024, 410, 0xA000},
+    {0xA003, 256, 239, 512, 340, 0xA000},
+    {0xA004, kLaidOut, kLaidOut, 512, kFits, 0xA003},
+    {0xA005, kLaidOut, kLaidOut, 512, 10, 0xA003},
+    {0xA007, kLaidOut, kLaidOut, 512, kFits, 0xA003},
+    {0xA008, 638, 594, 130, 35, 0xA000},
+};
+// The shade, the band and the white texts that the four boxes share, and the boot menu's rule.
+constexpr BoxLook kPopupLooks[] = {
+    {.key = 63, .back = {0xFF000000}},
+    {.key = 64, .back = {0xFF2B2C2D}},
+    {.key = 65, .text = {0xFFFFFFFF}},
+    {.key = 66, .text = {0xFFFFFFFF}},
+};
+constexpr BoxLook kBootMenuLooks[] = {
+    {.key = 0xA001, .back = {0xFF000000}},
+    {.key = 0xA002, .back = {0xFF2B2C2D}},
+    {.key = 0xA004, .text = {0xFFFFFFFF}},
+    {.key = 0xA005, .text = {0xFF777777}},
+};
+
+TEST_F(PopupsTest, EachPopupStandsWhereItsTableSays) {
+    for (const sim::Point screen : kTableScreens) {
+        SCOPED_TRACE(screen.x);
+        UseScreen(machine, screen);
+        EnterSetup();
+
+        AskWithBox(MSGBOX_TYPE_OK_CANCEL);
+        ExpectShownPageBoxes(machine, kMessageBoxBoxes);
+        ExpectShownPageLooks(machine, kPopupLooks);
+        machine.Click("Cancel");
+
+        POPUP_MENU_ITEM items[2]{{.text = STR_YEAR}, {.text = STR_MONTH}};
+        uint16_t selection = 0;
+        machine.Start([&] { gBootUiServices.ShowPopupMenu(nullptr, STR_WARNING, STR_DAY, items, 2, &selection); });
+        ExpectShownPageBoxes(machine, kPopupListBoxes);
+        machine.Click("Cancel");
+
+        POPUP_HOT_KEY key{};
+        const auto progress = [&](uint8_t action) {
+            machine.Call(
+                [&] { gBootUiServices.ShowProgressBox(action, u"Work", u"Wait", nullptr, 57, nullptr, &key); });
+        };
+        progress(PROGRESS_BOX_OPEN);
+        progress(PROGRESS_BOX_UPDATE);
+        ExpectShownPageBoxes(machine, kProgressBoxes);
+        progress(PROGRESS_BOX_CLOSE);
+
+        char16_t text[8] = u"abc";
+        machine.Start([&] { RunEditBoxPopup(nullptr, 0, 0, text, std::size(text)); });
+        ExpectShownPageBoxes(machine, kEditBoxBoxes);
+        machine.Click("Cancel");
+
+        machine.Call([] { OpenBootMenuPage(); });
+        ExpectShownPageBoxes(machine, kBootMenuBoxes);
+        ExpectShownPageLooks(machine, kBootMenuLooks);
+        machine.Click("Cancel");
+        EXPECT_TRUE(machine.Finished());
+    }
 }
 
 class ClockPopupTest : public PopupsTest {

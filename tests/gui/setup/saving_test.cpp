@@ -198,6 +198,23 @@ TEST_F(SavingTest, ResetButtonPutsItsFormsDefaultsBack) {
     EXPECT_EQ(devices.afterPowerLoss, 2);
 }
 
+// The form's defaults are not laid over settings that could not be read, and the save says that they were not stored.
+TEST_F(SavingTest, ResetButtonLeavesSettingsThatCannotBeReadAndTheSaveSaysSo) {
+    machine.EditVariable<DEVICE_SETTINGS>(DEVICE_SETTINGS::kName, [](auto& devices) { devices.serialAddress = 0x2F8; });
+    const sim::Bytes stored = machine.VariableBytes(DEVICE_SETTINGS::kName);
+    machine.nvram.FailReads(DEVICE_SETTINGS::kName);
+    EnterSetup();
+    machine.nvram.StopFailing();
+    Open({"Advanced", "Onboard Devices"});
+    machine.Click("Restore Device Defaults");
+    EXPECT_NE(ValueOf("Serial Port Address"), "3F8");
+    SaveAndReset();
+    EXPECT_TRUE(machine.Shows("The settings could not be saved."));
+    machine.Click("Ok");
+    EXPECT_EQ(machine.Resets(), 0);
+    EXPECT_EQ(machine.VariableBytes(DEVICE_SETTINGS::kName), stored);
+}
+
 TEST_F(SavingTest, PreviousValuesAndDefaultsChangeNothingStored) {
     machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.fastBoot = 1; });
     EnterSetup();

@@ -325,6 +325,37 @@ TEST_F(CanvasTest, ADeferredTypefaceIsReadWhenACharacterFirstNeedsIt) {
     EXPECT_GT(none.reads, 0);
 }
 
+// A glyph is rendered once at a size, in the cache of the face that draws it, whichever typeface asks for it; the
+// characters that no face draws (arrows, controls) look for none, and so leave a deferred font unread.
+TEST_F(CanvasTest, AGlyphIsKeptOnceForEveryTypefaceThatFallsBackToItsFace) {
+    const PoolBuffer regularFile = ReadFirmwareSection(RegularFontFileGuid);
+    const PoolBuffer eastAsianFile = ReadFirmwareSection(EastAsianFontFileGuid);
+    auto regular = SkTypeface::CreateFromStream(SkMemoryStream(regularFile.Bytes()));
+    auto eastAsian = SkTypeface::CreateFromStream(SkMemoryStream(eastAsianFile.Bytes()));
+    ASSERT_TRUE(regular && eastAsian);
+    const auto glyph = [](const SkTypeface* typeface, char32_t character) {
+        SkPaint paint = Paint(kWhite, true);
+        paint.setTypeface(typeface);
+        paint.setTextSize(24);
+        return &SkGlyphCache::For(paint).getUnicharMetrics(character);
+    };
+    const SkGlyph* borrowed = glyph(regular.get(), U'語');
+    EXPECT_EQ(borrowed, glyph(eastAsian.get(), U'語'));
+    EXPECT_EQ(borrowed, glyph(regular.get(), U'語'));
+    EXPECT_EQ(borrowed->advance >> 16, 24);
+    EXPECT_EQ(glyph(eastAsian.get(), U'W'), glyph(regular.get(), U'W'));
+    eastAsian.reset();
+
+    int reads = 0;
+    const auto read = [](void* context) {
+        ++*static_cast<int*>(context);
+        return std::span<const uint8_t>{};
+    };
+    auto deferred = SkTypeface::CreateDeferred(read, &reads);
+    for (const char32_t character : {U'←', U'↓', U'\t', U'W'}) glyph(regular.get(), character);
+    EXPECT_EQ(reads, 0);
+}
+
 // A read that a shortage refused is tried again when a character next needs the font, and the glyphs that were
 // drawn without it are not kept.
 TEST_F(CanvasTest, ADeferredTypefaceThatCouldNotBeReadIsReadLater) {

@@ -1,21 +1,25 @@
-// The flash utility as the walks over refused allocations and refused reads use it: from a drive, its folders are
+// The flash utility as the walks over refused allocations and refused reads take it: from a drive, its folders are
 // listed and a file is flashed; from the internet, an archive is downloaded and flashed. The walk goes on past any
-// panel that a refusal keeps from showing.
+// panel that a refusal keeps from showing, and only the update itself may ever reach the flash chip.
 #pragma once
 
 #include "platform/build_settings.h"
 #include "platform/uefi/private/network_stack.h"
-#include "tests/out_of_memory/refusal_walk.h"
 #include "tests/sim/network/network.h"
 #include "tests/update/update_test.h"
+#include "tests/walks/refusal_walk.h"
 
 namespace refusal {
 
-enum class Source { kDrive, kInternet };
-
-inline std::string SourceName(Source source) { return source == Source::kDrive ? "Drive" : "Internet"; }
-
 class UpdateWalk : public UpdateTest {
+public:
+    // Where the update comes from.
+    enum class Variant { kDrive, kInternet };
+    static std::string VariantName(Variant source) { return source == Variant::kDrive ? "Drive" : "Internet"; }
+    static const char* WalkName(Variant source) {
+        return source == Variant::kDrive ? "The walk from the drive" : "The walk from the internet";
+    }
+
 protected:
     inline static const std::string kIndex = std::string(kUpdateIndexFolder) + kBoardModel + ".idx";
     static constexpr char kArchive[] = "/pub/new/4700.zip";
@@ -25,12 +29,12 @@ protected:
         bool utilityOpened = false;
     };
 
-    explicit UpdateWalk(Source source) : source_(source) {
+    explicit UpdateWalk(Variant source) : source_(source) {
         sim::FileSystem& files = machine.Stick().files;
         files.Write(u"\\A\\B\\old.cap", sim::Bytes(1234));
         files.Write(u"\\x.txt", {1});
         files.Write(u"\\NEW.CAP", update);
-        if (source_ == Source::kInternet) {
+        if (source_ == Variant::kInternet) {
             machine.EditVariable<NETWORK_STACK_SETTINGS>(u"NetworkStackVar", [](auto& stack) { stack.enabled = 1; });
             machine.EditVariable<SETUP_DATA>(u"Setup", [](auto& setup) { setup.networkRomPolicy = kRomPolicyUefi; });
             const std::string index = sim::IndexEntry("4700", "\\pub\\new\\4700.zip");
@@ -42,6 +46,7 @@ protected:
     // Refuses the allocation or the read that comes `refused` later than power-on, if any.
     template <typename Refuser>
     Outcome Walk(Refuser& refuser, std::optional<size_t> refused) {
+        setupBefore_ = machine.Variable<SETUP_DATA>(u"Setup");
         CountedRun run(refuser, refused);
         Outcome outcome;
         machine.PowerOn();
@@ -52,7 +57,7 @@ protected:
         }
         ClickIfShown("YV Flash 3 Utility");
         outcome.utilityOpened = machine.Shows("Next");
-        if (source_ == Source::kDrive) {
+        if (source_ == Variant::kDrive) {
             FlashFromDrive();
         } else {
             FlashFromInternet();
@@ -61,6 +66,21 @@ protected:
         machine.RunFor(6s);
         outcome.attempts = run.End();
         return outcome;
+    }
+
+    void ExpectCompleted(const Outcome& outcome) {
+        EXPECT_TRUE(outcome.utilityOpened);
+        EXPECT_EQ(flashed.size(), 1u) << "the walk without a refusal flashes once";
+        EXPECT_EQ(machine.Resets(), 1);
+    }
+
+    StoredState State() { return StoredState::Of(machine); }
+
+    void ExpectSound(const Outcome&, const std::string& refused) {
+        for (const sim::Bytes& file : flashed) EXPECT_EQ(file, update) << refused << ": flashed another file";
+        EXPECT_LE(flashed.size(), 1u) << refused;
+        const auto setup = machine.Variable<SETUP_DATA>(u"Setup");
+        EXPECT_EQ(std::memcmp(&setupBefore_, &setup, sizeof setup), 0) << refused << ": settings changed";
     }
 
     void FlashFromDrive() {
@@ -97,7 +117,8 @@ protected:
     }
 
     sim::Network network_{machine};
-    Source source_;
+    Variant source_;
+    SETUP_DATA setupBefore_{};
 };
 
 }  // namespace refusal

@@ -1,13 +1,19 @@
-// The text-mode setup as the walks over refused allocations and refused reads use it: the board's forms are read, a
-// setting is changed on its page, another page is opened and left, and F10 saves.
+// The text-mode setup as the walks over refused allocations and refused reads take it: the board's forms are read, a
+// setting is changed on its page, another page is opened and left, and F10 saves. A setting is either saved or
+// reported as not saved.
 #pragma once
 
 #include "tests/engine/textui/browser_fixture.h"
-#include "tests/out_of_memory/refusal_walk.h"
+#include "tests/walks/refusal_walk.h"
 
 namespace refusal {
 
 class TextWalk : public BrowserTest {
+public:
+    enum class Variant { kText };
+    static std::string VariantName(Variant) { return ""; }
+    static const char* WalkName(Variant) { return "The walk through the text-mode setup"; }
+
 protected:
     struct Outcome {
         size_t attempts = 0;
@@ -15,9 +21,12 @@ protected:
         bool leftAfterSaving = false;
     };
 
+    explicit TextWalk(Variant) {}
+
     // Refuses the allocation or the read that comes `refused` later than the browser is asked for, if any.
     template <typename Refuser>
     Outcome Walk(Refuser& refuser, std::optional<size_t> refused) {
+        setupBefore_ = StoredSetup();
         CountedRun run(refuser, refused);
         Outcome outcome;
         mayRunShort = true;
@@ -34,7 +43,25 @@ protected:
         return outcome;
     }
 
+    void ExpectCompleted(const Outcome& outcome) {
+        EXPECT_TRUE(outcome.changeShown && outcome.leftAfterSaving);
+        EXPECT_EQ(StoredSetup().fastBoot, 1);
+    }
+
+    StoredState State() { return StoredState::Of(machine); }
+
+    void ExpectSound(const Outcome& outcome, const std::string& refused) {
+        const SETUP_DATA stored = StoredSetup();
+        ExpectOnlyFastBootTurnedOn(setupBefore_, stored, refused);
+        if (outcome.changeShown && outcome.leftAfterSaving) {
+            EXPECT_EQ(stored.fastBoot, 1) << refused << ": left as saved without saving";
+        }
+    }
+
     SETUP_DATA StoredSetup() { return machine.Variable<SETUP_DATA>(u"Setup"); }
+
+private:
+    SETUP_DATA setupBefore_{};
 };
 
 }  // namespace refusal

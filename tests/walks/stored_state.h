@@ -62,9 +62,9 @@ inline void ExpectUnchangedOrAsEdited(const StoredState& before, const StoredSta
     for (const auto& [name, unused] : names) {
         const std::optional<sim::Bytes> now = after.Find(name);
         EXPECT_TRUE(now == before.Find(name) || now == edited.Find(name))
-            << name << (now ? " changed" : " is gone") << " after the refused read of " << refused << ": "
-            << Difference(before.Find(name), now) << "; with the edit it would be "
-            << testing::PrintToString(edited.Find(name));
+            << name << (now ? " changed" : " is gone") << " after the refused " << refused << ": "
+            << Difference(before.Find(name), now) << "; against the walk without a refusal, "
+            << Difference(edited.Find(name), now);
     }
 }
 
