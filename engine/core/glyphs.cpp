@@ -9,6 +9,8 @@
 namespace {
 
 constexpr size_t kCharacterCount = 0x10000;
+// A wide glyph takes two cells of the text screen, each as wide as a narrow glyph.
+constexpr size_t kWideGlyphCells = 2;
 
 // A width in pixels for each character; 0 while it has not been measured.
 PoolBuffer gGlyphWidths;
@@ -49,6 +51,12 @@ uint64_t GetStringWidth(std::u16string_view text) {
         pixels += *width;
     }
     return pixels / EFI_GLYPH_WIDTH * kGlyphWidthUnit;
+}
+
+bool IsWideCharacter(char16_t character) {
+    if (gGlyphWidths.empty() && !gGlyphWidths.Resize(kCharacterCount)) return false;
+    const std::optional<uint8_t> width = GlyphWidth(character);
+    return width && *width / EFI_GLYPH_WIDTH == kWideGlyphCells;
 }
 
 uint64_t GetStringMaxLineWidth(EFI_HII_HANDLE handle, uint16_t token) {

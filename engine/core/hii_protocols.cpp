@@ -1,5 +1,9 @@
 #include "engine/core/hii_protocols.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
 #include "platform/runtime/services.h"
 #include "platform/uefi/protocols/device_path_to_text.h"
@@ -11,15 +15,42 @@ EFI_HII_CONFIG_ROUTING_PROTOCOL* gHiiConfigRouting = nullptr;
 
 namespace {
 
+// A package list's driver protocol as found while a DriverLookupReuse lives.
+struct DriverLookup {
+    EFI_HII_HANDLE handle;
+    const EFI_GUID* guid;
+    void* protocol;
+};
+
+std::vector<DriverLookup> gDriverLookups;
+unsigned gDriverLookupReuses = 0;
+uint32_t gDriverLookupGeneration = 0;
+
 template <typename Protocol>
-EFI_STATUS GetDriverProtocol(EFI_HII_HANDLE handle, Protocol*& protocol) {
-    if (handle == nullptr) return EFI_INVALID_PARAMETER;
+EFI_STATUS LookUpDriverProtocol(EFI_HII_HANDLE handle, Protocol*& protocol) {
     EFI_STATUS status = LocateHiiProtocols();
     EFI_HANDLE driver = nullptr;
     if (!EFI_ERROR(status)) status = gHiiDatabase->GetPackageListHandle(gHiiDatabase, handle, &driver);
     if (EFI_ERROR(status)) return status;
     // A package list need not belong to a driver.
     return driver != nullptr ? HandleProtocol(driver, &protocol) : EFI_UNSUPPORTED;
+}
+
+template <typename Protocol>
+EFI_STATUS GetDriverProtocol(EFI_HII_HANDLE handle, Protocol*& protocol) {
+    if (handle == nullptr) return EFI_INVALID_PARAMETER;
+    if (gDriverLookupReuses == 0) return LookUpDriverProtocol(handle, protocol);
+    const auto kept = std::ranges::find_if(gDriverLookups, [&](const DriverLookup& lookup) {
+        return lookup.handle == handle && lookup.guid == &Protocol::kGuid;
+    });
+    if (kept != gDriverLookups.end()) {
+        protocol = static_cast<Protocol*>(kept->protocol);
+        return EFI_SUCCESS;
+    }
+    const EFI_STATUS status = LookUpDriverProtocol(handle, protocol);
+    // A failure is looked up again next time; so is a success without room to keep it.
+    if (!EFI_ERROR(status)) (void)TryAppend(gDriverLookups, DriverLookup{handle, &Protocol::kGuid, protocol});
+    return status;
 }
 
 }  // namespace
@@ -31,6 +62,19 @@ EFI_STATUS LocateHiiProtocols() {
     if (!EFI_ERROR(status) && gHiiConfigRouting == nullptr) status = LocateProtocol(&gHiiConfigRouting);
     return status;
 }
+
+DriverLookupReuse::DriverLookupReuse() { ++gDriverLookupReuses; }
+
+DriverLookupReuse::~DriverLookupReuse() {
+    if (--gDriverLookupReuses == 0) ForgetDriverLookups();
+}
+
+void ForgetDriverLookups() {
+    gDriverLookups = {};
+    if (++gDriverLookupGeneration == kNoLookupGeneration) gDriverLookupGeneration = 0;
+}
+
+uint32_t DriverLookupGeneration() { return gDriverLookupReuses != 0 ? gDriverLookupGeneration : kNoLookupGeneration; }
 
 EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL*& access) {
     return GetDriverProtocol(handle, access);

@@ -1,6 +1,7 @@
 // The firmware's HII protocols, and the way from a package list to the driver that published it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/uefi/protocols/device_path.h"
@@ -16,6 +17,22 @@ extern EFI_HII_CONFIG_ROUTING_PROTOCOL* gHiiConfigRouting;
 
 // Fills in the four pointers above.
 EFI_STATUS LocateHiiProtocols();
+
+// Setup's entry asks for the drivers of the same few package lists hundreds of times, and each answer costs the
+// firmware a search of its database and of the driver's handle. While one of these lives, each driver protocol that
+// was found is kept for the next call; a package list that changes forgets them all.
+class DriverLookupReuse {
+public:
+    DriverLookupReuse();
+    DriverLookupReuse(const DriverLookupReuse&) = delete;
+    DriverLookupReuse& operator=(const DriverLookupReuse&) = delete;
+    ~DriverLookupReuse();
+};
+void ForgetDriverLookups();
+inline constexpr uint32_t kNoLookupGeneration = UINT32_MAX;
+// Changes whenever the kept lookups are forgotten; kNoLookupGeneration while nothing is kept. What is derived from a
+// driver's protocols may be kept as long as this stays the same.
+uint32_t DriverLookupGeneration();
 
 EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL*& access);
 // The device path of the package list's driver handle.

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/boot/languages.h"
+#include "engine/core/deferred_strings.h"
 #include "engine/core/hii_protocols.h"
 #include "engine/core/support.h"
 #include "platform/runtime/fallible.h"
@@ -48,6 +49,7 @@ std::string_view MatchLanguage(std::string_view supported, std::string_view cand
 EFI_STATUS ReadString(EFI_HII_HANDLE handle, uint16_t token, const std::string& language, std::u16string& text) {
     // Most strings fit, which saves the database a second search.
     constexpr size_t kFirstTry = 128;
+    StoreDeferredString(handle, token, language);
     std::u16string buffer(kFirstTry, 0);
     size_t size = buffer.size() * sizeof(char16_t);
     EFI_STATUS status =
@@ -115,14 +117,18 @@ std::string MatchBestLanguage(std::string_view supported, std::initializer_list<
     return {};
 }
 
+std::string ShownLanguage(std::string_view supported) {
+    std::string_view rest = supported;
+    return MatchBestLanguage(supported, {GetPlatformLang(), kDefaultLanguage, TakeLanguage(rest)});
+}
+
 EFI_STATUS GetHiiStringBestLanguage(EFI_HII_HANDLE handle, uint16_t token, std::string_view language,
                                     std::u16string& text) {
     const std::string supported = GetSupportedLanguages(handle);
     if (supported.empty()) return EFI_NOT_FOUND;
-    std::string_view rest = supported;
     // The platform's language costs a variable read, which a language of the caller's own spares.
     std::string best = MatchBestLanguage(supported, {language});
-    if (best.empty()) best = MatchBestLanguage(supported, {GetPlatformLang(), kDefaultLanguage, TakeLanguage(rest)});
+    if (best.empty()) best = ShownLanguage(supported);
     if (best.empty()) return EFI_NOT_FOUND;
 
     const EFI_STATUS status = ReadString(PackageOf(handle), token, best, text);
@@ -175,6 +181,8 @@ private:
 // In a language that the package has.
 uint16_t StoreInLanguage(EFI_HII_HANDLE handle, uint16_t token, const std::string& language,
                          const TerminatedText& text) {
+    // What is still owed under the id goes first, so that it cannot come after this text.
+    if (token != 0) StoreDeferredString(PackageOf(handle), token);
     const EFI_STATUS status =
         token != 0 ? gHiiString->SetString(gHiiString, PackageOf(handle), token, language.c_str(), text.get(), nullptr)
                    : gHiiString->NewString(gHiiString, PackageOf(handle), &token, language.c_str(), nullptr, text.get(),
@@ -204,6 +212,30 @@ uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u1
         if (result != kNoString) token = result;
     }
     return token != 0 ? token : kNoString;
+}
+
+uint16_t NewHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text) {
+    const std::string supported = GetSupportedLanguages(handle);
+    const std::string shown = ShownLanguage(supported);
+    const std::unique_ptr<TerminatedText> terminated = TerminatedText::Of(text);
+    if (shown.empty() || !terminated) return kNoString;
+    const uint16_t id = StoreInLanguage(handle, 0, shown, *terminated);
+    if (id == kNoString) return kNoString;
+
+    // The table's languages as the package names them.
+    std::string owed;
+    bool kept = true;
+    for (const SetupLanguage& language : gLanguages) {
+        const std::string code = MatchBestLanguage(supported, {Narrow(language.wideCode)});
+        if (code.empty() || code == shown) continue;
+        kept = kept && (owed.empty() || TryAppend(owed, ';')) && TryAppend(owed, std::string_view(code));
+    }
+    if (kept && DeferString(PackageOf(handle), id, shown, owed, text)) return id;
+    for (const SetupLanguage& language : gLanguages) {
+        const std::string code = MatchBestLanguage(supported, {Narrow(language.wideCode)});
+        if (!code.empty() && code != shown) StoreInLanguage(handle, id, code, *terminated);
+    }
+    return id;
 }
 
 uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {

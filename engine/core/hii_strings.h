@@ -37,6 +37,9 @@ EFI_STATUS GetHiiStringInLanguage(EFI_HII_HANDLE handle, uint16_t token, std::u1
 uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, std::u16string_view text);
 // The same for every language of the language table.
 uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
+// A new string in the language that is shown, which the table's other languages get later (see DeferredLanguages);
+// kNoString when even that one cannot be made.
+uint16_t NewHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text);
 // The same for every language of the package list, whether setup offers it or not: for texts that are values, which
 // the package's driver may read in any of its languages, and for the texts of other drivers' boxes, which may come
 // before setup knows its languages.
@@ -48,6 +51,9 @@ std::string GetPlatformLang();
 void ForgetPlatformLang();
 // The package's language codes, separated by ';'. Empty on failure.
 std::string GetSupportedLanguages(EFI_HII_HANDLE handle);
+// The entry of a package's list that strings fetched without a language come from: the platform's, English, or else
+// the first.
+std::string ShownLanguage(std::string_view supported);
 // The entry of the list that suits the first candidate that any suits; empty when there is none.
 std::string MatchBestLanguage(std::string_view supported, std::initializer_list<std::string_view> candidates);
 
@@ -55,6 +61,9 @@ std::string MatchBestLanguage(std::string_view supported, std::initializer_list<
 inline constexpr uint64_t kGlyphWidthUnit = 19;
 
 uint64_t GetStringWidth(std::u16string_view text);
+// Whether the font draws the character two cells wide. The text screen asks it of every cell that it writes, so it
+// looks the width up alone, without a string's sum.
+bool IsWideCharacter(char16_t character);
 // In character cells. Lines end at CR LF.
 uint64_t GetStringMaxLineWidth(EFI_HII_HANDLE handle, uint16_t token);
 void FreeGlyphWidthCache();

@@ -43,6 +43,8 @@ std::optional<ShownForm> gFormToReopen;
 EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
                                size_t type) {
     const bool isRemoval = type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
+    // A removed package list's handle may come back for another driver.
+    ForgetDriverLookups();
     // Runs inside another driver's call, where a shortage can only be reported.
     if (!TryAppend(gQueue, PACKAGE_CHANGE{handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)})) {
         return EFI_OUT_OF_RESOURCES;

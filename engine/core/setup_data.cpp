@@ -18,8 +18,11 @@ namespace {
 
 void CollectFormSets() {
     const SendFormRequest* request = CurrentSendForm();
-    for (const EFI_HII_HANDLE handle : request != nullptr ? request->handles : ListAllPackageLists()) {
-        FormPackage package = GetFormSetPackage(handle);
+    // Each export copies a whole package list, so lists of strings, fonts or pictures alone are not exported.
+    PoolBuffer scratch;
+    for (const EFI_HII_HANDLE handle :
+         request != nullptr ? request->handles : ListAllPackageLists(EFI_HII_PACKAGE_FORMS)) {
+        FormPackage package = GetFormSetPackage(handle, scratch);
         if (package.Empty() || FindFormSet(handle) != nullptr) continue;
         // The other form sets are left out when memory is short.
         if (!TryReserve(gFormSets, gFormSets.size() + 1)) return;

@@ -75,15 +75,15 @@ std::vector<uint8_t> ReadSetupVariable(uint32_t variableIndex);
 // for a value. A driver that holds nothing yet gives an empty value.
 std::optional<std::vector<uint8_t>> TryReadSetupVariable(uint32_t variableIndex);
 
-// Setup's entry reads every variable for the defaults caches and right after for the working cache. A variable that
-// a driver serves costs a trip through configuration routing each time, so while one of these lives, the second read
-// of such a variable takes the value that the first one got, unless the variable was written in between.
-class RoutedReadReuse {
+// Setup's entry reads every variable for the defaults caches and right after for the working cache. Each read costs
+// a trip through configuration routing or a search of the variable store, so while one of these lives, the second
+// read of a variable takes the value that the first one got, unless setup wrote the variable in between.
+class StoredReadReuse {
 public:
-    RoutedReadReuse();
-    RoutedReadReuse(const RoutedReadReuse&) = delete;
-    RoutedReadReuse& operator=(const RoutedReadReuse&) = delete;
-    ~RoutedReadReuse();
+    StoredReadReuse();
+    StoredReadReuse(const StoredReadReuse&) = delete;
+    StoredReadReuse& operator=(const StoredReadReuse&) = delete;
+    ~StoredReadReuse();
 };
 // Stores a whole variable and reads it back into the working cache.
 EFI_STATUS WriteSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value);

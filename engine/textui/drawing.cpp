@@ -96,7 +96,7 @@ std::optional<ATTRIBUTE_SEQUENCE> ParseAttributeSequence(std::u16string_view tex
 
 bool IsWideGlyph(char16_t character) {
     constexpr char16_t kFirstBeyondAscii = 0x80;
-    return character >= kFirstBeyondAscii && GetStringWidth({&character, 1}) == 2 * kGlyphWidthUnit;
+    return character >= kFirstBeyondAscii && IsWideCharacter(character);
 }
 
 std::u16string MarkGlyphWidths(std::u16string_view text) {
@@ -221,9 +221,20 @@ void FillRectangle(size_t column, size_t row, size_t width, size_t height, uint8
     }
 }
 
-// One character after the other, so that a row needs no memory.
+// One character in each of `count` cells, as many single-character strings would put it, so that a row needs no
+// memory. The character is measured once: frames and blank rows are most of what a box draws.
 void DrawRepeated(size_t column, size_t row, size_t count, char16_t character, uint8_t attribute) {
-    for (size_t i = 0; i < count; ++i) DrawString(column + i, row, {&character, 1}, attribute);
+    const size_t end = ScreenRows() * ScreenColumns();
+    if (row >= ScreenRows() || column >= end) return;
+    SCREEN_BUFFER& screen = ActiveScreen();
+    const Piece piece = FirstPiece({&character, 1});
+    const size_t first = row * ScreenColumns() + column;
+    const size_t last = first + std::min(count, end - first);
+    for (size_t cell = first; cell < last; ++cell) {
+        if (piece.cells > 0) screen.characters[cell] = character;
+        if (attribute != kKeepAttribute)
+            std::fill_n(&screen.attributes[cell], std::min(piece.cells, end - cell), attribute);
+    }
 }
 
 void DrawBlanks(size_t column, size_t row, size_t count, uint8_t attribute) {

@@ -4,7 +4,9 @@
 
 #include "engine/boot/languages.h"
 #include "engine/boot/post/version_line.h"
+#include "engine/core/deferred_strings.h"
 #include "engine/core/hii_strings.h"
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
 #include "resources/string_ids.h"
 
@@ -41,9 +43,31 @@ EFI_STRING_ID NewStringIn(EFI_HII_HANDLE handle, TextOf text) {
     return firstId;
 }
 
+// The strings stored so far in this boot by SharedStringAllLanguages.
+struct SharedString {
+    EFI_HII_HANDLE handle;
+    std::u16string text;
+    EFI_STRING_ID id;
+};
+std::vector<SharedString> gSharedStrings;
+
 }  // namespace
 
+EFI_STRING_ID SharedStringAllLanguages(EFI_HII_HANDLE handle, const std::u16string& text) {
+    for (const SharedString& shared : gSharedStrings) {
+        // A package list that went may have left its handle to another.
+        if (shared.handle == handle && shared.text == text && HiiText(handle, shared.id) == text) return shared.id;
+    }
+    const EFI_STRING_ID id = NewStringAllLanguages(handle, text);
+    // Without room to remember it, the next call stores the text again.
+    if (id != kNoString) static_cast<void>(TryAppend(gSharedStrings, SharedString{handle, text, id}));
+    return id;
+}
+
 EFI_STRING_ID NewStringAllLanguages(EFI_HII_HANDLE handle, std::u16string_view text) {
+    if (DefersLanguages()) {
+        if (const EFI_STRING_ID id = NewHiiStringShownFirst(handle, text); id != kNoString) return id;
+    }
     return NewStringIn(handle, [text](size_t) { return text; });
 }
 

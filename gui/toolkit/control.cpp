@@ -299,8 +299,16 @@ void CControl::AnimateAlignChild(CView* content, CView* child, CView* viewport, 
 }
 
 void CControl::AlignChild(CView* content, CView* child, CView* viewport, int32_t margin, uint32_t edge) {
+    ScrollBy(content, DistanceToEdge(*child, *viewport, margin, AXIS_VERTICAL, edge));
+}
+
+void CControl::AnimateScrollBy(CView* content, int32_t distance) {
+    positionAnimation_.Start(content, content->GetX(), content->GetY() + distance);
+}
+
+void CControl::ScrollBy(CView* content, int32_t distance) {
     positionAnimation_.Stop();
-    content->SetY(content->GetY() + DistanceToEdge(*child, *viewport, margin, AXIS_VERTICAL, edge));
+    content->SetY(content->GetY() + distance);
 }
 
 void CControl::PositionAnimation::Start(CView* view, int32_t endX, int32_t endY) {

@@ -102,6 +102,9 @@ public:
     // Scroll `content` so that `child` lies `margin` inside an edge of `viewport`: in 100 ms, or vertically at once.
     void AnimateAlignChild(CView* content, CView* child, CView* viewport, int32_t margin, uint32_t axis, uint32_t edge);
     void AlignChild(CView* content, CView* child, CView* viewport, int32_t margin, uint32_t edge);
+    // The same by a distance, for content whose lines are not all views.
+    void AnimateScrollBy(CView* content, int32_t distance);
+    void ScrollBy(CView* content, int32_t distance);
 
     // With id 0 the GUID names a firmware file, otherwise an image set.
     void SetNormalImage(const EFI_GUID& guid, uint16_t id) { SetImage(LOOK_NORMAL, guid, id); }

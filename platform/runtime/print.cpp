@@ -38,17 +38,60 @@ void ValueToString(std::u16string& out, uint64_t magnitude, unsigned base, Paddi
     out.append(reversed.rbegin(), reversed.rend());
 }
 
+char16_t WideChar(char16_t character) { return character; }
+char16_t WideChar(char character) { return static_cast<unsigned char>(character); }
+
+// Without a wide copy of the text: a bounded line has its room already.
+template <typename Char>
+void AppendWide(std::u16string& out, std::basic_string_view<Char> text) {
+    const size_t at = out.size();
+    out.resize(at + text.size());
+    std::ranges::transform(text, out.begin() + at, [](Char character) { return WideChar(character); });
+}
+
 // The number that the text starts with after blanks and tabs, with its sign; one too large for 32 bits is cut to the
 // largest of its sign. `end` is where its digits end.
-int32_t StrToInt(std::u16string_view text, size_t& end) {
-    end = text.find_first_not_of(u" \t");
+template <typename Char>
+int32_t StrToInt(std::basic_string_view<Char> text, size_t& end) {
+    constexpr Char kBlanks[] = {' ', '\t', '\0'};
+    end = text.find_first_not_of(kBlanks);
     if (end == text.npos) end = text.size();
-    const bool negative = end < text.size() && text[end] == u'-';
-    if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) ++end;
+    const bool negative = end < text.size() && text[end] == '-';
+    if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
     const int64_t limit = negative ? int64_t{INT32_MAX} + 1 : INT32_MAX;
     int64_t value = 0;
-    for (; end < text.size() && IsDigit(text[end]); ++end) value = std::min(value * 10 + (text[end] - u'0'), limit);
+    for (; end < text.size() && IsDigit(text[end]); ++end) value = std::min(value * 10 + (text[end] - '0'), limit);
     return static_cast<int32_t>(negative ? -value : value);
+}
+
+// The most that a number, a GUID or a status takes unpadded.
+constexpr size_t kLongestValue = 64;
+
+// The widest that the format pads a number: the widest width that it gives, or kMaxWidth where an argument gives one.
+template <typename Char>
+size_t WidestPadding(std::basic_string_view<Char> format) {
+    size_t widest = 0;
+    for (size_t at = format.find('%'); at != format.npos; at = format.find('%', at + 1)) {
+        std::basic_string_view<Char> directive = format.substr(at + 1);
+        if (directive.starts_with('0')) directive.remove_prefix(1);
+        if (directive.starts_with('*')) return kMaxWidth;
+        size_t end = 0;
+        if (!directive.empty() && IsDigit(directive.front()))
+            widest = std::max<size_t>(widest, std::min<size_t>(StrToInt(directive, end), kMaxWidth));
+    }
+    return widest;
+}
+
+// The longest that the line may grow: the format itself, each text as it is cut, and each other value padded.
+template <typename Char>
+size_t LongestLine(std::basic_string_view<Char> format, std::span<const FormatArgument> arguments, size_t longestText) {
+    const size_t padding = WidestPadding(format);
+    size_t longest = format.size();
+    for (const FormatArgument& argument : arguments) {
+        const bool isText = argument.kind == Kind::Ascii || argument.kind == Kind::Utf16;
+        longest += isText ? std::min(argument.size, longestText) : std::max(padding, kLongestValue);
+    }
+    return longest;
 }
 
 void AppendGuid(std::u16string& out, const EFI_GUID& guid, bool capitals) {
@@ -94,7 +137,7 @@ void AppendArgument(std::u16string& out, char16_t directive, const FormatArgumen
     case Kind::Signed:
     case Kind::Unsigned: AppendInteger(out, directive, argument, padding); break;
     case Kind::Ascii:
-        if (wantsText) out += Widen({static_cast<const char*>(argument.data), length});
+        if (wantsText) AppendWide(out, std::string_view(static_cast<const char*>(argument.data), length));
         break;
     case Kind::Utf16:
         if (wantsText) out += std::u16string_view(static_cast<const char16_t*>(argument.data), length);
@@ -107,10 +150,13 @@ void AppendArgument(std::u16string& out, char16_t directive, const FormatArgumen
     }
 }
 
-// Each text argument is cut to longestText characters.
-std::u16string FormatWithin(std::u16string_view format, std::span<const FormatArgument> arguments, size_t longestText) {
+// Each text argument is cut to longestText characters. The format may be of either width, so that a debug line
+// needs no wide copy of its format.
+template <typename Char>
+std::u16string FormatWithin(std::basic_string_view<Char> format, std::span<const FormatArgument> arguments,
+                            size_t longestText) {
     constexpr std::u16string_view kDirectives = u"diuxXprcsSagG";
-    const auto peek = [&] { return format.empty() ? u'\0' : format.front(); };
+    const auto peek = [&] { return format.empty() ? u'\0' : WideChar(format.front()); };
     const auto take = [&] {
         const char16_t character = peek();
         if (!format.empty()) format.remove_prefix(1);
@@ -124,15 +170,18 @@ std::u16string FormatWithin(std::u16string_view format, std::span<const FormatAr
     std::u16string out;
     if (longestText != SIZE_MAX) {
         // A bounded line takes all the room that it may need at once, or none: short of memory, it is dropped.
-        constexpr size_t kLongestValue = 64;
-        const size_t longestArgument = std::max({kMaxWidth, longestText, kLongestValue});
-        if (!TryReserve(out, format.size() + longestArgument * arguments.size())) return {};
+        if (!TryReserve(out, LongestLine(format, arguments, longestText))) return {};
     } else {
         out.reserve(format.size() + kUsualArgumentLength * arguments.size());
     }
     while (!format.empty()) {
-        if (!accept('%') || peek() == '%') {
-            out += take();
+        // Debug lines are formatted as frames pass, so the text between directives goes over in one piece.
+        const size_t literal = std::min(format.find('%'), format.size());
+        AppendWide(out, format.substr(0, literal));
+        format.remove_prefix(literal);
+        if (!accept('%')) continue;
+        if (accept('%')) {
+            out += u'%';
             continue;
         }
         Padding padding{.zeros = accept('0')};
@@ -158,14 +207,15 @@ std::u16string FormatTextV(std::u16string_view format, std::span<const FormatArg
 }
 
 std::string FormatAsciiV(std::string_view format, std::span<const FormatArgument> arguments) {
-    return Narrow(FormatTextV(Widen(format), arguments));
+    return Narrow(FormatWithin(format, arguments, SIZE_MAX));
 }
 
 void DebugPrintV(std::string_view format, std::span<const FormatArgument> arguments) {
-    const std::u16string line = FormatWithin(Widen(format), arguments, kLongestDebugText);
+    const std::u16string line = FormatWithin(format, arguments, kLongestDebugText);
     std::string narrow;
     if (line.empty() || !TryReserve(narrow, line.size())) return;
-    for (const char16_t character : line) narrow += character <= 0xFF ? static_cast<char>(character) : '?';
+    narrow.resize(line.size());
+    std::ranges::transform(line, narrow.begin(), [](char16_t c) { return c <= 0xFF ? static_cast<char>(c) : '?'; });
     DebugWrite(narrow.c_str());
 }
 

@@ -4,7 +4,9 @@
 #include "gui/setup/drives/drive_files.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/toolkit/application.h"
+#include "gui/toolkit/controls/list_box.h"
 #include "platform/build_settings.h"
+#include "platform/runtime/text.h"
 #include "platform/uefi/protocols/console_control.h"
 #include "tests/gui/setup/page_boxes.h"
 #include "tests/sim/screen_text.h"
@@ -222,15 +224,49 @@ TEST_F(FlashUtilityTest, AFolderOfTenThousandFilesOpensAndScrollsAtOnce) {
     };
     // Alone it takes some 0.9 s under the sanitizers; fifteen test processes side by side stretch even processor time.
     constexpr auto kAtOnce = 1500ms;
+    // Rows are made only for the lines in view, and bound to other lines as the list scrolls; a row bound to another
+    // line shows that line's light, by the keys or by the pointer, and not the light of the line it showed before.
+    const auto fileRows = [] {
+        const GUI_ITEM* list = FindItemByKey(gShownPage->Root(), kFlashFileList);
+        return list && list->widget ? static_cast<const CListBox*>(list->widget)->Rows()
+                                    : std::span<CValueText* const>();
+    };
+    const auto rowsMade = [&] { return machine.Call([&] { return fileRows().size(); }); };
+    const auto litFiles = [&] {
+        return machine.Call([&] {
+            std::vector<std::string> lit;
+            for (const CValueText* row : fileRows()) {
+                const std::string text = Narrow(row->GetTextView()->GetText());
+                if (row->IsFocused() || row->IsHovered()) lit.push_back(text.substr(text.rfind(' ') + 1));
+            }
+            return lit;
+        });
+    };
+    constexpr size_t kRowsForTheView = CListBox::kMaxVisibleRows + 1;
     EXPECT_LT(hostTime([&] { machine.Click("<DIR>        BIG"); }), kAtOnce);
     EXPECT_TRUE(ShowsExactly("File Path: fs0:\\BIG\\")) << machine.ScreenText();
+    EXPECT_LE(rowsMade(), kRowsForTheView);
     EXPECT_LT(hostTime([&] { machine.Press(Key::End); }), kAtOnce);
     machine.Settle();
     Screenshot("flash_big_folder");
     EXPECT_TRUE(machine.Shows("F09999.CAP"));
     EXPECT_FALSE(machine.Shows("F00000.CAP"));
+    EXPECT_EQ(litFiles(), std::vector<std::string>{"F09999.CAP"});
+    // A page up from the last line brings in the ten before the view.
+    machine.Press(Key::PageUp);
+    machine.Settle();
+    Screenshot("flash_big_folder_page_up");
+    EXPECT_TRUE(machine.Shows("F09980.CAP")) << machine.ScreenText();
+    EXPECT_FALSE(machine.Shows("F09979.CAP"));
+    EXPECT_EQ(litFiles(), std::vector<std::string>{"F09980.CAP"});
+    EXPECT_LE(rowsMade(), kRowsForTheView);
+    // The pointer chooses the line that it is over.
+    machine.Click("F09985.CAP");
+    EXPECT_TRUE(machine.Shows("Do you want to read this file?"));
+    machine.Click("No");
+    EXPECT_EQ(litFiles(), std::vector<std::string>{"F09985.CAP"});
 
-    // Back up, which takes the ten thousand rows apart.
+    // Back up from the top, where ".." stands.
     machine.Press(Key::Home);
     EXPECT_LT(hostTime([&] { machine.Click("<DIR>        .."); }), kAtOnce);
     EXPECT_TRUE(ShowsExactly("File Path: fs0:\\")) << machine.ScreenText();

@@ -1,4 +1,5 @@
-"""The boot menus: BootOrder's order, a name too long for its row, and a disabled option in the POST menu."""
+"""The boot menus: BootOrder's order, a name too long for its row, and a disabled option in the POST menu, and what Esc
+boots there."""
 
 import struct
 
@@ -70,14 +71,8 @@ class BootMenuTest(MachineTest):
         self.assertIsNone(row_ink(screen, 2))
         self.assertLessEqual(len(screen.colours(LIST_LEFT, FIRST_ROW + 3 * ROW_HEIGHT, 500, 200)), 2)
 
-    def test_a_disabled_option_comes_last_in_the_post_menu_and_cannot_be_chosen(self):
+    def open_post_menu(self):
         machine = self.machine
-        self.boot_once()
-        head, name, tail = split_option(machine.variable("Boot0002"))
-        attributes = struct.unpack_from("<I", head)[0] & ~1
-        write_variable(machine.state.variables, "Boot0002", GLOBAL_VARIABLE,
-                       struct.pack("<I", attributes) + head[4:] + name.encode("utf-16-le") + b"\0\0" + tail)
-
         machine.power_on()
         machine.wait_for_log(POST_STARTED)
 
@@ -88,6 +83,29 @@ class BootMenuTest(MachineTest):
         machine.wait_until(has_opened, "the POST boot menu")
         machine.move(*OUT_OF_THE_WAY)
         machine.settle()
+
+    def test_the_post_menu_follows_boot_order_and_esc_boots_its_first_line(self):
+        """Boot0002 before Boot0001: the first line is DISK 2, and Esc boots it rather than the first option found."""
+        machine = self.machine
+        self.boot_once()
+        write_variable(machine.state.variables, "BootOrder", GLOBAL_VARIABLE, struct.pack("<2H", 2, 1))
+        for key in ("ret", "esc"):
+            self.open_post_menu()
+            machine.screenshot(f"post_boot_menu_in_boot_order_{key}")
+            machine.press(key)
+            machine.wait_for_log("Booted from")
+            self.assertIn("Booted from DISK 2", machine.log()[machine.log().rindex(POST_STARTED):], key)
+            machine.power_off()
+
+    def test_a_disabled_option_comes_last_in_the_post_menu_and_cannot_be_chosen(self):
+        machine = self.machine
+        self.boot_once()
+        head, name, tail = split_option(machine.variable("Boot0002"))
+        attributes = struct.unpack_from("<I", head)[0] & ~1
+        write_variable(machine.state.variables, "Boot0002", GLOBAL_VARIABLE,
+                       struct.pack("<I", attributes) + head[4:] + name.encode("utf-16-le") + b"\0\0" + tail)
+
+        self.open_post_menu()
         machine.screenshot("post_boot_menu")
         screen = machine.screen()
         # DISK 1 and "Enter Setup" in white, then DISK 2 in grey.

@@ -1,11 +1,16 @@
 """Updating the real firmware from the stick."""
 
+import os
+import time
+
 from update_steps import NOTICE, QUESTION, UpdateTest, sample_update
 
 from fwbuild.volume import BLOCK_SIZE, update_file
 
 ASSET_TAG = "R7".encode("utf-16-le")
 FOLDER_LIST = 320, 236, 660, 224
+# From the key to the listing on the screen, into a folder of ten thousand files and back up.
+LARGE_FOLDER_FILES, AT_ONCE_SECONDS = 10000, 0.5
 
 
 class FlashTest(UpdateTest):
@@ -84,3 +89,37 @@ class FlashTest(UpdateTest):
         machine.screenshot("flash_folder_refused")
         self.press("ret", "down")  # The focus starts again at the top.
         self.assertTrue(machine.screen().area(*FOLDER_LIST) == folder, "the eighth folder with '..' is shown still")
+
+    def test_a_folder_of_ten_thousand_files_opens_and_closes_at_once(self):
+        machine = self.machine
+        files = [machine.state.folder / f"F{number:05d}.CAP" for number in range(LARGE_FOLDER_FILES)]
+        for file in files:
+            file.write_bytes(b"\1")
+        machine.state.stick.put_files(files, "BIG")
+        machine.power_on()
+        machine.enter_advanced_mode()
+        self.open_stick()
+        self.press("down")  # Past the update file to the folder.
+
+        def time_key(key, what):
+            """The clock's time and the machine's processor time from the key to the new listing on the screen, which is
+            looked for without a pause."""
+            before = machine.screen().area(*FOLDER_LIST)
+            start, start_processor = time.monotonic(), machine.processor_seconds()
+            machine.press(key, pause=0)
+            machine.wait_until(lambda: machine.screen().area(*FOLDER_LIST) != before, what, pause=0)
+            seconds = time.monotonic() - start, machine.processor_seconds() - start_processor
+            machine.settle()
+            return seconds
+
+        into = time_key("ret", "the large folder")
+        machine.screenshot("flash_large_folder")
+        self.press("end")
+        machine.screenshot("flash_large_folder_end")
+        self.press("home")
+        up = time_key("ret", "the way back up")
+        print(f"\ninto the folder {into[0]:.2f} s ({into[1]:.2f} s of the machine's processor), "
+              f"back up {up[0]:.2f} s ({up[1]:.2f} s), at a load of {os.getloadavg()[0]:.0f}")
+        # A busy host stretches the clock's times, so only the processor's are held to the bound.
+        self.assertLess(into[1], AT_ONCE_SECONDS)
+        self.assertLess(up[1], AT_ONCE_SECONDS)

@@ -107,12 +107,12 @@ class Machine:
 
     # Waiting
 
-    def wait_until(self, condition, what, timeout=TIMEOUT):
+    def wait_until(self, condition, what, timeout=TIMEOUT, pause=0.05):
         deadline = time.monotonic() + timeout
         while not (result := condition()):
             if time.monotonic() > deadline or self._process.poll() is not None:
                 raise AssertionError(f"gave up waiting for {what}; the log ends:\n{self.log()[-1500:]}")
-            time.sleep(0.05)
+            time.sleep(pause)
         return result
 
     def wait_for_log(self, text, timeout=TIMEOUT):
@@ -141,6 +141,16 @@ class Machine:
             return time.monotonic() - since >= quiet
 
         self.wait_until(is_still, "the screen to stand still")
+
+    def processor_seconds(self):
+        """The processor time that the machine's processor has taken, which other work on the host stretches less
+        than the clock, and which leaves out QEMU's own work, such as the screenshots."""
+        seconds = 0
+        for thread in Path(f"/proc/{self._process.pid}/task").iterdir():
+            if (thread / "comm").read_text().startswith("CPU "):
+                fields = (thread / "stat").read_text().rsplit(")", 1)[1].split()
+                seconds += (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        return seconds
 
     # Input
 

@@ -64,6 +64,11 @@ class FatDisk:
     def put(self, source, name):
         run("mcopy", "-o", *self._image, source, f"::/{name}")
 
+    def put_files(self, sources, folder):
+        """Into a new folder, in the order given, in one pass over the image."""
+        self.make_folder(folder)
+        run("mcopy", "-o", *self._image, *sources, f"::/{folder}/")
+
     def delete(self, name):
         run("mdel", *self._image, f"::/{name}")
 

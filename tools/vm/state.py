@@ -116,7 +116,9 @@ class State:
     def command(self, network=NETWORK):
         """Everything but the display."""
         log = str(self.log).replace(",", ",,")
-        command = [find_program("qemu-system-x86_64"), "-name", "Firmware setup", "-nodefaults", "-machine", "q35",
+        # Named threads let a test tell the processor's thread from the others.
+        command = [find_program("qemu-system-x86_64"), "-name", "Firmware setup,debug-threads=on", "-nodefaults",
+                   "-machine", "q35",
                    "-m", "512", "-kernel", os.fspath(built("loader.efi"))]
         command += _drive("code", OVMF_CODE, "if=pflash", "readonly=on") + _drive("vars", self.variables, "if=pflash")
         command += ["-device", "VGA,xres=1024,yres=768"]

@@ -72,13 +72,15 @@ Item InternetStatus() {
                {PROP_FOCUS_HOVER_ICON_ID, PICTURE_INTERNET_ACTIVE}});
 }
 
-// The focused line is told by its colour alone.
+// The focused line is told by its colour alone. A line too long for the list is cut, so that rows are made only for
+// the lines in view of a folder of thousands of files.
 Item UpdateList(ItemHandler onChosen, bool hasDrives) {
     return ListBox()
         .OnEvent(FocusWhenChosen)
         .OnActivate(onChosen)
         .Unless(!hasDrives)
         .With({HeadingFont(),
+               {PROP_ONE_LINE_ROWS, true},
                {PROP_CONTENT_X, 0},
                {PROP_TEXT_X, 0},
                {PROP_TEXT_ALIGN, TEXT_ALIGN_LEFT},

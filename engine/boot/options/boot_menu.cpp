@@ -115,21 +115,33 @@ EFI_STATUS BuildBootNowList() {
     }
     UseFullTextScreen();
 
-    // The count is read back: other firmware may have changed it meanwhile.
+    // The count is read back: other firmware may have changed it meanwhile. The entries stand in the boot order, as
+    // the Boot tab shows it; those past the entries that there are have no name.
     const uint16_t count = ReadVariableAs<uint16_t>(u"BootNowCount", BootNowCountGuid).value_or(kCountWithoutVariable);
     gBootNowList.clear();
-    for (uint32_t index = 0; index < count; ++index) {
-        gBootNowList.push_back({GetBootMenuEntryName(index, false).value_or(u""), index});
+    for (const size_t index : BootMenuEntriesInBootOrder()) {
+        if (index >= count) continue;
+        gBootNowList.push_back({GetBootMenuEntryName(index, false).value_or(u""), static_cast<uint32_t>(index)});
+    }
+    for (uint32_t index = static_cast<uint32_t>(CountBootMenuEntries()); index < count; ++index) {
+        gBootNowList.push_back({u"", index});
     }
     return EFI_SUCCESS;
+}
+
+uint16_t FirstBootNowEntry() {
+    return gBootNowList.empty() ? 0 : static_cast<uint16_t>(gBootNowList.front().entryIndex);
 }
 
 void BootChosenEntry() {
     if (gEnterSetup) return;
     // A menu that was cancelled leaves the choice on the first entry, enabled or not.
-    if (gBootNowChoice != 0 || !IsDisabledAsStored(0)) LaunchBootMenuEntry(gBootNowChoice);
-    for (size_t index = 0; index < gBootNowList.size(); ++index) {
-        if (index != gBootNowChoice && !IsDisabledAsStored(index)) LaunchBootMenuEntry(index);
+    const uint16_t first = FirstBootNowEntry();
+    if (gBootNowChoice != first || !IsDisabledAsStored(first)) LaunchBootMenuEntry(gBootNowChoice);
+    for (const BOOT_NOW_ENTRY& entry : gBootNowList) {
+        if (entry.entryIndex != gBootNowChoice && !IsDisabledAsStored(entry.entryIndex)) {
+            LaunchBootMenuEntry(entry.entryIndex);
+        }
     }
 }
 
@@ -144,8 +156,9 @@ void BootPopupMenu() {
     SetTextLayout();
 
     std::vector<POPUP_MENU_ITEM> items(gBootNowList.size() + 1);
-    for (const auto& [name, index] : gBootNowList) {
-        items[index].text =
+    for (size_t line = 0; line < gBootNowList.size(); ++line) {
+        const auto& [name, index] = gBootNowList[line];
+        items[line].text =
             IsDisabledAsStored(index) ? POPUP_ITEM_ID_HIDDEN : NewStringAllLanguages(gSetupHiiHandle, name);
     }
     items.back().text = STR_ENTER_SETUP;
@@ -155,12 +168,12 @@ void BootPopupMenu() {
         gBootUiServices.ShowPopupMenu(gSetupHiiHandle, STR_SELECT_BOOT_DEVICE, STR_BOOT_POPUP_LEGEND, items.data(),
                                       static_cast<uint16_t>(items.size()), &selection);
     if (status == EFI_ABORTED) CallHook(HOOK_PROCEED_TO_BOOT);
-    if (EFI_ERROR(status)) {
-        gBootNowChoice = 0;
+    if (EFI_ERROR(status) || selection > gBootNowList.size()) {
+        gBootNowChoice = FirstBootNowEntry();
     } else if (selection == gBootNowList.size()) {
         gEnterSetup = true;
     } else {
-        gBootNowChoice = selection;
+        gBootNowChoice = static_cast<uint16_t>(gBootNowList[selection].entryIndex);
     }
     gBootFlowRequest = BOOT_FLOW_NORMAL;
     WriteBootFlow(BOOT_FLOW_NORMAL);

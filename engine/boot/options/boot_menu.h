@@ -15,7 +15,7 @@ struct BOOT_NOW_ENTRY {
     uint32_t entryIndex;
 };
 
-// The list of the boot popup, in table order, and the entry chosen from it.
+// The list of the boot popup, in the boot order, and the entry chosen from it.
 extern std::vector<BOOT_NOW_ENTRY> gBootNowList;
 extern uint16_t gBootNowChoice;
 
@@ -34,6 +34,8 @@ bool IsLegacyMemberDisabled(const BOOT_OPTION_ENTRY& option, size_t member, bool
 
 // Announces setup entry, reloads the variable cache and fills gBootNowList.
 EFI_STATUS BuildBootNowList();
+// The entry that a menu left without a choice boots: the first that it lists.
+uint16_t FirstBootNowEntry();
 // Boots gBootNowChoice and, should that return, every other enabled entry.
 void BootChosenEntry();
 // Handler of HOOK_BOOT_POPUP_SELECTION.

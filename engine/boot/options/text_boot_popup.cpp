@@ -42,7 +42,7 @@ void DrawMenu(size_t first, size_t selected) {
 }  // namespace
 
 void TextBootPopup() {
-    gBootNowChoice = 0;
+    gBootNowChoice = FirstBootNowEntry();
     if (!gST->ConIn || gBootNowList.empty()) return;
     SetTextMode();
     ClearGraphicsScreen();
@@ -54,7 +54,7 @@ void TextBootPopup() {
         DrawMenu(first, selected);
         const KEY_RECORD key = WaitForKeyStroke();
         if (key.character == CHAR_CARRIAGE_RETURN) {
-            gBootNowChoice = static_cast<uint16_t>(selected);
+            gBootNowChoice = static_cast<uint16_t>(gBootNowList[selected].entryIndex);
             return;
         }
         if (key.scanCode == SCAN_ESC) {

@@ -12,15 +12,21 @@ std::vector<FORMSET_ENTRY> gFormSets;
 
 namespace {
 
-PoolBuffer ExportPackageList(EFI_HII_HANDLE handle) {
+// The package list in `scratch`, which grows as needed: one buffer serves a whole walk over the package lists, and
+// each list that fits costs the database a single export.
+std::span<const uint8_t> ExportPackageList(EFI_HII_HANDLE handle, PoolBuffer& scratch) {
     EFI_HII_PACKAGE_LIST_HEADER probe{};
-    size_t size = 0;
-    if (gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, &probe) != EFI_BUFFER_TOO_SMALL) return {};
-
-    PoolBuffer list = PoolBuffer::Allocate(size);
-    auto* header = reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(list.data());
-    if (list.empty() || EFI_ERROR(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, header))) return {};
-    return list;
+    auto* header = scratch.empty() ? &probe : reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(scratch.data());
+    size_t size = scratch.size();
+    EFI_STATUS status = gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, header);
+    if (status == EFI_BUFFER_TOO_SMALL && size > scratch.size()) {
+        scratch = PoolBuffer::AllocateUncleared(size);
+        if (scratch.size() < size) return {};
+        header = reinterpret_cast<EFI_HII_PACKAGE_LIST_HEADER*>(scratch.data());
+        status = gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, header);
+    }
+    if (EFI_ERROR(status) || size > scratch.size()) return {};
+    return scratch.Bytes().first(size);
 }
 
 }  // namespace
@@ -74,13 +80,13 @@ FORMSET_ENTRY* FindFormSet(EFI_HII_HANDLE handle) {
     return found != gFormSets.end() ? &*found : nullptr;
 }
 
-std::vector<EFI_HII_HANDLE> ListAllPackageLists() {
+std::vector<EFI_HII_HANDLE> ListAllPackageLists(uint8_t packageType) {
     std::vector<EFI_HII_HANDLE> handles(1);
     for (;;) {
         size_t size = handles.size() * sizeof(EFI_HII_HANDLE);
         const size_t offered = size;
         const EFI_STATUS status =
-            gHiiDatabase->ListPackageLists(gHiiDatabase, EFI_HII_PACKAGE_TYPE_ALL, nullptr, &size, handles.data());
+            gHiiDatabase->ListPackageLists(gHiiDatabase, packageType, nullptr, &size, handles.data());
         if (EFI_ERROR(status) && (status != EFI_BUFFER_TOO_SMALL || size <= offered)) return {};
         if (!TryResize(handles, (size + sizeof(EFI_HII_HANDLE) - 1) / sizeof(EFI_HII_HANDLE))) return {};
         if (!EFI_ERROR(status)) return handles;
@@ -88,11 +94,16 @@ std::vector<EFI_HII_HANDLE> ListAllPackageLists() {
 }
 
 FormPackage GetFormSetPackage(EFI_HII_HANDLE handle) {
+    PoolBuffer scratch;
+    return GetFormSetPackage(handle, scratch);
+}
+
+FormPackage GetFormSetPackage(EFI_HII_HANDLE handle, PoolBuffer& scratch) {
     if (handle == nullptr || EFI_ERROR(LocateHiiProtocols())) return {};
-    const PoolBuffer list = ExportPackageList(handle);
+    const std::span<const uint8_t> list = ExportPackageList(handle, scratch);
     if (list.size() < sizeof(EFI_HII_PACKAGE_LIST_HEADER)) return {};
 
-    auto rest = std::span<const uint8_t>(list.data(), list.size()).subspan(sizeof(EFI_HII_PACKAGE_LIST_HEADER));
+    auto rest = list.subspan(sizeof(EFI_HII_PACKAGE_LIST_HEADER));
     while (rest.size() >= kFormPackageHeaderSize) {
         const uint32_t header = ByteReader(rest).U32();
         const size_t length = header & 0xFFFFFF;

@@ -6,6 +6,7 @@
 
 #include "engine/core/opcodes.h"
 #include "engine/core/setup_records.h"
+#include "platform/runtime/pool.h"
 
 // A form package that has passed ValidateFormPackage, or none.
 class FormPackage {
@@ -49,6 +50,9 @@ FORMSET_INFO GetFormSetIdentity(const Opcode* formSet);
 
 FORMSET_ENTRY* FindFormSet(EFI_HII_HANDLE handle);
 
-std::vector<EFI_HII_HANDLE> ListAllPackageLists();
+// The package lists that hold a package of that type, all of them by default.
+std::vector<EFI_HII_HANDLE> ListAllPackageLists(uint8_t packageType = EFI_HII_PACKAGE_TYPE_ALL);
 // The first form package of the package list; empty when there is none or it is malformed.
 FormPackage GetFormSetPackage(EFI_HII_HANDLE handle);
+// The same, exporting the list into `scratch`, which a walk over many lists passes to each call.
+FormPackage GetFormSetPackage(EFI_HII_HANDLE handle, PoolBuffer& scratch);

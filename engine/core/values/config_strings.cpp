@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "engine/core/callbacks.h"
 #include "engine/core/hii_protocols.h"
@@ -188,6 +189,35 @@ std::optional<std::u16string> AskDriverForStoreName(const VARIABLE_INFO& variabl
     return found;
 }
 
+// A varstore's header as built while the drivers' lookups are kept; it holds their device paths.
+struct ConfigHeader {
+    EFI_HII_HANDLE handle;
+    EFI_GUID guid;
+    std::u16string name;
+    std::u16string header;
+};
+std::vector<ConfigHeader> gKeptHeaders;
+uint32_t gKeptHeadersGeneration = kNoLookupGeneration;
+
+const ConfigHeader* FindKeptHeader(uint32_t generation, EFI_HII_HANDLE handle, const EFI_GUID& guid,
+                                   std::u16string_view name) {
+    if (generation != gKeptHeadersGeneration) return nullptr;
+    const auto kept = std::ranges::find_if(gKeptHeaders, [&](const ConfigHeader& header) {
+        return header.handle == handle && header.guid == guid && header.name == name;
+    });
+    return kept != gKeptHeaders.end() ? &*kept : nullptr;
+}
+
+// Without room to keep it, the header is built again next time.
+void KeepHeader(uint32_t generation, EFI_HII_HANDLE handle, const EFI_GUID& guid, std::u16string_view name,
+                const std::u16string& header) {
+    if (generation != gKeptHeadersGeneration) {
+        gKeptHeaders = {};
+        gKeptHeadersGeneration = generation;
+    }
+    (void)TryAppend(gKeptHeaders, ConfigHeader{handle, guid, std::u16string(name), header});
+}
+
 // After a driver refused a varstore's header: true when it knows the varstore under another name, which is then used.
 bool LearnDriverStoreName(const VARIABLE_INFO& variable) {
     if (variable.IsNameValue() || FindDriverStoreName(variable) != nullptr) return false;
@@ -242,10 +272,19 @@ EFI_STATUS ExtractConfig(const VARIABLE_INFO& variable, const std::u16string& re
 }  // namespace
 
 EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header) {
+    const uint32_t generation = DriverLookupGeneration();
+    const std::u16string_view name = ConfigName(variable);
+    if (generation != kNoLookupGeneration) {
+        if (const ConfigHeader* kept = FindKeptHeader(generation, variable.hiiHandle, variable.guid, name)) {
+            header = kept->header;
+            return EFI_SUCCESS;
+        }
+    }
     const EFI_DEVICE_PATH_PROTOCOL* path = nullptr;
     if (const EFI_STATUS status = GetHandleDevicePath(variable.hiiHandle, path); EFI_ERROR(status)) return status;
     header = Format(u"GUID=%s&NAME=%s&PATH=%s", BufferToConfigHex(BytesOf(variable.guid)),
-                    StringToConfigHex(ConfigName(variable), kSmallDigits), BufferToConfigHex(DevicePathBytes(path)));
+                    StringToConfigHex(name, kSmallDigits), BufferToConfigHex(DevicePathBytes(path)));
+    if (generation != kNoLookupGeneration) KeepHeader(generation, variable.hiiHandle, variable.guid, name, header);
     return EFI_SUCCESS;
 }
 

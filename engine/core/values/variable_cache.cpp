@@ -35,9 +35,9 @@ constexpr IndexRange kDirectVariables[] = {{1, 15}, {22, 25}, {47, 54}};
 
 VariableCache gNvramSnapshot;
 
-// Values read through routing while a RoutedReadReuse lives, each kept for one more read. Empty when none lives.
-std::vector<std::optional<std::vector<uint8_t>>> gRoutedReads;
-bool gReusingRoutedReads = false;
+// Values read while a StoredReadReuse lives, each kept for one more read. Empty when none lives.
+std::vector<std::optional<std::vector<uint8_t>>> gKeptReads;
+bool gReusingReads = false;
 
 // A driver that holds nothing yet says so with NOT_FOUND, and its questions start from their defaults. Any other
 // failure leaves the stored value unknown: a default shown or saved in its place would pass for the driver's own.
@@ -61,24 +61,29 @@ void NoteStoredAnswer(VARIABLE_INFO& variable, bool read) {
 }
 
 std::optional<std::vector<uint8_t>> ReadRoutedVariable(uint32_t variableIndex, VARIABLE_INFO& variable) {
-    const bool reusing = gReusingRoutedReads && variableIndex < gRoutedReads.size();
-    if (reusing && gRoutedReads[variableIndex]) return *std::exchange(gRoutedReads[variableIndex], std::nullopt);
-
     std::vector<uint8_t> value;
     const EFI_STATUS status = ReadVarStoreConfig(variableIndex, 0, variable.size, value);
     NoteDriverAnswer(variable, status);
     if (EFI_ERROR(status) && status != EFI_NOT_FOUND) return std::nullopt;
-    // Only a value that was read is kept: a failed read is tried again. Without memory to keep it, so is this one.
-    std::vector<uint8_t> kept;
-    if (reusing && !value.empty() && TryReserve(kept, value.size())) {
-        kept.assign(value.begin(), value.end());
-        gRoutedReads[variableIndex] = std::move(kept);
-    }
     return value;
 }
 
-void ForgetRoutedRead(uint32_t variableIndex) {
-    if (variableIndex < gRoutedReads.size()) gRoutedReads[variableIndex].reset();
+std::optional<std::vector<uint8_t>> TakeKeptRead(uint32_t variableIndex) {
+    if (!gReusingReads || variableIndex >= gKeptReads.size()) return std::nullopt;
+    return std::exchange(gKeptReads[variableIndex], std::nullopt);
+}
+
+// Only a value that was read is kept: a failed read is tried again. Without memory to keep it, so is this one.
+void KeepRead(uint32_t variableIndex, const std::optional<std::vector<uint8_t>>& value) {
+    if (!gReusingReads || variableIndex >= gKeptReads.size() || !value || value->empty()) return;
+    std::vector<uint8_t> kept;
+    if (!TryReserve(kept, value->size())) return;
+    kept.assign(value->begin(), value->end());
+    gKeptReads[variableIndex] = std::move(kept);
+}
+
+void ForgetKeptRead(uint32_t variableIndex) {
+    if (variableIndex < gKeptReads.size()) gKeptReads[variableIndex].reset();
 }
 
 // Setup shows an inactive option as "Disabled" in its place of the order.
@@ -143,6 +148,23 @@ std::vector<uint8_t> FitToDefinition(uint32_t variableIndex, std::span<const uin
         std::ranges::copy(gOptimizedDefaults[variableIndex].Bytes(), value.begin());
     }
     std::copy_n(stored.begin(), std::min(defined, stored.size()), value.begin());
+    return value;
+}
+
+// `fitted`: the stored variable is shorter or longer than its definition, and what is missing comes from the defaults.
+std::optional<std::vector<uint8_t>> ReadDirectVariable(uint32_t variableIndex, VARIABLE_INFO& variable, bool& fitted) {
+    uint32_t attributes = 0;
+    const std::optional<PoolBuffer> stored = TryReadVariable(variable.name, variable.guid, &attributes);
+    // As for a driver's store: a default shown or saved in place of a setting that could not be read would pass for it.
+    NoteStoredAnswer(variable, stored.has_value());
+    if (!stored) return std::nullopt;
+    // A variable can only be written with the attributes that it has.
+    if (!stored->empty()) variable.attributes = attributes;
+    fitted = !stored->empty() && HasDefinedSize(variableIndex, variable) && stored->size() != variable.size;
+    if (fitted) return FitToDefinition(variableIndex, stored->Bytes());
+    std::vector<uint8_t> value;
+    if (!TryReserve(value, stored->size())) return std::nullopt;
+    value.assign(stored->begin(), stored->end());
     return value;
 }
 
@@ -300,41 +322,34 @@ std::optional<std::vector<uint8_t>> TryReadSetupVariable(uint32_t variableIndex)
     if (variable == nullptr) return std::vector<uint8_t>();
     if ((variable->flags & VARIABLE_FLAG_CACHE_ONLY) != 0) return GetCachedVariable(variableIndex);
 
+    if (std::optional<std::vector<uint8_t>> kept = TakeKeptRead(variableIndex)) return kept;
+
     // A store that its driver fails to give is marked as such there, and is neither shown nor saved.
-    if (!IsDirectVariable(variableIndex, *variable)) return ReadRoutedVariable(variableIndex, *variable);
-    uint32_t attributes = 0;
-    const std::optional<PoolBuffer> stored = TryReadVariable(variable->name, variable->guid, &attributes);
-    // As for a driver's store: a default shown or saved in place of a setting that could not be read would pass for it.
-    NoteStoredAnswer(*variable, stored.has_value());
-    if (!stored) return std::nullopt;
-    // A variable can only be written with the attributes that it has.
-    if (!stored->empty()) variable->attributes = attributes;
-    if (!stored->empty() && HasDefinedSize(variableIndex, *variable) && stored->size() != variable->size)
-        return FitToDefinition(variableIndex, stored->Bytes());
-    std::vector<uint8_t> value;
-    if (!TryReserve(value, stored->size())) return std::nullopt;
-    value.assign(stored->begin(), stored->end());
+    bool fitted = false;
+    std::optional<std::vector<uint8_t>> value = IsDirectVariable(variableIndex, *variable)
+                                                    ? ReadDirectVariable(variableIndex, *variable, fitted)
+                                                    : ReadRoutedVariable(variableIndex, *variable);
+    // A fitted value holds the defaults of its time, and the defaults caches are what the first read builds.
+    if (!fitted) KeepRead(variableIndex, value);
     return value;
 }
 
-RoutedReadReuse::RoutedReadReuse() {
-    // Without room for the table every read goes through routing, as it would without reuse.
-    gReusingRoutedReads = TryResize(gRoutedReads, VariableCount());
+StoredReadReuse::StoredReadReuse() {
+    // Without room for the table every read goes to storage, as it would without reuse.
+    gReusingReads = TryResize(gKeptReads, VariableCount());
 }
 
-RoutedReadReuse::~RoutedReadReuse() {
-    gReusingRoutedReads = false;
-    gRoutedReads = {};
+StoredReadReuse::~StoredReadReuse() {
+    gReusingReads = false;
+    gKeptReads = {};
 }
 
 EFI_STATUS StoreSetupVariable(uint32_t variableIndex, std::span<const uint8_t> value) {
     const VARIABLE_INFO* variable = VariableAt(variableIndex);
     if (variable == nullptr || value.empty()) return EFI_INVALID_PARAMETER;
     if ((variable->flags & VARIABLE_FLAG_READ_ONLY) != 0) return EFI_SUCCESS;
-    if (!IsDirectVariable(variableIndex, *variable)) {
-        ForgetRoutedRead(variableIndex);
-        return WriteVarStoreConfig(variableIndex, value);
-    }
+    ForgetKeptRead(variableIndex);
+    if (!IsDirectVariable(variableIndex, *variable)) return WriteVarStoreConfig(variableIndex, value);
     const uint32_t attributes = variable->attributes != 0 ? variable->attributes : kVariableNvBsRt;
     // Cut short, its end would read as settings that are absent, at the next start and ever after.
     if (HasDefinedSize(variableIndex, *variable) && value.size() != variable->size) {

@@ -1,5 +1,7 @@
 #include "gui/setup/drives/folder_browser.h"
 
+#include <array>
+
 #include "engine/core/hii_strings.h"
 #include "platform/runtime/fallible.h"
 #include "platform/runtime/print.h"
@@ -14,12 +16,43 @@ std::u16string ShownName(const std::u16string& name) {
     return name.substr(0, kKeptAtEachEnd) + u"..." + name.substr(name.size() - kKeptAtEachEnd);
 }
 
+// At least `width` characters: the digits, with the fill in front.
+void AppendNumber(std::u16string& text, uint64_t number, size_t width, char16_t fill) {
+    constexpr size_t kMostDigits = 20;
+    std::array<char16_t, kMostDigits> digits;
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char16_t>(u'0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    if (count < width) text.append(width - count, fill);
+    while (count != 0) text.push_back(digits[--count]);
+}
+
+// A folder may hold tens of thousands of entries, so its lines are written straight rather than through Format.
 std::u16string LineOf(const DIRECTORY_ENTRY& entry) {
+    constexpr size_t kTwoDigits = 2, kSizeWidth = 10, kLongestStart = 48;
     const EFI_TIME& time = entry.time;
-    const std::u16string changed =
-        Format(u"%02d/%02d/%d %02d:%02d", time.Month, time.Day, time.Year, time.Hour, time.Minute);
-    if (entry.isDirectory) return Format(u"%s          <DIR>        %s", changed, ShownName(entry.name));
-    return Format(u"%s     %10d        %s", changed, entry.size, ShownName(entry.name));
+    const std::u16string name = ShownName(entry.name);
+    std::u16string line;
+    line.reserve(kLongestStart + name.size());
+    AppendNumber(line, time.Month, kTwoDigits, u'0');
+    line += u'/';
+    AppendNumber(line, time.Day, kTwoDigits, u'0');
+    line += u'/';
+    AppendNumber(line, time.Year, 0, u'0');
+    line += u' ';
+    AppendNumber(line, time.Hour, kTwoDigits, u'0');
+    line += u':';
+    AppendNumber(line, time.Minute, kTwoDigits, u'0');
+    if (entry.isDirectory) {
+        line += u"          <DIR>        ";
+    } else {
+        line += u"     ";
+        AppendNumber(line, entry.size, kSizeWidth, u' ');
+        line += u"        ";
+    }
+    return line += name;
 }
 
 // A drive's root is its own parent.

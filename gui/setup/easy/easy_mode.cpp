@@ -59,23 +59,30 @@ Item Fact(INFO_ID id, EFI_STRING_ID shown, EFI_STRING_ID caption = 0) {
     return Text(shown).Tag(id).Number(caption).OnUpdate(read).With(FontSize(kSmallTextSize));
 }
 
-void AppendConnector(GUI_ITEM& parent, int32_t top, uint32_t index, uint32_t firstKey, std::u16string text) {
+constexpr EFI_STRING_ID kShownSlots[] = {STR_SHOWN_SLOT_1, STR_SHOWN_SLOT_2, STR_SHOWN_SLOT_3, STR_SHOWN_SLOT_4,
+                                         STR_SHOWN_SLOT_5, STR_SHOWN_SLOT_6, STR_SHOWN_SLOT_7, STR_SHOWN_SLOT_8};
+constexpr EFI_STRING_ID kShownPorts[] = {STR_SHOWN_PORT_1, STR_SHOWN_PORT_2, STR_SHOWN_PORT_3, STR_SHOWN_PORT_4};
+static_assert(gBoardInfo.memorySlotCount <= std::size(kShownSlots), "a string for each slot's line");
+static_assert(gBoardInfo.sataPortCount <= std::size(kShownPorts), "a string for each port's line");
+
+void AppendConnector(GUI_ITEM& parent, int32_t top, uint32_t index, uint32_t firstKey, EFI_STRING_ID shown,
+                     std::u16string_view text) {
     const int32_t y = top + static_cast<int32_t>(index) * kConnectorHeight;
     GUI_ITEM& line =
         AppendItem(parent, Line(), {Box(0, y, kConnectorWidth, kConnectorHeight), FontSize(kSmallTextSize)});
     line.key = firstKey + index;
-    line.own.text = std::move(text);
+    SetItemComputedText(line, shown, text);
 }
 
 void BuildConnectorLists() {
     for (uint8_t slot = 0; slot < gBoardInfo.memorySlotCount; ++slot) {
-        AppendConnector(gEasyModePage[kSlotRow], kConnectorY, slot, kFirstSlot, GetDimmText(slot));
+        AppendConnector(gEasyModePage[kSlotRow], kConnectorY, slot, kFirstSlot, kShownSlots[slot], GetDimmText(slot));
     }
     // The members of an array are not shown one by one.
     const SETUP_DATA* setup = CachedSetupData();
     if (setup && setup->sataMode == kSataModeRaid) return;
     for (uint32_t port = 0; port < gBoardInfo.sataPortCount; ++port) {
-        AppendConnector(gEasyModePage[kPortList], 0, port, kFirstPort, SataPortRecord(port));
+        AppendConnector(gEasyModePage[kPortList], 0, port, kFirstPort, kShownPorts[port], SataPortRecord(port));
     }
 }
 

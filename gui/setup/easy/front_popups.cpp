@@ -94,7 +94,8 @@ GUI_PAGE& BuildBootMenuPopup() {
         {kMenuList, kMenuRoot, VerticalList(), {Place(kListBox), {PROP_LIST_SPACING, kRowSpacing}}},
     });
     const auto boot = [](GUI_ITEM& row) { BootEntryFromSetup(row.own.tag); };
-    for (size_t index = 0, count = CountBootMenuEntries(); index < count; ++index) {
+    // In the boot order, as the boot order's popup shows it; each row boots its entry by the entry's own number.
+    for (const size_t index : BootMenuEntriesInBootOrder()) {
         GUI_ITEM& row = AppendItem(gBootMenuPopup[kMenuList], Card(boot).Tag(index), Size(kRowWidth, kRowHeight));
         GUI_ITEM& name = AppendItem(row, Line(), {Box(18, 2, kRowWidth - 36, kRowHeight - 4), FontSize(kRowTextSize)});
         name.own.text = GetBootMenuEntryName(index, false);

@@ -24,7 +24,11 @@ constexpr uint32_t FanKey(size_t fan, uint32_t offset) {
 struct RotatingValue {
     INFO_ID info;
     uint32_t key;
+    EFI_STRING_ID shown;
 };
+constexpr EFI_STRING_ID kShownFanSpeeds[] = {STR_SHOWN_FAN_1, STR_SHOWN_FAN_2, STR_SHOWN_FAN_3,
+                                             STR_SHOWN_FAN_4, STR_SHOWN_FAN_5, STR_SHOWN_FAN_6};
+static_assert(gBoardInfo.fanCount <= std::size(kShownFanSpeeds), "a string for each fan's speed");
 // Each fan in turn, then the voltage and the board's temperature.
 constexpr std::array<RotatingValue, gBoardInfo.fanCount + 2> kRotation = [] {
     std::array<RotatingValue, gBoardInfo.fanCount + 2> rotation{};
@@ -32,10 +36,10 @@ constexpr std::array<RotatingValue, gBoardInfo.fanCount + 2> kRotation = [] {
         const INFO_ID info = fan == 0   ? INFO_CPU_FAN
                              : fan == 1 ? INFO_CHASSIS_FAN
                                         : static_cast<INFO_ID>(INFO_FIRST_EXTRA_FAN + fan - kTunedFanCount);
-        rotation[fan] = {info, FanKey(fan, kFanSpeedOffset)};
+        rotation[fan] = {info, FanKey(fan, kFanSpeedOffset), kShownFanSpeeds[fan]};
     }
-    rotation[gBoardInfo.fanCount] = {INFO_CORE_VOLTAGE, kCoreVoltage};
-    rotation[gBoardInfo.fanCount + 1] = {INFO_BOARD_TEMPERATURE, kBoardTemperature};
+    rotation[gBoardInfo.fanCount] = {INFO_CORE_VOLTAGE, kCoreVoltage, STR_SHOWN_CORE_VOLTAGE};
+    rotation[gBoardInfo.fanCount + 1] = {INFO_BOARD_TEMPERATURE, kBoardTemperature, STR_SHOWN_BOARD_TEMPERATURE};
     return rotation;
 }();
 
@@ -59,14 +63,14 @@ size_t gRotationPosition;
 
 void Read(const RotatingValue& value) {
     GUI_ITEM& item = gEasyModePage[value.key];
-    if (const auto text = GetInfoText(value.info, &item.own.number)) SetItemText(item, *text);
+    if (const auto text = GetInfoText(value.info, &item.own.number)) ShowComputedText(item, value.shown, *text);
 }
 
 void SampleTemperature(int32_t times) {
     const int64_t degrees = std::clamp<int64_t>(GetHwValue(HW_CPU_TEMPERATURE), 0, kTemperatureFormat.fullScale);
     auto* graph = static_cast<CLineGraph*>(gEasyModePage[kTemperatureGraph].widget);
     while (times-- > 0) graph->AppendSample(static_cast<uint16_t>(degrees));
-    Read({INFO_CPU_TEMPERATURE, kCpuTemperature});
+    Read({INFO_CPU_TEMPERATURE, kCpuTemperature, STR_SHOWN_CPU_TEMPERATURE});
 }
 
 void RefreshEasyFanGraph() {

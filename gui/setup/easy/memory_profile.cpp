@@ -29,7 +29,7 @@ void ShowDescription(bool isDisabled) {
     const std::u16string description(board ? BoundedText(board->description, std::size(board->description)) : u"");
     // The board's text is English; this one word of it is ours to translate.
     if (!board || description == u"Disabled") return SetItemString(gEasyModePage[kProfileText], STR_DISABLED);
-    SetItemText(gEasyModePage[kProfileText], description);
+    ShowComputedText(gEasyModePage[kProfileText], STR_SHOWN_MEMORY_PROFILE, description);
 }
 
 void OnMemoryProfileChanged(GUI_ITEM& choice) {

@@ -47,26 +47,6 @@ constexpr LegacyGroupPrompt kLegacyGroupPrompts[] = {
 
 uint16_t gDynamicPagesParent;
 
-// The prompts stored so far in this boot. A form's special rows are expanded again each time it opens, and each string
-// written makes the firmware rebuild a language's strings: a prompt that stands already is used again.
-struct StoredPrompt {
-    EFI_HII_HANDLE handle;
-    std::u16string text;
-    EFI_STRING_ID id;
-};
-std::vector<StoredPrompt> gStoredPrompts;
-
-EFI_STRING_ID StorePrompt(EFI_HII_HANDLE handle, const std::u16string& text) {
-    for (const StoredPrompt& stored : gStoredPrompts) {
-        // A package list that went may have left its handle to another.
-        if (stored.handle == handle && stored.text == text && HiiText(handle, stored.id) == text) return stored.id;
-    }
-    const EFI_STRING_ID id = NewStringAllLanguages(handle, text);
-    // Without room to remember it, the next expansion stores the prompt again.
-    if (id != kNoString) static_cast<void>(TryAppend(gStoredPrompts, StoredPrompt{handle, text, id}));
-    return id;
-}
-
 // The record with its default values, and after it the opcodes from its condition to the end of its question.
 std::vector<uint64_t> CopyControl(const CONTROL_INFO& control) {
     const size_t width = control.recordDefaultWidth;
@@ -216,7 +196,7 @@ void AppendEntryRow(GUI_ITEM& list, const CONTROL_INFO& control, SpecialType typ
 
     // Stored as the copy's own prompt, so that whatever reads the question (a favourite, the summary, a search)
     // names the entry as its row does.
-    const EFI_STRING_ID promptId = prompt ? StorePrompt(copy.hiiHandle, *prompt) : kNoString;
+    const EFI_STRING_ID promptId = prompt ? SharedStringAllLanguages(copy.hiiHandle, *prompt) : kNoString;
     if (promptId != kNoString) OpcodeAs<EFI_IFR_STATEMENT_HEADER>(const_cast<Opcode*>(copy.question)).Prompt = promptId;
 
     GUI_ITEM* row = BuildQuestionRow(list, copy);

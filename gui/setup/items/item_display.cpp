@@ -1,5 +1,6 @@
 #include "gui/setup/items/item_display.h"
 
+#include "engine/core/deferred_strings.h"
 #include "engine/core/hii_strings.h"
 #include "gui/setup/forms/question_values.h"
 #include "gui/setup/items/item_events.h"
@@ -153,13 +154,23 @@ void SetItemState(GUI_ITEM& item, CONTROL_STATE state) {
 void SetItemComputedText(GUI_ITEM& item, EFI_STRING_ID id, std::u16string_view text) {
     // Each string written makes the firmware rebuild a language's strings: a text that stands already stays.
     const bool isShown = item.own.stringId == id && !item.own.text;
-    if (isShown && !EFI_ERROR(FetchHiiString(gSetupHiiHandle, id, gStoredText)) && gStoredText == text) return;
+    if (isShown) {
+        // A text that no language has read yet is not fetched: that would store it.
+        const std::u16string* owed = DeferredText(gSetupHiiHandle, id);
+        if (owed ? *owed == text : !EFI_ERROR(FetchHiiString(gSetupHiiHandle, id, gStoredText)) && gStoredText == text)
+            return;
+    }
     if (EFI_ERROR(SetStringPrintf(gSetupHiiHandle, id, u"%s", text))) {
         item.own.text = std::u16string(text);
         return;
     }
     item.own.stringId = id;
     item.own.text.reset();
+}
+
+void ShowComputedText(GUI_ITEM& item, EFI_STRING_ID id, std::u16string_view text) {
+    SetItemComputedText(item, id, text);
+    Show(item, REFRESH_VALUE);
 }
 
 void SetItemProperties(GUI_ITEM& item, const Properties& properties) {

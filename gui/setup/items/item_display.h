@@ -25,6 +25,8 @@ void SetItemState(GUI_ITEM& item, CONTROL_STATE state);
 // Makes the item show a text computed at run time through a string of the setup's own package, which then holds the
 // text in every language. Where it cannot be stored there, the item keeps the text itself. The caller raises the item.
 void SetItemComputedText(GUI_ITEM& item, EFI_STRING_ID id, std::u16string_view text);
+// The same, shown at once.
+void ShowComputedText(GUI_ITEM& item, EFI_STRING_ID id, std::u16string_view text);
 // For an item that has its widget; these replace its properties of the same ids.
 void SetItemProperties(GUI_ITEM& item, const Properties& properties);
 

@@ -66,7 +66,7 @@ void RunBootMenuPopup() {
         RunPopupList(SetupText(STR_SELECT_BOOT_DEVICE), SetupText(STR_BOOT_POPUP_LEGEND), std::move(lines), offered);
     const std::vector<uint16_t>& indexes = entries.enabled.indexes;
     gEnterSetup = line == indexes.size();
-    gBootNowChoice = line && *line < indexes.size() ? indexes[*line] : 0;
+    gBootNowChoice = line && *line < indexes.size() ? indexes[*line] : FirstBootNowEntry();
 }
 
 void BootMenuListCallback(GUI_ITEM& list) {

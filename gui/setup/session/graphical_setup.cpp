@@ -7,6 +7,7 @@
 #include "engine/boot/post/post_keys.h"
 #include "engine/boot/post/version_line.h"
 #include "engine/boot/security/passwords.h"
+#include "engine/core/deferred_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/core/variable_cache.h"
 #include "engine/textui/timer.h"
@@ -133,6 +134,8 @@ void ResetMachine() {
 }
 
 EFI_STATUS RunGraphicalSetup() {
+    // Computed texts reach the languages that are not shown when they are read there, or when setup ends.
+    const DeferredLanguages deferred;
     auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
     if (!graphics) return EFI_NOT_FOUND;
     OpenPhaseTrace();

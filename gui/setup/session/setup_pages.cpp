@@ -9,6 +9,7 @@
 #include "engine/core/defaults.h"
 #include "engine/core/driver_entry.h"
 #include "engine/core/graphical_setup.h"
+#include "engine/core/hii_protocols.h"
 #include "engine/core/hooks.h"
 #include "engine/core/setup_data.h"
 #include "engine/core/variable_cache.h"
@@ -35,6 +36,7 @@ void CallDriversBack(ENGINE_ACTION action) {
 }
 
 EFI_STATUS LoadFormsAndSettings() {
+    const DriverLookupReuse lookups;
     {
         const TracedPhase phase("parsing form sets");
         if (const EFI_STATUS status = BuildSetupData(); EFI_ERROR(status)) return status;
@@ -43,7 +45,7 @@ EFI_STATUS LoadFormsAndSettings() {
     EFI_STATUS status;
     {
         const TracedPhase phase("defaults and variables");
-        const RoutedReadReuse reuse;
+        const StoredReadReuse reuse;
         status = InitDefaultsCaches();
         if (!EFI_ERROR(status)) status = LoadVariableCache(&gOptimizedDefaults);
     }

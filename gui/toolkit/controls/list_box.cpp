@@ -34,8 +34,14 @@ CListBox::CListBox(CView* parent)
     view_->SetFill(true);
     content_->SetAutoSize(true);
     content_->SetAutoSizeHeight(true);
-    content_->SetLayout(MakeRef<CLinearLayout>(AXIS_VERTICAL).get());
+    const Ref<CLinearLayout> stack = MakeRef<CLinearLayout>(AXIS_VERTICAL);
+    content_->SetLayout(stack.get());
+    stack_ = stack.get();
+    end_ = new CView(content_);
+    end_->SetLayoutExempt(true);
     scrollView_->SetContent(content_);
+    // The scroll bar, a drag and the keys all move the content; the rows follow it to the lines in view.
+    content_->Watch(VIEW_Y_CHANGED, [this] { BindRowsInView(); });
     Arrange();
 }
 
@@ -89,6 +95,7 @@ void CListBox::OnHeightChanged() {
     CControl::OnHeightChanged();
     OfferHeight(content_, innerView_->GetHeight());
     Arrange();
+    if (rowsInViewOnly_ && rows_.size() < RowsToMake()) BuildRows();
 }
 
 // The rows lie inside the frame.
@@ -101,9 +108,29 @@ void CListBox::Arrange() {
 
 int32_t CListBox::RowWidth() const { return std::max(innerView_->GetWidth() - kSidePadding, 0); }
 
-size_t CListBox::VisibleRows() const { return std::min(rows_.size(), kMaxVisibleRows); }
+size_t CListBox::LineCount() const {
+    const std::vector<std::u16string>& options = record_.options;
+    return options.size() - (FindStatusOption(options) ? 1 : 0);
+}
 
-size_t CListBox::OfferedRows() const { return std::min(record_.firstUnoffered.value_or(rows_.size()), rows_.size()); }
+size_t CListBox::VisibleRows() const { return std::min(LineCount(), kMaxVisibleRows); }
+
+size_t CListBox::OfferedRows() const { return std::min(record_.firstUnoffered.value_or(LineCount()), LineCount()); }
+
+CValueText* CListBox::RowOf(size_t line) const {
+    return line >= firstRowLine_ && line - firstRowLine_ < rows_.size() ? rows_[line - firstRowLine_] : nullptr;
+}
+
+// Only a list of one-line rows has lines without a row, and those are all as high as its rows.
+int32_t CListBox::LineTop(size_t line) const {
+    if (const CValueText* row = RowOf(line)) return row->GetView()->GetY();
+    return static_cast<int32_t>(line) * lineHeight_;
+}
+
+int32_t CListBox::LineHeight(size_t line) const {
+    if (const CValueText* row = RowOf(line)) return row->GetView()->GetHeight();
+    return lineHeight_;
+}
 
 void CListBox::SetValueRecord(VALUE_RECORD record) {
     // Every refresh of a form hands each of its lists the same options again.
@@ -114,18 +141,61 @@ void CListBox::SetValueRecord(VALUE_RECORD record) {
     FitHeightToRows();
 }
 
+// A folder can hold thousands of files. Rows of one line are all as high, so they are made only for the lines in
+// view; rows that may wrap are made for every line, and stacked once, when all of them are there.
 void CListBox::BuildRows() {
-    const std::vector<std::u16string>& options = record_.options;
+    rowsInViewOnly_ = oneLineRows_;
     {
-        // A folder can hold thousands of files: the rows are stacked once, when all of them are there.
+        bindingRows_ = true;
         ScopedLayoutHold hold(content_);
-        SetRowCount(options.size() - (FindStatusOption(options) ? 1 : 0));
-        const size_t offered = OfferedRows();
-        for (size_t index = 0; index < rows_.size(); ++index) FillRow(rows_[index], options[index], index < offered);
+        if (rowsInViewOnly_ && LineCount() != 0) {
+            // The first row tells how high every line is, and so how many rows the view needs.
+            SetRowCount(1);
+            FillRow(rows_[0], 0);
+            lineHeight_ = std::max(rows_[0]->GetView()->GetHeight(), 1);
+        }
+        SetRowCount(RowsToMake());
+        BindRows(std::min(firstRowLine_, LineCount() - rows_.size()));
+        bindingRows_ = false;
     }
     if (highlighted_ >= OfferedRows()) highlighted_ = 0;
-    if (focused_ && !rows_.empty()) Light(rows_[highlighted_]);
+    if (focused_ && !rows_.empty()) Light(highlighted_);
     rowsUpToDate_ = true;
+    BindRowsInView();
+}
+
+// Enough for a view that is scrolled part of a line.
+size_t CListBox::RowsToMake() const {
+    if (!rowsInViewOnly_ || lineHeight_ <= 0) return LineCount();
+    const auto linesInView = static_cast<size_t>(scrollView_->GetView()->GetHeight() / lineHeight_);
+    return std::min(LineCount(), std::max(linesInView, kMaxVisibleRows) + 1);
+}
+
+void CListBox::BindRows(size_t firstLine) {
+    firstRowLine_ = firstLine;
+    for (size_t index = 0; index < rows_.size(); ++index) {
+        CValueText* row = rows_[index];
+        FillRow(row, firstRowLine_ + index);
+        // A row keeps its light when it is bound to another line, or made anew for the lit one.
+        const bool lit = litLine_ == firstRowLine_ + index;
+        if (row->IsFocused() != lit) lit ? row->OnFocus() : row->OnBlur();
+    }
+    // The lines above and below the rows take their room, so that the scroll bar and the scrolling stay the same.
+    stack_->start = rowsInViewOnly_ ? static_cast<int32_t>(firstRowLine_) * lineHeight_ : 0;
+    end_->SetY(rowsInViewOnly_ ? static_cast<int32_t>(LineCount()) * lineHeight_ : 0);
+    content_->Relayout();
+}
+
+void CListBox::BindRowsInView() {
+    // New lines wait for their rows to be built.
+    if (!rowsInViewOnly_ || rows_.empty() || bindingRows_ || rows_.size() > LineCount()) return;
+    const int32_t scrolled = std::max(-content_->GetY(), 0);
+    const size_t firstLine = std::min(static_cast<size_t>(scrolled / lineHeight_), LineCount() - rows_.size());
+    if (firstLine == firstRowLine_) return;
+    // Moving the rows may size the content, which may move it again.
+    bindingRows_ = true;
+    BindRows(firstLine);
+    bindingRows_ = false;
 }
 
 void CListBox::SetRowCount(size_t count) {
@@ -135,7 +205,6 @@ void CListBox::SetRowCount(size_t count) {
         std::vector<CView*> gone;
         const bool together = TryReserve(gone, rows_.size() - count);
         for (size_t index = rows_.size(); index-- > count;) {
-            if (rows_[index] == litRow_) litRow_ = nullptr;
             CView* view = rows_[index]->GetView();
             together ? gone.push_back(view) : content_->RemoveChild(view);
         }
@@ -144,14 +213,16 @@ void CListBox::SetRowCount(size_t count) {
     }
     while (rows_.size() < count) {
         auto* row = CreateController<CValueText>(content_, RowWidth());
-        row->rowIndex = static_cast<uint32_t>(rows_.size());
         row->clickAction = MakeClickAction(this, &CListBox::ChooseRow);
         row->SetValueType(VALUE_TYPE_TEXT);
         rows_.push_back(row);
     }
 }
 
-void CListBox::FillRow(CValueText* row, std::u16string_view option, bool offered) {
+void CListBox::FillRow(CValueText* row, size_t line) {
+    std::u16string_view option = record_.options[line];
+    const bool offered = line < OfferedRows();
+    if (std::exchange(row->rowIndex, static_cast<uint32_t>(line)) != line) row->ForgetHover();
     for (size_t look = 0; look < LOOK_COUNT; ++look) {
         row->textColors[look] = rowTextColors_[look] != 0 ? rowTextColors_[look] : textColors[look];
         row->backColors[look] = rowBackColors_[look] != 0 ? rowBackColors_[look] : backColors[look];
@@ -170,7 +241,7 @@ void CListBox::FillRow(CValueText* row, std::u16string_view option, bool offered
     if (fontSize != 0) text->fontSize = static_cast<int32_t>(fontSize);
     text->verticalAlign = TEXT_VALIGN_CENTER;
     // A row's background would hide the scroll bar.
-    const int32_t width = RowWidth() - (rows_.size() > kMaxVisibleRows ? kScrollBarRoom : 0);
+    const int32_t width = RowWidth() - (LineCount() > kMaxVisibleRows ? kScrollBarRoom : 0);
     UpdateWidth(row->GetView(), width);
     UpdateWidth(text->GetView(), width - kTextIndent);
     UpdateX(text->GetView(), kTextIndent);
@@ -198,45 +269,52 @@ void CListBox::BindValue(ValueBytes value, uint32_t option) {
     CControl::BindValue(std::move(value), option);
     if (value_.empty() || valueType_ != VALUE_TYPE_LIST) return;
     chosen_ = ValueAs<uint16_t>(value_);
-    if (chosen_ >= rows_.size()) return;
+    if (chosen_ >= LineCount()) return;
     const bool moved = std::exchange(highlighted_, chosen_) != chosen_;
     // An open drop-down is lit without having the focus.
-    if (litRow_) Light(rows_[highlighted_]);
+    if (litLine_) Light(highlighted_);
     if (moved) ScrollToHighlightAtOnce();
 }
 
-void CListBox::Light(CValueText* row) {
-    if (row == litRow_) return;
-    if (litRow_) litRow_->OnBlur();
-    litRow_ = row;
-    if (litRow_) litRow_->OnFocus();
+void CListBox::Light(std::optional<size_t> line) {
+    if (line == litLine_) return;
+    if (CValueText* row = litLine_ ? RowOf(*litLine_) : nullptr) row->OnBlur();
+    litLine_ = line;
+    if (CValueText* row = litLine_ ? RowOf(*litLine_) : nullptr) row->OnFocus();
 }
 
 std::optional<SCROLL_EDGE> CListBox::HiddenEdge(size_t index) const {
-    for (const SCROLL_EDGE edge : {EDGE_START, EDGE_END}) {
-        if (Overhangs(AXIS_VERTICAL, edge, rows_[index]->GetView(), innerView_)) return edge;
-    }
+    const int32_t top = innerView_->LocalYOf(content_) + LineTop(index);
+    if (top < 0) return EDGE_START;
+    if (top + LineHeight(index) > innerView_->GetHeight()) return EDGE_END;
     return std::nullopt;
+}
+
+int32_t CListBox::DistanceToShow(size_t index, SCROLL_EDGE edge) const {
+    const int32_t margin = ScaleY(inset);
+    const int32_t top = innerView_->LocalYOf(content_) + LineTop(index);
+    const int32_t room = innerView_->GetHeight() - LineHeight(index);
+    return (edge == EDGE_START ? margin : room - margin) - top;
 }
 
 void CListBox::MoveHighlight(size_t index) {
     highlighted_ = index;
-    Light(rows_[index]);
+    Light(index);
     if (const std::optional<SCROLL_EDGE> edge = HiddenEdge(index)) {
-        AnimateAlignChild(content_, rows_[index]->GetView(), innerView_, ScaleY(inset), AXIS_VERTICAL, *edge);
+        AnimateScrollBy(content_, DistanceToShow(index, *edge));
     }
 }
 
 void CListBox::ScrollToHighlightAtOnce() {
     if (const std::optional<SCROLL_EDGE> edge = HiddenEdge(highlighted_)) {
-        AlignChild(content_, rows_[highlighted_]->GetView(), innerView_, ScaleY(inset), *edge);
+        ScrollBy(content_, DistanceToShow(highlighted_, *edge));
     }
 }
 
 void CListBox::ShowChosenRow() {
-    if (rows_.empty()) return;
+    if (LineCount() == 0) return;
     highlighted_ = chosen_ < OfferedRows() ? chosen_ : 0;
-    Light(rows_[highlighted_]);
+    Light(highlighted_);
     ScrollToHighlightAtOnce();
 }
 
@@ -244,7 +322,7 @@ bool CListBox::OnKeyAction(uint32_t action) {
     switch (action) {
     case KEY_ACTION_TAB: return CControl::OnKeyAction(action);
     case KEY_ACTION_ESCAPE:
-        if (chosen_ < rows_.size()) Light(rows_[chosen_]);
+        if (chosen_ < LineCount()) Light(chosen_);
         Cancel();
         return true;
     case KEY_ACTION_ENTER:
@@ -276,15 +354,15 @@ bool CListBox::MoveByKey(uint32_t action) {
 
 // The page keys bring in the page that starts with the first row out of sight. Without such a row they do nothing.
 size_t CListBox::PageUpTarget() const {
-    for (size_t index = highlighted_; index < rows_.size(); --index) {
+    for (size_t index = highlighted_; index < LineCount(); --index) {
         if (HiddenEdge(index) == EDGE_START) return index - std::min(index, VisibleRows() - 1);
     }
     return highlighted_;
 }
 
 size_t CListBox::PageDownTarget() const {
-    for (size_t index = highlighted_; index < rows_.size(); ++index) {
-        if (HiddenEdge(index) == EDGE_END) return std::min(index + VisibleRows(), rows_.size()) - 1;
+    for (size_t index = highlighted_; index < LineCount(); ++index) {
+        if (HiddenEdge(index) == EDGE_END) return std::min(index + VisibleRows(), LineCount()) - 1;
     }
     return highlighted_;
 }
@@ -320,10 +398,10 @@ void CListBox::OnPointerUpOutside(int32_t /*x*/, int32_t /*y*/, uint32_t /*flags
 
 void CListBox::OnFocus() {
     CControl::OnFocus();
-    if (!rows_.empty()) Light(rows_[highlighted_]);
+    if (LineCount() != 0) Light(highlighted_);
 }
 
 void CListBox::OnBlur() {
     CControl::OnBlur();
-    Light(nullptr);
+    Light(std::nullopt);
 }

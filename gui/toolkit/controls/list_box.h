@@ -5,6 +5,7 @@
 
 #include "gui/toolkit/containers/scroll_view.h"
 #include "gui/toolkit/controls/value_text.h"
+#include "gui/toolkit/layouts/linear_layout.h"
 
 // While a modal popup is active, choosing a row ends the modal loop in place of a report.
 extern bool MODAL_POPUP_ACTIVE;
@@ -17,7 +18,10 @@ public:
 
     explicit CListBox(CView* parent);
 
+    // The rows made: one a line, or, where every row is one line high, only those for the lines in view, which are
+    // bound to other lines as the list scrolls.
     std::span<CValueText* const> Rows() const { return rows_; }
+    size_t LineCount() const;
     size_t ChosenIndex() const { return chosen_; }
     size_t HighlightedIndex() const { return highlighted_; }
 
@@ -47,16 +51,27 @@ private:
     void Arrange();
     int32_t RowWidth() const;
     void BuildRows();
+    size_t RowsToMake() const;
     void SetRowCount(size_t count);
-    void FillRow(CValueText* row, std::u16string_view option, bool offered);
+    void BindRows(size_t firstLine);
+    void BindRowsInView();
+    void FillRow(CValueText* row, size_t line);
     void FitHeightToRows();
     size_t VisibleRows() const;
-    // The rows before the first that cannot be chosen.
+    // The lines before the first that cannot be chosen.
     size_t OfferedRows() const;
 
-    void Light(CValueText* row);
+    // Null for a line out of view.
+    CValueText* RowOf(size_t line) const;
+    // Within the content.
+    int32_t LineTop(size_t line) const;
+    int32_t LineHeight(size_t line) const;
+
+    void Light(std::optional<size_t> line);
     void MoveHighlight(size_t index);
     std::optional<SCROLL_EDGE> HiddenEdge(size_t index) const;
+    // How far the content must move for the line to lie inside that edge.
+    int32_t DistanceToShow(size_t index, SCROLL_EDGE edge) const;
     void ScrollToHighlightAtOnce();
     bool MoveByKey(uint32_t action);
     size_t PageUpTarget() const;
@@ -67,8 +82,15 @@ private:
 
     CScrollView* scrollView_;
     CView* content_;
+    CLinearLayout* stack_;
+    // Where the content ends: below the last line, which may have no row.
+    CView* end_;
     std::vector<CValueText*> rows_;
-    CValueText* litRow_ = nullptr;
+    size_t firstRowLine_ = 0;
+    bool rowsInViewOnly_ = false;
+    int32_t lineHeight_ = 0;  // of each line, where the rows are made only for the lines in view
+    bool bindingRows_ = false;
+    std::optional<size_t> litLine_;
     size_t chosen_ = 0;
     size_t highlighted_ = 0;
     PerLook<uint32_t> rowTextColors_{};

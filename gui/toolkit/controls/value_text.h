@@ -13,6 +13,9 @@ public:
     void OnFocus() override;
     void SetProperties(PropertyList properties) override;
 
+    // For a row that is bound to another line: the pointer has not been over that one, and lights it when it moves.
+    void ForgetHover() { hovered_ = false; }
+
     Ref<CClickAction> clickAction;  // invoked with the row index
     uint32_t rowIndex = 0;
 };

@@ -151,6 +151,22 @@ TEST_F(BootFlowTest, F8OpensTheBootMenu) {
     EXPECT_EQ(machine.Variable<uint32_t>(u"BbsPopupCalled"), 0x55AA55AAu);
 }
 
+// The menu lists the options in BootOrder's order, whatever their numbers. Esc boots the first of them and, should
+// that return, the others in the same order.
+TEST_F(BootFlowTest, TheBootMenuFollowsBootOrder) {
+    AddSystems({1, 2, 3});
+    SetBootOrder({3, 2, 1});
+    MakeLoaderFail(3);
+    machine.PowerOn();
+    machine.Press(Key::F8);
+    ASSERT_TRUE(machine.WaitFor("Please select boot device:"));
+    machine.Settle();
+    EXPECT_LT(machine.Locate("System 3").y, machine.Locate("System 2").y);
+    EXPECT_LT(machine.Locate("System 2").y, machine.Locate("System 1").y);
+    machine.Press(Key::Escape);
+    EXPECT_EQ(WaitForBoot(), "System 2");
+}
+
 TEST_F(BootFlowTest, LeavingTheBootMenuDoesNotBootADisabledOption) {
     AddSystems({1, 2});
     AddSystem(1, 0);

@@ -321,6 +321,38 @@ TEST_F(BootOptionsTest, TheTextMenusChooseAnEntry) {
     EXPECT_EQ(gBootNowList.size(), 2u);
 }
 
+// Both text menus list the entries in the boot order and choose the entry of the line; Esc leaves the first listed.
+TEST_F(BootOptionsTest, TheTextMenusListTheBootOrder) {
+    AddSystems({1, 2, 3});
+    SetBootOrder({3, 1, 2});
+    machine.PowerOn();
+    // The name, without the size that follows it.
+    const auto chosen = [&] {
+        const std::string name =
+            sim::ToUtf8(machine.Call([] { return GetBootMenuEntryName(gBootNowChoice, false); }).value_or(u""));
+        return name.substr(0, name.find(" ("));
+    };
+    machine.Start([] {
+        BuildBootNowList();
+        TextBootPopup();
+    });
+    const std::string shown = machine.ScreenText();
+    ASSERT_NE(shown.find("System 2"), std::string::npos) << shown;
+    EXPECT_LT(shown.find("System 3"), shown.find("System 1"));
+    EXPECT_LT(shown.find("System 1"), shown.find("System 2"));
+    machine.Press({Key::Down, Key::Enter});
+    EXPECT_EQ(chosen(), "System 1");
+
+    machine.Start([] { TextBootPopup(); });
+    machine.Press(Key::Escape);
+    EXPECT_EQ(chosen(), "System 3");
+
+    machine.Start([] { CallHook(HOOK_SHOW_BOOT_POPUP); });
+    EXPECT_TRUE(machine.Shows("Enter Setup"));
+    machine.Press({Key::Down, Key::Down, Key::Enter});
+    EXPECT_EQ(chosen(), "System 2");
+}
+
 class LegacyBootTest : public BootOptionsTest {
 protected:
     LegacyBootTest() {

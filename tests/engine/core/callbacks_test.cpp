@@ -5,9 +5,11 @@
 #include "engine/core/action_requests.h"
 #include "engine/core/form_browser.h"
 #include "engine/core/forms/refresh_events.h"
+#include "engine/core/hii_protocols.h"
 #include "engine/core/support.h"
 #include "platform/runtime/byte_writer.h"
 #include "tests/engine/core/engine_test.h"
+#include "tests/sim/firmware/hii_database.h"
 #include "tests/sim/firmware/hii_routing.h"
 
 namespace {
@@ -204,6 +206,37 @@ TEST_F(CallbackTest, TheCallbacksOfTheFormsReadTheSameValuesWithOneConversion) {
     CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
     EXPECT_EQ(conversions - before, 5u);
     EXPECT_EQ(seen, (std::vector<std::string>(4, changed)));
+}
+
+// Every callback finds the driver's Config Access, and every reading of browser data its device path. While the
+// lookups are kept, the database is searched once for each, and again after a package list changed.
+TEST_F(CallbackTest, KeptLookupsFindTheDriverOnceUntilItsFormsChange) {
+    driver.store.resize(3);
+    const Opcodes forms =
+        Form(1, 0,
+             {Numeric({.id = 1, .offset = 0, .flags = kCallback}), Numeric({.id = 2, .offset = 1, .flags = kCallback}),
+              Numeric({.id = 3, .offset = 2, .flags = kCallback})});
+    StartWithForms(forms);
+    std::vector<std::string> seen;
+    driver.onCallback = [&](FormDriver::Call&) {
+        seen.push_back(driver.BrowserData());
+        return EFI_SUCCESS;
+    };
+    std::map<EFI_HII_HANDLE, size_t>& lookups = sim::HiiDatabase::Get().driverLookups;
+    const auto lookupsDuring = [&](ENGINE_ACTION action) {
+        const size_t before = lookups[driver.hiiHandle];
+        CallFormCallbacks(action);
+        return lookups[driver.hiiHandle] - before;
+    };
+    EXPECT_EQ(lookupsDuring(ENGINE_ACTION_RETRIEVE), 9u);
+    {
+        const DriverLookupReuse reuse;
+        EXPECT_EQ(lookupsDuring(ENGINE_ACTION_FORM_OPEN) + lookupsDuring(ENGINE_ACTION_RETRIEVE), 2u);
+        driver.Update(driver.FormSet(u"Test Driver", forms));
+        EXPECT_EQ(lookupsDuring(ENGINE_ACTION_RETRIEVE), 2u);
+    }
+    EXPECT_EQ(lookupsDuring(ENGINE_ACTION_RETRIEVE), 9u);
+    EXPECT_EQ(seen, std::vector<std::string>(15, "OFFSET=0&WIDTH=3&VALUE=000000"));
 }
 
 TEST_F(CallbackTest, ALanguageSetAsBrowserDataIsStoredAtOnce) {

@@ -5,10 +5,12 @@
 #include "engine/core/control_defaults.h"
 #include "engine/core/forms/form_sets.h"
 #include "engine/core/forms/table_editing.h"
+#include "engine/core/hii_protocols.h"
 #include "engine/core/save.h"
 #include "engine/core/setup_image.h"
 #include "platform/uefi/private/form_ids.h"
 #include "tests/engine/core/engine_test.h"
+#include "tests/sim/firmware/hii_database.h"
 
 namespace {
 
@@ -91,6 +93,29 @@ TEST_F(FormSetTest, EveryFormSetOfAPackageIsParsed) {
     }
     EXPECT_FALSE(FindFirstPageOfFormSet(otherClass.guid));
     EXPECT_EQ(PageControls(FindPageOfForm(second.guid, 1).value()).front()->questionId, 2);
+}
+
+// A database copies out a whole package list, its strings and fonts too, for each export. Building the setup data
+// exports each list of forms once into one buffer, and twice only where the list is larger than all before it; lists
+// without forms, such as setup's own strings, not at all.
+TEST_F(FormSetTest, BuildingExportsEachListOfFormsOnceWhereItFitsTheLastBuffer) {
+    FormDriver second(2);
+    second.Publish(second.FormSet(u"Second", Form(1, 0, CheckBox({.id = 2}))));
+    StartWith(CheckBox({.id = 1}));
+    size_t expected = 0, largest = 0;
+    ASSERT_GT(ListAllPackageLists().size(), ListAllPackageLists(EFI_HII_PACKAGE_FORMS).size());
+    for (const EFI_HII_HANDLE handle : ListAllPackageLists(EFI_HII_PACKAGE_FORMS)) {
+        size_t size = 0;
+        ASSERT_EQ(gHiiDatabase->ExportPackageLists(gHiiDatabase, handle, &size, nullptr), EFI_BUFFER_TOO_SMALL);
+        expected += size > largest ? 2 : 1;
+        largest = std::max(largest, size);
+    }
+    const size_t& exports = sim::HiiDatabase::Get().exports;
+    const size_t before = exports;
+    ASSERT_EQ(BuildSetupData(), EFI_SUCCESS);
+    EXPECT_EQ(exports - before, expected);
+    EXPECT_TRUE(FindPageOfForm(second.guid, 1));
+    EXPECT_EQ(Question(1).questionId, 1);
 }
 
 TEST_F(FormSetTest, AChangedPackageIsParsedIntoTheSamePagesAsTheCompiledOnes) {

@@ -7,10 +7,12 @@
 #include "engine/core/values/legacy_order.h"
 #include "engine/core/values/nvar_store.h"
 #include "engine/core/values/variable_config_access.h"
+#include "engine/core/variable_cache.h"
 #include "platform/runtime/byte_writer.h"
 #include "platform/runtime/pool.h"
 #include "platform/uefi/private/boot_variables.h"
 #include "platform/uefi/private/password_record.h"
+#include "platform/uefi/private/setup_variable.h"
 #include "platform/uefi/protocols/legacy_bios.h"
 #include "tests/engine/core/engine_test.h"
 
@@ -72,6 +74,37 @@ TEST_F(ValueTest, ADriversVarStoreTravelsAsConfigurationStrings) {
         DiscardChanges(false);
         EXPECT_EQ(GetCachedVariable(Question(1).variableIndex), cached) << sim::ToUtf8(reply);
     }
+}
+
+// The entry fills the defaults caches and right after the working cache from storage. Each variable is read once for
+// both, a driver's store as a plain one, unless setup wrote it in between.
+TEST_F(ValueTest, TheEntryReadsEachVariableOnceForTheDefaultsAndTheWorkingCache) {
+    driver.store = {5};
+    StartWith(Numeric({.id = 1}));
+    const uint32_t setup = FindNamedVariable(SETUP_DATA::kName, SETUP_DATA::kGuid).value();
+    const auto readsForBoth = [&] {
+        const size_t setupReads = machine.nvram.reads[SETUP_DATA::kName], storeReads = machine.routing.requests.size();
+        EXPECT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
+        EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);
+        return std::pair(machine.nvram.reads[SETUP_DATA::kName] - setupReads,
+                         machine.routing.requests.size() - storeReads);
+    };
+    const auto [setupReads, storeReads] = readsForBoth();
+    ASSERT_GT(setupReads, 0u);
+    ASSERT_GT(storeReads, 0u);
+    {
+        const StoredReadReuse reuse;
+        EXPECT_EQ(readsForBoth(), std::pair(setupReads / 2, storeReads / 2));
+    }
+    EXPECT_EQ(Value(1), 5u);
+
+    std::vector<uint8_t> written = GetCachedVariable(setup);
+    written.at(offsetof(SETUP_DATA, fastBoot)) ^= 1;
+    const StoredReadReuse reuse;
+    EXPECT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
+    ASSERT_EQ(StoreSetupVariable(setup, written), EFI_SUCCESS);
+    EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);
+    EXPECT_EQ(GetCachedVariable(setup), written);
 }
 
 TEST_F(ValueTest, AReloadTakesTheStoredValueOfQuestionsAlone) {

@@ -329,6 +329,16 @@ TEST_F(FrontPageTest, BootMenuBootsTheEntryThatItNames) {
     EXPECT_EQ(machine.Booted(), "Disk 2");
 }
 
+// The menu lists the options as the boot order stands, as the boot order's popup does, not as they were found.
+TEST_F(FrontPageTest, BootMenuListsTheBootOrder) {
+    SetBootOptions({1, 2, 3});
+    machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, {3, 0, 1, 0, 2, 0});
+    EnterFrontPage();
+    BringInLastPanel();
+    machine.Click("BBS Menu");
+    EXPECT_EQ(Column("Option"), (Texts{"Option D", "Option B", "Option C"}));
+}
+
 TEST_F(FrontPageTest, IconFollowsTheFirstNodeOfThePath) {
     machine.PowerOn(Boot::FirmwareOnly);
     const auto legacy = [](uint8_t type) { return sim::PathNode(5, 1, sim::Bytes{type, 0, 0, 0, 0}); };

@@ -4,6 +4,7 @@
 
 #include "engine/core/hii_strings.h"
 #include "engine/core/opcodes.h"
+#include "gui/setup/easy/easy_keys.h"
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/easy/front_popups.h"
 #include "gui/setup/forms/form_pages.h"
@@ -259,6 +260,34 @@ TEST_F(ItemTreeTest, ReadingsAndFactsAreShownThroughStringsOfTheirOwn) {
             ComputedTextsShownByTheirStrings(gEasyModePage.Root(), STR_SHOWN_MODEL, STR_SHOWN_MEMORY);
         ASSERT_EQ(facts.size(), 4u);
         EXPECT_TRUE(facts[3].starts_with("Memory: ")) << facts[3];
+    });
+}
+
+// The easy page's readings as they rotate, its slot and port lines and the memory profile's text.
+TEST_F(ItemTreeTest, EasyPagesComputedTextsAreShownThroughStringsOfTheirOwn) {
+    EnterEasyMode();
+    machine.RunFor(3s);  // a round of the rotating readings
+    machine.Call([] {
+        const std::vector<std::string> texts =
+            ComputedTextsShownByTheirStrings(gEasyModePage.Root(), STR_SHOWN_CPU_TEMPERATURE, STR_SHOWN_MEMORY_PROFILE);
+        const auto shown = [&](std::string_view part) {
+            return std::ranges::count_if(texts,
+                                         [&](const std::string& text) { return text.find(part) != std::string::npos; });
+        };
+        // Both temperatures, the voltage, both fans, the slots and the ports; the profile is off, and says so in
+        // a string of every language's own.
+        EXPECT_EQ(texts.size(), 3u + 2u + 2u + 4u) << testing::PrintToString(texts);
+        EXPECT_EQ(shown(" V"), 1);
+        EXPECT_EQ(shown("DIMM_"), 2);
+        EXPECT_EQ(shown("SATA6G_"), 4);
+    });
+
+    machine.Click({64, 398});  // the memory profile's choice
+    machine.Click("Profile#2");
+    machine.Call([] {
+        EXPECT_EQ(ComputedTextsShownByTheirStrings(gEasyModePage[easy::kProfileText], STR_SHOWN_MEMORY_PROFILE,
+                                                   STR_SHOWN_MEMORY_PROFILE),
+                  std::vector<std::string>{"DDR4-3600 18-22-22-44 1.40V"});
     });
 }
 

@@ -2,9 +2,11 @@
 #include <algorithm>
 
 #include "engine/boot/boot_ui_services.h"
+#include "engine/core/deferred_strings.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/setup_records.h"
+#include "engine/textui/title_strings.h"
 #include "gui/setup/items/page_display.h"
 #include "gui/setup/popups/boot_menu_popup.h"
 #include "gui/setup/session/gui_session.h"
@@ -144,6 +146,45 @@ TEST_F(SessionTest, ComputedStringIsStoredInEveryLanguageOrItsFailureReported) {
                   EFI_SUCCESS);
         EXPECT_EQ(FetchHiiString(gSetupHiiHandle, STR_BOOT_MENU_TITLE, fetched), EFI_SUCCESS);
         EXPECT_EQ(fetched, std::u16string(2047, u'x'));
+    });
+}
+
+// Setup writes a computed text only where it is read: each string written costs the firmware a rebuild of that
+// language's strings. Every language has it by the time setup ends.
+TEST_F(SessionTest, ComputedTextReachesALanguageWhenReadThereAndEveryLanguageWhenSetupEnds) {
+    const auto writesIn = [&](const char* language) { return machine.hii.writesIn[language]; };
+    machine.PowerOn();
+    machine.Call([&] {
+        const size_t english = writesIn("en-US"), french = writesIn("fr-FR"), german = writesIn("de-DE");
+        EFI_STRING_ID made;
+        {
+            const DeferredLanguages deferred;
+            EXPECT_EQ(SetStringPrintf(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"%d drives", 4), EFI_SUCCESS);
+            EXPECT_EQ(SetStringPrintf(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"%d drives", 5), EFI_SUCCESS);
+            EXPECT_TRUE(EFI_ERROR(SetStringPrintf(gSetupHiiHandle, 0xFFF0, u"%d drives", 5)));
+            EXPECT_EQ(writesIn("en-US"), english) << "nothing is written before it is read";
+            std::u16string fetched;
+            EXPECT_EQ(FetchHiiString(gSetupHiiHandle, STR_BOOT_MENU_TITLE, fetched), EFI_SUCCESS);
+            EXPECT_EQ(fetched, u"5 drives");
+            EXPECT_EQ(writesIn("en-US"), english + 1);
+            EXPECT_EQ(HiiGetString(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"fr-FR"), u"5 drives");
+            EXPECT_EQ(writesIn("fr-FR"), french + 1);
+
+            made = NewStringAllLanguages(gSetupHiiHandle, u"Made");
+            EXPECT_EQ(writesIn("de-DE"), german) << "a new string is made in the language shown only";
+            EXPECT_EQ(HiiGetString(gSetupHiiHandle, made, u"fr-FR"), u"Made");
+        }
+        EXPECT_EQ(writesIn("de-DE"), german + 2) << "what the languages were owed went when the scope ended";
+        EXPECT_EQ(HiiGetString(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"de-DE"), u"5 drives");
+        EXPECT_EQ(HiiGetString(gSetupHiiHandle, made, u"ru-RU"), u"Made");
+    });
+
+    EnterSetup();
+    machine.Call([&] {
+        ASSERT_TRUE(DefersLanguages()) << "setup's own pages defer";
+        const size_t french = writesIn("fr-FR");
+        EXPECT_EQ(SetStringPrintf(gSetupHiiHandle, STR_BOOT_MENU_TITLE, u"%d drives", 6), EFI_SUCCESS);
+        EXPECT_EQ(writesIn("fr-FR"), french);
     });
 }
 

@@ -24,6 +24,14 @@ TEST(FormatTest, Directives) {
         {Format(u"[%s] [%q] [%d] %", 5), "[] [] [] "},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(Narrow(text), expected);
+
+    // A narrow format is read as it stands, its bytes above 0x7F too.
+    const std::pair<std::string, const char*> narrowCases[] = {
+        {FormatAscii("%05d|%5d|%*d|%%", -42, -42, 3, 7), "-0042|  -42|  7|%"},
+        {FormatAscii("%a=%02x \xE9%s%", "tag", 7, u"!"), "tag=07 \xE9!"},
+        {FormatAscii("%%%%%ld%%", -1), "%%-1%"},
+    };
+    for (const auto& [text, expected] : narrowCases) EXPECT_EQ(text, expected);
 }
 
 TEST(ByteReaderTest, AnOverrunGivesZerosAndLasts) {

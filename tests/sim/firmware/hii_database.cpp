@@ -67,6 +67,8 @@ void HiiDatabase::PowerOn() {
     stringWrites = unchangedWrites = packageUpdates = 0;
     writesIn.clear();
     writesTo.clear();
+    exports = 0;
+    driverLookups.clear();
     lists_.clear();
     listeners_.clear();
 
@@ -182,6 +184,7 @@ EFI_STATUS HiiDatabase::ListPackageLists(uint8_t type, const EFI_GUID* guid, siz
 }
 
 EFI_STATUS HiiDatabase::ExportPackageLists(EFI_HII_HANDLE handle, size_t* size, void* buffer) {
+    ++exports;
     if (!size || (*size && !buffer)) return EFI_INVALID_PARAMETER;
     if (handle && !Find(handle)) return EFI_NOT_FOUND;
     if (failExports) return EFI_OUT_OF_RESOURCES;
@@ -209,6 +212,7 @@ EFI_STATUS HiiDatabase::UnregisterPackageNotify(EFI_HANDLE handle) {
 }
 
 EFI_STATUS HiiDatabase::GetPackageListHandle(EFI_HII_HANDLE handle, EFI_HANDLE* driver) {
+    ++driverLookups[handle];
     const PackageList* list = Find(handle);
     if (!list || !driver) return EFI_INVALID_PARAMETER;
     *driver = list->driver;
@@ -258,7 +262,9 @@ EFI_STATUS HiiDatabase::SetString(EFI_HII_HANDLE handle, uint16_t id, const char
     ++stringWrites;
     ++writesIn[language];
     ++writesTo[handle];
-    if (const auto held = table->strings.find(id); held != table->strings.end() && held->second == text)
+    // Compared as views, which compile here: the fuzzers' copies of the string's own members trace each character.
+    if (const auto held = table->strings.find(id);
+        held != table->strings.end() && std::u16string_view(held->second) == std::u16string_view(text))
         ++unchangedWrites;
     table->strings[id] = text;
     return EFI_SUCCESS;

@@ -40,6 +40,10 @@ public:
     size_t packageUpdates = 0;
     std::map<std::string, size_t, std::less<>> writesIn;  // by language
     std::map<EFI_HII_HANDLE, size_t> writesTo;            // by package list
+    // Calls of ExportPackageLists, and of GetPackageListHandle by package list. A real database searches its lists
+    // for each.
+    size_t exports = 0;
+    std::map<EFI_HII_HANDLE, size_t> driverLookups;
 
 private:
     using Notify = EFI_HII_DATABASE_NOTIFY;

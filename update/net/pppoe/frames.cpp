@@ -1,5 +1,6 @@
 #include "update/net/pppoe/frames.h"
 
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/text.h"
 #include "update/net/addresses.h"
 #include "update/net/pppoe/ppp_packet.h"
@@ -45,7 +46,12 @@ void LogPppoeFrame(const char* function, const PppoeFrame& frame) {
                frame.etherType, kPppoeVersionAndType, frame.code, frame.sessionId, frame.payload.size());
     if (frame.etherType == kEtherTypeSession && MayCarrySecret(frame.payload)) return;
     const std::span<const uint8_t> start = frame.payload.first(std::min(frame.payload.size(), kLoggedBytes));
-    DebugPrint("data(first 30 bytes)= %a\n", FormatBytes("%02x ", start));
+    // Every frame passes here: its bytes are already text, so the line is joined without the printer.
+    constexpr std::string_view kDataLabel = "data(first 30 bytes)= ", kLineEnd = "\n";
+    const std::string bytes = FormatBytes("%02x ", start);
+    std::string line;
+    if (!TryReserve(line, kDataLabel.size() + bytes.size() + kLineEnd.size())) return;
+    DebugWrite(line.append(kDataLabel).append(bytes).append(kLineEnd).c_str());
 }
 
 std::optional<PppoeTags> ParsePppoeTags(std::span<const uint8_t> payload) {
