@@ -32,9 +32,9 @@ bool AddEntry(std::unique_ptr<GUI_FONT_ENTRY> entry) {
 
 }  // namespace
 
-bool AddGuiFont(const EFI_GUID& fileGuid, PoolBuffer data) {
+bool AddGuiFont(const EFI_GUID& fileGuid, PoolBuffer data, const PrerenderedFace* prerendered) {
     auto entry = TryMakeUnique<GUI_FONT_ENTRY>(fileGuid, nullptr, std::move(data));
-    if (entry) entry->typeface = SkTypeface::CreateFromStream(SkMemoryStream(entry->data.Bytes()));
+    if (entry) entry->typeface = SkTypeface::CreateFromStream(SkMemoryStream(entry->data.Bytes()), prerendered);
     return AddEntry(std::move(entry));
 }
 

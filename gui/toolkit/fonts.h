@@ -7,9 +7,11 @@
 #include "platform/uefi/uefi.h"
 
 class SkTypeface;
+struct PrerenderedFace;
 
-// Appends a TrueType font to the table, which keeps its bytes. False when the data is not a font.
-bool AddGuiFont(const EFI_GUID& fileGuid, PoolBuffer data);
+// Appends a TrueType font to the table, which keeps its bytes. False when the data is not a font. Glyphs rendered
+// at build time are drawn from `prerendered` if it was rendered from this data.
+bool AddGuiFont(const EFI_GUID& fileGuid, PoolBuffer data, const PrerenderedFace* prerendered = nullptr);
 
 // Reads the bytes of a font file.
 using FontReader = PoolBuffer (*)(const EFI_GUID& fileGuid);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/graphics/prerendered_glyphs.h"
 #include "platform/graphics/raster/freetype.h"
 #include "platform/graphics/raster/outline.h"
 #include "platform/graphics/typeface.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr float kMaxTextSize = 1024;
 
 std::vector<std::unique_ptr<SkGlyphCache>> gGlyphCaches;
+uint64_t gFreeTypeRenders = 0;
 
 bool IsControl(char32_t character) { return character < u' '; }
 
@@ -48,6 +50,23 @@ SkGlyph RenderArrow(char32_t character, float textSize) {
     const int32_t side = RoundToPixel(std::min(textSize, kMaxTextSize));
     return {.advance = side * 0x10000,
             .image = Outline::Filled(ArrowPath(character, textSize), {}).toMask({0, -side, side, side})};
+}
+
+// Advances are rounded to whole pixels, which keeps the pen on the pixel grid.
+int32_t WholePixelAdvance(FT_Pos advance) {
+    return static_cast<int32_t>((advance + kSubpixels / 2) / kSubpixels * 0x10000);
+}
+
+SkGlyph Unpack(const PrerenderedGlyph& drawn, std::span<const uint8_t> coverage) {
+    SkGlyph glyph{WholePixelAdvance(drawn.advance), drawn.lsbDelta, drawn.rsbDelta,
+                  CoverageMask(SkIRect::MakeXYWH(drawn.left, drawn.top, static_cast<int32_t>(drawn.width),
+                                                 static_cast<int32_t>(drawn.height)))};
+    const SkIRect& area = glyph.image.bounds();
+    for (int32_t row = 0; row < area.height(); ++row) {
+        std::copy_n(coverage.data() + drawn.offset + row * drawn.width, area.width(),
+                    glyph.image.at(area.left, area.top + row));
+    }
+    return glyph;
 }
 
 float ToPixels(FT_Pos value) { return static_cast<float>(value) / kSubpixels; }
@@ -98,6 +117,12 @@ const SkGlyph& SkGlyphCache::getUnicharMetrics(char32_t character) {
     for (const Entry* entry = bucket.get(); entry != nullptr; entry = entry->next.get()) {
         if (entry->character == character) return entry->shared ? *entry->shared : entry->glyph;
     }
+    // The face would draw the character itself, so no other face need be asked or read.
+    if (const PrerenderedGlyph* drawn = prerendered(character)) {
+        bucket.reset(
+            new Entry{character, Unpack(*drawn, typeface_->prerendered()->coverage), nullptr, std::move(bucket)});
+        return bucket->glyph;
+    }
     // A font that could not be read just now may have the character the next time, so that glyph is not kept.
     const uint64_t refused = SkTypeface::RefusedReads();
     const SkTypeface* provider = ProviderOf(character);
@@ -120,15 +145,26 @@ const SkTypeface* SkGlyphCache::ProviderOf(char32_t character) const {
     return &typeface_->providerOf(character);
 }
 
+const PrerenderedGlyph* SkGlyphCache::prerendered(char32_t character) const {
+    if (typeface_ == nullptr || typeface_->prerendered() == nullptr || typeface_->id() != typefaceId_ ||
+        IsControl(character) || IsArrow(character)) {
+        return nullptr;
+    }
+    return FindPrerenderedGlyph(*typeface_->prerendered(), textSize_, character);
+}
+
+uint64_t SkGlyphCache::FreeTypeRenders() { return gFreeTypeRenders; }
+
 SkGlyph SkGlyphCache::render(const SkTypeface* provider, char32_t character) const {
     if (IsArrow(character)) return RenderArrow(character, textSize_);
     // Light hinting fits heights to the pixel grid, which keeps small text sharp, and leaves widths alone.
     const FT_GlyphSlot slot = LoadGlyph(provider, textSize_, character, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
     if (slot == nullptr) return {};
+    ++gFreeTypeRenders;
     const FT_Bitmap& bitmap = slot->bitmap;
     SkGlyph glyph{
-        static_cast<int32_t>((slot->advance.x + kSubpixels / 2) / kSubpixels * 0x10000),
-        static_cast<int32_t>(slot->lsb_delta), static_cast<int32_t>(slot->rsb_delta),
+        WholePixelAdvance(slot->advance.x), static_cast<int32_t>(slot->lsb_delta),
+        static_cast<int32_t>(slot->rsb_delta),
         CoverageMask(SkIRect::MakeXYWH(slot->bitmap_left, -slot->bitmap_top, static_cast<int32_t>(bitmap.width),
                                        static_cast<int32_t>(bitmap.rows)))};
     const SkIRect& area = glyph.image.bounds();

@@ -10,6 +10,8 @@
 #include "platform/graphics/path.h"
 #include "platform/graphics/raster/coverage_mask.h"
 
+struct PrerenderedGlyph;
+
 struct SkGlyph {
     int32_t advance = 0;   // 16.16 fixed point; always whole pixels
     int32_t lsbDelta = 0;  // how far hinting moved the left and right side, in 1/64 pixel
@@ -31,6 +33,8 @@ public:
     // The unhinted outline, for text that is rotated or scaled.
     SkPath getUnicharPath(char32_t character) const;
     const SkPaint::FontMetrics& fontMetrics() const;
+    // How many glyphs were rendered by FreeType so far, rather than taken from a table made at build time.
+    static uint64_t FreeTypeRenders();
 
 private:
     struct Entry {
@@ -45,6 +49,8 @@ private:
     // The face that draws the character, which may read a deferred font; null for one that no face draws.
     const SkTypeface* ProviderOf(char32_t character) const;
     SkGlyph render(const SkTypeface* provider, char32_t character) const;
+    // The glyph that this cache's own face rendered at build time, if there is one.
+    const PrerenderedGlyph* prerendered(char32_t character) const;
     void ReadMetrics() const;
 
     uint32_t typefaceId_;

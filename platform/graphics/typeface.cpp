@@ -5,6 +5,7 @@
 
 #include "platform/graphics/file_port.h"
 #include "platform/graphics/glyph_cache.h"
+#include "platform/graphics/prerendered_glyphs.h"
 #include "platform/graphics/raster/freetype.h"
 #include "platform/graphics/stream.h"
 
@@ -43,9 +44,14 @@ std::unique_ptr<SkTypeface> SkTypeface::Open(std::span<const uint8_t> bytes) {
     return face != nullptr ? std::unique_ptr<SkTypeface>(new SkTypeface(face)) : nullptr;
 }
 
-std::unique_ptr<SkTypeface> SkTypeface::CreateFromStream(const SkMemoryStream& stream) {
+std::unique_ptr<SkTypeface> SkTypeface::CreateFromStream(const SkMemoryStream& stream,
+                                                         const PrerenderedFace* prerendered) {
     auto typeface = Open(stream.bytes());
     if (!typeface) return nullptr;
+    // A table of another font would draw the wrong glyphs.
+    if (prerendered != nullptr && prerendered->fingerprint == FontFingerprint(stream.bytes())) {
+        typeface->prerendered_ = prerendered;
+    }
     // The new face may have characters that the caches have recorded as missing.
     SkGlyphCache::Purge();
     gLoadedTypefaces.push_back(typeface.get());

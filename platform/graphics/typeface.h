@@ -8,11 +8,14 @@
 
 class SkMemoryStream;
 struct FT_FaceRec_;
+struct PrerenderedFace;
 
 class SkTypeface {
 public:
     // Null when the bytes are no font. They are not copied and must outlive the typeface; the stream need not.
-    static std::unique_ptr<SkTypeface> CreateFromStream(const SkMemoryStream& stream);
+    // `prerendered` is used when it was rendered from these very bytes.
+    static std::unique_ptr<SkTypeface> CreateFromStream(const SkMemoryStream& stream,
+                                                        const PrerenderedFace* prerendered = nullptr);
     // Gives a font's bytes, which must outlive the typeface; empty when they cannot be had.
     using Reader = std::span<const uint8_t> (*)(void* context);
     // A typeface that takes its place in the order of loading now and reads its bytes when a character is first
@@ -33,6 +36,8 @@ public:
     static uint64_t RefusedReads();
     // The typeface that draws `character` for this one: itself, unless only another has it.
     const SkTypeface& providerOf(char32_t character) const;
+    // Glyphs that this very font rendered when the driver was built; null when there are none.
+    const PrerenderedFace* prerendered() const { return prerendered_; }
 
 private:
     explicit SkTypeface(FT_FaceRec_* face);
@@ -44,4 +49,5 @@ private:
     uint32_t id_;
     mutable Reader reader_ = nullptr;
     void* readerContext_ = nullptr;
+    const PrerenderedFace* prerendered_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "engine/textui/timer.h"
 #include "gui/setup/session/gui_session.h"
 #include "gui/setup/session/pointer_device.h"
+#include "gui/setup/session/regular_font_glyphs.h"
 #include "gui/setup/session/setup_pages.h"
 #include "gui/setup/tools/hosted_window.h"
 #include "gui/toolkit/application.h"
@@ -103,7 +104,9 @@ PoolBuffer ReadFontFile(const EFI_GUID& fileGuid) {
 // utility's headings are set in the heading font, so both keep their places in the order of fallback but are read
 // only when a character is first looked up in them.
 void LoadGuiFonts() {
-    if (PoolBuffer data = ReadFontFile(RegularFontFileGuid)) AddGuiFont(RegularFontFileGuid, std::move(data));
+    if (PoolBuffer data = ReadFontFile(RegularFontFileGuid)) {
+        AddGuiFont(RegularFontFileGuid, std::move(data), &kRegularFontGlyphs);
+    }
     AddDeferredGuiFont(EastAsianFontFileGuid, ReadFontFile);
     AddDeferredGuiFont(HeadingFontFileGuid, ReadFontFile);
 }

@@ -1,0 +1,36 @@
+// Glyphs rendered when the driver was built, so that the text of the first screens needs no hinting at run time.
+// A table belongs to the one font file that it was rendered from, which its fingerprint tells.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// The sizes are those of a screen's text, so the fields are narrow.
+struct PrerenderedGlyph {
+    uint32_t character;
+    uint32_t offset;  // of the image's first row in the face's coverage bytes; rows are `width` apart
+    int16_t advance;  // in 1/64 pixel, as hinting left it
+    int8_t lsbDelta;  // how far hinting moved each side, in 1/64 pixel
+    int8_t rsbDelta;
+    int16_t left;  // of the image, from the pen on the baseline
+    int16_t top;
+    uint8_t width;
+    uint8_t height;
+};
+static_assert(sizeof(PrerenderedGlyph) == 20);
+
+struct PrerenderedSize {
+    float textSize;
+    std::span<const PrerenderedGlyph> glyphs;  // by character, ascending
+};
+
+struct PrerenderedFace {
+    uint64_t fingerprint;
+    std::span<const PrerenderedSize> sizes;
+    std::span<const uint8_t> coverage;
+};
+
+// Tells one font file from another.
+uint64_t FontFingerprint(std::span<const uint8_t> bytes);
+// The glyph of `character` at `textSize`, if the table has it and its image lies within the coverage bytes.
+const PrerenderedGlyph* FindPrerenderedGlyph(const PrerenderedFace& face, float textSize, char32_t character);
