@@ -49,18 +49,16 @@ constexpr uint8_t kFullReset = 0x0E;
 
 bool gSetupEntrySignalled;
 
-enum class ModeSet { kAlways, kWhenChanged };
-
-// A mode set costs the video driver a new frame buffer and a cleared screen, so a mode that is still in use is only
-// set again where asked for.
-void SelectGuiGraphicsMode(ModeSet when) {
+// A mode set costs the video driver a new frame buffer and a cleared screen, more than all else that opens the
+// screen, so a mode that is in use already is kept: the first paint covers all of the screen.
+void SelectGuiGraphicsMode() {
     auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
     for (uint32_t mode = 0; graphics && mode < graphics->Mode->MaxMode; ++mode) {
         size_t size;
         EFI_GRAPHICS_OUTPUT_MODE_INFORMATION* information;
         if (EFI_ERROR(graphics->QueryMode(graphics, mode, &size, &information))) return;
         if (PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION>(information)->HorizontalResolution != kDesignWidth) continue;
-        if (when == ModeSet::kAlways || graphics->Mode->Mode != mode) graphics->SetMode(graphics, mode);
+        if (graphics->Mode->Mode != mode) graphics->SetMode(graphics, mode);
         return;
     }
 }
@@ -141,7 +139,7 @@ EFI_STATUS RunGraphicalSetup() {
     OpenPhaseTrace();
     {
         const TracedPhase phase("video mode");
-        SelectGuiGraphicsMode(ModeSet::kAlways);
+        SelectGuiGraphicsMode();
         AttachScreen(graphics);
     }
     if (EFI_ERROR(StartPointer())) return EFI_NOT_FOUND;
@@ -191,8 +189,7 @@ void SignalSetupEntry() {
     SignalProtocolEvent(SetupEntryAnnounceGuid);
     CallHook(HOOK_ENTER_SETUP, CheckSetupPassword);
     // The password prompt may have changed the mode.
-    if (gPostState == POST_STATE_SETUP_ENTERED || gPostState == POST_STATE_SETUP_RUNNING)
-        SelectGuiGraphicsMode(ModeSet::kWhenChanged);
+    if (gPostState == POST_STATE_SETUP_ENTERED || gPostState == POST_STATE_SETUP_RUNNING) SelectGuiGraphicsMode();
     SignalProtocolEvent(SetupEntryAnnounceGuid);
     ReportStatusCode(EFI_PROGRESS_CODE, kSetupEnteredCode);
 }
