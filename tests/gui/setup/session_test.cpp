@@ -121,7 +121,7 @@ TEST_F(SessionTest, PagesAreScaledToTheOnlyMode) {
 }
 
 // Setup opens in the first mode 1024 pixels wide, and sets it only when another is in use: after the POST screen,
-// and after the password prompt, only when they changed it.
+// and after the password prompt, only when they changed it; a mode that is kept is cleared.
 class EntryModeTest : public SessionTest, public testing::WithParamInterface<uint32_t> {};
 
 TEST_P(EntryModeTest, EntrySetsTheModeOnlyWhenAnotherIsInUse) {
@@ -133,10 +133,19 @@ TEST_P(EntryModeTest, EntrySetsTheModeOnlyWhenAnotherIsInUse) {
         if (graphics->Mode->Mode != mode) graphics->SetMode(graphics, mode);
     });
     const size_t before = machine.display.modesSet.size();
+    const size_t blitsBefore = machine.display.blits.size();
     machine.Press(Key::Delete);
     ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s)) << machine.ScreenText();
-    const std::vector<uint32_t> expected = GetParam() == kMode1024 ? std::vector<uint32_t>{} : std::vector{kMode1024};
+    const bool kept = GetParam() == kMode1024;
+    const std::vector<uint32_t> expected = kept ? std::vector<uint32_t>{} : std::vector{kMode1024};
     EXPECT_EQ(std::vector(machine.display.modesSet.begin() + before, machine.display.modesSet.end()), expected);
+    // A kept mode is cleared as a mode set would clear it, before the pages are built.
+    if (kept) {
+        ASSERT_GT(machine.display.blits.size(), blitsBefore);
+        const sim::Display::Blit& first = machine.display.blits[blitsBefore];
+        EXPECT_EQ(first.operation, EfiBltVideoFill);
+        EXPECT_EQ(std::pair(first.width, first.height), std::pair(size_t{1024}, size_t{768}));
+    }
     EXPECT_EQ(machine.display.Width(), 1024);
     EXPECT_EQ(machine.display.Height(), 768);
 }
