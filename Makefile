@@ -17,7 +17,8 @@ test: check-format uefi sim fuzz-build
 bench: uefi
 	tests/bench/bench.py
 
-fuzz: fuzz-build
+# The walk through the whole setup runs from the simulated tests' build.
+fuzz: fuzz-build sim
 	tests/fuzz/run-fuzzers
 
 # The fuzzers take another compiler, so the tests build them too, to keep `make fuzz` working.

@@ -1,4 +1,6 @@
 // What a key or the pointer changes reaches the screen, and no more than that is composed again.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "gui/setup/advanced/frame.h"
@@ -11,6 +13,8 @@ namespace {
 
 constexpr uint32_t kWalkSeed = 20261229;
 constexpr int kWalkEvents = 2000;
+// A walk against the clock looks at the time between runs of this many events.
+constexpr int kTimedWalkEvents = 50;
 
 class RepaintTest : public SetupTest {
 protected:
@@ -43,13 +47,22 @@ TEST_F(RepaintTest, AMovedFocusComposesTheTwoRowsAndTheLineOfHelp) {
 }
 
 // Every event of a long random walk through setup leaves the screen as the whole of it drawn afresh would be.
-// REPAINT_WALK_SEED and REPAINT_WALK_EVENTS replay another walk.
+// REPAINT_WALK_SEED and REPAINT_WALK_EVENTS replay another walk; REPAINT_WALK_SECONDS walks for that long instead.
 TEST_F(RepaintTest, WhatThePassesLeaveEqualsTheWholeScreenDrawnAfresh) {
-    const char* seed = std::getenv("REPAINT_WALK_SEED");
+    const char* seedText = std::getenv("REPAINT_WALK_SEED");
     const char* events = std::getenv("REPAINT_WALK_EVENTS");
-    sim::RepaintWalk walk(machine, seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 0)) : kWalkSeed);
-    const std::optional<sim::RepaintDifference> difference = walk.Run(events ? std::atoi(events) : kWalkEvents);
-    EXPECT_FALSE(difference) << *difference;
+    const char* seconds = std::getenv("REPAINT_WALK_SECONDS");
+    const uint32_t seed = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 0)) : kWalkSeed;
+    sim::RepaintWalk walk(machine, seed);
+    std::optional<sim::RepaintDifference> difference;
+    if (seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
+        while (!difference && std::chrono::steady_clock::now() < end) difference = walk.Run(kTimedWalkEvents);
+    } else {
+        difference = walk.Run(events ? std::atoi(events) : kWalkEvents);
+    }
+    std::printf("Repaint walk: seed %u, %d events\n", seed, walk.Steps());
+    EXPECT_FALSE(difference) << *difference << "; replay with REPAINT_WALK_SEED=" << seed;
 }
 
 }  // namespace
