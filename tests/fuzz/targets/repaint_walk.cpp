@@ -81,6 +81,14 @@ struct SmallScreen : EFI_GRAPHICS_OUTPUT_PROTOCOL {
             std::max(sourceY, destinationY) + height > kScreenHeight)
             return EFI_INVALID_PARAMETER;
         const size_t stride = delta ? delta / sizeof(Pixel) : width;
+        // A whole screen is copied often, and in one piece it costs one check of the sanitizer rather than a row's.
+        if (width == kScreenWidth && stride == kScreenWidth) {
+            Pixel* shown = &screen.pixels[(toScreen ? destinationY : sourceY) * kScreenWidth];
+            Pixel* held = buffer + (toScreen ? sourceY : destinationY) * stride;
+            const size_t size = height * kScreenWidth * sizeof(Pixel);
+            toScreen ? std::memcpy(shown, held, size) : std::memcpy(held, shown, size);
+            return EFI_SUCCESS;
+        }
         for (size_t row = 0; row < height; ++row) {
             Pixel* shown = &screen.pixels[((toScreen ? destinationY : sourceY) + row) * kScreenWidth];
             Pixel* held = buffer + ((toScreen ? sourceY : destinationY) + row) * stride;
