@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "gui/setup/advanced/frame.h"
 #include "gui/toolkit/compositor.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr uint32_t kWalkSeed = 20261229;
 constexpr int kWalkEvents = 2000;
-// A walk against the clock looks at the time between runs of this many events.
-constexpr int kTimedWalkEvents = 50;
 
 class RepaintTest : public SetupTest {
 protected:
@@ -56,13 +55,14 @@ TEST_F(RepaintTest, WhatThePassesLeaveEqualsTheWholeScreenDrawnAfresh) {
     sim::RepaintWalk walk(machine, seed);
     std::optional<sim::RepaintDifference> difference;
     if (seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
-        while (!difference && std::chrono::steady_clock::now() < end) difference = walk.Run(kTimedWalkEvents);
+        difference = walk.Run(std::numeric_limits<int>::max(),
+                              std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds)));
     } else {
         difference = walk.Run(events ? std::atoi(events) : kWalkEvents);
     }
     std::printf("Repaint walk: seed %u, %d events\n", seed, walk.Steps());
-    EXPECT_FALSE(difference) << *difference << "; replay with REPAINT_WALK_SEED=" << seed;
+    EXPECT_FALSE(difference) << *difference << "; replay with REPAINT_WALK_SEED=" << seed
+                             << " REPAINT_WALK_EVENTS=" << walk.Steps();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "gui/toolkit/compositor.h"
 #include "gui/toolkit/view.h"
@@ -75,10 +76,12 @@ std::optional<RepaintDifference> RepaintWalk::CompareWithFreshPaint(Machine& mac
     return difference;
 }
 
-std::optional<RepaintDifference> RepaintWalk::Run(int events) {
-    limit_ = step_ + events;
+std::optional<RepaintDifference> RepaintWalk::Run(int events,
+                                                  std::optional<std::chrono::steady_clock::time_point> until) {
+    limit_ = events > std::numeric_limits<int>::max() - step_ ? std::numeric_limits<int>::max() : step_ + events;
     if (!InSetup()) EnterSetup();
-    while (step_ < limit_ && !difference_) {
+    // The clock is read between events only, so the walk takes the same steps as one of a fixed length would.
+    while (step_ < limit_ && !difference_ && (!until || std::chrono::steady_clock::now() < *until)) {
         SendEvent();
         if (!InSetup()) EnterSetup();
     }

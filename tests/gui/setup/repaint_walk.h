@@ -2,6 +2,7 @@
 // what the partial repaints left must equal all surfaces rendered again and the whole screen composed from them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -27,8 +28,10 @@ public:
     RepaintWalk(Machine& machine, uint32_t seed)
         : machine_(machine), seed_(seed), random_(seed), resets_(machine.Resets()) {}
 
-    // Enters setup if it is not open, then sends that many events more. The first difference ends the walk.
-    std::optional<RepaintDifference> Run(int events);
+    // Enters setup if it is not open, then sends that many events more, or as many as it can until then. The first
+    // difference ends the walk.
+    std::optional<RepaintDifference> Run(int events,
+                                         std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
     // The events sent so far, each compared.
     int Steps() const { return step_; }
 
