@@ -49,20 +49,20 @@ constexpr uint8_t kFullReset = 0x0E;
 
 bool gSetupEntrySignalled;
 
-enum class ModeSet { kAlways, kWhenChanged };
-
-// A mode set costs the video driver a new frame buffer and a cleared screen, so a mode that is still in use is only
-// set again where asked for.
-void SelectGuiGraphicsMode(ModeSet when) {
+// A mode set costs the video driver a new frame buffer and a cleared screen, more than all else that opens the
+// screen, so a mode that is in use already is kept. True when a mode was set.
+bool SelectGuiGraphicsMode() {
     auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
     for (uint32_t mode = 0; graphics && mode < graphics->Mode->MaxMode; ++mode) {
         size_t size;
         EFI_GRAPHICS_OUTPUT_MODE_INFORMATION* information;
-        if (EFI_ERROR(graphics->QueryMode(graphics, mode, &size, &information))) return;
+        if (EFI_ERROR(graphics->QueryMode(graphics, mode, &size, &information))) return false;
         if (PoolPtr<EFI_GRAPHICS_OUTPUT_MODE_INFORMATION>(information)->HorizontalResolution != kDesignWidth) continue;
-        if (when == ModeSet::kAlways || graphics->Mode->Mode != mode) graphics->SetMode(graphics, mode);
-        return;
+        if (graphics->Mode->Mode == mode) return false;
+        graphics->SetMode(graphics, mode);
+        return true;
     }
+    return false;
 }
 
 // Back to the mode that the pages are drawn for, should another driver's screen have chosen another.
@@ -141,8 +141,10 @@ EFI_STATUS RunGraphicalSetup() {
     OpenPhaseTrace();
     {
         const TracedPhase phase("video mode");
-        SelectGuiGraphicsMode(ModeSet::kAlways);
+        const bool modeSet = SelectGuiGraphicsMode();
         AttachScreen(graphics);
+        // The screen goes black while the pages are built, as a mode set would leave it.
+        if (!modeSet) ClearScreen(graphics);
     }
     if (EFI_ERROR(StartPointer())) return EFI_NOT_FOUND;
 
@@ -191,8 +193,7 @@ void SignalSetupEntry() {
     SignalProtocolEvent(SetupEntryAnnounceGuid);
     CallHook(HOOK_ENTER_SETUP, CheckSetupPassword);
     // The password prompt may have changed the mode.
-    if (gPostState == POST_STATE_SETUP_ENTERED || gPostState == POST_STATE_SETUP_RUNNING)
-        SelectGuiGraphicsMode(ModeSet::kWhenChanged);
+    if (gPostState == POST_STATE_SETUP_ENTERED || gPostState == POST_STATE_SETUP_RUNNING) SelectGuiGraphicsMode();
     SignalProtocolEvent(SetupEntryAnnounceGuid);
     ReportStatusCode(EFI_PROGRESS_CODE, kSetupEnteredCode);
 }

@@ -123,6 +123,9 @@ bool ReadPaletteRows(png_structp png, png_infop info, SkBitmap& bitmap, RowAbove
 bool ReadPixels(png_structp png, png_infop info, size_t fileSize, SkBitmap& bitmap, RowAbove& above) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_set_user_limits(png, SkBitmap::kMaxSide, SkBitmap::kMaxSide);
+    // Every chunk's CRC guards the compressed bytes already; the sum over the inflated ones is one more pass over
+    // every byte of the picture.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const uint32_t height = png_get_image_height(png, info);
     if (uint64_t{png_get_rowbytes(png, info)} * height > fileSize * kMaxCompressionRatio) return false;

@@ -15,7 +15,9 @@
 #include "gui/toolkit/event_manager.h"
 #include "gui/toolkit/view.h"
 #include "platform/runtime/load_option.h"
+#include "platform/runtime/services.h"
 #include "platform/uefi/private/pointer_device.h"
+#include "platform/uefi/protocols/graphics_output.h"
 #include "resources/string_ids.h"
 #include "tests/gui/setup/setup_test.h"
 
@@ -118,17 +120,37 @@ TEST_F(SessionTest, PagesAreScaledToTheOnlyMode) {
     EXPECT_EQ(list->parent->view->GetHeight(), 478);
 }
 
-// The mode is set when setup opens, and after the password prompt only when the prompt changed it.
-TEST_F(SessionTest, EntrySetsTheModeOnceWithoutAPrompt) {
+// Setup opens in the first mode 1024 pixels wide, and sets it only when another is in use: after the POST screen,
+// and after the password prompt, only when they changed it; a mode that is kept is cleared.
+class EntryModeTest : public SessionTest, public testing::WithParamInterface<uint32_t> {};
+
+TEST_P(EntryModeTest, EntrySetsTheModeOnlyWhenAnotherIsInUse) {
     constexpr uint32_t kMode1024 = 2;
     machine.PowerOn();
+    // As another driver's screen would leave it.
+    machine.Call([mode = GetParam()] {
+        auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>();
+        if (graphics->Mode->Mode != mode) graphics->SetMode(graphics, mode);
+    });
     const size_t before = machine.display.modesSet.size();
+    const size_t blitsBefore = machine.display.blits.size();
     machine.Press(Key::Delete);
     ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s)) << machine.ScreenText();
-    EXPECT_EQ(std::vector(machine.display.modesSet.begin() + before, machine.display.modesSet.end()),
-              std::vector{kMode1024});
+    const bool kept = GetParam() == kMode1024;
+    const std::vector<uint32_t> expected = kept ? std::vector<uint32_t>{} : std::vector{kMode1024};
+    EXPECT_EQ(std::vector(machine.display.modesSet.begin() + before, machine.display.modesSet.end()), expected);
+    // A kept mode is cleared as a mode set would clear it, before the pages are built.
+    if (kept) {
+        ASSERT_GT(machine.display.blits.size(), blitsBefore);
+        const sim::Display::Blit& first = machine.display.blits[blitsBefore];
+        EXPECT_EQ(first.operation, EfiBltVideoFill);
+        EXPECT_EQ(std::pair(first.width, first.height), std::pair(size_t{1024}, size_t{768}));
+    }
     EXPECT_EQ(machine.display.Width(), 1024);
+    EXPECT_EQ(machine.display.Height(), 768);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartModes, EntryModeTest, testing::Values(0u, 2u));
 
 TEST_F(SessionTest, ComputedStringIsStoredInEveryLanguageOrItsFailureReported) {
     EnterSetup();
