@@ -22,3 +22,11 @@ target_compile_definitions(third_party
     PRIVATE "FT_CONFIG_MODULES_H=<freetype_modules.h>" FT2_BUILD_LIBRARY NO_GZIP)
 # Their warnings and their deliberate overflows are not ours to mend; memory errors still count.
 target_compile_options(third_party PRIVATE -w -O2 -fno-sanitize=undefined -U_FORTIFY_SOURCE)
+if(FUZZ)
+    # The toolkit's frames and the glyphs of the board's own fonts are rasterised, stroked and rotated here, from
+    # outlines that no input supplies: tracing their compares taught the fuzzers nothing and took a tenth of the
+    # walk through the toolkit's views.
+    set_source_files_properties("${third_party_dir}/freetype/src/base/ftbase.c"
+        "${third_party_dir}/freetype/src/base/ftstroke.c" "${third_party_dir}/freetype/src/smooth/smooth.c"
+        PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+endif()
