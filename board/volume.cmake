@@ -2,7 +2,7 @@
 
 set(roboto /usr/share/fonts/truetype/roboto/unhinted/RobotoTTF)
 add_volume_file(RegularFontFileGuid "${roboto}/Roboto-Regular.ttf")
-add_volume_file(EastAsianFontFileGuid /usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf)
+add_volume_file(EastAsianFontFileGuid "${EAST_ASIAN_FONT}")
 add_volume_file(HeadingFontFileGuid "${roboto}/Roboto-Medium.ttf")
 
 set(picture_ids "${PROJECT_SOURCE_DIR}/platform/uefi/private/picture_ids.h")

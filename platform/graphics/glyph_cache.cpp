@@ -76,10 +76,9 @@ SkPath& PathOf(void* context) { return *static_cast<SkPath*>(context); }
 }  // namespace
 
 SkGlyphCache::SkGlyphCache(uint32_t typefaceId, float textSize)
-    : typefaceId_(typefaceId), textSize_(textSize), typeface_(SkTypeface::Find(typefaceId)) {
-    ReadMetrics();
-}
+    : typefaceId_(typefaceId), textSize_(textSize), typeface_(SkTypeface::Find(typefaceId)) {}
 
+// Read when first wanted, since a cache that only takes glyphs from a table made at build time need not read its font.
 // A font that could not be read is asked again the next time its metrics are wanted.
 void SkGlyphCache::ReadMetrics() const {
     const uint64_t refused = SkTypeface::RefusedReads();

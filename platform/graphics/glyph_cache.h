@@ -57,7 +57,7 @@ private:
     float textSize_;
     const SkTypeface* typeface_;
     mutable SkPaint::FontMetrics metrics_;
-    mutable bool metricsPending_ = false;  // the font could not be read for them
+    mutable bool metricsPending_ = true;  // not read yet, or the font could not be read for them
     std::array<std::unique_ptr<Entry>, 256> buckets_;
     SkGlyph uncached_;  // the last glyph that is not kept, valid until the next lookup
 };

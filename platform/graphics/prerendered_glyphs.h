@@ -2,7 +2,9 @@
 // A table belongs to the one font file that it was rendered from, which its fingerprint tells.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 // The sizes are those of a screen's text, so the fields are narrow.
@@ -30,7 +32,17 @@ struct PrerenderedFace {
     std::span<const uint8_t> coverage;
 };
 
-// Tells one font file from another.
-uint64_t FontFingerprint(std::span<const uint8_t> bytes);
+// A font's table directory holds the checksum, place and length of each of its tables, so with the file's size it
+// tells one font file from another without the rest of the file being read. These first bytes of a file hold any
+// directory of up to 255 tables, which is more than fonts have.
+inline constexpr size_t kFontFingerprintBytes = 4096;
+// The fingerprint of a font file of `fileSize` bytes from its first bytes; none when they hold no font's directory,
+// or one of tables beyond the file's end.
+std::optional<uint64_t> FontFingerprint(uint64_t fileSize, std::span<const uint8_t> firstBytes);
+// The same, from the whole file.
+std::optional<uint64_t> FontFingerprint(std::span<const uint8_t> file);
+
 // The glyph of `character` at `textSize`, if the table has it and its image lies within the coverage bytes.
 const PrerenderedGlyph* FindPrerenderedGlyph(const PrerenderedFace& face, float textSize, char32_t character);
+// Whether the table has the character at any size; it has none that its font lacks.
+bool HasPrerenderedCharacter(const PrerenderedFace& face, char32_t character);

@@ -17,7 +17,15 @@ uint32_t gLastTypefaceId = 0;
 uint64_t gRefusedReads = 0;
 
 bool HasGlyph(const SkTypeface* typeface, char32_t character) {
-    return typeface != nullptr && typeface->face() != nullptr && FT_Get_Char_Index(typeface->face(), character) != 0;
+    if (typeface == nullptr) return false;
+    // A table of the font's own glyphs answers without the font being read.
+    const PrerenderedFace* table = typeface->prerendered();
+    if (table != nullptr && HasPrerenderedCharacter(*table, character)) return true;
+    return typeface->face() != nullptr && FT_Get_Char_Index(typeface->face(), character) != 0;
+}
+
+bool IsTableOf(const PrerenderedFace* table, std::span<const uint8_t> bytes) {
+    return table != nullptr && FontFingerprint(bytes) == table->fingerprint;
 }
 
 }  // namespace
@@ -49,19 +57,20 @@ std::unique_ptr<SkTypeface> SkTypeface::CreateFromStream(const SkMemoryStream& s
     auto typeface = Open(stream.bytes());
     if (!typeface) return nullptr;
     // A table of another font would draw the wrong glyphs.
-    if (prerendered != nullptr && prerendered->fingerprint == FontFingerprint(stream.bytes())) {
-        typeface->prerendered_ = prerendered;
-    }
+    if (IsTableOf(prerendered, stream.bytes())) typeface->prerendered_ = prerendered;
     // The new face may have characters that the caches have recorded as missing.
     SkGlyphCache::Purge();
     gLoadedTypefaces.push_back(typeface.get());
     return typeface;
 }
 
-std::unique_ptr<SkTypeface> SkTypeface::CreateDeferred(Reader reader, void* context) {
+std::unique_ptr<SkTypeface> SkTypeface::CreateDeferred(Reader reader, void* context, const PrerenderedFace* prerendered,
+                                                       Fingerprinter fingerprint) {
     std::unique_ptr<SkTypeface> typeface(new SkTypeface(nullptr));
     typeface->reader_ = reader;
     typeface->readerContext_ = context;
+    typeface->unmatched_ = prerendered;
+    typeface->fingerprinter_ = fingerprint;
     SkGlyphCache::Purge();
     gLoadedTypefaces.push_back(typeface.get());
     return typeface;
@@ -73,13 +82,28 @@ std::unique_ptr<SkTypeface> SkTypeface::CreateDeferred(Reader reader, void* cont
 // A refused read is tried again when a character next needs the face: a shortage passes.
 FT_Face SkTypeface::face() const {
     if (face_ != nullptr || reader_ == nullptr) return face_;
-    face_ = OpenFace(reader_(readerContext_));
-    if (face_ != nullptr) {
-        reader_ = nullptr;
-    } else {
+    const std::span<const uint8_t> bytes = reader_(readerContext_);
+    face_ = OpenFace(bytes);
+    if (face_ == nullptr) {
         ++gRefusedReads;
+        return face_;
     }
+    reader_ = nullptr;
+    // The bytes have the last word, should the file have changed since its fingerprint was taken.
+    if (unmatched_ != nullptr) prerendered_ = IsTableOf(unmatched_, bytes) ? unmatched_ : nullptr;
+    unmatched_ = nullptr;
     return face_;
+}
+
+// An unread font's fingerprint is taken once: when it cannot be had, the table waits for the font's bytes.
+const PrerenderedFace* SkTypeface::prerendered() const {
+    if (unmatched_ != nullptr && face_ == nullptr && !fingerprintTaken_) {
+        fingerprintTaken_ = true;
+        if (fingerprinter_ != nullptr && fingerprinter_(readerContext_) == unmatched_->fingerprint) {
+            prerendered_ = unmatched_;
+        }
+    }
+    return prerendered_;
 }
 
 uint64_t SkTypeface::RefusedReads() { return gRefusedReads; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 class SkMemoryStream;
@@ -18,9 +19,14 @@ public:
                                                         const PrerenderedFace* prerendered = nullptr);
     // Gives a font's bytes, which must outlive the typeface; empty when they cannot be had.
     using Reader = std::span<const uint8_t> (*)(void* context);
+    // The FontFingerprint() of the bytes that the reader would give, had without reading them all where it can be;
+    // none when it cannot be had.
+    using Fingerprinter = std::optional<uint64_t> (*)(void* context);
     // A typeface that takes its place in the order of loading now and reads its bytes when a character is first
-    // looked up in it.
-    static std::unique_ptr<SkTypeface> CreateDeferred(Reader reader, void* context);
+    // looked up in it, unless `prerendered` has that glyph and `fingerprint` shows the table to be of these bytes.
+    static std::unique_ptr<SkTypeface> CreateDeferred(Reader reader, void* context,
+                                                      const PrerenderedFace* prerendered = nullptr,
+                                                      Fingerprinter fingerprint = nullptr);
     // The typeface with this id, else the first loaded, else the built-in one; null when there is no font at all.
     static const SkTypeface* Find(uint32_t id);
 
@@ -36,8 +42,9 @@ public:
     static uint64_t RefusedReads();
     // The typeface that draws `character` for this one: itself, unless only another has it.
     const SkTypeface& providerOf(char32_t character) const;
-    // Glyphs that this very font rendered when the driver was built; null when there are none.
-    const PrerenderedFace* prerendered() const { return prerendered_; }
+    // Glyphs that this very font rendered when the driver was built; null when there are none. The first call for
+    // an unread font takes its fingerprint.
+    const PrerenderedFace* prerendered() const;
 
 private:
     explicit SkTypeface(FT_FaceRec_* face);
@@ -49,5 +56,9 @@ private:
     uint32_t id_;
     mutable Reader reader_ = nullptr;
     void* readerContext_ = nullptr;
-    const PrerenderedFace* prerendered_ = nullptr;
+    Fingerprinter fingerprinter_ = nullptr;
+    mutable const PrerenderedFace* prerendered_ = nullptr;
+    // Offered for an unread font, until its fingerprint or its bytes tell whether it is this font's.
+    mutable const PrerenderedFace* unmatched_ = nullptr;
+    mutable bool fingerprintTaken_ = false;
 };

@@ -1,8 +1,9 @@
 // Renders a font's glyphs at build time, with the driver's own FreeType and the same load flags and sizes as its
 // glyph cache, into a C++ table that the driver draws from before it asks FreeType.
 //
-//   render-glyphs <font.ttf> <output.cpp> <name> <size>:<first>-<last>[,<first>-<last>...]...
-// Characters are in hexadecimal.
+//   render-glyphs <font.ttf> <output.cpp> <name> [--text <file>]... <size>:<first>-<last>[,<first>-<last>...]...
+// Characters are in hexadecimal. With --text, only the characters within the ranges that occur in those UTF-8 files
+// are rendered.
 #include <ft2build.h>
 
 #include <freetype/freetype.h>
@@ -15,9 +16,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/graphics/prerendered_glyphs.h"
 
 namespace {
 
@@ -48,11 +52,34 @@ std::vector<Range> ParseRanges(const std::string& text) {
     return ranges;
 }
 
-// The same hash as the driver's FontFingerprint(), which tells the font that the table was made from.
-uint64_t Fingerprint(const std::vector<uint8_t>& bytes) {
-    uint64_t hash = 0xCBF29CE484222325;
-    for (const uint8_t byte : bytes) hash = (hash ^ byte) * 0x100000001B3;
-    return hash;
+std::vector<uint8_t> ReadFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    if (!file.good() && !file.eof()) Fail(std::string("cannot read ") + path);
+    return bytes;
+}
+
+// How many bytes the UTF-8 sequence that starts with `lead` takes; 0 for a byte that starts none.
+size_t SequenceLength(uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    return (lead & 0xF8) == 0xF0 ? 4 : 0;
+}
+
+// The characters of a UTF-8 text; a malformed sequence is no character.
+void AddCharacters(const std::vector<uint8_t>& text, std::set<char32_t>& characters) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = SequenceLength(text[at]);
+        if (length == 0 || length > text.size() - at) {
+            ++at;
+            continue;
+        }
+        char32_t character = length == 1 ? text[at] : text[at] & (0x7F >> length);
+        for (size_t next = 1; next < length; ++next) character = character << 6 | (text[at + next] & 0x3F);
+        characters.insert(character);
+        at += length;
+    }
 }
 
 // As the glyph cache rounds the size to 1/64 pixel.
@@ -63,11 +90,18 @@ FT_F26Dot6 CharSize(float textSize) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) Fail("usage: render-glyphs <font> <output> <name> <size>:<ranges>...");
-    std::ifstream file(argv[1], std::ios::binary);
-    const std::vector<uint8_t> font{std::istreambuf_iterator<char>(file), {}};
-    if (!file.good() && !file.eof()) Fail(std::string("cannot read ") + argv[1]);
+    if (argc < 5) Fail("usage: render-glyphs <font> <output> <name> [--text <file>]... <size>:<ranges>...");
+    const std::vector<uint8_t> font = ReadFile(argv[1]);
+    const std::optional<uint64_t> fingerprint = FontFingerprint(font);
+    if (!fingerprint) Fail(std::string("no font's table directory in ") + argv[1]);
     const std::string name = argv[3];
+    int firstSize = 4;
+    std::set<char32_t> texts;
+    for (; firstSize + 1 < argc && std::string(argv[firstSize]) == "--text"; firstSize += 2) {
+        AddCharacters(ReadFile(argv[firstSize + 1]), texts);
+    }
+    const bool onlyTexts = firstSize > 4;
+    if (firstSize >= argc) Fail("no sizes");
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -80,7 +114,7 @@ int main(int argc, char** argv) {
     std::string glyphs;
     std::string sizes;
     size_t coverageBytes = 0;
-    for (int argument = 4; argument < argc; ++argument) {
+    for (int argument = firstSize; argument < argc; ++argument) {
         const std::string sizeText = std::string(argv[argument]).substr(0, std::string(argv[argument]).find(':'));
         const float textSize = std::strtof(sizeText.c_str(), nullptr);
         const char* colon = std::strchr(argv[argument], ':');
@@ -88,10 +122,11 @@ int main(int argc, char** argv) {
         const std::vector<Range> ranges = ParseRanges(colon + 1);
         const FT_F26Dot6 size = CharSize(textSize);
         if (FT_Set_Char_Size(face, size, size, kPointsArePixels, kPointsArePixels) != 0) Fail("cannot set the size");
-        const std::string array = "k" + name + "Size" + std::to_string(argument - 4);
+        const std::string array = "k" + name + "Size" + std::to_string(argument - firstSize);
         glyphs += "constexpr PrerenderedGlyph " + array + "[] = {\n";
         for (const Range& range : ranges) {
             for (char32_t character = range.first; character <= range.last; ++character) {
+                if (onlyTexts && !texts.contains(character)) continue;
                 // A character the face lacks is left to the fallback, as the glyph cache does.
                 if (FT_Get_Char_Index(face, character) == 0) continue;
                 if (FT_Load_Char(face, character, kLoadFlags) != 0) Fail("cannot render a glyph");
@@ -131,10 +166,10 @@ int main(int argc, char** argv) {
         << coverage << "0};\n\n"
         << glyphs << "\nconstexpr PrerenderedSize k" << name << "Sizes[] = {\n"
         << sizes << "};\n\n}  // namespace\n\n";
-    char fingerprint[32];
-    std::snprintf(fingerprint, sizeof fingerprint, "0x%016" PRIX64, Fingerprint(font));
-    out << "extern const PrerenderedFace k" << name << " = {" << fingerprint << ", k" << name << "Sizes, k" << name
-        << "Coverage};\n";
+    char fingerprintText[32];
+    std::snprintf(fingerprintText, sizeof fingerprintText, "0x%016" PRIX64, *fingerprint);
+    out << "extern const PrerenderedFace k" << name << " = {" << fingerprintText << ", k" << name << "Sizes, k"
+        << name << "Coverage};\n";
     if (!out.good()) Fail(std::string("cannot write ") + argv[2]);
     return 0;
 }

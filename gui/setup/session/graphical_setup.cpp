@@ -13,7 +13,7 @@
 #include "engine/textui/timer.h"
 #include "gui/setup/session/gui_session.h"
 #include "gui/setup/session/pointer_device.h"
-#include "gui/setup/session/regular_font_glyphs.h"
+#include "gui/setup/session/prerendered_fonts.h"
 #include "gui/setup/session/setup_pages.h"
 #include "gui/setup/tools/hosted_window.h"
 #include "gui/toolkit/application.h"
@@ -100,14 +100,27 @@ PoolBuffer ReadFontFile(const EFI_GUID& fileGuid) {
     return ReadFirmwareSection(fileGuid);
 }
 
+// The file that ReadFontFile() reads is told by its first bytes where it lies on a disk; the flash's copy can only be
+// read whole, and is left for the font to keep.
+std::optional<uint64_t> FingerprintFontFile(const EFI_GUID& fileGuid, PoolBuffer& read) {
+    if (fileGuid == kUrlFontFileGuid) {
+        if (const std::optional<UrlFileStart> start = ReadUrlFileStart(kUrlFontName, kFontFingerprintBytes)) {
+            return FontFingerprint(start->size, start->bytes.Bytes());
+        }
+    }
+    read = ReadFirmwareSection(fileGuid);
+    return FontFingerprint(read.Bytes());
+}
+
 // The East Asian font is the largest file by far and no English or French text needs it, and only the flash
 // utility's headings are set in the heading font, so both keep their places in the order of fallback but are read
-// only when a character is first looked up in them.
+// only when a character is first looked up in them. The East Asian glyphs of the Japanese first screens were
+// rendered at build time, so a Japanese entry need not read that font at all.
 void LoadGuiFonts() {
     if (PoolBuffer data = ReadFontFile(RegularFontFileGuid)) {
         AddGuiFont(RegularFontFileGuid, std::move(data), &kRegularFontGlyphs);
     }
-    AddDeferredGuiFont(EastAsianFontFileGuid, ReadFontFile);
+    AddDeferredGuiFont(EastAsianFontFileGuid, ReadFontFile, &kEastAsianFontGlyphs, FingerprintFontFile);
     AddDeferredGuiFont(HeadingFontFileGuid, ReadFontFile);
 }
 

@@ -84,6 +84,15 @@ PoolBuffer ReadUrlFile(const char* name) {
     return data;
 }
 
+std::optional<UrlFileStart> ReadUrlFileStart(const char* name, size_t count) {
+    URL_HANDLE* handle = FileOpenUrl(name, FILE_OPEN_READ);
+    if (!handle) return std::nullopt;
+    UrlFileStart start{FileSize(handle), PoolBuffer::AllocateUncleared(std::min<uint64_t>(FileSize(handle), count))};
+    const bool read = start.bytes && FileRead(handle, start.bytes.data(), start.bytes.size()) == start.bytes.size();
+    sk_fclose(handle);
+    return read ? std::optional(std::move(start)) : std::nullopt;
+}
+
 URL_HANDLE* sk_fopen(const char* name, uint16_t /*flags*/) { return FileOpenUrl(name, FILE_OPEN_READ); }
 
 void sk_fclose(URL_HANDLE* handle) { delete handle; }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/graphics/glyph_cache.h"
+#include "platform/graphics/prerendered_glyphs.h"
 #include "platform/graphics/stream.h"
 #include "platform/graphics/typeface.h"
 #include "platform/runtime/firmware_volume.h"
@@ -323,6 +324,111 @@ TEST_F(CanvasTest, ADeferredTypefaceIsReadWhenACharacterFirstNeedsIt) {
     paint.setTypeface(unreadable.get());
     EXPECT_EQ(draw(latin), latinPixels);
     EXPECT_GT(none.reads, 0);
+}
+
+// A deferred font whose table of glyphs made at build time has a glyph draws it unread, once the fingerprint of its
+// file shows the table to be that font's; a glyph outside the table reads the font, whose bytes have the last word.
+TEST_F(CanvasTest, ADeferredTypefaceDrawsTheGlyphsOfItsOwnTableUnread) {
+    const PoolBuffer regularFile = ReadFirmwareSection(RegularFontFileGuid);
+    const PoolBuffer eastAsianFile = ReadFirmwareSection(EastAsianFontFileGuid);
+    auto regular = SkTypeface::CreateFromStream(SkMemoryStream(regularFile.Bytes()));
+    ASSERT_TRUE(regular);
+    SkPaint paint = Paint(kWhite, true);
+    paint.setTypeface(regular.get());
+    paint.setTextSize(24);
+    const auto advance = [&](char32_t character) {
+        return SkGlyphCache::For(paint).getUnicharMetrics(character).advance >> 16;
+    };
+    // Narrower than the font draws it, so that the table's glyph is told from FreeType's.
+    constexpr int kTableAdvance = 7, kFontAdvance = 24;
+    constexpr uint8_t kInk[] = {0xFF};
+    const PrerenderedGlyph tableGlyph{U'語', 0, kTableAdvance * 64, 0, 0, 0, -1, 1, 1};
+    const PrerenderedSize tableSize{24, {&tableGlyph, 1}};
+    const std::optional<uint64_t> fileFingerprint = FontFingerprint(eastAsianFile.Bytes());
+    ASSERT_TRUE(fileFingerprint);
+
+    struct Source {
+        std::span<const uint8_t> bytes;
+        std::optional<uint64_t> fingerprint;
+        int reads = 0;
+        int fingerprints = 0;
+    };
+    const auto read = [](void* context) {
+        auto& source = *static_cast<Source*>(context);
+        ++source.reads;
+        return source.bytes;
+    };
+    const auto fingerprint = [](void* context) {
+        auto& source = *static_cast<Source*>(context);
+        ++source.fingerprints;
+        return source.fingerprint;
+    };
+    const auto deferred = [&](Source& source, const PrerenderedFace& table) {
+        return SkTypeface::CreateDeferred(read, &source, &table, fingerprint);
+    };
+
+    const PrerenderedFace table{*fileFingerprint, {&tableSize, 1}, kInk};
+    Source same{eastAsianFile.Bytes(), fileFingerprint};
+    auto typeface = deferred(same, table);
+    EXPECT_EQ(advance(U'語'), kTableAdvance);
+    EXPECT_EQ(same.reads, 0);
+    EXPECT_EQ(advance(U'本'), kFontAdvance);
+    EXPECT_EQ(same.reads, 1);
+    EXPECT_EQ(same.fingerprints, 1);
+    EXPECT_EQ(typeface->prerendered(), &table);
+
+    // A table of another font is never used: neither the file's fingerprint nor its bytes match it.
+    const PrerenderedFace otherTable{*fileFingerprint + 1, {&tableSize, 1}, kInk};
+    Source other{eastAsianFile.Bytes(), fileFingerprint};
+    typeface = deferred(other, otherTable);
+    EXPECT_EQ(advance(U'語'), kFontAdvance);
+    EXPECT_EQ(other.reads, 1);
+    EXPECT_EQ(typeface->prerendered(), nullptr);
+
+    // A file whose fingerprint cannot be had is read, and its bytes show the table to be its own.
+    Source unknown{eastAsianFile.Bytes(), std::nullopt};
+    typeface = deferred(unknown, table);
+    EXPECT_EQ(advance(U'語'), kTableAdvance);
+    EXPECT_EQ(unknown.reads, 1);
+
+    // A file that changed after its fingerprint was taken: its bytes are not the table's font, which is dropped.
+    Source changed{eastAsianFile.Bytes(), otherTable.fingerprint};
+    typeface = deferred(changed, otherTable);
+    EXPECT_EQ(advance(U'語'), kTableAdvance);
+    EXPECT_EQ(changed.reads, 0);
+    EXPECT_EQ(advance(U'本'), kFontAdvance);
+    EXPECT_EQ(typeface->prerendered(), nullptr);
+}
+
+// A font file is told by its size and its table directory, which must lie within the file; a collection of fonts, or
+// bytes that hold no directory, have no fingerprint.
+TEST(FontFingerprintTest, TellsAFontByItsDirectoryAndRefusesAMalformedOne) {
+    // A directory of one table, 16 bytes long at offset 28, in a file of 44 bytes.
+    const std::vector<uint8_t> font = {
+        0,   1,   0,   0,   0, 1, 0, 16, 0, 0, 0, 0,  // version, one table, search fields
+        'h', 'e', 'a', 'd', 1, 2, 3, 4,  0, 0, 0, 28, 0, 0, 0, 16};
+    std::vector<uint8_t> file = font;
+    file.resize(44, 0xAA);
+    const std::optional<uint64_t> fingerprint = FontFingerprint(file);
+    ASSERT_TRUE(fingerprint);
+    EXPECT_EQ(FontFingerprint(file.size(), font), fingerprint) << "the directory alone tells it";
+    EXPECT_NE(FontFingerprint(file.size() + 1, font), fingerprint);
+    std::vector<uint8_t> otherChecksum = file;
+    otherChecksum[19] ^= 1;
+    EXPECT_NE(FontFingerprint(otherChecksum), fingerprint);
+
+    const auto edited = [&](size_t at, std::string_view bytes) {
+        std::vector<uint8_t> copy = file;
+        std::ranges::copy(bytes, copy.begin() + at);
+        return copy;
+    };
+    constexpr size_t kTableCount = 5, kLength = 27, kVersion = 0;
+    for (const std::vector<uint8_t>& malformed :
+         {std::vector<uint8_t>{}, std::vector<uint8_t>(font.begin(), font.begin() + 20), edited(kTableCount, {"\0", 1}),
+          edited(kTableCount, "\2"), edited(kLength, "\21"), std::vector<uint8_t>(file.begin(), file.begin() + 43),
+          edited(kVersion, "ttcf")}) {
+        EXPECT_FALSE(FontFingerprint(malformed)) << malformed.size();
+    }
 }
 
 // A glyph is rendered once at a size, in the cache of the face that draws it, whichever typeface asks for it; the
