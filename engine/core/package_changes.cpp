@@ -5,6 +5,7 @@
 
 #include "engine/core/callbacks.h"
 #include "engine/core/defaults.h"
+#include "engine/core/driver_strings.h"
 #include "engine/core/forms/form_set_parser.h"
 #include "engine/core/forms/links.h"
 #include "engine/core/forms/refresh_events.h"
@@ -45,11 +46,19 @@ EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_H
     const bool isRemoval = type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
     // A removed package list's handle may come back for another driver.
     ForgetDriverLookups();
+    ForgetDriverStrings(handle);
     // Runs inside another driver's call, where a shortage can only be reported.
     if (!TryAppend(gQueue, PACKAGE_CHANGE{handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)})) {
         return EFI_OUT_OF_RESOURCES;
     }
     gPackageChangesQueued = true;
+    return EFI_SUCCESS;
+}
+
+// Setup's strings in the package list may have gone with the package they stood in.
+EFI_STATUS OnStringPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
+                                 size_t) {
+    ForgetDriverStrings(handle);
     return EFI_SUCCESS;
 }
 
@@ -190,15 +199,24 @@ EFI_STATUS ResyncAfterCallback() {
 }
 
 EFI_STATUS RegisterPackageNotifications() {
-    for (const size_t type : kNotifyTypes) {
-        EFI_HANDLE handle = nullptr;
-        const EFI_STATUS status = gHiiDatabase->RegisterPackageNotify(gHiiDatabase, EFI_HII_PACKAGE_FORMS, nullptr,
-                                                                      OnFormPackageChange, type, &handle);
-        if (EFI_ERROR(status)) {
-            UnregisterPackageNotifications();
-            return status;
+    constexpr std::pair<uint8_t, EFI_HII_DATABASE_NOTIFY> kWatched[] = {
+        {EFI_HII_PACKAGE_FORMS, OnFormPackageChange},
+        {EFI_HII_PACKAGE_STRINGS, OnStringPackageChange},
+    };
+    for (const auto& [packageType, notify] : kWatched) {
+        for (const size_t type : kNotifyTypes) {
+            EFI_HANDLE handle = nullptr;
+            EFI_STATUS status =
+                gHiiDatabase->RegisterPackageNotify(gHiiDatabase, packageType, nullptr, notify, type, &handle);
+            if (!EFI_ERROR(status) && !TryAppend(gNotifyHandles, handle)) {
+                gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, handle);
+                status = EFI_OUT_OF_RESOURCES;
+            }
+            if (EFI_ERROR(status)) {
+                UnregisterPackageNotifications();
+                return status;
+            }
         }
-        gNotifyHandles.push_back(handle);
     }
     return EFI_SUCCESS;
 }
@@ -207,4 +225,6 @@ void UnregisterPackageNotifications() {
     for (const EFI_HANDLE handle : std::exchange(gNotifyHandles, {})) {
         gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, handle);
     }
+    // Unwatched, the packages may change under them.
+    ForgetDriverStrings(nullptr);
 }
