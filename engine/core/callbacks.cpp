@@ -135,9 +135,10 @@ EFI_STATUS QuestionExchange::Prepare() {
 
 EFI_STATUS QuestionExchange::Send(uint16_t questionId, EFI_BROWSER_ACTION action) {
     const ScopedCallbackContext context({control_.hiiHandle, control_.variableIndex});
-    // The driver may write into the string, or answer with another.
-    if (text_) text_->NoteText(std::nullopt);
-    return CallConfigAccess(control_.hiiHandle, questionId, type_, &Value(), action);
+    const EFI_STATUS status = CallConfigAccess(control_.hiiHandle, questionId, type_, &Value(), action);
+    // A driver that handled the call may have written into the string; one that left it to the browser did not.
+    if (text_ && status != EFI_UNSUPPORTED) text_->NoteText(std::nullopt);
+    return status;
 }
 
 void QuestionExchange::Commit() {

@@ -162,16 +162,18 @@ TEST_F(CallbackTest, TextQuestionsBorrowOneStringOfTheirDriversPackage) {
     ASSERT_EQ(TryWriteText(1, u"abc"), EFI_SUCCESS);
     EXPECT_EQ(retrieve(1), 1u);
     EXPECT_EQ(retrieve(1), 0u);
-    // A driver that fails may still have written into the string.
+    // A driver that leaves the action to the browser does nothing; one that fails may have written into the string.
+    answer = [](FormDriver::Call&) { return EFI_UNSUPPORTED; };
+    EXPECT_EQ(retrieve(1), 0u);
     answer = [&](FormDriver::Call& call) {
         SetPackageString(driver.hiiHandle, call.value->string, u"zzz");
-        return EFI_UNSUPPORTED;
+        return EFI_DEVICE_ERROR;
     };
     EXPECT_EQ(retrieve(1), 1u);
     answer = [](FormDriver::Call&) { return EFI_SUCCESS; };
     EXPECT_EQ(retrieve(1), 1u);
 
-    EXPECT_EQ(received, (std::vector<std::u16string>{u"", u"", u"abc", u"abc", u"abc", u"abc"}));
+    EXPECT_EQ(received, (std::vector<std::u16string>{u"", u"", u"abc", u"abc", u"abc", u"abc", u"abc"}));
     EXPECT_EQ(machine.hii.newStrings - newStringsBefore, 1u);
     const auto sameId = [&](const FormDriver::Call& call) { return call.number == driver.calls.front().number; };
     EXPECT_TRUE(std::ranges::all_of(driver.calls, sameId));
