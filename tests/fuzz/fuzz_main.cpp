@@ -80,9 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "The machine halted\n");
         std::abort();
     }
-    // What the machine records for tests would otherwise grow with every input.
-    gMachine->log.text.clear();
-    gMachine->log.codes.clear();
-    gMachine->nvram.writes.clear();
+    fuzz::ForgetRecords(*gMachine);
     return 0;
 }

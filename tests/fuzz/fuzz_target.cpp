@@ -61,6 +61,19 @@ bool RunInput(const Target& target, sim::Machine& machine, std::span<const uint8
     return !machine.IsHalted();
 }
 
+void ForgetRecords(sim::Machine& machine) {
+    machine.log.text.clear();
+    machine.log.codes.clear();
+    machine.nvram.writes.clear();
+    machine.console.calls.clear();
+    machine.display.blits.clear();
+    machine.display.modesSet.clear();
+    machine.routing.requests.clear();
+    machine.routing.routed.clear();
+    for (auto* writes : {&machine.hardware.portWrites, &machine.hardware.msrWrites, &machine.hardware.memoryWrites})
+        writes->clear();
+}
+
 std::vector<std::span<const uint8_t>> SplitParts(std::span<const uint8_t> input) {
     std::vector<std::span<const uint8_t>> parts;
     ByteReader in(input);
