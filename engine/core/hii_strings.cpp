@@ -238,16 +238,18 @@ uint16_t NewHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text)
     return id;
 }
 
-uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
+uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text, bool* everywhere) {
     const std::unique_ptr<TerminatedText> terminated = TerminatedText::Of(text);
-    if (!terminated) return kNoString;
+    const std::string supported = terminated ? GetSupportedLanguages(handle) : std::string();
+    bool stored = !supported.empty();
     // The package's own languages need no matching against its list.
-    const std::string supported = GetSupportedLanguages(handle);
     for (std::string_view rest = supported; !rest.empty();) {
         const std::string_view language = TakeLanguage(rest);
         if (language.empty()) continue;
         const uint16_t result = StoreInLanguage(handle, token, std::string(language), *terminated);
         if (result != kNoString) token = result;
+        stored = stored && result != kNoString;
     }
-    return token != 0 ? token : kNoString;
+    if (everywhere != nullptr) *everywhere = stored;
+    return terminated && token != 0 ? token : kNoString;
 }

@@ -43,7 +43,8 @@ uint16_t NewHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text)
 // The same for every language of the package list, whether setup offers it or not: for texts that are values, which
 // the package's driver may read in any of its languages, and for the texts of other drivers' boxes, which may come
 // before setup knows its languages.
-uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
+// `everywhere`, when given, tells whether each of those languages took the text.
+uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text, bool* everywhere = nullptr);
 
 // "PlatformLang" as it was stored when last read; English when it is missing. Every string fetched without a language
 // asks for it, so it is read once and again only after the setup has written it.

@@ -368,3 +368,65 @@ TEST_F(FormPagesTest, AFormSetUpdatedWhileAnotherFormIsOpenLeavesThatFormBuilt) 
 }
 
 }  // namespace
+
+namespace {
+
+// As a driver updates one of its forms when its forms are opened: those that stayed as they were keep their rows.
+TEST_F(FormPagesTest, AFormSetUpdatedInPlaceBuildsAgainOnlyTheFormsThatChanged) {
+    FormDriver driver;
+    const uint16_t title = driver.Text(u"First"), subTitle = driver.Text(u"Second");
+    const uint16_t before = driver.Text(u"Before"), after = driver.Text(u"After"), kept = driver.Text(u"Kept");
+    const auto formSet = [&](uint16_t firstPrompt, const ifr::Opcodes& secondForm) {
+        return driver.FormSet(
+            u"Test Driver",
+            {ifr::Form(1, title, {ifr::Ref(2, subTitle), ifr::CheckBox({.id = 1, .prompt = firstPrompt})}),
+             ifr::Form(2, subTitle, secondForm)});
+    };
+    // Each form set names its title with a string of its own: all of them are published first.
+    const ifr::Opcodes second = ifr::CheckBox({.id = 2, .prompt = kept});
+    const ifr::Opcodes published = formSet(before, second), firstChanged = formSet(after, second),
+                       secondChanged = formSet(after, ifr::Numeric({.id = 2, .prompt = kept}));
+    machine.Call([&] { driver.Publish(published); });
+    machine.Settle();
+    const auto formPage = [&](uint16_t formId) {
+        return machine.Call([&] {
+            const PAGE_INFO* page = FindPageByFormRef(formId, driver.guid);
+            return page ? FindFormPageNode(page->pageIndex) : nullptr;
+        });
+    };
+    // Only the forms, as a driver's update of a form leaves its strings.
+    const auto updateForms = [&](const ifr::Opcodes& forms) {
+        machine.Call([&] {
+            machine.hii.Update(driver.hiiHandle,
+                               sim::HiiPackageList(driver.guid, {sim::HiiPackage(EFI_HII_PACKAGE_FORMS, forms.bytes)}));
+        });
+        machine.Settle();
+    };
+    GUI_ITEM* const firstBefore = formPage(1);
+    GUI_ITEM* const secondBefore = formPage(2);
+    ASSERT_NE(firstBefore, nullptr);
+    ASSERT_NE(secondBefore, nullptr);
+
+    updateForms(firstChanged);
+    EXPECT_NE(formPage(1), firstBefore);
+    EXPECT_EQ(formPage(2), secondBefore);
+    machine.Call([&] {
+        const PAGE_INFO& page = *FindPageByFormRef(2, driver.guid);
+        for (const auto& row : FormRows(*FindFormPageNode(page.pageIndex)).children) {
+            if (row->kind != ITEM_KIND_QUESTION_ROW) continue;
+            const auto controls = PageControls(page.pageIndex);
+            EXPECT_NE(std::ranges::find(controls, row->control), controls.end()) << "a row lost its question";
+        }
+    });
+
+    // A form whose questions differ is built anew.
+    updateForms(secondChanged);
+    EXPECT_NE(formPage(2), secondBefore);
+    Open({"Advanced", "Test Driver"});
+    EXPECT_TRUE(machine.Shows("After"));
+    Open({"Second"});
+    machine.Click("Kept");
+    EXPECT_TRUE(machine.Shows("Kept"));
+}
+
+}  // namespace

@@ -64,7 +64,7 @@ uint16_t LastIdOf(const HiiDatabase::PackageList& list) {
 
 void HiiDatabase::PowerOn() {
     failExports = false;
-    stringWrites = unchangedWrites = packageUpdates = 0;
+    stringWrites = unchangedWrites = newStrings = packageUpdates = 0;
     writesIn.clear();
     writesTo.clear();
     exports = 0;
@@ -227,6 +227,7 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
     if (LastIdOf(*list) == UINT16_MAX) return EFI_OUT_OF_RESOURCES;
     *id = LastIdOf(*list) + 1;
     ++stringWrites;
+    ++newStrings;
     ++writesIn[language];
     ++writesTo[handle];
     if (!TableOf(*list, language)) list->tables.push_back({language, {}});

@@ -36,6 +36,8 @@ public:
     // language's strings for each.
     size_t stringWrites = 0;
     size_t unchangedWrites = 0;
+    // Of the writes, those that made a new string.
+    size_t newStrings = 0;
     // Package lists that a driver replaced in place.
     size_t packageUpdates = 0;
     std::map<std::string, size_t, std::less<>> writesIn;  // by language
