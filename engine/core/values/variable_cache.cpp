@@ -73,9 +73,10 @@ std::optional<std::vector<uint8_t>> TakeKeptRead(uint32_t variableIndex) {
     return std::exchange(gKeptReads[variableIndex], std::nullopt);
 }
 
-// Only a value that was read is kept: a failed read is tried again. Without memory to keep it, so is this one.
+// Only a value that was read is kept, an absent one too: a failed read is tried again. Without memory to keep it, so is
+// this one.
 void KeepRead(uint32_t variableIndex, const std::optional<std::vector<uint8_t>>& value) {
-    if (!gReusingReads || variableIndex >= gKeptReads.size() || !value || value->empty()) return;
+    if (!gReusingReads || variableIndex >= gKeptReads.size() || !value) return;
     std::vector<uint8_t> kept;
     if (!TryReserve(kept, value->size())) return;
     kept.assign(value->begin(), value->end());

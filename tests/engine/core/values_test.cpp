@@ -108,6 +108,17 @@ TEST_F(ValueTest, TheEntryReadsEachVariableOnceForTheDefaultsAndTheWorkingCache)
     EXPECT_EQ(GetCachedVariable(setup), written);
 }
 
+TEST_F(ValueTest, AStoreAndAVariableThatAreAbsentAreReadOnceForBothToo) {
+    StartWith(Numeric({.id = 1}));
+    machine.nvram.Delete(SETUP_DATA::kName, SETUP_DATA::kGuid);
+    driver.extractStatus = EFI_NOT_FOUND;
+    const auto [setupReads, storeReads] = ReadsForDefaultsAndCache();
+    ASSERT_GT(setupReads, 0u);
+    ASSERT_GT(storeReads, 0u);
+    const StoredReadReuse reuse;
+    EXPECT_EQ(ReadsForDefaultsAndCache(), std::pair(setupReads / 2, storeReads / 2));
+}
+
 // Routing would hand the driver the same request, after parsing the driver's forms to append their defaults to the
 // answer. A store whose driver has no Config Access is left to routing, which finds it among the variables.
 TEST_F(ValueTest, ADriversStoreIsAskedOfTheDriverAndOfRoutingOnlyWithoutConfigAccess) {
