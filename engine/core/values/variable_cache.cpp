@@ -155,7 +155,7 @@ std::vector<uint8_t> FitToDefinition(uint32_t variableIndex, std::span<const uin
 // `fitted`: the stored variable is shorter or longer than its definition, and what is missing comes from the defaults.
 std::optional<std::vector<uint8_t>> ReadDirectVariable(uint32_t variableIndex, VARIABLE_INFO& variable, bool& fitted) {
     uint32_t attributes = 0;
-    const std::optional<PoolBuffer> stored = TryReadVariable(variable.name, variable.guid, &attributes);
+    const std::optional<PoolBuffer> stored = TryReadVariable(variable.name, variable.guid, &attributes, variable.size);
     // As for a driver's store: a default shown or saved in place of a setting that could not be read would pass for it.
     NoteStoredAnswer(variable, stored.has_value());
     if (!stored) return std::nullopt;

@@ -91,11 +91,11 @@ TEST_F(ValueTest, TheEntryReadsEachVariableOnceForTheDefaultsAndTheWorkingCache)
     StartWith(Numeric({.id = 1}));
     const uint32_t setup = FindNamedVariable(SETUP_DATA::kName, SETUP_DATA::kGuid).value();
     const auto [setupReads, storeReads] = ReadsForDefaultsAndCache();
-    ASSERT_GT(setupReads, 0u);
-    ASSERT_GT(storeReads, 0u);
+    ASSERT_EQ(std::pair(setupReads, storeReads), std::pair(size_t{2}, size_t{2}));
     {
+        // Setup's size is known, so it takes one call to read.
         const StoredReadReuse reuse;
-        EXPECT_EQ(ReadsForDefaultsAndCache(), std::pair(setupReads / 2, storeReads / 2));
+        EXPECT_EQ(ReadsForDefaultsAndCache(), std::pair(size_t{1}, size_t{1}));
     }
     EXPECT_EQ(Value(1), 5u);
 
