@@ -30,6 +30,14 @@ else()
         -fno-sanitize-recover=all)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${SANITIZERS})
+    if(FUZZ)
+        # The copy is named after its contents, so that a change to the list rebuilds what it applies to.
+        set(uncovered "${PROJECT_SOURCE_DIR}/tests/fuzz/uncovered_functions.txt")
+        file(MD5 "${uncovered}" uncovered_hash)
+        set(uncovered_copy "${PROJECT_BINARY_DIR}/uncovered-${uncovered_hash}.txt")
+        configure_file("${uncovered}" "${uncovered_copy}" COPYONLY)
+        add_compile_options(-fsanitize-coverage-ignorelist=${uncovered_copy})
+    endif()
 endif()
 
 # For everything that runs inside the firmware, on either machine.

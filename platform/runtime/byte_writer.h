@@ -1,6 +1,7 @@
 // Builds stored and exchanged layouts field by field.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/runtime/byte_reader.h"
@@ -9,6 +10,7 @@
 class ByteWriter {
 public:
     ByteWriter& Bytes(std::span<const uint8_t> bytes) {
+        MakeFirstRoom(bytes.size());
         bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
         return *this;
     }
@@ -27,6 +29,7 @@ public:
     ByteWriter& Utf16String(std::u16string_view text) { return Bytes(BytesOfRange(text)).U16(0); }
     ByteWriter& AsciiString(std::string_view text) { return Bytes(BytesOfRange(text)).U8(0); }
     ByteWriter& Fill(size_t count, uint8_t value = 0) {
+        MakeFirstRoom(count);
         bytes_.resize(bytes_.size() + count, value);
         return *this;
     }
@@ -36,5 +39,12 @@ public:
     std::vector<uint8_t> Take() { return std::move(bytes_); }
 
 private:
+    // Most layouts are a few dozen bytes written field by field: room for them at the first field spares the
+    // allocations and copies of growing from a few bytes.
+    static constexpr size_t kFirstRoom = 64;
+    void MakeFirstRoom(size_t size) {
+        if (bytes_.capacity() == 0) bytes_.reserve(std::max(size, kFirstRoom));
+    }
+
     std::vector<uint8_t> bytes_;
 };

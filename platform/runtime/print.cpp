@@ -20,33 +20,45 @@ struct Padding {
     bool zeros = false;
 };
 
-// Appends the number in that base, padded to the width.
-void ValueToString(std::u16string& out, uint64_t magnitude, unsigned base, Padding padding, bool capitals = false,
+// Appends the number in that base, padded to the width. The digits are gathered in place, so that a number takes
+// no memory of its own.
+template <typename Text>
+void ValueToString(Text& out, uint64_t magnitude, unsigned base, Padding padding, bool capitals = false,
                    bool negative = false) {
     const char* const digits = capitals ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::u16string reversed;
+    constexpr size_t kMostDigits = 64;  // of a 64-bit number in base 2
+    std::array<char, kMostDigits> reversed;
+    size_t count = 0;
     do {
-        reversed += digits[magnitude % base];
+        reversed[count++] = digits[magnitude % base];
         magnitude /= base;
     } while (magnitude != 0);
 
-    const size_t length = reversed.size() + negative;
+    const size_t length = count + negative;
     const size_t missing = padding.width > length ? padding.width - length : 0;
-    if (padding.zeros) reversed.append(missing, u'0');
-    if (negative) reversed += u'-';
-    if (!padding.zeros) reversed.append(missing, u' ');
-    out.append(reversed.rbegin(), reversed.rend());
+    if (!padding.zeros) out.append(missing, ' ');
+    if (negative) out += '-';
+    if (padding.zeros) out.append(missing, '0');
+    while (count > 0) out += reversed[--count];
 }
 
 char16_t WideChar(char16_t character) { return character; }
 char16_t WideChar(char character) { return static_cast<unsigned char>(character); }
 
-// Without a wide copy of the text: a bounded line has its room already.
-template <typename Char>
-void AppendWide(std::u16string& out, std::basic_string_view<Char> text) {
+// A character of the line: a narrow line, like the debug log, takes characters beyond Latin-1 as '?'.
+template <typename Out>
+Out LineChar(char16_t character) {
+    if constexpr (sizeof(Out) == 1) return character <= 0xFF ? static_cast<Out>(character) : '?';
+    return character;
+}
+
+// Without a copy of the text: a bounded line has its room already.
+template <typename Text, typename Char>
+void AppendWide(Text& out, std::basic_string_view<Char> text) {
     const size_t at = out.size();
     out.resize(at + text.size());
-    std::ranges::transform(text, out.begin() + at, [](Char character) { return WideChar(character); });
+    std::ranges::transform(text, out.begin() + at,
+                           [](Char character) { return LineChar<typename Text::value_type>(WideChar(character)); });
 }
 
 // The number that the text starts with after blanks and tabs, with its sign; one too large for 32 bits is cut to the
@@ -94,25 +106,30 @@ size_t LongestLine(std::basic_string_view<Char> format, std::span<const FormatAr
     return longest;
 }
 
-void AppendGuid(std::u16string& out, const EFI_GUID& guid, bool capitals) {
+template <typename Text>
+void AppendGuid(Text& out, const EFI_GUID& guid, bool capitals) {
     const auto hex = [&](uint32_t value, size_t digits) { ValueToString(out, value, 16, {digits, true}, capitals); };
     hex(guid.Data1, 8);
     for (const uint16_t group : {guid.Data2, guid.Data3}) {
-        out += u'-';
+        out += '-';
         hex(group, 4);
     }
     for (size_t i = 0; i < std::size(guid.Data4); ++i) {
-        if (i == 0 || i == 2) out += u'-';
+        if (i == 0 || i == 2) out += '-';
         hex(guid.Data4[i], 2);
     }
 }
 
-void AppendStatus(std::u16string& out, EFI_STATUS status) {
-    const char* name = StatusToName(status);
-    out += name ? Widen(name) : Format(u"Status Code(%X)", status);
+template <typename Text>
+void AppendStatus(Text& out, EFI_STATUS status) {
+    if (const char* name = StatusToName(status)) return AppendWide(out, std::string_view(name));
+    AppendWide(out, std::string_view("Status Code("));
+    ValueToString(out, status, 16, {}, true);
+    out += ')';
 }
 
-void AppendInteger(std::u16string& out, char16_t directive, const FormatArgument& argument, Padding padding) {
+template <typename Text>
+void AppendInteger(Text& out, char16_t directive, const FormatArgument& argument, Padding padding) {
     const bool negative = argument.kind == Kind::Signed && static_cast<int64_t>(argument.number) < 0;
     // A negative number narrower than 64 bits shows its 32-bit pattern.
     const uint64_t pattern =
@@ -125,11 +142,14 @@ void AppendInteger(std::u16string& out, char16_t directive, const FormatArgument
     case 'X':
     case 'p': return ValueToString(out, pattern, 16, padding, true);
     case 'r': return AppendStatus(out, argument.number);
-    case 'c': return out.push_back(static_cast<char16_t>(argument.size == 1 ? pattern & 0xFF : pattern));
+    case 'c':
+        return out.push_back(
+            LineChar<typename Text::value_type>(static_cast<char16_t>(argument.size == 1 ? pattern & 0xFF : pattern)));
     }
 }
 
-void AppendArgument(std::u16string& out, char16_t directive, const FormatArgument& argument, Padding padding,
+template <typename Text>
+void AppendArgument(Text& out, char16_t directive, const FormatArgument& argument, Padding padding,
                     size_t longestText) {
     const size_t length = std::min(argument.size, longestText);
     const bool wantsText = directive == 's' || directive == 'S' || directive == 'a';
@@ -140,7 +160,7 @@ void AppendArgument(std::u16string& out, char16_t directive, const FormatArgumen
         if (wantsText) AppendWide(out, std::string_view(static_cast<const char*>(argument.data), length));
         break;
     case Kind::Utf16:
-        if (wantsText) out += std::u16string_view(static_cast<const char16_t*>(argument.data), length);
+        if (wantsText) AppendWide(out, std::u16string_view(static_cast<const char16_t*>(argument.data), length));
         break;
     case Kind::Guid:
         if (AsciiLower(directive) == 'g' && argument.data) {
@@ -150,11 +170,10 @@ void AppendArgument(std::u16string& out, char16_t directive, const FormatArgumen
     }
 }
 
-// Each text argument is cut to longestText characters. The format may be of either width, so that a debug line
-// needs no wide copy of its format.
-template <typename Char>
-std::u16string FormatWithin(std::basic_string_view<Char> format, std::span<const FormatArgument> arguments,
-                            size_t longestText) {
+// Each text argument is cut to longestText characters. The format and the line may each be of either width, so that
+// a debug line is made narrow from a narrow format, with no wide copy of either.
+template <typename Text, typename Char>
+Text FormatWithin(std::basic_string_view<Char> format, std::span<const FormatArgument> arguments, size_t longestText) {
     constexpr std::u16string_view kDirectives = u"diuxXprcsSagG";
     const auto peek = [&] { return format.empty() ? u'\0' : WideChar(format.front()); };
     const auto take = [&] {
@@ -167,7 +186,7 @@ std::u16string FormatWithin(std::basic_string_view<Char> format, std::span<const
 
     // Most results are the format with a few short values in it; growing by single characters would copy it often.
     constexpr size_t kUsualArgumentLength = 16;
-    std::u16string out;
+    Text out;
     if (longestText != SIZE_MAX) {
         // A bounded line takes all the room that it may need at once, or none: short of memory, it is dropped.
         if (!TryReserve(out, LongestLine(format, arguments, longestText))) return {};
@@ -181,7 +200,7 @@ std::u16string FormatWithin(std::basic_string_view<Char> format, std::span<const
         format.remove_prefix(literal);
         if (!accept('%')) continue;
         if (accept('%')) {
-            out += u'%';
+            out += '%';
             continue;
         }
         Padding padding{.zeros = accept('0')};
@@ -203,20 +222,16 @@ std::u16string FormatWithin(std::basic_string_view<Char> format, std::span<const
 }  // namespace
 
 std::u16string FormatTextV(std::u16string_view format, std::span<const FormatArgument> arguments) {
-    return FormatWithin(format, arguments, SIZE_MAX);
+    return FormatWithin<std::u16string>(format, arguments, SIZE_MAX);
 }
 
 std::string FormatAsciiV(std::string_view format, std::span<const FormatArgument> arguments) {
-    return Narrow(FormatWithin(format, arguments, SIZE_MAX));
+    return FormatWithin<std::string>(format, arguments, SIZE_MAX);
 }
 
 void DebugPrintV(std::string_view format, std::span<const FormatArgument> arguments) {
-    const std::u16string line = FormatWithin(format, arguments, kLongestDebugText);
-    std::string narrow;
-    if (line.empty() || !TryReserve(narrow, line.size())) return;
-    narrow.resize(line.size());
-    std::ranges::transform(line, narrow.begin(), [](char16_t c) { return c <= 0xFF ? static_cast<char>(c) : '?'; });
-    DebugWrite(narrow.c_str());
+    const std::string line = FormatWithin<std::string>(format, arguments, kLongestDebugText);
+    if (!line.empty()) DebugWrite(line.c_str());
 }
 
 void DebugWrite(const char* text) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/sim/host/image_data.h"
@@ -63,6 +64,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::fflush(nullptr);
         _exit(0);
     }
+    // The fuzzer reads its flags after this call.
+    if (!gTarget->fuzzerFlags.empty()) {
+        static std::vector<char*> arguments((*argv), (*argv) + *argc);
+        for (const char* flag : gTarget->fuzzerFlags) arguments.insert(arguments.begin() + 1, const_cast<char*>(flag));
+        arguments.push_back(nullptr);
+        *argc = static_cast<int>(arguments.size() - 1);
+        *argv = arguments.data();
+    }
     return 0;
 }
 
@@ -71,9 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "The machine halted\n");
         std::abort();
     }
-    // What the machine records for tests would otherwise grow with every input.
-    gMachine->log.text.clear();
-    gMachine->log.codes.clear();
-    gMachine->nvram.writes.clear();
+    fuzz::ForgetRecords(*gMachine);
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "platform/runtime/byte_reader.h"
-#include "tests/fuzz/run_in_child.h"
 
 namespace fuzz {
 
@@ -52,11 +51,6 @@ void PowerOn(const Target& target, sim::Machine& machine) {
 }
 
 bool RunInput(const Target& target, sim::Machine& machine, std::span<const uint8_t> input) {
-    if (target.eachInputInChild) {
-        Target once = target;
-        once.eachInputInChild = false;
-        return RunInChild([&] { return RunInput(once, machine, input); });
-    }
     if (!target.underShortage) {
         target.run(machine, input);
         return !machine.IsHalted();
@@ -65,6 +59,19 @@ bool RunInput(const Target& target, sim::Machine& machine, std::span<const uint8
     target.run(machine, ReadInput(input));
     machine.pool.FailLargerThan(kLargestBlock);
     return !machine.IsHalted();
+}
+
+void ForgetRecords(sim::Machine& machine) {
+    machine.log.text.clear();
+    machine.log.codes.clear();
+    machine.nvram.writes.clear();
+    machine.console.calls.clear();
+    machine.display.blits.clear();
+    machine.display.modesSet.clear();
+    machine.routing.requests.clear();
+    machine.routing.routed.clear();
+    for (auto* writes : {&machine.hardware.portWrites, &machine.hardware.msrWrites, &machine.hardware.memoryWrites})
+        writes->clear();
 }
 
 std::vector<std::span<const uint8_t>> SplitParts(std::span<const uint8_t> input) {

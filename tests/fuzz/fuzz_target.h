@@ -21,10 +21,10 @@ struct Target {
     void (*prepare)(sim::Machine& machine) = nullptr;
     // False for a target that reads no outside bytes: its input has no opening byte and meets no shortage.
     bool underShortage = true;
-    // For a target whose inputs change the prepared machine for good: each runs in a copy of the process.
-    bool eachInputInChild = false;
     // The longest input worth trying, when far less than a reader's: zero leaves the fuzzers' own.
     size_t longestInput = 0;
+    // Flags of the fuzzer that suit the target, before those of the command line, which may override them.
+    std::vector<const char*> fuzzerFlags = {};
 };
 
 // Registers a target at start-up.
@@ -56,6 +56,9 @@ Bytes SeedInput(const Target& target, const Bytes& seed);
 void PowerOn(const Target& target, sim::Machine& machine);
 // Runs one whole input on a powered machine, under its shortage. False if the machine halted.
 bool RunInput(const Target& target, sim::Machine& machine, std::span<const uint8_t> input);
+// Drops what the machine records for tests (its log, the console's and the display's calls, writes), which would
+// otherwise grow with every input of a fuzzer until it ran out of memory.
+void ForgetRecords(sim::Machine& machine);
 
 // An input that stands for several: parts of a 16-bit length and that many bytes, the last one cut short.
 std::vector<std::span<const uint8_t>> SplitParts(std::span<const uint8_t> input);

@@ -32,11 +32,13 @@ std::vector<std::pair<std::string, Bytes>> Regressions(const std::string& name) 
 
 class FuzzReplay : public sim::MachineTest, public testing::WithParamInterface<std::string> {};
 
-TEST_P(FuzzReplay, SeedsAndPastFaultsAreReadOrRefused) {
+TEST_P(FuzzReplay, SeedsAndPastFaultsAreReadOrRefusedAndLeaveNoRecords) {
     const fuzz::Target& target = *fuzz::FindTarget(GetParam());
     fuzz::PowerOn(target, machine);
     const auto run = [&](const Bytes& input) {
-        if (fuzz::RunInput(target, machine, input)) return;
+        const bool ran = fuzz::RunInput(target, machine, input);
+        fuzz::ForgetRecords(machine);
+        if (ran) return;
         ADD_FAILURE() << "The machine halted";
         fuzz::PowerOn(target, machine);
     };
@@ -47,6 +49,14 @@ TEST_P(FuzzReplay, SeedsAndPastFaultsAreReadOrRefused) {
         SCOPED_TRACE(file);
         run(input);
     }
+
+    // A fuzzer runs hundreds of thousands of inputs on one machine: what each left in the machine's records for tests
+    // would fill its memory within minutes.
+    const sim::Hardware& board = machine.hardware;
+    EXPECT_TRUE(machine.log.text.empty() && machine.log.codes.empty() && machine.nvram.writes.empty());
+    EXPECT_TRUE(machine.console.calls.empty() && machine.display.blits.empty() && machine.display.modesSet.empty());
+    EXPECT_TRUE(machine.routing.requests.empty() && machine.routing.routed.empty());
+    EXPECT_TRUE(board.portWrites.empty() && board.msrWrites.empty() && board.memoryWrites.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzReplay, testing::ValuesIn(TargetNames()),

@@ -1,5 +1,6 @@
 // What another driver hands setup to show at POST: the texts of a message box, of a popup menu and of a progress box
 // with its legend.
+#include "engine/boot/boot_flow.h"
 #include "engine/boot/boot_ui_services.h"
 #include "engine/core/hii_strings.h"
 #include "engine/textui/screen_buffer.h"
@@ -15,6 +16,8 @@ constexpr size_t kMenuItems = 4;
 std::array<EFI_STRING_ID, kMenuItems + 1> gMenuStrings;  // the title first
 
 void PreparePost(sim::Machine&) {
+    // Another driver's menu is shown only once the boot flow has begun.
+    gPostState = POST_STATE_BOOT_FLOW;
     SetTextLayout();
     ClearTextScreen();
     for (EFI_STRING_ID& id : gMenuStrings) id = SetHiiString(gSetupHiiHandle, 0, u"en-US", u"Item");

@@ -34,6 +34,16 @@ TEST(FormatTest, Directives) {
     for (const auto& [text, expected] : narrowCases) EXPECT_EQ(text, expected);
 }
 
+// A debug line is narrow from the start: each text is cut, and a character beyond Latin-1 becomes '?'.
+TEST_F(MachineTest, DebugLineCutsItsTextsAndNarrowsThem) {
+    machine.PowerOn(Boot::FirmwareOnly);
+    machine.log.text.clear();
+    const std::u16string wide = u"\u00E9\u4E2D" + std::u16string(kLongestDebugText, u'w');
+    DebugPrint("%s|%a|%r|%05x|%c\n", wide, std::string(kLongestDebugText + 1, 'n'), EFI_NOT_FOUND, 0xAB, u'\u4E2D');
+    EXPECT_EQ(machine.log.text, "\xE9?" + std::string(kLongestDebugText - 2, 'w') + "|" +
+                                    std::string(kLongestDebugText, 'n') + "|EFI_NOT_FOUND|000ab|?\n");
+}
+
 TEST(ByteReaderTest, AnOverrunGivesZerosAndLasts) {
     const Bytes bytes = {1, 2, 3, 'a', 'b'};
     ByteReader in(bytes);

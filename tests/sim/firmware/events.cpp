@@ -19,6 +19,7 @@ constexpr int kPollsOfOneLook = 16;
 
 void Events::PowerOn(EFI_BOOT_SERVICES& services) {
     events_.clear();
+    timed_.clear();
     queued_.clear();
     tpl_ = TPL_APPLICATION;
     pollsInNotification_.reset();
@@ -94,15 +95,18 @@ void Events::After(Duration delay, std::function<void()> action) {
         CloseEvent(self);
         action();
     };
-    events_.emplace(NewToken(), Event{.type = EVT_TIMER | EVT_NOTIFY_SIGNAL,
-                                      .tpl = TPL_CALLBACK,
-                                      .notify = notify,
-                                      .due = Processor::Get().Now() + delay});
+    const EFI_EVENT handle = NewToken();
+    events_.emplace(handle, Event{.type = EVT_TIMER | EVT_NOTIFY_SIGNAL,
+                                  .tpl = TPL_CALLBACK,
+                                  .notify = notify,
+                                  .due = Processor::Get().Now() + delay});
+    timed_.insert(handle);
 }
 
 EFI_STATUS Events::CloseEvent(EFI_EVENT event) {
     if (!Find(event, "CloseEvent")) return EFI_INVALID_PARAMETER;
     queued_.remove(event);
+    timed_.erase(event);
     events_.erase(event);
     return EFI_SUCCESS;
 }
@@ -160,23 +164,33 @@ EFI_STATUS Events::SetTimer(EFI_EVENT handle, EFI_TIMER_DELAY type, uint64_t tri
     const Duration delay = triggerTime ? kTimerUnit * int64_t(std::min(triggerTime, kLongestTrigger)) : kTimerTick;
     event->period = type == TimerPeriodic ? delay : Duration{};
     event->due = type == TimerCancel ? std::nullopt : std::optional(Processor::Get().Now() + delay);
+    if (event->due) {
+        timed_.insert(handle);
+    } else {
+        timed_.erase(handle);
+    }
     return EFI_SUCCESS;
 }
 
 Duration Events::NextTimer() const {
     Duration next = Duration::max();
-    for (const auto& [handle, event] : events_) {
-        if (event.due) next = std::min(next, *event.due);
-    }
+    for (const EFI_EVENT handle : timed_) next = std::min(next, *events_.at(handle).due);
     return next;
 }
 
 void Events::FireTimers() {
     const Duration now = Processor::Get().Now();
-    for (auto& [handle, event] : events_) {
-        if (!event.due || *event.due > now) continue;
+    // Signalling only queues the notifications, so the set stays as it is until they are dispatched.
+    for (auto timed = timed_.begin(); timed != timed_.end();) {
+        const EFI_EVENT handle = *timed;
+        Event& event = events_.at(handle);
+        if (*event.due > now) {
+            ++timed;
+            continue;
+        }
         event.due = event.period.count() ? std::optional(now + event.period) : std::nullopt;
         Signal(handle, event);
+        timed = event.due ? std::next(timed) : timed_.erase(timed);
     }
     Dispatch();
 }

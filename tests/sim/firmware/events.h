@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "tests/sim/component.h"
 
@@ -63,6 +64,8 @@ private:
     void Dispatch();
 
     std::map<EFI_EVENT, Event> events_;
+    // Those whose timers are set: time passes at every stall, and most events are never timers.
+    std::set<EFI_EVENT> timed_;
     std::list<EFI_EVENT> queued_;
     EFI_TPL tpl_ = TPL_APPLICATION;
     std::optional<int> pollsInNotification_;

@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "tests/update/net/client_fixture.h"
 #include "update/net/addresses.h"
 #include "update/net/archive/inflate.h"
@@ -153,6 +155,23 @@ TEST_F(NetworkFormats, PppoeFramesAndTagsMustFitWhatWasReceived) {
     };
     for (const auto& [payload, fits] : tags) EXPECT_EQ(ParsePppoeTags(payload).has_value(), fits);
     EXPECT_EQ(TagText(*ParsePppoeTags(tags[0].first)->acName), "AC");
+}
+
+TEST_F(NetworkFormats, APppoeFrameIsLoggedWithItsFirstThirtyBytes) {
+    Bytes payload(40);
+    std::iota(payload.begin(), payload.end(), uint8_t{0xF0});
+    std::string firstBytes;
+    for (size_t i = 0; i < 30; ++i) firstBytes += FormatAscii("%02x ", payload[i]);
+    const std::pair<std::span<const uint8_t>, std::string> cases[] = {
+        {payload, "Length=0028\ndata(first 30 bytes)= " + firstBytes + "\n"},
+        {{}, "Length=0000\ndata(first 30 bytes)= \n"},
+    };
+    for (const auto& [bytes, end] : cases) {
+        machine.log.text.clear();
+        LogPppoeFrame("Sent",
+                      {.etherType = kEtherTypeDiscovery, .code = PPPOE_PADS, .sessionId = 0x12, .payload = bytes});
+        EXPECT_EQ(machine.log.text, "Sent: Protocol Type=8863, VersionType=11, code=65, Session ID=0012, " + end);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "update/net/pppoe/frames.h"
 
-#include "platform/runtime/fallible.h"
+#include <algorithm>
+#include <array>
+
 #include "platform/runtime/text.h"
 #include "update/net/addresses.h"
 #include "update/net/pppoe/ppp_packet.h"
@@ -45,13 +47,19 @@ void LogPppoeFrame(const char* function, const PppoeFrame& frame) {
     DebugPrint("%a: Protocol Type=%x, VersionType=%x, code=%02x, Session ID=%04x, Length=%04x\n", function,
                frame.etherType, kPppoeVersionAndType, frame.code, frame.sessionId, frame.payload.size());
     if (frame.etherType == kEtherTypeSession && MayCarrySecret(frame.payload)) return;
-    const std::span<const uint8_t> start = frame.payload.first(std::min(frame.payload.size(), kLoggedBytes));
-    // Every frame passes here: its bytes are already text, so the line is joined without the printer.
-    constexpr std::string_view kDataLabel = "data(first 30 bytes)= ", kLineEnd = "\n";
-    const std::string bytes = FormatBytes("%02x ", start);
-    std::string line;
-    if (!TryReserve(line, kDataLabel.size() + bytes.size() + kLineEnd.size())) return;
-    DebugWrite(line.append(kDataLabel).append(bytes).append(kLineEnd).c_str());
+    // Every frame passes here, so its line is made on the stack without the printer: logging takes no memory.
+    constexpr std::string_view kDataLabel = "data(first 30 bytes)= ";
+    constexpr char kDigits[] = "0123456789abcdef";
+    constexpr size_t kByteLength = 3;  // two digits and a blank
+    std::array<char, kDataLabel.size() + kLoggedBytes * kByteLength + sizeof("\n")> line{};
+    char* out = std::ranges::copy(kDataLabel, line.data()).out;
+    for (const uint8_t byte : frame.payload.first(std::min(frame.payload.size(), kLoggedBytes))) {
+        *out++ = kDigits[byte >> 4];
+        *out++ = kDigits[byte & 0x0F];
+        *out++ = ' ';
+    }
+    *out = '\n';
+    DebugWrite(line.data());
 }
 
 std::optional<PppoeTags> ParsePppoeTags(std::span<const uint8_t> payload) {
