@@ -181,12 +181,14 @@ void BuildFormPages(uint32_t firstPageIndex, uint32_t endPageIndex) {
     }
 }
 
-void RebuildSpecialRows(GUI_ITEM& formPage) {
+void RebuildSpecialRows(GUI_ITEM& formPage, bool templatesJustExpanded) {
     const PAGE_INFO& page = *PageAt(formPage.own.tag);
     const auto isTemplate = [](const CONTROL_INFO* control) { return IsSpecialTemplate(*control); };
     // Another driver's form learns of its parent, and so of its back link, only after it was built.
     const bool isDynamic = (page.flags & PAGE_FLAG_DYNAMIC) != 0;
-    if (!isDynamic && !IsFavouritesForm(page) && std::ranges::none_of(PageControls(page.pageIndex), isTemplate)) return;
+    const bool listsAreCurrent =
+        templatesJustExpanded || std::ranges::none_of(PageControls(page.pageIndex), isTemplate);
+    if (!isDynamic && !IsFavouritesForm(page) && listsAreCurrent) return;
     RemoveChildNodes(FormRows(formPage));
     BuildRows(FormRows(formPage), page);
 }

@@ -97,7 +97,8 @@ EFI_STATUS StartSetupPages() {
         gHideLogo = board->hideLogo != 0;
     }
     ShowBlankPage();
-    if (!gSetupPagesStarted) {
+    const bool isFirstStart = !gSetupPagesStarted;
+    if (isFirstStart) {
         // Half-built tables would only show a part of setup, or nothing at all.
         if (const EFI_STATUS status = PrepareSetupPages(); EFI_ERROR(status)) return CleanupSetupEngine(status);
     }
@@ -107,7 +108,8 @@ EFI_STATUS StartSetupPages() {
     SetFavouritesNavigation(false);
     {
         const TracedPhase phase("start form");
-        OpenStartForm();
+        // The form pages were built a moment ago in this start, and nobody can have changed their lists since.
+        OpenStartForm(isFirstStart);
     }
     if (const SETUP_DATA* setup = CachedSetupData(); setup && setup->startInEasyMode) EnterEasyMode();
     return EFI_SUCCESS;

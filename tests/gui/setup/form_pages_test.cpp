@@ -5,6 +5,7 @@
 #include <set>
 
 #include "board/forms/board_settings.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/setup_tables.h"
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
@@ -43,6 +44,27 @@ TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
     for (const char* tab : {"Pinset", "Main", "Tuning", "Advanced", "Monitor", "Boot", "Tools", "Exit"}) {
         EXPECT_GT(machine.Locate(tab).x, std::exchange(previous, machine.Locate(tab).x)) << tab;
     }
+}
+
+// Each string read costs the firmware a walk of its strings: the main form's lists are made once at entry, and anew
+// each time the form is opened again.
+TEST_F(FormPagesTest, EntryExpandsTheMainFormsListsOnce) {
+    const EFI_HII_HANDLE own = machine.Call([] { return gSetupHiiHandle; });
+    const auto readsOfLanguagePrompt = [&] {
+        size_t reads = 0;
+        for (const sim::HiiDatabase::PackageList& list : machine.hii.Lists()) {
+            if (list.handle == own || list.tables.empty()) continue;
+            for (const auto& [id, text] : list.tables.front().strings) {
+                if (text == u"System Language") reads += machine.hii.readsOf[{list.handle, id}];
+            }
+        }
+        return reads;
+    };
+    const size_t atEntry = readsOfLanguagePrompt();
+    ASSERT_GT(atEntry, 0u);
+    machine.Click("Main");
+    EXPECT_TRUE(machine.Shows("System Language"));
+    EXPECT_EQ(readsOfLanguagePrompt() - atEntry, atEntry);
 }
 
 TEST_F(FormPagesTest, ArrowKeysGoRoundTheTabs) {
