@@ -17,6 +17,7 @@
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/favourites/pinset.h"
 #include "gui/setup/forms/form_navigation.h"
+#include "gui/setup/forms/question_values.h"
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/session/setup_language.h"
@@ -97,6 +98,9 @@ EFI_STATUS StartSetupPages() {
         gHideLogo = board->hideLogo != 0;
     }
     ShowBlankPage();
+    // The rows are built and the first form shown with no driver called in between, but for those that expand a
+    // driver's lists, which forget what was read.
+    const FormTextReuse formTexts;
     const bool isFirstStart = !gSetupPagesStarted;
     if (isFirstStart) {
         // Half-built tables would only show a part of setup, or nothing at all.
