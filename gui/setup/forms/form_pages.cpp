@@ -39,7 +39,7 @@ std::vector<EFI_HII_HANDLE> gRetiredFormSets;
 
 void BuildBackLinkRow(GUI_ITEM& list, const PAGE_INFO& page) {
     const auto showPath = [](GUI_ITEM& link) { link.own.text = GetFormPathText(link.own.tag); };
-    GUI_ITEM& row = AppendItem(list, FormRow().OnFocus(OnItemRowHelp));
+    GUI_ITEM& row = AppendItem(list, Item(FormRow()).OnFocus(OnItemRowHelp));
     AppendItem(row, IconLink(PICTURE_BACK, 0, OnBackLinkLabel).Tag(page.pageIndex).OnUpdate(showPath),
                {{PROP_HEIGHT, kCellHeight}, {PROP_TEXT_WIDTH, kPromptWidth + kValueWidth - kCellHeight}});
 }
