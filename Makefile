@@ -1,7 +1,8 @@
 # make run    build the firmware and start it in a virtual machine
 # make test   check the format, build for both machines and the fuzzers, run every test
 # make bench  measure the setup's speed and memory in the virtual machine
-# make fuzz   fuzz every reader of outside bytes, ten minutes each (FUZZ_SECONDS, FUZZ_JOBS, FUZZ_TARGETS)
+# make fuzz   fuzz every reader of outside bytes and walk the whole setup, ten minutes each (FUZZ_SECONDS, FUZZ_JOBS,
+#             FUZZ_TARGETS)
 
 SOURCES = $(shell find board engine gui platform tests update -name '*.cpp' -o -name '*.h')
 
@@ -17,7 +18,10 @@ test: check-format uefi sim fuzz-build
 bench: uefi
 	tests/bench/bench.py
 
+# The walk through the whole setup runs from the simulated tests' build.
 fuzz: fuzz-build
+	@test -f build/sim/build.ninja || cmake --preset sim
+	cmake --build --preset sim --target gui_setup_tests
 	tests/fuzz/run-fuzzers
 
 # The fuzzers take another compiler, so the tests build them too, to keep `make fuzz` working.

@@ -230,10 +230,12 @@ void CView::SetHeight(int32_t height) {
     Resize(height_, height, VIEW_HEIGHT_CHANGED, &CViewController::OnHeightChanged);
 }
 
+// A view that has no area, or none on the screen, is composed without its subtree, so a new size can take its children
+// beyond its edges off the screen or bring them back.
 void CView::Resize(int32_t& dimension, int32_t value, VIEW_CHANGE change, ControllerHook hook) {
     InvalidateRect();
     const bool changed = std::exchange(dimension, value) != value;
-    if (changed) InvalidateRect();
+    if (changed) InvalidateSubtreeRect();
     if (layout_) layout_->Layout(this);
     if (parent_) parent_->Relayout();
     DropContent();

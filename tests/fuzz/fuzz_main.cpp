@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/fuzz/fuzz_target.h"
 #include "tests/sim/host/image_data.h"
@@ -62,6 +63,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         WriteSeeds((*argv)[2]);
         std::fflush(nullptr);
         _exit(0);
+    }
+    // The fuzzer reads its flags after this call.
+    if (!gTarget->fuzzerFlags.empty()) {
+        static std::vector<char*> arguments((*argv), (*argv) + *argc);
+        for (const char* flag : gTarget->fuzzerFlags) arguments.insert(arguments.begin() + 1, const_cast<char*>(flag));
+        arguments.push_back(nullptr);
+        *argc = static_cast<int>(arguments.size() - 1);
+        *argv = arguments.data();
     }
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "platform/runtime/byte_reader.h"
-#include "tests/fuzz/run_in_child.h"
 
 namespace fuzz {
 
@@ -52,11 +51,6 @@ void PowerOn(const Target& target, sim::Machine& machine) {
 }
 
 bool RunInput(const Target& target, sim::Machine& machine, std::span<const uint8_t> input) {
-    if (target.eachInputInChild) {
-        Target once = target;
-        once.eachInputInChild = false;
-        return RunInChild([&] { return RunInput(once, machine, input); });
-    }
     if (!target.underShortage) {
         target.run(machine, input);
         return !machine.IsHalted();

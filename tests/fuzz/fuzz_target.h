@@ -21,10 +21,10 @@ struct Target {
     void (*prepare)(sim::Machine& machine) = nullptr;
     // False for a target that reads no outside bytes: its input has no opening byte and meets no shortage.
     bool underShortage = true;
-    // For a target whose inputs change the prepared machine for good: each runs in a copy of the process.
-    bool eachInputInChild = false;
     // The longest input worth trying, when far less than a reader's: zero leaves the fuzzers' own.
     size_t longestInput = 0;
+    // Flags of the fuzzer that suit the target, before those of the command line, which may override them.
+    std::vector<const char*> fuzzerFlags = {};
 };
 
 // Registers a target at start-up.

@@ -1,5 +1,8 @@
 // What a key or the pointer changes reaches the screen, and no more than that is composed again.
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "gui/setup/advanced/frame.h"
 #include "gui/toolkit/compositor.h"
@@ -43,13 +46,23 @@ TEST_F(RepaintTest, AMovedFocusComposesTheTwoRowsAndTheLineOfHelp) {
 }
 
 // Every event of a long random walk through setup leaves the screen as the whole of it drawn afresh would be.
-// REPAINT_WALK_SEED and REPAINT_WALK_EVENTS replay another walk.
+// REPAINT_WALK_SEED and REPAINT_WALK_EVENTS replay another walk; REPAINT_WALK_SECONDS walks for that long instead.
 TEST_F(RepaintTest, WhatThePassesLeaveEqualsTheWholeScreenDrawnAfresh) {
-    const char* seed = std::getenv("REPAINT_WALK_SEED");
+    const char* seedText = std::getenv("REPAINT_WALK_SEED");
     const char* events = std::getenv("REPAINT_WALK_EVENTS");
-    sim::RepaintWalk walk(machine, seed ? static_cast<uint32_t>(std::strtoul(seed, nullptr, 0)) : kWalkSeed);
-    const std::optional<sim::RepaintDifference> difference = walk.Run(events ? std::atoi(events) : kWalkEvents);
-    EXPECT_FALSE(difference) << *difference;
+    const char* seconds = std::getenv("REPAINT_WALK_SECONDS");
+    const uint32_t seed = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 0)) : kWalkSeed;
+    sim::RepaintWalk walk(machine, seed);
+    std::optional<sim::RepaintDifference> difference;
+    if (seconds) {
+        difference = walk.Run(std::numeric_limits<int>::max(),
+                              std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds)));
+    } else {
+        difference = walk.Run(events ? std::atoi(events) : kWalkEvents);
+    }
+    std::printf("Repaint walk: seed %u, %d events\n", seed, walk.Steps());
+    EXPECT_FALSE(difference) << *difference << "; replay with REPAINT_WALK_SEED=" << seed
+                             << " REPAINT_WALK_EVENTS=" << walk.Steps();
 }
 
 }  // namespace

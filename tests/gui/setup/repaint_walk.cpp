@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "gui/toolkit/compositor.h"
 #include "gui/toolkit/view.h"
@@ -75,26 +76,16 @@ std::optional<RepaintDifference> RepaintWalk::CompareWithFreshPaint(Machine& mac
     return difference;
 }
 
-std::optional<RepaintDifference> RepaintWalk::Run(int events) {
-    limit_ = step_ + events;
+std::optional<RepaintDifference> RepaintWalk::Run(int events,
+                                                  std::optional<std::chrono::steady_clock::time_point> until) {
+    limit_ = events > std::numeric_limits<int>::max() - step_ ? std::numeric_limits<int>::max() : step_ + events;
     if (!InSetup()) EnterSetup();
-    while (step_ < limit_ && !difference_ && !ChoicesUsedUp()) {
+    // The clock is read between events only, so the walk takes the same steps as one of a fixed length would.
+    while (step_ < limit_ && !difference_ && (!until || std::chrono::steady_clock::now() < *until)) {
         SendEvent();
         if (!InSetup()) EnterSetup();
     }
-    if (FromChoices() && !difference_) NoteDifference("the end of the walk");
     return difference_;
-}
-
-uint32_t RepaintWalk::Below(uint32_t limit) {
-    if (!FromChoices()) return static_cast<uint32_t>(random_() % limit);
-    // As many bytes as the limit needs, so that one byte of the input changes one choice.
-    uint32_t value = 0;
-    for (uint64_t reach = 1; reach < limit && !choices_->empty(); reach <<= 8) {
-        value = value << 8 | choices_->front();
-        *choices_ = choices_->subspan(1);
-    }
-    return value % limit;
 }
 
 bool RepaintWalk::InSetup() const {
@@ -117,8 +108,7 @@ void RepaintWalk::EnterSetup() {
 bool RepaintWalk::Step(std::string event, const std::function<void()>& input) {
     if (step_ >= limit_ || difference_ || !InSetup()) return false;
     input();
-    // A fresh paint costs more than most events, and a walk from choices is short.
-    if (!FromChoices()) NoteDifference(std::move(event));
+    NoteDifference(std::move(event));
     ++step_;
     return !difference_;
 }

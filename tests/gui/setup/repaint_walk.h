@@ -2,10 +2,10 @@
 // what the partial repaints left must equal all surfaces rendered again and the whole screen composed from them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
-#include <span>
 #include <string>
 
 #include "tests/sim/machine.h"
@@ -27,13 +27,13 @@ public:
     // A walk whose events are drawn from a generator with this seed, and compared after each of them.
     RepaintWalk(Machine& machine, uint32_t seed)
         : machine_(machine), seed_(seed), random_(seed), resets_(machine.Resets()) {}
-    // A walk whose every choice is read from `choices`, a byte or more each, that ends when they are used up and is
-    // compared once, at its end: a fuzzer's input, which a change of one byte changes in one place.
-    RepaintWalk(Machine& machine, std::span<const uint8_t> choices)
-        : machine_(machine), seed_(0), choices_(choices), resets_(machine.Resets()) {}
 
-    // Enters setup if it is not open, then sends that many events. The first difference ends the walk.
-    std::optional<RepaintDifference> Run(int events);
+    // Enters setup if it is not open, then sends that many events more, or as many as it can until then. The first
+    // difference ends the walk.
+    std::optional<RepaintDifference> Run(int events,
+                                         std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
+    // The events sent so far, each compared.
+    int Steps() const { return step_; }
 
     // Renders every surface afresh and composes the whole screen; the pixels that differ from what was shown before.
     // Nothing when the graphical setup is not on the screen. REPAINT_WALK_PICTURES names a folder for both screens.
@@ -57,13 +57,11 @@ private:
     void GoTo(std::string_view tab);
     void ChangeView();
 
-    // Each input is one step: the screen is compared after it, unless the walk is read from choices.
+    // Each input is one step: the screen is compared after it.
     bool Step(std::string event, const std::function<void()>& input);
     // Compares the screen with a fresh paint and keeps the first difference, named after the event that made it.
     void NoteDifference(std::string event);
-    uint32_t Below(uint32_t limit);
-    bool FromChoices() const { return choices_.has_value(); }
-    bool ChoicesUsedUp() const { return FromChoices() && choices_->empty(); }
+    uint32_t Below(uint32_t limit) { return static_cast<uint32_t>(random_() % limit); }
     Point RandomPoint();
     std::optional<Point> RandomText();
     std::optional<Point> Find(std::string_view text);
@@ -71,7 +69,6 @@ private:
     Machine& machine_;
     uint32_t seed_;
     std::mt19937 random_;
-    std::optional<std::span<const uint8_t>> choices_;
     int step_ = 0;
     int limit_ = 0;
     int resets_;

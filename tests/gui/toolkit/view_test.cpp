@@ -124,6 +124,22 @@ TEST_F(ViewTest, AChildOutsideItsParentFollowsTheParentsAlphaAndClipping) {
     EXPECT_EQ(Pixel(75, 30), 0xFFFFFFu) << "no longer clipped";
 }
 
+// A view without area takes its subtree off the screen, the children beyond its edges included, until it has one again.
+TEST_F(ViewTest, AChildOutsideItsParentGoesAndComesBackWithTheParentsSize) {
+    CView* parent = AddView(page, 0, 0, 50, 50, kRed);
+    AddView(parent, 0, 60, 100, 20, kWhite);
+    Pass();
+    const std::pair<std::string_view, std::function<void()>> changes[] = {{"no width", [&] { parent->SetWidth(0); }},
+                                                                          {"a width", [&] { parent->SetWidth(50); }},
+                                                                          {"no height", [&] { parent->SetHeight(0); }},
+                                                                          {"a height", [&] { parent->SetHeight(50); }}};
+    for (const auto& [what, change] : changes) {
+        change();
+        Pass();
+        EXPECT_EQ(Pixel(20, 70), parent->GetWidth() > 0 && parent->GetHeight() > 0 ? 0xFFFFFFu : 0u) << what;
+    }
+}
+
 // A container that shows nothing of its own still covers its children's areas when it starts to clip them.
 TEST_F(ViewTest, AnEmptyContainerThatStartsToClipLeavesNothingOutside) {
     CView* container = AddView(page, 0, 0, 50, 50);
