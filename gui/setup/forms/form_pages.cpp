@@ -40,7 +40,7 @@ std::vector<EFI_HII_HANDLE> gRetiredFormSets;
 
 void BuildBackLinkRow(GUI_ITEM& list, const PAGE_INFO& page) {
     const auto showPath = [](GUI_ITEM& link) { link.own.text = GetFormPathText(link.own.tag); };
-    GUI_ITEM& row = AppendItem(list, FormRow().OnFocus(OnItemRowHelp));
+    GUI_ITEM& row = AppendItem(list, Item(FormRow()).OnFocus(OnItemRowHelp));
     AppendItem(row, IconLink(PICTURE_BACK, 0, OnBackLinkLabel).Tag(page.pageIndex).OnUpdate(showPath),
                {{PROP_HEIGHT, kCellHeight}, {PROP_TEXT_WIDTH, kPromptWidth + kValueWidth - kCellHeight}});
 }
@@ -186,12 +186,14 @@ void BuildFormPages(uint32_t firstPageIndex, uint32_t endPageIndex) {
     }
 }
 
-void RebuildSpecialRows(GUI_ITEM& formPage) {
+void RebuildSpecialRows(GUI_ITEM& formPage, bool templatesJustExpanded) {
     const PAGE_INFO& page = *PageAt(formPage.own.tag);
     const auto isTemplate = [](const CONTROL_INFO* control) { return IsSpecialTemplate(*control); };
     // Another driver's form learns of its parent, and so of its back link, only after it was built.
     const bool isDynamic = (page.flags & PAGE_FLAG_DYNAMIC) != 0;
-    if (!isDynamic && !IsFavouritesForm(page) && std::ranges::none_of(PageControls(page.pageIndex), isTemplate)) return;
+    const bool listsAreCurrent =
+        templatesJustExpanded || std::ranges::none_of(PageControls(page.pageIndex), isTemplate);
+    if (!isDynamic && !IsFavouritesForm(page) && listsAreCurrent) return;
     RemoveChildNodes(FormRows(formPage));
     BuildRows(FormRows(formPage), page);
 }

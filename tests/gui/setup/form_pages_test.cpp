@@ -5,6 +5,7 @@
 #include <set>
 
 #include "board/forms/board_settings.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/setup_tables.h"
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
@@ -21,6 +22,19 @@ protected:
 
     DEVICE_SETTINGS StoredDevices() { return machine.Variable<DEVICE_SETTINGS>(DEVICE_SETTINGS::kName); }
     CLOCK_SETTINGS StoredClocks() { return machine.Variable<CLOCK_SETTINGS>(CLOCK_SETTINGS::kName); }
+
+    // Reads of the strings of the board's forms that hold this English text.
+    size_t ReadsOf(std::u16string_view text) {
+        const EFI_HII_HANDLE own = machine.Call([] { return gSetupHiiHandle; });
+        size_t reads = 0;
+        for (const sim::HiiDatabase::PackageList& list : machine.hii.Lists()) {
+            if (list.handle == own || list.tables.empty()) continue;
+            for (const auto& [id, held] : list.tables.front().strings) {
+                if (held == text) reads += machine.hii.readsOf[{list.handle, id}];
+            }
+        }
+        return reads;
+    }
 };
 
 TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
@@ -42,6 +56,24 @@ TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
     int previous = 0;
     for (const char* tab : {"Pinset", "Main", "Tuning", "Advanced", "Monitor", "Boot", "Tools", "Exit"}) {
         EXPECT_GT(machine.Locate(tab).x, std::exchange(previous, machine.Locate(tab).x)) << tab;
+    }
+}
+
+// Each string read costs the firmware a walk of its strings: the main form's lists are made once at entry, and anew
+// each time the form is opened again.
+TEST_F(FormPagesTest, EntryExpandsTheMainFormsListsOnce) {
+    const size_t atEntry = ReadsOf(u"System Language");
+    ASSERT_GT(atEntry, 0u);
+    machine.Click("Main");
+    EXPECT_TRUE(machine.Shows("System Language"));
+    EXPECT_EQ(ReadsOf(u"System Language") - atEntry, atEntry);
+}
+
+// Many forms draw their lines with one text statement, and the main form's subtitles are read to build their rows and
+// again to show them: an entry reads each such text once.
+TEST_F(FormPagesTest, EntryReadsATextOfTheFormsOnceForAllItsRows) {
+    for (const std::u16string_view text : {u":--:", u"BIOS Information"}) {
+        EXPECT_EQ(ReadsOf(text), 1u) << sim::ToUtf8(text);
     }
 }
 
