@@ -5,6 +5,7 @@
 
 #include "engine/boot/security/passwords.h"
 #include "engine/core/action_requests.h"
+#include "engine/core/driver_strings.h"
 #include "engine/core/form_browser.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
@@ -93,7 +94,7 @@ private:
     std::vector<uint8_t> unstored_ = std::exchange(gUnstoredQuestionValue, {});
     std::vector<uint8_t> value_;      // In the question's width.
     std::vector<uint8_t> exchanged_;  // An EFI_IFR_TYPE_VALUE, or an ordered list's longer buffer.
-    uint16_t textToken_ = kNoString;
+    std::optional<BorrowedDriverString> text_;
 };
 
 QuestionExchange::QuestionExchange(const CONTROL_INFO& control)
@@ -102,7 +103,7 @@ QuestionExchange::QuestionExchange(const CONTROL_INFO& control)
       isPassword_(control.question->OpCode == EFI_IFR_PASSWORD_OP) {}
 
 QuestionExchange::~QuestionExchange() {
-    if (isPassword_ && textToken_ != kNoString) SetPackageString(control_.hiiHandle, textToken_, u"");
+    if (isPassword_ && text_) text_->Blank();
     for (std::vector<uint8_t>* secret : {&old_, &typed_, &unstored_, &value_}) Wipe(*secret);
 }
 
@@ -121,8 +122,8 @@ EFI_STATUS QuestionExchange::Prepare() {
     exchanged_.assign(std::max(sizeof(EFI_IFR_TYPE_VALUE), value_.size()), 0);
     if (type_ == EFI_IFR_TYPE_STRING) {
         std::u16string text = QuestionValueToText(value_);
-        textToken_ = SetPackageString(control_.hiiHandle, 0, text);
-        Value().string = textToken_;
+        text_.emplace(control_.hiiHandle, text);
+        Value().string = text_->Id();
         FreeStringSecure(text);
     } else if (control_.question->OpCode == EFI_IFR_ACTION_OP) {
         Value().u64 = OpcodeNumber(control_.question, offsetof(EFI_IFR_ACTION, QuestionConfig), sizeof(EFI_STRING_ID));
@@ -134,7 +135,10 @@ EFI_STATUS QuestionExchange::Prepare() {
 
 EFI_STATUS QuestionExchange::Send(uint16_t questionId, EFI_BROWSER_ACTION action) {
     const ScopedCallbackContext context({control_.hiiHandle, control_.variableIndex});
-    return CallConfigAccess(control_.hiiHandle, questionId, type_, &Value(), action);
+    const EFI_STATUS status = CallConfigAccess(control_.hiiHandle, questionId, type_, &Value(), action);
+    // A driver that handled the call may have written into the string; one that left it to the browser did not.
+    if (text_ && status != EFI_UNSUPPORTED) text_->NoteText(std::nullopt);
+    return status;
 }
 
 void QuestionExchange::Commit() {
@@ -145,6 +149,7 @@ void QuestionExchange::Commit() {
 void QuestionExchange::CommitText() {
     std::u16string sent = QuestionValueToText(value_);
     std::optional<std::u16string> returned = HiiGetString(control_.hiiHandle, Value().string);
+    if (text_ && Value().string == text_->Id()) text_->NoteText(returned);
     const std::u16string& text = returned ? *returned : sent;
 
     if (!isPassword_ || !IsPasswordEncoded(control_)) {

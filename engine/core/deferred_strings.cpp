@@ -7,6 +7,7 @@
 #include "engine/core/hii_protocols.h"
 #include "engine/core/hii_strings.h"
 #include "platform/runtime/fallible.h"
+#include "platform/runtime/text.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct OwedString {
     std::string shownIn;    // where the text went at once; empty when it went nowhere yet
     std::string languages;  // still without it, separated by ';'
     std::u16string text;
+    std::optional<STRING_SOURCE> source;
 };
 
 size_t gDeferringScopes;
@@ -44,11 +46,11 @@ bool StillHolds(const OwedString& owed) {
     return !EFI_ERROR(status) && std::u16string_view(held.c_str()) == owed.text;
 }
 
-EFI_STATUS StoreIn(const OwedString& owed, std::string_view code) {
+EFI_STATUS StoreIn(const OwedString& owed, std::string_view code, const std::u16string& text) {
     std::array<char, kLongestLanguageCode + 1> language{};
     if (code.size() > kLongestLanguageCode) return EFI_INVALID_LANGUAGE;
     code.copy(language.data(), code.size());
-    return gHiiString->SetString(gHiiString, owed.handle, owed.id, language.data(), owed.text.c_str(), nullptr);
+    return gHiiString->SetString(gHiiString, owed.handle, owed.id, language.data(), text.c_str(), nullptr);
 }
 
 void Store(const OwedString& owed) {
@@ -56,8 +58,11 @@ void Store(const OwedString& owed) {
     for (std::string_view rest = owed.languages; !rest.empty();) {
         const std::string_view code = rest.substr(0, rest.find(';'));
         rest.remove_prefix(std::min(code.size() + 1, rest.size()));
+        if (code.empty()) continue;
         // A language that refuses keeps its old text, and so do the ones after it, as if the text had come at once.
-        if (!code.empty() && EFI_ERROR(StoreIn(owed, code))) return;
+        const EFI_STATUS status = owed.source ? StoreIn(owed, code, CopiedText(owed.text, owed.source, code))
+                                              : StoreIn(owed, code, owed.text);
+        if (EFI_ERROR(status)) return;
     }
 }
 
@@ -84,12 +89,12 @@ DeferredLanguages::~DeferredLanguages() {
 bool DefersLanguages() { return gDeferringScopes != 0; }
 
 bool DeferString(EFI_HII_HANDLE handle, uint16_t id, std::string_view shownIn, std::string_view languages,
-                 std::u16string_view text) {
+                 std::u16string_view text, std::optional<STRING_SOURCE> source) {
     // The new text replaces what was owed before, even when it cannot be kept: the caller then stores it everywhere.
     const auto held =
         std::ranges::find_if(gOwed, [&](const OwedString& each) { return each.handle == handle && each.id == id; });
     if (held != gOwed.end()) gOwed.erase(held);
-    OwedString owed{handle, id, {}, {}, {}};
+    OwedString owed{handle, id, {}, {}, {}, source};
     if (!TryReserve(owed.shownIn, shownIn.size()) || !TryReserve(owed.languages, languages.size()) ||
         !TryReserve(owed.text, text.size())) {
         return false;
@@ -111,11 +116,18 @@ void StoreDeferredString(EFI_HII_HANDLE handle, uint16_t id, std::string_view la
     const auto owing = [&](const OwedString& owed) {
         return owed.handle == handle && owed.id == id && (language.empty() || Owes(owed.languages, language));
     };
-    const auto held = std::ranges::find_if(gOwed, owing);
+    auto held = std::ranges::find_if(gOwed, owing);
     if (held == gOwed.end()) return;
     if (!language.empty() && gHiiString && StillHolds(*held)) {
-        // Only the language that is read: the others may never be.
-        if (EFI_ERROR(StoreIn(*held, language))) {
+        // Only the language that is read: the others may never be. Reading a copy's source may store what the source
+        // owes, which moves the entries: so the text is read first.
+        std::optional<std::u16string> copied;
+        if (held->source) {
+            copied = CopiedText(held->text, held->source, language);
+            held = std::ranges::find_if(gOwed, owing);
+            if (held == gOwed.end()) return;
+        }
+        if (EFI_ERROR(StoreIn(*held, language, copied ? *copied : held->text))) {
             gOwed.erase(held);
             return;
         }
@@ -127,6 +139,11 @@ void StoreDeferredString(EFI_HII_HANDLE handle, uint16_t id, std::string_view la
     const OwedString owed = std::move(*held);
     gOwed.erase(held);
     Store(owed);
+}
+
+std::u16string CopiedText(std::u16string_view text, std::optional<STRING_SOURCE> source, std::string_view language) {
+    if (!source) return std::u16string(text);
+    return HiiGetString(source->handle, source->id, Widen(language)).value_or(std::u16string(text));
 }
 
 const std::u16string* DeferredText(EFI_HII_HANDLE handle, uint16_t id) {

@@ -214,7 +214,9 @@ uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u1
     return token != 0 ? token : kNoString;
 }
 
-uint16_t NewHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text) {
+namespace {
+
+uint16_t StoreShownFirst(EFI_HII_HANDLE handle, std::u16string_view text, std::optional<STRING_SOURCE> source) {
     const std::string supported = GetSupportedLanguages(handle);
     const std::string shown = ShownLanguage(supported);
     const std::unique_ptr<TerminatedText> terminated = TerminatedText::Of(text);
@@ -230,24 +232,42 @@ uint16_t NewHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text)
         if (code.empty() || code == shown) continue;
         kept = kept && (owed.empty() || TryAppend(owed, ';')) && TryAppend(owed, std::string_view(code));
     }
-    if (kept && DeferString(PackageOf(handle), id, shown, owed, text)) return id;
+    if (kept && DeferString(PackageOf(handle), id, shown, owed, text, source)) return id;
     for (const SetupLanguage& language : gLanguages) {
         const std::string code = MatchBestLanguage(supported, {Narrow(language.wideCode)});
-        if (!code.empty() && code != shown) StoreInLanguage(handle, id, code, *terminated);
+        if (code.empty() || code == shown) continue;
+        if (!source) {
+            StoreInLanguage(handle, id, code, *terminated);
+        } else if (const auto copied = TerminatedText::Of(CopiedText(text, source, code))) {
+            StoreInLanguage(handle, id, code, *copied);
+        }
     }
     return id;
 }
 
-uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text) {
+}  // namespace
+
+uint16_t NewHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text) {
+    return StoreShownFirst(handle, text, std::nullopt);
+}
+
+uint16_t CopyHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text, EFI_HII_HANDLE source,
+                                 uint16_t sourceId) {
+    return StoreShownFirst(handle, text, STRING_SOURCE{PackageOf(source), sourceId});
+}
+
+uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text, bool* everywhere) {
     const std::unique_ptr<TerminatedText> terminated = TerminatedText::Of(text);
-    if (!terminated) return kNoString;
+    const std::string supported = terminated ? GetSupportedLanguages(handle) : std::string();
+    bool stored = !supported.empty();
     // The package's own languages need no matching against its list.
-    const std::string supported = GetSupportedLanguages(handle);
     for (std::string_view rest = supported; !rest.empty();) {
         const std::string_view language = TakeLanguage(rest);
         if (language.empty()) continue;
         const uint16_t result = StoreInLanguage(handle, token, std::string(language), *terminated);
         if (result != kNoString) token = result;
+        stored = stored && result != kNoString;
     }
-    return token != 0 ? token : kNoString;
+    if (everywhere != nullptr) *everywhere = stored;
+    return terminated && token != 0 ? token : kNoString;
 }

@@ -40,10 +40,15 @@ uint16_t SetHiiStringAllLanguages(EFI_HII_HANDLE handle, uint16_t token, std::u1
 // A new string in the language that is shown, which the table's other languages get later (see DeferredLanguages);
 // kNoString when even that one cannot be made.
 uint16_t NewHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text);
+// The same for a copy of another package's string, whose shown text is given: the other languages get the source's
+// text in each of them when they are read or when the graphical setup ends.
+uint16_t CopyHiiStringShownFirst(EFI_HII_HANDLE handle, std::u16string_view text, EFI_HII_HANDLE source,
+                                 uint16_t sourceId);
 // The same for every language of the package list, whether setup offers it or not: for texts that are values, which
 // the package's driver may read in any of its languages, and for the texts of other drivers' boxes, which may come
 // before setup knows its languages.
-uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text);
+// `everywhere`, when given, tells whether each of those languages took the text.
+uint16_t SetPackageString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view text, bool* everywhere = nullptr);
 
 // "PlatformLang" as it was stored when last read; English when it is missing. Every string fetched without a language
 // asks for it, so it is read once and again only after the setup has written it.

@@ -5,7 +5,9 @@
 
 #include "engine/core/callbacks.h"
 #include "engine/core/defaults.h"
+#include "engine/core/driver_strings.h"
 #include "engine/core/forms/form_set_parser.h"
+#include "engine/core/forms/form_tree.h"
 #include "engine/core/forms/links.h"
 #include "engine/core/forms/refresh_events.h"
 #include "engine/core/forms/table_editing.h"
@@ -39,18 +41,50 @@ std::vector<PACKAGE_CHANGE> gQueue;  // Oldest first.
 EFI_HII_HANDLE gLastRemovedHandle = nullptr;
 // The form that was on the screen when its form set was removed.
 std::optional<ShownForm> gFormToReopen;
+// The package lists whose strings changed since their forms were last applied; all of them, until the tables go, once
+// one could not be noted.
+std::vector<EFI_HII_HANDLE> gStringsChanged;
+bool gStringChangeLost = false;
 
 EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
                                size_t type) {
     const bool isRemoval = type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
     // A removed package list's handle may come back for another driver.
     ForgetDriverLookups();
+    ForgetDriverStrings(handle);
     // Runs inside another driver's call, where a shortage can only be reported.
     if (!TryAppend(gQueue, PACKAGE_CHANGE{handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)})) {
         return EFI_OUT_OF_RESOURCES;
     }
     gPackageChangesQueued = true;
     return EFI_SUCCESS;
+}
+
+// Setup's strings in the package list may have gone with the package they stood in.
+EFI_STATUS OnStringPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
+                                 size_t) {
+    ForgetDriverStrings(handle);
+    if (!TryAppend(gStringsChanged, handle)) gStringChangeLost = true;
+    return EFI_SUCCESS;
+}
+
+bool HaveStringsChanged(EFI_HII_HANDLE handle) {
+    return gStringChangeLost || std::ranges::find(gStringsChanged, handle) != gStringsChanged.end();
+}
+
+// The bytes of the form, or none when the package has no such form.
+std::span<const uint8_t> FormBytes(const FormPackage& package, uint16_t formId) {
+    if (package.Empty()) return {};
+    const std::span<const uint8_t> bytes = package.Bytes();
+    for (size_t number = 0; number < package.FormSetCount(); ++number) {
+        for (const Opcode* opcode : OpcodesInScope(package.FormSetAt(number))) {
+            if (!IsFormOpcode(opcode) || FormIdOf(opcode) != formId) continue;
+            const auto* first = reinterpret_cast<const uint8_t*>(opcode);
+            const auto* end = reinterpret_cast<const uint8_t*>(SkipScope(opcode));
+            return bytes.subspan(static_cast<size_t>(first - bytes.data()), static_cast<size_t>(end - first));
+        }
+    }
+    return {};
 }
 
 std::vector<PACKAGE_CHANGE> TakeQueue() {
@@ -80,11 +114,12 @@ std::vector<PACKAGE_CHANGE> ProcessPackageChanges(std::vector<PACKAGE_CHANGE> ch
     return condensed;
 }
 
-void RemoveFormSet(FORMSET_ENTRY& entry) {
+// An update keeps the form pages of its form set, so that those whose forms stayed as they were take the new records.
+void RemoveFormSet(FORMSET_ENTRY& entry, bool keepFormPages = false) {
     CloseRefreshEvents(entry.hiiHandle);
     for (PAGE_INFO* page : Pages()) {
         if (page->hiiHandle != entry.hiiHandle) continue;
-        RetireFormPage(page->pageIndex);
+        if (!keepFormPages) RetireFormPage(page->pageIndex);
         if (page->pageIndex == gCurrentPageIndex) gFormToReopen = ShownForm{page->hiiHandle, page->formId};
         RemovePage(*page);
     }
@@ -156,15 +191,22 @@ bool IsUnchanged(const PACKAGE_CHANGE& change) {
            std::ranges::equal(entry->package.Bytes(), change.package.Bytes());
 }
 
+// The open form is built again as it always was, and so is every form of a package list whose strings changed.
+bool KeepsFormPages(const FORMSET_ENTRY& entry) {
+    const PAGE_INFO* shown = PageAt(gCurrentPageIndex);
+    return !HaveStringsChanged(entry.hiiHandle) && (shown == nullptr || shown->hiiHandle != entry.hiiHandle);
+}
+
 void ApplyChange(PACKAGE_CHANGE& change) {
     const bool isRemoval = change.type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
     if (!isRemoval && change.package.Empty()) change.package = GetFormSetPackage(change.hiiHandle);
     // A form set whose new package cannot be read stays as it is, rather than vanish while its driver publishes it.
     if (isRemoval || (!change.package.Empty() && !IsUnchanged(change))) {
         FORMSET_ENTRY* entry = FindFormSet(change.hiiHandle);
-        if (entry != nullptr && !entry->package.Empty()) RemoveFormSet(*entry);
+        if (entry != nullptr && !entry->package.Empty()) RemoveFormSet(*entry, !isRemoval && KeepsFormPages(*entry));
         if (!isRemoval) AddFormSet(change.hiiHandle, std::move(change.package));
     }
+    std::erase(gStringsChanged, change.hiiHandle);
     ResyncAfterCallback();
     ReopenShownForm();
 }
@@ -176,6 +218,13 @@ void ApplyQueuedPackageChanges() {
     for (PACKAGE_CHANGE& change : ProcessPackageChanges(TakeQueue())) {
         if (HasRunTimeTables()) ApplyChange(change);
     }
+}
+
+bool IsFormUnchanged(const PAGE_INFO& page) {
+    const FORMSET_ENTRY* entry = FindFormSet(page.hiiHandle);
+    if (entry == nullptr || HaveStringsChanged(page.hiiHandle)) return false;
+    const std::span<const uint8_t> before = FormBytes(entry->retiredPackage, page.formId);
+    return !before.empty() && std::ranges::equal(before, FormBytes(entry->package, page.formId));
 }
 
 void DropQueuedPackageChanges() { TakeQueue(); }
@@ -190,15 +239,24 @@ EFI_STATUS ResyncAfterCallback() {
 }
 
 EFI_STATUS RegisterPackageNotifications() {
-    for (const size_t type : kNotifyTypes) {
-        EFI_HANDLE handle = nullptr;
-        const EFI_STATUS status = gHiiDatabase->RegisterPackageNotify(gHiiDatabase, EFI_HII_PACKAGE_FORMS, nullptr,
-                                                                      OnFormPackageChange, type, &handle);
-        if (EFI_ERROR(status)) {
-            UnregisterPackageNotifications();
-            return status;
+    constexpr std::pair<uint8_t, EFI_HII_DATABASE_NOTIFY> kWatched[] = {
+        {EFI_HII_PACKAGE_FORMS, OnFormPackageChange},
+        {EFI_HII_PACKAGE_STRINGS, OnStringPackageChange},
+    };
+    for (const auto& [packageType, notify] : kWatched) {
+        for (const size_t type : kNotifyTypes) {
+            EFI_HANDLE handle = nullptr;
+            EFI_STATUS status =
+                gHiiDatabase->RegisterPackageNotify(gHiiDatabase, packageType, nullptr, notify, type, &handle);
+            if (!EFI_ERROR(status) && !TryAppend(gNotifyHandles, handle)) {
+                gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, handle);
+                status = EFI_OUT_OF_RESOURCES;
+            }
+            if (EFI_ERROR(status)) {
+                UnregisterPackageNotifications();
+                return status;
+            }
         }
-        gNotifyHandles.push_back(handle);
     }
     return EFI_SUCCESS;
 }
@@ -207,4 +265,8 @@ void UnregisterPackageNotifications() {
     for (const EFI_HANDLE handle : std::exchange(gNotifyHandles, {})) {
         gHiiDatabase->UnregisterPackageNotify(gHiiDatabase, handle);
     }
+    // Unwatched, the packages may change under them.
+    ForgetDriverStrings(nullptr);
+    gStringsChanged.clear();
+    gStringChangeLost = false;
 }

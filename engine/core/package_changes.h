@@ -2,6 +2,7 @@
 // the main loop applies the queue between two passes, so that the tables never change under a caller.
 #pragma once
 
+#include "engine/core/setup_records.h"
 #include "platform/uefi/uefi.h"
 
 extern bool gPackageChangesQueued;
@@ -11,6 +12,10 @@ void ApplyQueuedPackageChanges();
 void DropQueuedPackageChanges();
 // Gives up the pages of a removed form set that has not come back. EFI_UNSUPPORTED without run-time tables.
 EFI_STATUS ResyncAfterCallback();
+
+// While the graphical setup follows an update of the page's form set: whether the page's form stands in the new
+// package as it stood in the old, and its strings did not change.
+bool IsFormUnchanged(const PAGE_INFO& page);
 
 EFI_STATUS RegisterPackageNotifications();
 void UnregisterPackageNotifications();

@@ -5,18 +5,22 @@
 #include "platform/runtime/command_variables.h"
 #include "platform/runtime/fallible.h"
 
-std::optional<PoolBuffer> TryReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes) {
-    size_t size = 0;
-    EFI_STATUS status = gRT->GetVariable(name, &vendor, nullptr, &size, nullptr);
-    // A store that holds no bytes for it answers success.
-    if (status == EFI_NOT_FOUND || status == EFI_SUCCESS) return PoolBuffer();
-    if (status != EFI_BUFFER_TOO_SMALL) return std::nullopt;
-    PoolBuffer value = PoolBuffer::Allocate(size);
-    if (!value) return std::nullopt;
+std::optional<PoolBuffer> TryReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes,
+                                          size_t expectedSize) {
+    size_t size = expectedSize;
+    PoolBuffer value = PoolBuffer::AllocateUncleared(size);
+    if (size != 0 && !value) return std::nullopt;
     uint32_t stored = 0;
-    status = gRT->GetVariable(name, &vendor, &stored, &size, value.data());
-    // Deleted since the size was asked for.
-    if (status == EFI_NOT_FOUND) return PoolBuffer();
+    EFI_STATUS status = gRT->GetVariable(name, &vendor, value ? &stored : nullptr, &size, value.data());
+    // A store that holds no bytes for it answers success.
+    if (status == EFI_NOT_FOUND || (status == EFI_SUCCESS && size == 0)) return PoolBuffer();
+    if (status == EFI_BUFFER_TOO_SMALL) {
+        value = PoolBuffer::Allocate(size);
+        if (!value) return std::nullopt;
+        status = gRT->GetVariable(name, &vendor, &stored, &size, value.data());
+        // Deleted since the size was asked for.
+        if (status == EFI_NOT_FOUND) return PoolBuffer();
+    }
     if (EFI_ERROR(status)) return std::nullopt;
     if (!AcceptVariableAttributes(name, vendor, stored)) return PoolBuffer();
     if (attributes) *attributes = stored;

@@ -25,7 +25,9 @@ std::optional<T> ReadVariableAs(const char16_t* name, const EFI_GUID& vendor, ui
 
 // The stored bytes, empty when the variable is not stored; nothing when it could not be read, because memory ran short
 // or the firmware failed. A caller that writes back what it read must not take a failed read for an empty value.
-std::optional<PoolBuffer> TryReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes = nullptr);
+// A variable no larger than `expectedSize` is read with one call to the firmware instead of two.
+std::optional<PoolBuffer> TryReadVariable(const char16_t* name, const EFI_GUID& vendor, uint32_t* attributes = nullptr,
+                                          size_t expectedSize = 0);
 
 // A variable such as "BootOrder"; a partial last element is dropped. Empty when nothing is stored; nothing when it
 // could not be read (see TryReadVariable), so that a shortage is never taken for an empty order.

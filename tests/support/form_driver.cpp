@@ -7,6 +7,7 @@
 #include "tests/sim/firmware/handles.h"
 #include "tests/sim/firmware/hii_database.h"
 #include "tests/sim/firmware/pool.h"
+#include "tests/sim/firmware/read_refusals.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ ifr::Opcodes FormDriver::FormSetOfEveryKind(const std::u16string& title) {
 }
 
 void FormDriver::Publish(const ifr::Opcodes& formSet) {
-    const EFI_HANDLE handle = sim::Handles::Get().InstallPath(sim::Path({sim::VendorNode(guid)}));
-    sim::Handles::Get().Install<EFI_HII_CONFIG_ACCESS_PROTOCOL>(&access_, handle);
-    hiiHandle = sim::HiiDatabase::Get().Add(PackageList(formSet), handle);
+    handle_ = sim::Handles::Get().InstallPath(sim::Path({sim::VendorNode(guid)}));
+    sim::Handles::Get().Install<EFI_HII_CONFIG_ACCESS_PROTOCOL>(&access_, handle_);
+    hiiHandle = sim::HiiDatabase::Get().Add(PackageList(formSet), handle_);
 }
 
 void FormDriver::Update(const ifr::Opcodes& formSet) {
@@ -61,6 +62,8 @@ void FormDriver::Update(const ifr::Opcodes& formSet) {
 }
 
 void FormDriver::Remove() { sim::HiiDatabase::Get().Remove(hiiHandle); }
+
+void FormDriver::WithdrawConfigAccess() { sim::Handles::Get().Remove(EFI_HII_CONFIG_ACCESS_PROTOCOL::kGuid, handle_); }
 
 std::string FormDriver::BrowserData() const {
     size_t size = 0;
@@ -112,6 +115,9 @@ std::u16string FormDriver::WholeStoreRequest() const {
 
 EFI_STATUS FormDriver::ExtractConfig(const char16_t* request, const char16_t** progress, char16_t** results) {
     *progress = request;
+    requests.push_back(request ? sim::ToUtf8(request) : "");
+    // The driver's own store may fail to read, as a variable may.
+    if (sim::RefusesRead([&] { return "store " + requests.back(); })) return EFI_DEVICE_ERROR;
     if (EFI_ERROR(extractStatus)) return extractStatus;
     if (request == nullptr) {
         const std::u16string whole = WholeStoreRequest();

@@ -34,6 +34,8 @@ public:
     void Publish(const ifr::Opcodes& formSet);
     void Update(const ifr::Opcodes& formSet);
     void Remove();
+    // Leaves the store to configuration routing, which finds it among the variables.
+    void WithdrawConfigAccess();
 
     // What BrowserCallback gives for the running callback's varstore; the status's name when it fails.
     std::string BrowserData() const;
@@ -46,6 +48,8 @@ public:
     std::optional<std::u16string> reply;
     // When set, the driver knows its store only under this name, whatever its forms call it, as some drivers do.
     std::optional<std::u16string> storeName;
+    // The requests that ExtractConfig was given; empty for one that asked for everything.
+    std::vector<std::string> requests;
     EFI_STATUS extractStatus = EFI_SUCCESS;
     EFI_STATUS routeStatus = EFI_SUCCESS;
     std::function<EFI_STATUS(Call&)> onCallback;  // Without one, every callback succeeds.
@@ -61,5 +65,6 @@ private:
                         EFI_BROWSER_ACTION_REQUEST* request);
 
     std::vector<std::u16string> strings_{u"English"};
+    EFI_HANDLE handle_ = nullptr;
     sim::Instance<EFI_HII_CONFIG_ACCESS_PROTOCOL, FormDriver> access_{this};
 };

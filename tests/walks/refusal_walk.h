@@ -31,7 +31,7 @@ struct Allocations {
     }
 };
 
-// One read of a variable, of a driver's store through configuration routing, or of a file, with a device error.
+// One read of a variable, of a driver's store, or of a file, with a device error.
 struct Reads {
     static constexpr const char* kPlural = "reads";
     static constexpr bool kHoldsEveryStoreToTheWalk = true;

@@ -4,6 +4,7 @@
 
 #include "engine/boot/languages.h"
 #include "engine/boot/options/legacy_groups.h"
+#include "engine/core/deferred_strings.h"
 #include "engine/core/hii_strings.h"
 #include "engine/core/questions.h"
 #include "engine/core/variable_cache.h"
@@ -68,11 +69,15 @@ EFI_STRING_ID CopyString(EFI_HII_HANDLE from, EFI_STRING_ID token, EFI_HII_HANDL
         gKeptCopies, [&](const KeptCopy& each) { return each.from == from && each.token == token && each.to == to; });
     if (kept != gKeptCopies.end() && HiiGetString(to, kept->copy) == text) return kept->copy;
 
-    std::vector<std::u16string> texts;
-    for (const SetupLanguage& language : gLanguages) {
-        texts.push_back(HiiGetString(from, token, language.wideCode).value_or(text));
+    // Each translation costs a read and a write, which can wait for the language to be shown.
+    EFI_STRING_ID copy = DefersLanguages() ? CopyHiiStringShownFirst(to, text, from, token) : kNoString;
+    if (copy == kNoString) {
+        std::vector<std::u16string> texts;
+        for (const SetupLanguage& language : gLanguages) {
+            texts.push_back(HiiGetString(from, token, language.wideCode).value_or(text));
+        }
+        copy = NewStringEachLanguage(to, texts);
     }
-    const EFI_STRING_ID copy = NewStringEachLanguage(to, texts);
     if (copy == kNoString) return copy;
     if (kept != gKeptCopies.end()) {
         kept->copy = copy;

@@ -252,17 +252,20 @@ EFI_STATUS BuildWriteRequest(const VARIABLE_INFO& variable, std::span<const uint
     return EFI_SUCCESS;
 }
 
+// Routing hands a request that names its blocks to the driver's Config Access unchanged, and adds to the answer the
+// defaults that it works out of the driver's whole form package, which setup never reads: that is most of a read's
+// cost. Asked directly, the driver gives the same value. A store whose driver has no Config Access is routing's to
+// find.
 EFI_STATUS ExtractConfig(const VARIABLE_INFO& variable, const std::u16string& request, PoolPtr<char16_t>& response) {
     const TracedPhase phase("routing reads");
     const ScopedFlag inDriver(gInDriverCallback);
     const char16_t* progress = nullptr;
     char16_t* results = nullptr;
-    EFI_STATUS status;
-    if (variable.IsNameValue()) {
-        EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
-        status = GetConfigAccess(variable.hiiHandle, access);
-        if (!EFI_ERROR(status)) status = access->ExtractConfig(access, request.c_str(), &progress, &results);
-    } else {
+    EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
+    EFI_STATUS status = GetConfigAccess(variable.hiiHandle, access);
+    if (!EFI_ERROR(status)) {
+        status = access->ExtractConfig(access, request.c_str(), &progress, &results);
+    } else if (!variable.IsNameValue()) {
         status = gHiiConfigRouting->ExtractConfig(gHiiConfigRouting, request.c_str(), &progress, &results);
     }
     if (!EFI_ERROR(status)) response.reset(results);

@@ -73,9 +73,10 @@ std::optional<std::vector<uint8_t>> TakeKeptRead(uint32_t variableIndex) {
     return std::exchange(gKeptReads[variableIndex], std::nullopt);
 }
 
-// Only a value that was read is kept: a failed read is tried again. Without memory to keep it, so is this one.
+// Only a value that was read is kept, an absent one too: a failed read is tried again. Without memory to keep it, so is
+// this one.
 void KeepRead(uint32_t variableIndex, const std::optional<std::vector<uint8_t>>& value) {
-    if (!gReusingReads || variableIndex >= gKeptReads.size() || !value || value->empty()) return;
+    if (!gReusingReads || variableIndex >= gKeptReads.size() || !value) return;
     std::vector<uint8_t> kept;
     if (!TryReserve(kept, value->size())) return;
     kept.assign(value->begin(), value->end());
@@ -154,7 +155,7 @@ std::vector<uint8_t> FitToDefinition(uint32_t variableIndex, std::span<const uin
 // `fitted`: the stored variable is shorter or longer than its definition, and what is missing comes from the defaults.
 std::optional<std::vector<uint8_t>> ReadDirectVariable(uint32_t variableIndex, VARIABLE_INFO& variable, bool& fitted) {
     uint32_t attributes = 0;
-    const std::optional<PoolBuffer> stored = TryReadVariable(variable.name, variable.guid, &attributes);
+    const std::optional<PoolBuffer> stored = TryReadVariable(variable.name, variable.guid, &attributes, variable.size);
     // As for a driver's store: a default shown or saved in place of a setting that could not be read would pass for it.
     NoteStoredAnswer(variable, stored.has_value());
     if (!stored) return std::nullopt;

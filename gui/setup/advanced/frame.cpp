@@ -18,6 +18,7 @@
 #include "gui/setup/session/hot_keys.h"
 #include "gui/setup/session/setup_pages.h"
 #include "gui/setup/theme.h"
+#include "platform/runtime/phase_trace.h"
 #include "platform/uefi/private/form_ids.h"
 #include "resources/string_ids.h"
 
@@ -144,9 +145,13 @@ void BuildAdvancedFrame() {
 void InitAdvancedMode() {
     SetFavouritesNavigation(false);
     ForgetDynamicPagesParent();
-    BuildAdvancedFrame();
-    BuildTopBarTabs();
-    BuildHardwareMonitor(gAdvancedFrame[kMonitor]);
+    {
+        const TracedPhase phase("frame's items");
+        BuildAdvancedFrame();
+        BuildTopBarTabs();
+        BuildHardwareMonitor(gAdvancedFrame[kMonitor]);
+    }
+    const TracedPhase phase("form pages' rows");
     for (const uint16_t formId : kTabForms) {
         if (const PAGE_INFO* page = FindPageByKey(formId)) BuildFormPages(page->pageIndex, page->pageIndex + 1);
     }

@@ -39,9 +39,9 @@ const PAGE_INFO& TabPageOf(const PAGE_INFO& page) {
     return favourites ? *favourites : *GetPageChain(page).front();
 }
 
-GUI_ITEM* Present(uint32_t pageIndex) {
+GUI_ITEM* Present(uint32_t pageIndex, bool templatesJustExpanded = false) {
     StopBarSlides();
-    if (GUI_ITEM* built = FindFormPageNode(pageIndex)) RebuildSpecialRows(*built);
+    if (GUI_ITEM* built = FindFormPageNode(pageIndex)) RebuildSpecialRows(*built, templatesJustExpanded);
     BuildFormPages(pageIndex, pageIndex + 1);
     GUI_ITEM* formPage = FindFormPageNode(pageIndex);
     if (!formPage) return nullptr;
@@ -91,22 +91,22 @@ GUI_ITEM* CurrentFormPage() {
     return formPage && formPage->view ? formPage : nullptr;
 }
 
-GUI_ITEM* ShowFormPage(uint32_t pageIndex) {
-    GUI_ITEM* formPage = Present(pageIndex);
+GUI_ITEM* ShowFormPage(uint32_t pageIndex, bool templatesJustExpanded) {
+    GUI_ITEM* formPage = Present(pageIndex, templatesJustExpanded);
     if (formPage) RestoreFormPlace({});
     return formPage;
 }
 
-GUI_ITEM* OpenFormPage(uint32_t pageIndex) {
+GUI_ITEM* OpenFormPage(uint32_t pageIndex, bool templatesJustExpanded) {
     const PAGE_INFO* page = PageAt(pageIndex);
     if (!page || !HasFormPage(*page)) return nullptr;
     if (gFavouritesDepth && pageIndex != gCurrentPageIndex) ++*gFavouritesDepth;
-    return ShowFormPage(pageIndex);
+    return ShowFormPage(pageIndex, templatesJustExpanded);
 }
 
-void OpenStartForm() {
+void OpenStartForm(bool templatesJustExpanded) {
     const PAGE_INFO* main = FindPageByKey(kFormMain);
-    if (main && OpenFormPage(main->pageIndex)) return;
+    if (main && OpenFormPage(main->pageIndex, templatesJustExpanded)) return;
     OpenFirstTab();
 }
 

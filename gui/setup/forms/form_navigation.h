@@ -7,11 +7,13 @@
 GUI_ITEM* CurrentFormPage();
 
 // Builds it when need be and gives its first row the focus. Null, with nothing changed, when it cannot be built.
-GUI_ITEM* OpenFormPage(uint32_t pageIndex);
+// A page built before keeps its rows only when they were made in the same step of the entry (see
+// RebuildSpecialRows).
+GUI_ITEM* OpenFormPage(uint32_t pageIndex, bool templatesJustExpanded = false);
 // The same without counting as a step of favourites navigation.
-GUI_ITEM* ShowFormPage(uint32_t pageIndex);
+GUI_ITEM* ShowFormPage(uint32_t pageIndex, bool templatesJustExpanded = false);
 // The main form, or else the first tab.
-void OpenStartForm();
+void OpenStartForm(bool templatesJustExpanded = false);
 
 // While this is on, pages are being browsed from the favourites tab, and the way back leads there.
 void SetFavouritesNavigation(bool on);

@@ -6,6 +6,7 @@
 #include "engine/boot/boot_flow.h"
 #include "engine/core/callbacks.h"
 #include "engine/core/graphical_setup.h"
+#include "engine/core/package_changes.h"
 #include "engine/core/setup_tables.h"
 #include "engine/core/variable_cache.h"
 #include "gui/setup/advanced/frame.h"
@@ -39,7 +40,7 @@ std::vector<EFI_HII_HANDLE> gRetiredFormSets;
 
 void BuildBackLinkRow(GUI_ITEM& list, const PAGE_INFO& page) {
     const auto showPath = [](GUI_ITEM& link) { link.own.text = GetFormPathText(link.own.tag); };
-    GUI_ITEM& row = AppendItem(list, FormRow().OnFocus(OnItemRowHelp));
+    GUI_ITEM& row = AppendItem(list, Item(FormRow()).OnFocus(OnItemRowHelp));
     AppendItem(row, IconLink(PICTURE_BACK, 0, OnBackLinkLabel).Tag(page.pageIndex).OnUpdate(showPath),
                {{PROP_HEIGHT, kCellHeight}, {PROP_TEXT_WIDTH, kPromptWidth + kValueWidth - kCellHeight}});
 }
@@ -100,10 +101,14 @@ bool IsPresent(uint32_t pageIndex) {
 // Each question row takes the next control of the page, as long as it would have been built the same way from it.
 // Rows made from a template, or from the favourites, come and go with their lists; such a page and one whose rows no
 // longer match its controls are false, and are built anew when they are next opened. Only a template of a page of
-// another form set than the one parsed, whose rows outlive the change, keeps its rows as they are.
-bool RebindRows(GUI_ITEM& list, const PAGE_INFO& page, EFI_HII_HANDLE parsedFormSet) {
+// another form set than the one parsed, whose rows outlive the change, keeps its rows as they are. A page of the form
+// set parsed keeps its rows only while it has not been shown and its form stayed as it was.
+bool RebindRows(GUI_ITEM& formPage, const PAGE_INFO& page, EFI_HII_HANDLE parsedFormSet) {
     const bool isDynamic = (page.flags & PAGE_FLAG_DYNAMIC) != 0;
-    if (isDynamic || IsFavouritesForm(page)) return false;
+    const bool isParsed = page.hiiHandle == parsedFormSet;
+    if (isParsed && (formPage.view != nullptr || !IsFormUnchanged(page))) return false;
+    if ((isDynamic && !isParsed) || IsFavouritesForm(page)) return false;
+    GUI_ITEM& list = FormRows(formPage);
     std::vector<CONTROL_INFO*> controls;
     for (CONTROL_INFO* control : PageControls(page.pageIndex)) {
         if (IsSpecialTemplate(*control)) {
@@ -181,12 +186,14 @@ void BuildFormPages(uint32_t firstPageIndex, uint32_t endPageIndex) {
     }
 }
 
-void RebuildSpecialRows(GUI_ITEM& formPage) {
+void RebuildSpecialRows(GUI_ITEM& formPage, bool templatesJustExpanded) {
     const PAGE_INFO& page = *PageAt(formPage.own.tag);
     const auto isTemplate = [](const CONTROL_INFO* control) { return IsSpecialTemplate(*control); };
     // Another driver's form learns of its parent, and so of its back link, only after it was built.
     const bool isDynamic = (page.flags & PAGE_FLAG_DYNAMIC) != 0;
-    if (!isDynamic && !IsFavouritesForm(page) && std::ranges::none_of(PageControls(page.pageIndex), isTemplate)) return;
+    const bool listsAreCurrent =
+        templatesJustExpanded || std::ranges::none_of(PageControls(page.pageIndex), isTemplate);
+    if (!isDynamic && !IsFavouritesForm(page) && listsAreCurrent) return;
     RemoveChildNodes(FormRows(formPage));
     BuildRows(FormRows(formPage), page);
 }
@@ -207,8 +214,7 @@ void RebindPageItems(EFI_HII_HANDLE parsedFormSet) {
     auto& formPages = FormPageContainer().children;
     for (size_t i = formPages.size(); i-- > 0;) {
         const PAGE_INFO* page = PageAt(formPages[i]->own.tag);
-        const bool isBound =
-            page && IsPresent(page->pageIndex) && RebindRows(FormRows(*formPages[i]), *page, parsedFormSet);
+        const bool isBound = page && IsPresent(page->pageIndex) && RebindRows(*formPages[i], *page, parsedFormSet);
         if (formPages[i].get() == openForm) openFormKeepsItsRows = isBound && page->hiiHandle != parsedFormSet;
         // The open form stays on the screen until the variable caches hold what the new form set declares; then it is
         // built again, with its new values and its links to the new forms.

@@ -22,7 +22,8 @@ bool HasFormPage(const PAGE_INFO& page);
 GUI_ITEM* FindFormPageNode(uint32_t pageIndex);
 GUI_ITEM& FormRows(GUI_ITEM& formPage);
 
-// Makes the rows anew when any of them depends on a list that may have changed since.
-void RebuildSpecialRows(GUI_ITEM& formPage);
+// Makes the rows anew when any of them depends on a list that may have changed since. Rows made from templates in
+// the same step of the entry as this call, before any driver could change what they list, are taken as they are.
+void RebuildSpecialRows(GUI_ITEM& formPage, bool templatesJustExpanded = false);
 // Has the main loop's next pass build the open form again, with the focus where it is.
 void RequestFormRebuild();

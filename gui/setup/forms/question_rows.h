@@ -12,7 +12,7 @@ constexpr int32_t kValueWidth = 284;
 constexpr int32_t kCellHeight = 30;
 
 // An empty row, lit while something in it has the focus or the pointer.
-Item FormRow();
+const Item& FormRow();
 
 // Appends the row to the list. Null for a control that shows nothing.
 GUI_ITEM* BuildQuestionRow(GUI_ITEM& list, CONTROL_INFO& control);

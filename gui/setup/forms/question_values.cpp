@@ -9,9 +9,29 @@
 #include "engine/core/opcodes.h"
 #include "engine/core/questions.h"
 #include "engine/core/variable_cache.h"
+#include "platform/runtime/fallible.h"
 #include "platform/uefi/private/variable_indexes.h"
 
 namespace {
+
+struct READ_TEXT {
+    EFI_HII_HANDLE handle;
+    uint16_t token;
+    std::u16string text;
+};
+size_t gTextReuseScopes;
+std::vector<READ_TEXT> gReadTexts;
+
+std::u16string FormText(EFI_HII_HANDLE handle, uint16_t token) {
+    if (gTextReuseScopes == 0) return HiiText(handle, token);
+    const auto read = [&](const READ_TEXT& each) { return each.handle == handle && each.token == token; };
+    if (const auto kept = std::ranges::find_if(gReadTexts, read); kept != gReadTexts.end()) return kept->text;
+    std::optional<std::u16string> text = HiiGetString(handle, token);
+    if (!text) return u"";  // Missing, or refused: the next row asks again.
+    // Without room to keep it, the next row reads it again.
+    static_cast<void>(TryAppend(gReadTexts, READ_TEXT{handle, token, *text}));
+    return std::move(*text);
+}
 
 // Types and record kinds of numbers come in runs of four: 1, 2, 4 and 8 bytes.
 uint32_t WidthRank(const CONTROL_INFO& control) {
@@ -34,7 +54,7 @@ VALUE_RECORD BuildListRecord(const CONTROL_INFO& control) {
     const OptionList list = GetOptionList(control);
     VALUE_RECORD record{.kind = RECORD_LIST};
     for (const uint16_t token : list.tokens) {
-        record.options.push_back(token == kNoString ? u"" : HiiText(list.hiiHandle, token));
+        record.options.push_back(token == kNoString ? u"" : FormText(list.hiiHandle, token));
     }
     return record;
 }
@@ -74,7 +94,7 @@ ValueBytes GetChosenOption(const CONTROL_INFO& control) {
 std::u16string GetSecondText(const CONTROL_INFO& control) {
     if (control.question->OpCode != EFI_IFR_TEXT_OP) return {};
     const uint16_t token = OpcodeAs<EFI_IFR_TEXT>(control.question).TextTwo;
-    return token == 0 ? u"" : HiiText(control.hiiHandle, token);
+    return token == 0 ? u"" : FormText(control.hiiHandle, token);
 }
 
 }  // namespace
@@ -93,8 +113,16 @@ std::u16string GetPromptText(const CONTROL_INFO& control) {
     if (!control.question) return {};
     // Subtitles, texts and questions all begin with their prompt.
     const uint16_t token = OpcodeAs<EFI_IFR_STATEMENT_HEADER>(control.question).Prompt;
-    return token == 0 ? u"" : HiiText(control.hiiHandle, token);
+    return token == 0 ? u"" : FormText(control.hiiHandle, token);
 }
+
+FormTextReuse::FormTextReuse() { ++gTextReuseScopes; }
+
+FormTextReuse::~FormTextReuse() {
+    if (--gTextReuseScopes == 0) ForgetFormTexts();
+}
+
+void ForgetFormTexts() { gReadTexts = {}; }
 
 VALUE_TYPE GetQuestionValueType(const CONTROL_INFO& control) {
     switch (control.type) {

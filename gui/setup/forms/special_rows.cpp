@@ -227,7 +227,10 @@ void ExpandSpecialControl(GUI_ITEM& list, const CONTROL_INFO& control) {
     uint32_t variableIndex;
     const SPECIAL_CONTROL* record;
     if (!FindComparison(control, variableIndex, record)) return;
-    if (record->flags & kSpecialNotify) SendQuestionChanged(control.hiiHandle, control.questionId, kExpansionNotice);
+    if (record->flags & kSpecialNotify) {
+        ForgetFormTexts();  // The driver may change its strings.
+        SendQuestionChanged(control.hiiHandle, control.questionId, kExpansionNotice);
+    }
     if (record->Is(SpecialType::DriverFormSet)) gDynamicPagesParent = control.pageIndex;
 
     const bool listsBootMenu = (variableIndex == kBootOptionCountVariable || variableIndex == kBootMenuCountVariable) &&

@@ -33,6 +33,10 @@ Properties::Properties(PROPERTY_ID id, int64_t value) : nodes_{PROPERTY_NODE::Ma
 Properties::Properties(PROPERTY_ID id, const EFI_GUID& guid) : nodes_{PROPERTY_NODE::Make(id, guid)} {}
 
 Properties::Properties(std::initializer_list<Properties> parts) {
+    // Rows are made of many small parts: one block for them all.
+    size_t count = 0;
+    for (const Properties& part : parts) count += part.nodes_.size();
+    nodes_.reserve(count);
     for (const Properties& part : parts) Append(part);
 }
 
@@ -48,14 +52,7 @@ std::vector<PROPERTY_NODE> Properties::Scaled() const { return ScaledWith({}); }
 
 std::vector<PROPERTY_NODE> Properties::ScaledWith(const Properties& more) const {
     std::vector<PROPERTY_NODE> scaled;
-    // Most rows give their properties in one of the two parts: those need no joined copy.
-    if (more.nodes_.empty() || nodes_.empty()) {
-        BuildPropertyList(scaled, more.nodes_.empty() ? nodes_ : more.nodes_);
-        return scaled;
-    }
-    std::vector<PROPERTY_NODE> group = nodes_;
-    group.insert(group.end(), more.nodes_.begin(), more.nodes_.end());
-    BuildPropertyList(scaled, group);
+    BuildPropertyList(scaled, nodes_, more.nodes_);
     return scaled;
 }
 

@@ -72,13 +72,18 @@ void AppendPropertyNode(std::vector<PROPERTY_NODE>& list, uint32_t propertyId, u
 
 void FreePropertyList(std::vector<PROPERTY_NODE>& list) { list = {}; }
 
-void BuildPropertyList(std::vector<PROPERTY_NODE>& list, std::span<const PROPERTY_NODE> group) {
+void BuildPropertyList(std::vector<PROPERTY_NODE>& list, std::span<const PROPERTY_NODE> group,
+                       std::span<const PROPERTY_NODE> more) {
     FreePropertyList(list);
-    list.reserve(group.size());
-    for (size_t index = 0; index < group.size(); ++index) {
-        const PROPERTY_NODE& node = group[index];
-        const auto later = group.subspan(index + 1);
-        if (std::ranges::find(later, node.id, &PROPERTY_NODE::id) != later.end()) continue;
+    list.reserve(group.size() + more.size());
+    const auto isNamedIn = [](std::span<const PROPERTY_NODE> nodes, uint32_t id) {
+        return std::ranges::find(nodes, id, &PROPERTY_NODE::id) != nodes.end();
+    };
+    for (size_t index = 0; index < group.size() + more.size(); ++index) {
+        const bool inGroup = index < group.size();
+        const PROPERTY_NODE& node = inGroup ? group[index] : more[index - group.size()];
+        const auto later = inGroup ? group.subspan(index + 1) : more.subspan(index - group.size() + 1);
+        if (isNamedIn(later, node.id) || (inGroup && isNamedIn(more, node.id))) continue;
         const std::optional<PROPERTY_WIDTH> width = FindPropertyWidth(node.id);
         if (!width) continue;
         const PROPERTY_NODE scaled = ScaledNode(node, *width);

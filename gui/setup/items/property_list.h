@@ -23,5 +23,7 @@ void AppendPropertyNode(std::vector<PROPERTY_NODE>& list, uint32_t propertyId, u
 void FreePropertyList(std::vector<PROPERTY_NODE>& list);
 
 // In place of what the list held: the group's properties that the width table lists, scaled. Where the group names
-// an id more than once, only the last one counts, in its own place, since some controls act on every occurrence.
-void BuildPropertyList(std::vector<PROPERTY_NODE>& list, std::span<const PROPERTY_NODE> group);
+// an id more than once, only the last one counts, in its own place, since some controls act on every occurrence. The
+// group is `group` followed by `more`, which spares the caller a joined copy.
+void BuildPropertyList(std::vector<PROPERTY_NODE>& list, std::span<const PROPERTY_NODE> group,
+                       std::span<const PROPERTY_NODE> more = {});

@@ -17,6 +17,7 @@
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/favourites/pinset.h"
 #include "gui/setup/forms/form_navigation.h"
+#include "gui/setup/forms/question_values.h"
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/session/setup_language.h"
@@ -97,7 +98,11 @@ EFI_STATUS StartSetupPages() {
         gHideLogo = board->hideLogo != 0;
     }
     ShowBlankPage();
-    if (!gSetupPagesStarted) {
+    // The rows are built and the first form shown with no driver called in between, but for those that expand a
+    // driver's lists, which forget what was read.
+    const FormTextReuse formTexts;
+    const bool isFirstStart = !gSetupPagesStarted;
+    if (isFirstStart) {
         // Half-built tables would only show a part of setup, or nothing at all.
         if (const EFI_STATUS status = PrepareSetupPages(); EFI_ERROR(status)) return CleanupSetupEngine(status);
     }
@@ -107,7 +112,8 @@ EFI_STATUS StartSetupPages() {
     SetFavouritesNavigation(false);
     {
         const TracedPhase phase("start form");
-        OpenStartForm();
+        // The form pages were built a moment ago in this start, and nobody can have changed their lists since.
+        OpenStartForm(isFirstStart);
     }
     if (const SETUP_DATA* setup = CachedSetupData(); setup && setup->startInEasyMode) EnterEasyMode();
     return EFI_SUCCESS;

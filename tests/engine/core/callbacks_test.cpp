@@ -6,6 +6,8 @@
 #include "engine/core/form_browser.h"
 #include "engine/core/forms/refresh_events.h"
 #include "engine/core/hii_protocols.h"
+#include "engine/core/hii_strings.h"
+#include "engine/core/questions.h"
 #include "engine/core/support.h"
 #include "platform/runtime/byte_writer.h"
 #include "tests/engine/core/engine_test.h"
@@ -24,6 +26,12 @@ protected:
         SaveOldQuestionValue(&Question(id));
         Set(id, value);
         return CallQuestionCallback(Question(id), id, ENGINE_ACTION_CHANGING);
+    }
+
+    EFI_STATUS TryWriteText(uint16_t id, std::u16string_view text) const {
+        const CONTROL_INFO& question = Question(id);
+        const std::vector<uint8_t> value = TextToQuestionValue(text, GetQuestionWidth(question.question));
+        return WriteQuestionValue(question.variableIndex, GetVarStoreOffset(question), value.size(), value.data());
     }
 
     void AnswerChangingWith(EFI_BROWSER_ACTION_REQUEST request) {
@@ -130,6 +138,66 @@ TEST_F(CallbackTest, APasswordIsEncodedOnceAndLeftNowhereInClear) {
 
     CallFormCallbacks(ENGINE_ACTION_RETRIEVE);
     EXPECT_TRUE(holdsEncoded());
+}
+
+// Each string made or written costs the firmware's database a rebuild of the language, and each one made stays in the
+// driver's package: the text questions of a driver borrow the same few strings.
+TEST_F(CallbackTest, TextQuestionsBorrowOneStringOfTheirDriversPackage) {
+    StartWith({String({.id = 1, .flags = kCallback}, 8), String({.id = 2, .flags = kCallback}, 8)});
+    std::vector<std::u16string> received;
+    std::function<EFI_STATUS(FormDriver::Call&)> answer = [](FormDriver::Call&) { return EFI_SUCCESS; };
+    driver.onCallback = [&](FormDriver::Call& call) {
+        received.push_back(HiiText(driver.hiiHandle, call.value->string));
+        return answer(call);
+    };
+    const auto retrieve = [&](uint16_t id) {
+        const size_t writesBefore = machine.hii.stringWrites;
+        CallQuestionCallback(Question(id), id, ENGINE_ACTION_RETRIEVE);
+        return machine.hii.stringWrites - writesBefore;
+    };
+    const size_t newStringsBefore = machine.hii.newStrings;
+
+    EXPECT_EQ(retrieve(1), 1u);
+    EXPECT_EQ(retrieve(2), 0u);  // It holds the empty text already.
+    ASSERT_EQ(TryWriteText(1, u"abc"), EFI_SUCCESS);
+    EXPECT_EQ(retrieve(1), 1u);
+    EXPECT_EQ(retrieve(1), 0u);
+    // A driver that leaves the action to the browser does nothing; one that fails may have written into the string.
+    answer = [](FormDriver::Call&) { return EFI_UNSUPPORTED; };
+    EXPECT_EQ(retrieve(1), 0u);
+    answer = [&](FormDriver::Call& call) {
+        SetPackageString(driver.hiiHandle, call.value->string, u"zzz");
+        return EFI_DEVICE_ERROR;
+    };
+    EXPECT_EQ(retrieve(1), 1u);
+    answer = [](FormDriver::Call&) { return EFI_SUCCESS; };
+    EXPECT_EQ(retrieve(1), 1u);
+
+    EXPECT_EQ(received, (std::vector<std::u16string>{u"", u"", u"abc", u"abc", u"abc", u"abc", u"abc"}));
+    EXPECT_EQ(machine.hii.newStrings - newStringsBefore, 1u);
+    const auto sameId = [&](const FormDriver::Call& call) { return call.number == driver.calls.front().number; };
+    EXPECT_TRUE(std::ranges::all_of(driver.calls, sameId));
+}
+
+// A driver that replaces its strings may now hold one of its own under the id that setup used.
+TEST_F(CallbackTest, AStringOfADriverThatReplacedItsStringsIsNotUsedAgain) {
+    StartWith(String({.id = 1, .flags = kCallback}, 8));
+    CallQuestionCallback(Question(1), 1, ENGINE_ACTION_RETRIEVE);
+    const auto used = static_cast<uint16_t>(driver.calls.at(0).number);
+    std::vector<std::u16string> strings(used, u"Another");
+    strings.back() = u"The driver's own";
+    machine.hii.Update(driver.hiiHandle, sim::HiiPackageList(driver.guid, {sim::HiiStringPackage("en-US", strings)}));
+
+    std::u16string received;
+    driver.onCallback = [&](FormDriver::Call& call) {
+        received = HiiText(driver.hiiHandle, call.value->string);
+        return EFI_SUCCESS;
+    };
+    ASSERT_EQ(TryWriteText(1, u"abc"), EFI_SUCCESS);
+    CallQuestionCallback(Question(1), 1, ENGINE_ACTION_RETRIEVE);
+    EXPECT_EQ(received, u"abc");
+    EXPECT_NE(driver.calls.at(1).number, used);
+    EXPECT_EQ(HiiText(driver.hiiHandle, used), u"The driver's own");
 }
 
 TEST_F(CallbackTest, BrowserDataIsSetAtItsOffsetAndNeverPastTheEnd) {

@@ -26,6 +26,14 @@ protected:
         return WriteQuestionValue(kLanguageVariable, 0, sizeof position, &position);
     }
 
+    // The reads of Setup and of the driver's store that building the defaults and then the working cache takes.
+    std::pair<size_t, size_t> ReadsForDefaultsAndCache() {
+        const size_t setupReads = machine.nvram.reads[SETUP_DATA::kName], storeReads = driver.requests.size();
+        EXPECT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
+        EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);
+        return {machine.nvram.reads[SETUP_DATA::kName] - setupReads, driver.requests.size() - storeReads};
+    }
+
     static constexpr uint16_t kManyStores = 3000;
     // A form beside more varstores than any board has.
     Opcodes FormOfManyStores() const {
@@ -82,19 +90,12 @@ TEST_F(ValueTest, TheEntryReadsEachVariableOnceForTheDefaultsAndTheWorkingCache)
     driver.store = {5};
     StartWith(Numeric({.id = 1}));
     const uint32_t setup = FindNamedVariable(SETUP_DATA::kName, SETUP_DATA::kGuid).value();
-    const auto readsForBoth = [&] {
-        const size_t setupReads = machine.nvram.reads[SETUP_DATA::kName], storeReads = machine.routing.requests.size();
-        EXPECT_EQ(InitDefaultsCaches(), EFI_SUCCESS);
-        EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);
-        return std::pair(machine.nvram.reads[SETUP_DATA::kName] - setupReads,
-                         machine.routing.requests.size() - storeReads);
-    };
-    const auto [setupReads, storeReads] = readsForBoth();
-    ASSERT_GT(setupReads, 0u);
-    ASSERT_GT(storeReads, 0u);
+    const auto [setupReads, storeReads] = ReadsForDefaultsAndCache();
+    ASSERT_EQ(std::pair(setupReads, storeReads), std::pair(size_t{2}, size_t{2}));
     {
+        // Setup's size is known, so it takes one call to read.
         const StoredReadReuse reuse;
-        EXPECT_EQ(readsForBoth(), std::pair(setupReads / 2, storeReads / 2));
+        EXPECT_EQ(ReadsForDefaultsAndCache(), std::pair(size_t{1}, size_t{1}));
     }
     EXPECT_EQ(Value(1), 5u);
 
@@ -105,6 +106,36 @@ TEST_F(ValueTest, TheEntryReadsEachVariableOnceForTheDefaultsAndTheWorkingCache)
     ASSERT_EQ(StoreSetupVariable(setup, written), EFI_SUCCESS);
     EXPECT_EQ(LoadVariableCache(), EFI_SUCCESS);
     EXPECT_EQ(GetCachedVariable(setup), written);
+}
+
+TEST_F(ValueTest, AStoreAndAVariableThatAreAbsentAreReadOnceForBothToo) {
+    StartWith(Numeric({.id = 1}));
+    machine.nvram.Delete(SETUP_DATA::kName, SETUP_DATA::kGuid);
+    driver.extractStatus = EFI_NOT_FOUND;
+    const auto [setupReads, storeReads] = ReadsForDefaultsAndCache();
+    ASSERT_GT(setupReads, 0u);
+    ASSERT_GT(storeReads, 0u);
+    const StoredReadReuse reuse;
+    EXPECT_EQ(ReadsForDefaultsAndCache(), std::pair(setupReads / 2, storeReads / 2));
+}
+
+// Routing would hand the driver the same request, after parsing the driver's forms to append their defaults to the
+// answer. A store whose driver has no Config Access is left to routing, which finds it among the variables.
+TEST_F(ValueTest, ADriversStoreIsAskedOfTheDriverAndOfRoutingOnlyWithoutConfigAccess) {
+    driver.store = {5};
+    StartWith(Numeric({.id = 1}));
+    EXPECT_EQ(Value(1), 5u);
+    ASSERT_FALSE(driver.requests.empty());
+    EXPECT_TRUE(driver.requests.back().ends_with("&OFFSET=0&WIDTH=1")) << driver.requests.back();
+    EXPECT_EQ(std::ranges::count(machine.routing.requests, driver.requests.back()), 0);
+
+    driver.WithdrawConfigAccess();
+    machine.SetVariable(u"Store", driver.guid, uint8_t{7});
+    const size_t asked = driver.requests.size();
+    ASSERT_EQ(LoadVariableCache(), EFI_SUCCESS);
+    EXPECT_EQ(Value(1), 7u);
+    EXPECT_EQ(driver.requests.size(), asked);
+    EXPECT_EQ(std::ranges::count(machine.routing.requests, driver.requests.back()), 1);
 }
 
 TEST_F(ValueTest, AReloadTakesTheStoredValueOfQuestionsAlone) {

@@ -13,7 +13,6 @@
 #include "platform/uefi/private/special_control.h"
 #include "platform/uefi/protocols/form_browser.h"
 #include "tests/gui/setup/setup_test.h"
-#include "tests/sim/firmware/hii_routing.h"
 #include "tests/support/form_driver.h"
 
 namespace {
@@ -264,7 +263,7 @@ TEST_F(DriverFormsTest, EntryAsksADriverForItsWholeStoreOnce) {
     // The driver's varstore "Store" of 16 bytes, asked for whole.
     constexpr std::string_view kWholeStore = "&NAME=00530074006f00720065&PATH=";
     const auto wholeStoreReads = [&] {
-        return std::ranges::count_if(sim::HiiRouting::Get().requests, [&](const std::string& request) {
+        return std::ranges::count_if(driver.requests, [&](const std::string& request) {
             return request.find(kWholeStore) != request.npos && request.ends_with("&OFFSET=0&WIDTH=10");
         });
     };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "board/forms/board_settings.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/setup_tables.h"
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
@@ -21,6 +22,19 @@ protected:
 
     DEVICE_SETTINGS StoredDevices() { return machine.Variable<DEVICE_SETTINGS>(DEVICE_SETTINGS::kName); }
     CLOCK_SETTINGS StoredClocks() { return machine.Variable<CLOCK_SETTINGS>(CLOCK_SETTINGS::kName); }
+
+    // Reads of the strings of the board's forms that hold this English text.
+    size_t ReadsOf(std::u16string_view text) {
+        const EFI_HII_HANDLE own = machine.Call([] { return gSetupHiiHandle; });
+        size_t reads = 0;
+        for (const sim::HiiDatabase::PackageList& list : machine.hii.Lists()) {
+            if (list.handle == own || list.tables.empty()) continue;
+            for (const auto& [id, held] : list.tables.front().strings) {
+                if (held == text) reads += machine.hii.readsOf[{list.handle, id}];
+            }
+        }
+        return reads;
+    }
 };
 
 TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
@@ -42,6 +56,24 @@ TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
     int previous = 0;
     for (const char* tab : {"Pinset", "Main", "Tuning", "Advanced", "Monitor", "Boot", "Tools", "Exit"}) {
         EXPECT_GT(machine.Locate(tab).x, std::exchange(previous, machine.Locate(tab).x)) << tab;
+    }
+}
+
+// Each string read costs the firmware a walk of its strings: the main form's lists are made once at entry, and anew
+// each time the form is opened again.
+TEST_F(FormPagesTest, EntryExpandsTheMainFormsListsOnce) {
+    const size_t atEntry = ReadsOf(u"System Language");
+    ASSERT_GT(atEntry, 0u);
+    machine.Click("Main");
+    EXPECT_TRUE(machine.Shows("System Language"));
+    EXPECT_EQ(ReadsOf(u"System Language") - atEntry, atEntry);
+}
+
+// Many forms draw their lines with one text statement, and the main form's subtitles are read to build their rows and
+// again to show them: an entry reads each such text once.
+TEST_F(FormPagesTest, EntryReadsATextOfTheFormsOnceForAllItsRows) {
+    for (const std::u16string_view text : {u":--:", u"BIOS Information"}) {
+        EXPECT_EQ(ReadsOf(text), 1u) << sim::ToUtf8(text);
     }
 }
 
@@ -365,6 +397,68 @@ TEST_F(FormPagesTest, AFormSetUpdatedWhileAnotherFormIsOpenLeavesThatFormBuilt) 
     machine.Call([&] { driver.Remove(); });
     machine.Settle();
     EXPECT_FALSE(isFirstBuilt());
+}
+
+}  // namespace
+
+namespace {
+
+// As a driver updates one of its forms when its forms are opened: those that stayed as they were keep their rows.
+TEST_F(FormPagesTest, AFormSetUpdatedInPlaceBuildsAgainOnlyTheFormsThatChanged) {
+    FormDriver driver;
+    const uint16_t title = driver.Text(u"First"), subTitle = driver.Text(u"Second");
+    const uint16_t before = driver.Text(u"Before"), after = driver.Text(u"After"), kept = driver.Text(u"Kept");
+    const auto formSet = [&](uint16_t firstPrompt, const ifr::Opcodes& secondForm) {
+        return driver.FormSet(
+            u"Test Driver",
+            {ifr::Form(1, title, {ifr::Ref(2, subTitle), ifr::CheckBox({.id = 1, .prompt = firstPrompt})}),
+             ifr::Form(2, subTitle, secondForm)});
+    };
+    // Each form set names its title with a string of its own: all of them are published first.
+    const ifr::Opcodes second = ifr::CheckBox({.id = 2, .prompt = kept});
+    const ifr::Opcodes published = formSet(before, second), firstChanged = formSet(after, second),
+                       secondChanged = formSet(after, ifr::Numeric({.id = 2, .prompt = kept}));
+    machine.Call([&] { driver.Publish(published); });
+    machine.Settle();
+    const auto formPage = [&](uint16_t formId) {
+        return machine.Call([&] {
+            const PAGE_INFO* page = FindPageByFormRef(formId, driver.guid);
+            return page ? FindFormPageNode(page->pageIndex) : nullptr;
+        });
+    };
+    // Only the forms, as a driver's update of a form leaves its strings.
+    const auto updateForms = [&](const ifr::Opcodes& forms) {
+        machine.Call([&] {
+            machine.hii.Update(driver.hiiHandle,
+                               sim::HiiPackageList(driver.guid, {sim::HiiPackage(EFI_HII_PACKAGE_FORMS, forms.bytes)}));
+        });
+        machine.Settle();
+    };
+    GUI_ITEM* const firstBefore = formPage(1);
+    GUI_ITEM* const secondBefore = formPage(2);
+    ASSERT_NE(firstBefore, nullptr);
+    ASSERT_NE(secondBefore, nullptr);
+
+    updateForms(firstChanged);
+    EXPECT_NE(formPage(1), firstBefore);
+    EXPECT_EQ(formPage(2), secondBefore);
+    machine.Call([&] {
+        const PAGE_INFO& page = *FindPageByFormRef(2, driver.guid);
+        for (const auto& row : FormRows(*FindFormPageNode(page.pageIndex)).children) {
+            if (row->kind != ITEM_KIND_QUESTION_ROW) continue;
+            const auto controls = PageControls(page.pageIndex);
+            EXPECT_NE(std::ranges::find(controls, row->control), controls.end()) << "a row lost its question";
+        }
+    });
+
+    // A form whose questions differ is built anew.
+    updateForms(secondChanged);
+    EXPECT_NE(formPage(2), secondBefore);
+    Open({"Advanced", "Test Driver"});
+    EXPECT_TRUE(machine.Shows("After"));
+    Open({"Second"});
+    machine.Click("Kept");
+    EXPECT_TRUE(machine.Shows("Kept"));
 }
 
 }  // namespace

@@ -78,6 +78,43 @@ TEST_F(SetupTest, TheEastAsianFontIsReadWhenATextFirstNeedsIt) {
     EXPECT_EQ(eastAsianReads(), 1);
 }
 
+// Each string written costs the firmware a rebuild of that language's strings, so an entry writes in the language shown
+// alone. The others get their texts, the translations of copied ones included, when they are read or when setup ends.
+TEST_F(SetupTest, EntryWritesStringsOnlyInTheLanguageShown) {
+    const auto holds = [&](EFI_HII_HANDLE handle, const std::string& language, std::u16string_view text) {
+        for (const sim::HiiDatabase::PackageList& list : machine.hii.Lists()) {
+            if (list.handle != handle) continue;
+            for (const sim::StringTable& table : list.tables) {
+                if (table.language != language) continue;
+                const auto has = [&](const auto& entry) { return entry.second == text; };
+                if (std::ranges::any_of(table.strings, has)) return true;
+            }
+        }
+        return false;
+    };
+    machine.PowerOn();
+    const auto before = machine.hii.writesIn;
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s));
+    machine.Settle();
+    for (const auto& [language, writes] : machine.hii.writesIn) {
+        if (language == "en-US") continue;
+        const auto earlier = before.find(language);
+        EXPECT_EQ(writes, earlier == before.end() ? 0 : earlier->second) << language;
+    }
+
+    // The language row's texts are copies, which the driver's own strings hold beside the languages' names.
+    const EFI_HII_HANDLE own = machine.Call([] { return gSetupHiiHandle; });
+    EXPECT_FALSE(holds(own, "fr-FR", u"Langue du système"));
+    Choose("System Language", "Français");
+    EXPECT_TRUE(machine.WaitFor("Langue du système"));
+    EXPECT_FALSE(holds(own, "de-DE", u"Systemsprache"));
+    Open({"Quitter", "Quitter sans enregistrer", "OK"});
+    ASSERT_TRUE(machine.RunUntil([&] { return !machine.Booted().empty(); })) << machine.ScreenText();
+    EXPECT_TRUE(holds(own, "de-DE", u"Systemsprache"));
+    EXPECT_TRUE(holds(own, "ja-JP", u"これらのページの言語を選択します。"));
+}
+
 // A shortage that refuses the first read leaves the texts without their glyphs only until they are drawn again.
 TEST_F(SetupTest, EastAsianTextIsDrawnOnceItsFontCanBeRead) {
     const auto inkOf = [&](std::string_view text) {

@@ -78,8 +78,8 @@ EFI_HANDLE Handles::InstallPath(Bytes path, EFI_HANDLE handle) {
     return Install(kPathGuid, paths_.emplace_back(std::move(path)).data(), handle);
 }
 
-void Handles::Remove(const EFI_GUID& guid) {
-    entries_.remove_if([&](const Entry& entry) { return entry.guid == guid; });
+void Handles::Remove(const EFI_GUID& guid, EFI_HANDLE handle) {
+    entries_.remove_if([&](const Entry& entry) { return entry.guid == guid && (!handle || entry.handle == handle); });
 }
 
 void Handles::RemoveHandle(EFI_HANDLE handle) {

@@ -21,8 +21,8 @@ public:
     // Installs a copy of a device path.
     EFI_HANDLE InstallPath(Bytes path, EFI_HANDLE handle = nullptr);
 
-    // Takes a protocol off every handle, or a handle out of the database, whoever may be using it.
-    void Remove(const EFI_GUID& guid);
+    // Takes a protocol off one handle or every handle, or a handle out of the database, whoever may be using it.
+    void Remove(const EFI_GUID& guid, EFI_HANDLE handle = nullptr);
     void RemoveHandle(EFI_HANDLE handle);
 
     // The interface on `handle`, or on any handle; null if there is none.

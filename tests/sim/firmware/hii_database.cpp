@@ -64,9 +64,10 @@ uint16_t LastIdOf(const HiiDatabase::PackageList& list) {
 
 void HiiDatabase::PowerOn() {
     failExports = false;
-    stringWrites = unchangedWrites = packageUpdates = 0;
+    stringWrites = unchangedWrites = newStrings = packageUpdates = 0;
     writesIn.clear();
     writesTo.clear();
+    readsOf.clear();
     exports = 0;
     driverLookups.clear();
     lists_.clear();
@@ -227,6 +228,7 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
     if (LastIdOf(*list) == UINT16_MAX) return EFI_OUT_OF_RESOURCES;
     *id = LastIdOf(*list) + 1;
     ++stringWrites;
+    ++newStrings;
     ++writesIn[language];
     ++writesTo[handle];
     if (!TableOf(*list, language)) list->tables.push_back({language, {}});
@@ -244,6 +246,7 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
 EFI_STATUS HiiDatabase::GetString(const char* language, EFI_HII_HANDLE handle, uint16_t id, char16_t* text,
                                   size_t* size, const void*) {
     if (!language || !handle || id == 0 || !size || (*size && !text)) return EFI_INVALID_PARAMETER;
+    ++readsOf[{handle, id}];
     PackageList* list = Find(handle);
     if (!list) return EFI_NOT_FOUND;
     const auto hasIt = [&](const StringTable& table) { return table.strings.contains(id); };

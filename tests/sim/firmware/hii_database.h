@@ -36,10 +36,14 @@ public:
     // language's strings for each.
     size_t stringWrites = 0;
     size_t unchangedWrites = 0;
+    // Of the writes, those that made a new string.
+    size_t newStrings = 0;
     // Package lists that a driver replaced in place.
     size_t packageUpdates = 0;
     std::map<std::string, size_t, std::less<>> writesIn;  // by language
     std::map<EFI_HII_HANDLE, size_t> writesTo;            // by package list
+    // Calls of GetString by string. A real database walks the strings of a language up to the one asked for.
+    std::map<std::pair<EFI_HII_HANDLE, uint16_t>, size_t> readsOf;
     // Calls of ExportPackageLists, and of GetPackageListHandle by package list. A real database searches its lists
     // for each.
     size_t exports = 0;

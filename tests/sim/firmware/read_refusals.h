@@ -1,5 +1,5 @@
 // Reads that the machine refuses with a device error, one chosen read at a time: of a variable, of a driver's store
-// through configuration routing, and of a file.
+// (by the driver, or by configuration routing), and of a file.
 #pragma once
 
 #include <optional>
