@@ -17,6 +17,8 @@ namespace {
 constexpr size_t kNoRow = 0xFFFF;
 // Rewriting up to this many unchanged cells costs less than another call to the console.
 constexpr size_t kShortRun = 10;
+// A wide glyph takes two cells, the second left for it.
+constexpr uint8_t kWideGlyphCells = 2;
 
 std::unique_ptr<SCREEN_BUFFER> gActive;
 std::unique_ptr<SCREEN_BUFFER> gShadow;
@@ -25,7 +27,26 @@ size_t gRows = kMaxScreenRows;
 size_t gFirstDirtyRow = kNoRow;
 size_t gLastDirtyRow = 0;
 
-size_t NextGlyph(size_t cell) { return cell + (IsWideGlyph(gActive->characters[cell]) ? 2 : 1); }
+size_t NextGlyph(size_t cell) { return cell + (IsWideGlyph(gActive->characters[cell]) ? kWideGlyphCells : 1); }
+
+// Where each glyph of one row ends, measured the first time it is asked: a flush steps through a row up to three
+// times, and each measure asks the font.
+class RowGlyphs {
+public:
+    explicit RowGlyphs(size_t row) : begin_(row * gColumns) {}
+
+    size_t Next(size_t cell) {
+        uint8_t& cells = cells_[cell - begin_];
+        if (cells == kUnmeasured) cells = IsWideGlyph(gActive->characters[cell]) ? kWideGlyphCells : 1;
+        return cell + cells;
+    }
+
+private:
+    static constexpr uint8_t kUnmeasured = 0;
+
+    size_t begin_;
+    std::array<uint8_t, kMaxScreenColumns> cells_{};
+};
 
 template <typename Cells>
 bool Unchanged(Cells SCREEN_BUFFER::*cells, size_t begin, size_t end) {
@@ -41,29 +62,29 @@ struct Run {
 };
 
 // Where the glyph that changed in `cell` ends, with any half of an old wide glyph that it would leave behind.
-size_t EndOfChange(size_t cell, size_t runEnd) {
-    const size_t end = NextGlyph(cell);
+size_t EndOfChange(RowGlyphs& glyphs, size_t cell, size_t runEnd) {
+    const size_t end = glyphs.Next(cell);
     const bool splitsOldGlyph = end <= runEnd && IsWideGlyph(gShadow->characters[end - 1]);
-    return std::min(splitsOldGlyph && end < runEnd ? NextGlyph(end) : end, runEnd);
+    return std::min(splitsOldGlyph && end < runEnd ? glyphs.Next(end) : end, runEnd);
 }
 
 // The next stretch to write or to skip. A long run gives up its unchanged head and tail.
-Run NextRun(size_t begin, size_t rowEnd) {
+Run NextRun(RowGlyphs& glyphs, size_t begin, size_t rowEnd) {
     size_t end = begin;
-    while (end < rowEnd && gActive->attributes[end] == gActive->attributes[begin]) end = NextGlyph(end);
+    while (end < rowEnd && gActive->attributes[end] == gActive->attributes[begin]) end = glyphs.Next(end);
     end = std::min(end, rowEnd);
     if (end - begin <= kShortRun || !Unchanged(&SCREEN_BUFFER::attributes, begin, end)) return {begin, end};
 
     std::optional<size_t> first;
     size_t last = begin;
-    for (size_t cell = begin; cell < end; cell = NextGlyph(cell)) {
+    for (size_t cell = begin; cell < end; cell = glyphs.Next(cell)) {
         if (gActive->characters[cell] == gShadow->characters[cell]) continue;
         first = first.value_or(cell);
         last = cell;
     }
     if (!first) return {begin, end, false};
     if (*first - begin > kShortRun) return {begin, *first, false};
-    const size_t changeEnd = EndOfChange(last, end);
+    const size_t changeEnd = EndOfChange(glyphs, last, end);
     return {begin, end - changeEnd > kShortRun ? changeEnd : end};
 }
 
@@ -85,22 +106,23 @@ public:
         console_->SetCursorPosition(console_, 0, row);
         // Writing the bottom right cell would scroll the console.
         const size_t writableEnd = row == gRows - 1 ? end - 1 : end;
+        RowGlyphs glyphs(row);
         for (size_t cell = begin; cell < writableEnd;) {
-            const Run run = NextRun(cell, writableEnd);
-            if (run.needsWriting) Write(run);
+            const Run run = NextRun(glyphs, cell, writableEnd);
+            if (run.needsWriting) Write(glyphs, run);
             cell = run.end;
         }
     }
 
 private:
-    void Write(const Run& run) {
+    void Write(RowGlyphs& glyphs, const Run& run) {
         line_.clear();
         bool wide = false;
         size_t cell = run.begin;
-        for (; cell < run.end; cell = NextGlyph(cell)) {
-            const char16_t character = gActive->characters[cell];
-            if (IsWideGlyph(character) != wide) line_ += (wide = !wide) ? WIDE_CHAR : NARROW_CHAR;
-            line_ += character;
+        for (size_t next; cell < run.end; cell = next) {
+            next = glyphs.Next(cell);
+            if ((next - cell == kWideGlyphCells) != wide) line_ += (wide = !wide) ? WIDE_CHAR : NARROW_CHAR;
+            line_ += gActive->characters[cell];
         }
         if (wide) line_ += NARROW_CHAR;
 

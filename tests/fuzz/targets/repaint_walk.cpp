@@ -32,6 +32,7 @@
 #include "platform/uefi/private/key_code_input.h"
 #include "platform/uefi/private/picture_ids.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/gui/fresh_paint.h"
 #include "tests/sim/devices/display.h"
 
 namespace {
@@ -470,13 +471,7 @@ void Walk::Compare(const std::string& change) {
     // Kept from one comparison to the next: a fresh block of this size for each would cost more than the paint.
     static std::vector<Pixel> shown;
     shown = gScreen->pixels;
-    CCompositor& compositor = CCompositor::Instance();
-    CView* root = compositor.GetRootView();
-    compositor.GetBackBuffer()->bitmap.eraseARGB(0xFF, 0, 0, 0);
-    root->DropSurfaces();
-    compositor.OnEvent(GUI_EVENT_RENDER, 0);
-    root->InvalidateRect();
-    compositor.OnEvent(GUI_EVENT_FLUSH, 0);
+    sim::PaintEverythingAfresh();
     const std::vector<Pixel>& fresh = gScreen->pixels;
     if (std::memcmp(shown.data(), fresh.data(), shown.size() * sizeof(Pixel)) == 0) return;
     int left = kScreenWidth, top = kScreenHeight, right = 0, bottom = 0;

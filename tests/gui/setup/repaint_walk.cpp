@@ -8,6 +8,7 @@
 #include "gui/toolkit/compositor.h"
 #include "gui/toolkit/view.h"
 #include "platform/graphics/geometry.h"
+#include "tests/gui/fresh_paint.h"
 #include "tests/sim/screen_text.h"
 
 namespace sim {
@@ -47,16 +48,7 @@ std::ostream& operator<<(std::ostream& out, const RepaintDifference& difference)
 std::optional<RepaintDifference> RepaintWalk::CompareWithFreshPaint(Machine& machine) {
     if (!machine.IsOn() || !machine.Call([] { return CCompositor::Instance().GetRootView() != nullptr; })) return {};
     const std::vector<uint32_t> shown = machine.display.Pixels();
-    machine.Call([] {
-        CCompositor& compositor = CCompositor::Instance();
-        CView* root = compositor.GetRootView();
-        // From black, so that a fresh paint owes nothing to what the passes before left in the back buffer.
-        compositor.GetBackBuffer()->bitmap.eraseARGB(0xFF, 0, 0, 0);
-        root->DropSurfaces();
-        compositor.OnEvent(GUI_EVENT_RENDER, 0);
-        root->InvalidateRect();
-        compositor.OnEvent(GUI_EVENT_FLUSH, 0);
-    });
+    machine.Call(PaintEverythingAfresh);
     const std::vector<uint32_t>& fresh = machine.display.Pixels();
     if (shown.size() == fresh.size() && std::memcmp(shown.data(), fresh.data(), shown.size() * sizeof(uint32_t)) == 0)
         return {};
