@@ -92,21 +92,67 @@ std::string GetPlatformLang() {
 
 void ForgetPlatformLang() { gPlatformLang.clear(); }
 
-std::string GetSupportedLanguages(EFI_HII_HANDLE handle) {
-    if (PackageOf(handle) == nullptr || !HaveHiiProtocols()) return {};
+namespace {
+
+// A package list's languages as last read, kept only while the database tells of every string package that comes or
+// goes: each string read asks for them, and each answer costs the firmware a walk of the list's packages.
+struct KeptLanguages {
+    EFI_HII_HANDLE handle;
+    std::string list;
+};
+std::vector<KeptLanguages> gKeptLanguages;
+bool gLanguagesWatched = false;
+
+std::string ReadSupportedLanguages(EFI_HII_HANDLE package) {
     // Most lists fit, which saves the database a second walk of the package list.
     constexpr size_t kFirstTry = 64;
     std::string list(kFirstTry, '\0');
     size_t size = list.size();
-    EFI_STATUS status = gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size);
+    EFI_STATUS status = gHiiString->GetLanguages(gHiiString, package, list.data(), &size);
     if (status == EFI_BUFFER_TOO_SMALL) {
         if (!TryResize(list, size)) return {};
-        status = gHiiString->GetLanguages(gHiiString, PackageOf(handle), list.data(), &size);
+        status = gHiiString->GetLanguages(gHiiString, package, list.data(), &size);
     }
     // The copy is cut at the terminator in place, so that it needs no more memory.
     if (EFI_ERROR(status)) return {};
     list.resize(std::string_view(list.c_str()).size());
     return list;
+}
+
+}  // namespace
+
+std::string GetSupportedLanguages(EFI_HII_HANDLE handle) {
+    const EFI_HII_HANDLE package = PackageOf(handle);
+    if (package == nullptr || !HaveHiiProtocols()) return {};
+    if (const auto kept = std::ranges::find(gKeptLanguages, package, &KeptLanguages::handle);
+        kept != gKeptLanguages.end()) {
+        std::string copy;
+        if (!TryReserve(copy, kept->list.size())) return {};
+        copy.assign(kept->list);
+        return copy;
+    }
+    std::string list = ReadSupportedLanguages(package);
+    // A list that could not be read is asked for again next time. Without room to keep it, it is read each time.
+    if (!gLanguagesWatched || list.empty()) return list;
+    std::string copy;
+    if (TryReserve(copy, list.size())) {
+        copy.assign(list);
+        (void)TryAppend(gKeptLanguages, KeptLanguages{package, std::move(copy)});
+    }
+    return list;
+}
+
+void KeepSupportedLanguages(bool watched) {
+    gLanguagesWatched = watched;
+    if (!watched) ForgetSupportedLanguages(nullptr);
+}
+
+void ForgetSupportedLanguages(EFI_HII_HANDLE handle) {
+    if (handle == nullptr) {
+        gKeptLanguages = {};
+        return;
+    }
+    std::erase_if(gKeptLanguages, [&](const KeptLanguages& kept) { return kept.handle == handle; });
 }
 
 std::string MatchBestLanguage(std::string_view supported, std::initializer_list<std::string_view> candidates) {

@@ -56,6 +56,10 @@ std::string GetPlatformLang();
 void ForgetPlatformLang();
 // The package's language codes, separated by ';'. Empty on failure.
 std::string GetSupportedLanguages(EFI_HII_HANDLE handle);
+// While the database's string packages are watched, each package list's languages are read once and kept until a
+// string package of the list comes, goes or is replaced. Null forgets every list's.
+void KeepSupportedLanguages(bool watched);
+void ForgetSupportedLanguages(EFI_HII_HANDLE handle);
 // The entry of a package's list that strings fetched without a language come from: the platform's, English, or else
 // the first.
 std::string ShownLanguage(std::string_view supported);

@@ -13,6 +13,7 @@
 #include "engine/core/forms/table_editing.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/setup_data.h"
 #include "platform/runtime/fallible.h"
 #include "platform/runtime/scoped_event.h"
@@ -52,6 +53,7 @@ EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_H
     // A removed package list's handle may come back for another driver.
     ForgetDriverLookups();
     ForgetDriverStrings(handle);
+    ForgetSupportedLanguages(handle);
     // Runs inside another driver's call, where a shortage can only be reported.
     if (!TryAppend(gQueue, PACKAGE_CHANGE{handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)})) {
         return EFI_OUT_OF_RESOURCES;
@@ -64,6 +66,7 @@ EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_H
 EFI_STATUS OnStringPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
                                  size_t) {
     ForgetDriverStrings(handle);
+    ForgetSupportedLanguages(handle);
     if (!TryAppend(gStringsChanged, handle)) gStringChangeLost = true;
     return EFI_SUCCESS;
 }
@@ -258,6 +261,7 @@ EFI_STATUS RegisterPackageNotifications() {
             }
         }
     }
+    KeepSupportedLanguages(true);
     return EFI_SUCCESS;
 }
 
@@ -267,6 +271,7 @@ void UnregisterPackageNotifications() {
     }
     // Unwatched, the packages may change under them.
     ForgetDriverStrings(nullptr);
+    KeepSupportedLanguages(false);
     gStringsChanged.clear();
     gStringChangeLost = false;
 }

@@ -1,3 +1,6 @@
+#include <functional>
+
+#include "engine/core/hii_protocols.h"
 #include "engine/core/support.h"
 #include "engine/textui/title_strings.h"
 #include "tests/engine/core/engine_test.h"
@@ -52,6 +55,55 @@ TEST_F(StringTest, ATextTooLongForMemoryIsMissing) {
         EXPECT_FALSE(machine.IsHalted());
         EXPECT_EQ(HiiText(handle, 2).size(), kLongText);
     }
+}
+
+// Each string read needs its package's languages. While setup watches the string packages, the database is asked once
+// per package list, and again only after a string package of the list came, went or was replaced.
+TEST_F(StringTest, PackageLanguagesAreReadOnceWhileTheirPackagesStayAsTheyWere) {
+    const EFI_HII_HANDLE handle = machine.hii.Add(sim::HiiPackageList(
+        driver.guid, {sim::HiiStringPackage("en-US", {u"Yes"}), sim::HiiStringPackage("fr-FR", {u"Oui"})}));
+    const size_t& asked = machine.hii.languageReads;
+    const auto askedFor = [&](const std::function<void()>& reads) {
+        const size_t before = asked;
+        reads();
+        return asked - before;
+    };
+    const auto readThrice = [&] {
+        for (int read = 0; read < 3; ++read) EXPECT_EQ(HiiGetString(handle, 1, u"fr-FR"), u"Oui");
+    };
+    EXPECT_EQ(askedFor(readThrice), 3u);
+
+    StartEngine();
+    EXPECT_EQ(askedFor(readThrice), 1u);
+    EXPECT_EQ(askedFor(readThrice), 0u);
+
+    // A package list that is replaced, and a string in a language new to the list, bring new languages.
+    machine.hii.Update(handle, sim::HiiPackageList(driver.guid, {sim::HiiStringPackage("en-US", {u"Yes"}),
+                                                                 sim::HiiStringPackage("de-DE", {u"Ja"})}));
+    EXPECT_EQ(askedFor([&] { EXPECT_EQ(HiiGetString(handle, 1, u"de-DE"), u"Ja"); }), 1u);
+    EXPECT_EQ(askedFor([&] { EXPECT_EQ(GetSupportedLanguages(handle), "en-US;de-DE"); }), 0u);
+    uint16_t id = 0;
+    ASSERT_EQ(gHiiString->NewString(gHiiString, handle, &id, "it-IT", nullptr, u"Si", nullptr), EFI_SUCCESS);
+    EXPECT_EQ(GetSupportedLanguages(handle), "en-US;de-DE;it-IT");
+    EXPECT_EQ(HiiGetString(handle, id, u"it-IT"), u"Si");
+
+    // A list that could not be read is asked for again.
+    const EFI_HII_HANDLE removed = handle;
+    ASSERT_EQ(machine.hii.Remove(handle), EFI_SUCCESS);
+    EXPECT_EQ(askedFor([&] {
+                  EXPECT_EQ(GetSupportedLanguages(removed), "");
+                  EXPECT_EQ(GetSupportedLanguages(removed), "");
+              }),
+              2u);
+
+    // Unwatched, the packages may change unseen: each read asks again.
+    FreeSetupData();
+    const EFI_HII_HANDLE own = gSetupHiiHandle;
+    EXPECT_EQ(askedFor([&] {
+                  GetSupportedLanguages(own);
+                  GetSupportedLanguages(own);
+              }),
+              2u);
 }
 
 TEST_F(StringTest, OfferedLanguageThatTheDriverLacksIsNamedByItsCodeAndSkipped) {

@@ -68,7 +68,7 @@ void HiiDatabase::PowerOn() {
     writesIn.clear();
     writesTo.clear();
     readsOf.clear();
-    exports = 0;
+    exports = languageReads = 0;
     driverLookups.clear();
     lists_.clear();
     listeners_.clear();
@@ -231,7 +231,8 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
     ++newStrings;
     ++writesIn[language];
     ++writesTo[handle];
-    if (!TableOf(*list, language)) list->tables.push_back({language, {}});
+    const bool madeLanguage = !TableOf(*list, language);
+    if (madeLanguage) list->tables.push_back({language, {}});
     // The other languages get a blank, which keeps the ids of all of them in step.
     for (StringTable& table : list->tables) {
         if (table.Speaks(language)) {
@@ -240,6 +241,8 @@ EFI_STATUS HiiDatabase::NewString(EFI_HII_HANDLE handle, uint16_t* id, const cha
             table.strings[*id] = u"";
         }
     }
+    // A string in a language that the list lacked makes a string package, which is told as any new package is.
+    if (madeLanguage) Announce(*list, TableOf(*list, language)->ToPackage(), EFI_HII_DATABASE_NOTIFY_NEW_PACK);
     return EFI_SUCCESS;
 }
 
@@ -274,6 +277,7 @@ EFI_STATUS HiiDatabase::SetString(EFI_HII_HANDLE handle, uint16_t id, const char
 }
 
 EFI_STATUS HiiDatabase::GetLanguages(EFI_HII_HANDLE handle, char* languages, size_t* size) {
+    ++languageReads;
     if (!handle || !size || (*size && !languages)) return EFI_INVALID_PARAMETER;
     const PackageList* list = Find(handle);
     if (!list || list->tables.empty()) return EFI_NOT_FOUND;

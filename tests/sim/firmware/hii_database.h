@@ -47,6 +47,8 @@ public:
     // Calls of ExportPackageLists, and of GetPackageListHandle by package list. A real database searches its lists
     // for each.
     size_t exports = 0;
+    // Calls of GetLanguages. A real database walks the list's string packages for each.
+    size_t languageReads = 0;
     std::map<EFI_HII_HANDLE, size_t> driverLookups;
 
 private:
