@@ -326,19 +326,28 @@ TEST_F(CanvasTest, ADeferredTypefaceIsReadWhenACharacterFirstNeedsIt) {
     EXPECT_GT(none.reads, 0);
 }
 
+// White text of the board's regular font at 24 px, which the deferred typefaces of the tests below fall back to.
+struct RegularText {
+    RegularText() {
+        paint.setTypeface(typeface.get());
+        paint.setTextSize(24);
+    }
+    int32_t Advance(char32_t character) const {
+        return SkGlyphCache::For(paint).getUnicharMetrics(character).advance >> 16;
+    }
+
+    const PoolBuffer file = ReadFirmwareSection(RegularFontFileGuid);
+    const std::unique_ptr<SkTypeface> typeface = SkTypeface::CreateFromStream(SkMemoryStream(file.Bytes()));
+    SkPaint paint = Paint(kWhite, true);
+};
+
 // A deferred font whose table of glyphs made at build time has a glyph draws it unread, once the fingerprint of its
 // file shows the table to be that font's; a glyph outside the table reads the font, whose bytes have the last word.
 TEST_F(CanvasTest, ADeferredTypefaceDrawsTheGlyphsOfItsOwnTableUnread) {
-    const PoolBuffer regularFile = ReadFirmwareSection(RegularFontFileGuid);
     const PoolBuffer eastAsianFile = ReadFirmwareSection(EastAsianFontFileGuid);
-    auto regular = SkTypeface::CreateFromStream(SkMemoryStream(regularFile.Bytes()));
-    ASSERT_TRUE(regular);
-    SkPaint paint = Paint(kWhite, true);
-    paint.setTypeface(regular.get());
-    paint.setTextSize(24);
-    const auto advance = [&](char32_t character) {
-        return SkGlyphCache::For(paint).getUnicharMetrics(character).advance >> 16;
-    };
+    const RegularText text;
+    ASSERT_TRUE(text.typeface);
+    const auto advance = [&](char32_t character) { return text.Advance(character); };
     // Narrower than the font draws it, so that the table's glyph is told from FreeType's.
     constexpr int kTableAdvance = 7, kFontAdvance = 24;
     constexpr uint8_t kInk[] = {0xFF};
@@ -465,16 +474,10 @@ TEST_F(CanvasTest, AGlyphIsKeptOnceForEveryTypefaceThatFallsBackToItsFace) {
 // A read that a shortage refused is tried again when a character next needs the font, and the glyphs that were
 // drawn without it are not kept.
 TEST_F(CanvasTest, ADeferredTypefaceThatCouldNotBeReadIsReadLater) {
-    const PoolBuffer regularFile = ReadFirmwareSection(RegularFontFileGuid);
     const PoolBuffer eastAsianFile = ReadFirmwareSection(EastAsianFontFileGuid);
-    auto regular = SkTypeface::CreateFromStream(SkMemoryStream(regularFile.Bytes()));
-    ASSERT_TRUE(regular);
-    SkPaint paint = Paint(kWhite, true);
-    paint.setTypeface(regular.get());
-    paint.setTextSize(24);
-    const auto advance = [&](char32_t character) {
-        return SkGlyphCache::For(paint).getUnicharMetrics(character).advance >> 16;
-    };
+    const RegularText text;
+    ASSERT_TRUE(text.typeface);
+    const auto advance = [&](char32_t character) { return text.Advance(character); };
     struct Source {
         std::span<const uint8_t> bytes;
         int refusals;
