@@ -50,8 +50,7 @@ bool gStringChangeLost = false;
 EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
                                size_t type) {
     const bool isRemoval = type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
-    // A removed package list's handle may come back for another driver.
-    ForgetDriverLookups();
+    ForgetDriverLookups(handle);
     ForgetDriverStrings(handle);
     ForgetSupportedLanguages(handle);
     // Runs inside another driver's call, where a shortage can only be reported.
