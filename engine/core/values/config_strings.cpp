@@ -151,13 +151,6 @@ DriverStoreName* FindDriverStoreName(const VARIABLE_INFO& variable) {
     return found != gDriverStoreNames.end() ? &*found : nullptr;
 }
 
-// The name in the header: none for a name/value varstore, whose names follow the header.
-std::u16string_view ConfigName(const VARIABLE_INFO& variable) {
-    if (variable.IsNameValue()) return {};
-    const DriverStoreName* known = FindDriverStoreName(variable);
-    return known != nullptr ? std::u16string_view(known->driver) : std::u16string_view(variable.name);
-}
-
 // The one name under which the driver's whole configuration holds a block of the varstore's GUID.
 std::optional<std::u16string> AskDriverForStoreName(const VARIABLE_INFO& variable) {
     EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
@@ -275,6 +268,12 @@ EFI_STATUS ExtractConfig(const VARIABLE_INFO& variable, const std::u16string& re
 }
 
 }  // namespace
+
+std::u16string_view ConfigName(const VARIABLE_INFO& variable) {
+    if (variable.IsNameValue()) return {};
+    const DriverStoreName* known = FindDriverStoreName(variable);
+    return known != nullptr ? std::u16string_view(known->driver) : std::u16string_view(variable.name);
+}
 
 EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header) {
     const bool keeps = DriverLookupGeneration() != kNoLookupGeneration;
