@@ -197,7 +197,8 @@ void RepaintAfterDriverUi() {
     CCompositor& compositor = CCompositor::Instance();
     const CView* root = compositor.GetRootView();
     if (root == nullptr) return;
-    if (auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>()) RestoreGuiGraphicsMode(*graphics);
+    // The screen that setup draws on; every driver callback comes here, so it is not looked up each time.
+    if (auto* graphics = CScreenBuffer::Instance().Graphics()) RestoreGuiGraphicsMode(*graphics);
     compositor.AddDirtyRect(root);
 }
 
