@@ -39,6 +39,18 @@ TEST_F(SessionTest, EntryWritesNoStringThatAlreadyHoldsItsText) {
     EXPECT_EQ(machine.hii.unchangedWrites, 0u);
 }
 
+// The boot flow fills the version line in every language before anyone can enter setup.
+TEST_F(SessionTest, EntryReadsTheVersionLineOnlyToShowIt) {
+    machine.PowerOn();
+    const EFI_HII_HANDLE own = machine.Call([] { return gSetupHiiHandle; });
+    const size_t beforeEntry = machine.hii.readsOf[{own, STR_VERSION_LINE}];
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s));
+    const size_t readsAtEntry = machine.hii.readsOf[{own, STR_VERSION_LINE}] - beforeEntry;
+    EXPECT_LE(readsAtEntry, 1u);
+    EXPECT_TRUE(machine.Call([] { return SetupText(STR_VERSION_LINE); }).find(u"2.17.") != std::u16string::npos);
+}
+
 TEST_F(SessionTest, WithoutAPointerTheBootGoesOn) {
     machine.BeforeDriver([&] { machine.handles.Remove(PointerDeviceProtocol::kGuid); });
     machine.PowerOn();
