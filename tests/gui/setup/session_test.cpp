@@ -52,6 +52,19 @@ TEST_F(SessionTest, EntryReadsTheVersionLineOnlyToShowIt) {
     EXPECT_TRUE(machine.Call([] { return SetupText(STR_VERSION_LINE); }).find(u"2.17.") != std::u16string::npos);
 }
 
+TEST_F(SessionTest, ComputedTextsAreWrittenWithoutLookingForTheStringProtocol) {
+    EnterSetup();
+    const size_t lookups = machine.handles.locateCalls;
+    const EFI_STATUS status = machine.Call([] {
+        EFI_STATUS last = EFI_SUCCESS;
+        for (int i = 0; i < 3; ++i) last = SetStringPrintf(gSetupHiiHandle, STR_SHOWN_MONITOR_1, u"%d", i);
+        return last;
+    });
+    EXPECT_EQ(status, EFI_SUCCESS);
+    EXPECT_EQ(machine.handles.locateCalls, lookups);
+    EXPECT_EQ(machine.Call([] { return SetupText(STR_SHOWN_MONITOR_1); }), u"2");
+}
+
 // Each of a driver's callbacks may have drawn over the pages, or changed the mode.
 TEST_F(SessionTest, AfterADriversCallbackTheModeComesBackAndTheScreenIsPaintedWithoutLookingForIt) {
     EnterSetup();
