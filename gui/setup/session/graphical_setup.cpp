@@ -197,7 +197,8 @@ void RepaintAfterDriverUi() {
     CCompositor& compositor = CCompositor::Instance();
     const CView* root = compositor.GetRootView();
     if (root == nullptr) return;
-    // The screen that setup draws on; every driver callback comes here, so it is not looked up each time.
+    // The screen that the pages are drawn on: this follows each of a driver's callbacks, hundreds of them at entry,
+    // and a search of the protocol database each time is a cost that the screen's own pointer spares.
     if (auto* graphics = CScreenBuffer::Instance().Graphics()) RestoreGuiGraphicsMode(*graphics);
     compositor.AddDirtyRect(root);
 }
