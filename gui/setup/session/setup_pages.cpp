@@ -11,6 +11,7 @@
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
 #include "engine/core/hooks.h"
+#include "engine/core/package_changes.h"
 #include "engine/core/setup_data.h"
 #include "engine/core/variable_cache.h"
 #include "gui/setup/advanced/frame.h"
@@ -52,6 +53,12 @@ EFI_STATUS LoadFormsAndSettings() {
     }
     if (!EFI_ERROR(status)) CallDriversBack(ENGINE_ACTION_RETRIEVE);
     FreeNvramSnapshot();
+    if (!EFI_ERROR(status)) {
+        // Drivers often update their forms as they are opened. Taken in before any page is built, such a form is
+        // built once, as it will show, rather than built and then built again in the main loop's first pass.
+        const TracedPhase phase("forms changed by drivers");
+        ApplyQueuedPackageChanges();
+    }
     return status;
 }
 
