@@ -24,7 +24,8 @@ struct Option {
 };
 
 // The names of a table's options as strings of the package that holds its order page. Every position of the page
-// lists them all, so they are made once.
+// lists them all, so they are made once, and the boot override's rows that name the same entries take the same
+// strings. So a string here may be on show elsewhere, and a new name gets a string of its own.
 class OptionTokens {
 public:
     void UsePackage(EFI_HII_HANDLE package) {
@@ -37,10 +38,7 @@ public:
         if (tokens_.size() <= index) tokens_.resize(index + 1, kNoString);
         EFI_STRING_ID& token = tokens_[index];
         if (token != kNoString && ReusedString(package, token) == name) return token;
-        // Once the user has made changes, the old text may be on show as a value from before them.
-        if (token == kNoString || gValuesChanged) return token = NewStringAllLanguages(package, name);
-        SetHiiStringAllLanguages(package, token, name);
-        return token;
+        return token = SharedStringAllLanguages(package, name);
     }
 
 private:

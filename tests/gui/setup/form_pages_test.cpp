@@ -37,9 +37,23 @@ protected:
         const auto bytes = BytesOfRange(order);
         machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, {bytes.begin(), bytes.end()});
         machine.PowerOn();
+        for (const std::u16string& name : names) stringsBefore[name] = StringsHolding(name);
         machine.Press(Key::Delete);
         ASSERT_TRUE(machine.WaitFor("BIOS Information", 10s));
         machine.Settle();
+    }
+    std::map<std::u16string, size_t> stringsBefore;
+
+    // The strings of the board's forms that hold this English text.
+    size_t StringsHolding(std::u16string_view text) {
+        const EFI_HII_HANDLE own = machine.Call([] { return gSetupHiiHandle; });
+        size_t strings = 0;
+        for (const sim::HiiDatabase::PackageList& list : machine.hii.Lists()) {
+            if (list.handle == own || list.tables.empty()) continue;
+            strings +=
+                std::ranges::count(list.tables.front().strings, text, [](const auto& entry) { return entry.second; });
+        }
+        return strings;
     }
 
     // Reads of the strings of the board's forms that hold this English text.
@@ -107,6 +121,23 @@ TEST_F(FormPagesTest, EntryReadsNoneOfTheBootOrdersStringsBack) {
     EXPECT_TRUE(machine.Shows("Option D"));
     Toggle("Boot Option #1");
     EXPECT_TRUE(machine.Shows("Disabled"));
+}
+
+// Each string made costs the firmware a rebuild of every language's strings: the boot order's options and the boot
+// override's rows name the same entries with one string each.
+TEST_F(FormPagesTest, TheBootOrderAndTheBootOverrideShareTheirNames) {
+    EnterWithBootOptions({u"Option A", u"Option B"});
+    // Beside setup's string, the board names each option in a slot of its list of options to delete.
+    for (const std::u16string text : {u"Option A", u"Option B"}) {
+        EXPECT_EQ(StringsHolding(text) - stringsBefore[text], 2u) << sim::ToUtf8(text);
+    }
+    Open({"Boot"});
+    // As a choice of the boot order and as a row of the boot override below it.
+    int lowest = 0;
+    for (const sim::ShownText& shown : sim::GraphicalTexts()) {
+        if (shown.text == "Option B") lowest = std::max(lowest, shown.top);
+    }
+    EXPECT_GT(lowest, machine.Locate("Boot Override").y);
 }
 
 TEST_F(FormPagesTest, ArrowKeysGoRoundTheTabs) {
