@@ -53,6 +53,7 @@ EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_H
     ForgetDriverLookups(handle);
     ForgetDriverStrings(handle);
     ForgetSupportedLanguages(handle);
+    ForgetReusedStrings(handle);
     // Runs inside another driver's call, where a shortage can only be reported.
     if (!TryAppend(gQueue, PACKAGE_CHANGE{handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)})) {
         return EFI_OUT_OF_RESOURCES;
@@ -66,6 +67,7 @@ EFI_STATUS OnStringPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE
                                  size_t) {
     ForgetDriverStrings(handle);
     ForgetSupportedLanguages(handle);
+    ForgetReusedStrings(handle);
     if (!TryAppend(gStringsChanged, handle)) gStringChangeLost = true;
     return EFI_SUCCESS;
 }

@@ -60,6 +60,7 @@ EFI_STATUS SetStringInPackageLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, 
         if (!Exists(*strings, handle, id, ShownLanguage(languages))) return EFI_NOT_FOUND;
         if (DeferString(handle, id, {}, languages, stored)) return EFI_SUCCESS;
     }
+    ForgetReusedStrings(handle, id);
     for (size_t start = 0; start < languages.size();) {
         const size_t end = std::min(languages.find(';', start), languages.size());
         const EFI_STATUS status = SetStringIn(*strings, handle, id, {languages.data() + start, end - start}, stored);

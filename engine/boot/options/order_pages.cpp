@@ -24,7 +24,8 @@ struct Option {
 };
 
 // The names of a table's options as strings of the package that holds its order page. Every position of the page
-// lists them all, so they are made once.
+// lists them all, so they are made once, and the boot override's rows that name the same entries take the same
+// strings. So a string here may be on show elsewhere, and a new name gets a string of its own.
 class OptionTokens {
 public:
     void UsePackage(EFI_HII_HANDLE package) {
@@ -36,11 +37,8 @@ public:
         if (package != package_) return NewStringAllLanguages(package, name);
         if (tokens_.size() <= index) tokens_.resize(index + 1, kNoString);
         EFI_STRING_ID& token = tokens_[index];
-        if (token != kNoString && HiiGetString(package, token) == name) return token;
-        // Once the user has made changes, the old text may be on show as a value from before them.
-        if (token == kNoString || gValuesChanged) return token = NewStringAllLanguages(package, name);
-        SetHiiStringAllLanguages(package, token, name);
-        return token;
+        if (token != kNoString && ReusedString(package, token) == name) return token;
+        return token = SharedStringAllLanguages(package, name);
     }
 
 private:
@@ -64,10 +62,10 @@ std::vector<KeptCopy> gKeptCopies;
 // With its translations.
 EFI_STRING_ID CopyString(EFI_HII_HANDLE from, EFI_STRING_ID token, EFI_HII_HANDLE to) {
     if (token == 0 || from == to) return token;
-    const std::u16string text = HiiText(from, token);
+    const std::u16string text = ReusedString(from, token).value_or(u"");
     const auto kept = std::ranges::find_if(
         gKeptCopies, [&](const KeptCopy& each) { return each.from == from && each.token == token && each.to == to; });
-    if (kept != gKeptCopies.end() && HiiGetString(to, kept->copy) == text) return kept->copy;
+    if (kept != gKeptCopies.end() && ReusedString(to, kept->copy) == text) return kept->copy;
 
     // Each translation costs a read and a write, which can wait for the language to be shown.
     EFI_STRING_ID copy = DefersLanguages() ? CopyHiiStringShownFirst(to, text, from, token) : kNoString;

@@ -10,6 +10,7 @@
 #include "engine/core/driver_entry.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
 #include "engine/core/package_changes.h"
 #include "engine/core/setup_data.h"
@@ -18,7 +19,6 @@
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/favourites/pinset.h"
 #include "gui/setup/forms/form_navigation.h"
-#include "gui/setup/forms/question_values.h"
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/session/setup_language.h"
@@ -107,7 +107,7 @@ EFI_STATUS StartSetupPages() {
     ShowBlankPage();
     // The rows are built and the first form shown with no driver called in between, but for those that expand a
     // driver's lists, which forget what was read.
-    const FormTextReuse formTexts;
+    const StringReuse formTexts;
     const bool isFirstStart = !gSetupPagesStarted;
     if (isFirstStart) {
         // Half-built tables would only show a part of setup, or nothing at all.
