@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gMachine->pool.FailLargerThan(fuzz::kLargestBlock);
     gMachine->pool.onHalt = StopAtHalt;
     gMachine->pool.FillFreshBlocksUpTo(kLargestFilledBlock);
+    gMachine->console.recordsCalls = false;
     // Some seeds are built by the machine's own servers.
     if (*argc == 3 && std::string((*argv)[1]) == "--write-seeds") {
         WriteSeeds((*argv)[2]);

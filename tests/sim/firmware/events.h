@@ -2,10 +2,10 @@
 #pragma once
 
 #include <functional>
-#include <list>
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "tests/sim/component.h"
 
@@ -66,7 +66,8 @@ private:
     std::map<EFI_EVENT, Event> events_;
     // Those whose timers are set: time passes at every stall, and most events are never timers.
     std::set<EFI_EVENT> timed_;
-    std::list<EFI_EVENT> queued_;
+    // Few at a time, and queued at every signal: a vector keeps them without an allocation each.
+    std::vector<EFI_EVENT> queued_;
     EFI_TPL tpl_ = TPL_APPLICATION;
     std::optional<int> pollsInNotification_;
     int checkDepth_ = 0;
