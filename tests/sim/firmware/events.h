@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/sim/component.h"
+#include "tests/sim/host/spare_nodes.h"
 
 namespace sim {
 
@@ -63,9 +64,9 @@ private:
     void Queue(EFI_EVENT event);
     void Dispatch();
 
-    std::map<EFI_EVENT, Event> events_;
+    std::map<EFI_EVENT, Event, std::less<>, SpareNodeAllocator<std::pair<const EFI_EVENT, Event>>> events_;
     // Those whose timers are set: time passes at every stall, and most events are never timers.
-    std::set<EFI_EVENT> timed_;
+    std::set<EFI_EVENT, std::less<>, SpareNodeAllocator<EFI_EVENT>> timed_;
     // Few at a time, and queued at every signal: a vector keeps them without an allocation each.
     std::vector<EFI_EVENT> queued_;
     EFI_TPL tpl_ = TPL_APPLICATION;

@@ -4,42 +4,12 @@
 #include <unordered_map>
 
 #include "tests/sim/firmware/events.h"
+#include "tests/sim/host/spare_nodes.h"
 
 namespace sim {
 namespace {
 
 constexpr uint8_t kFreshByte = 0xAF;
-
-// The ledger is consulted by operator delete, so it must not use it. Its entries come and go with every block, so
-// those it drops are kept for the next: through the sanitizer's allocator each cost as much as the block it books.
-template <typename T>
-struct LedgerAllocator {
-    using value_type = T;
-    LedgerAllocator() = default;
-    template <typename U>
-    LedgerAllocator(const LedgerAllocator<U>&) {}
-    T* allocate(size_t count) {
-        Spare* spare = count == 1 && Spares() ? std::exchange(Spares(), Spares()->next) : nullptr;
-        return spare ? reinterpret_cast<T*>(spare) : static_cast<T*>(std::malloc(count * sizeof(T)));
-    }
-    void deallocate(T* block, size_t count) {
-        if (count != 1) return std::free(block);
-        static_assert(sizeof(T) >= sizeof(Spare*), "a spare entry holds the link to the next");
-        auto* spare = reinterpret_cast<Spare*>(block);
-        spare->next = std::exchange(Spares(), spare);
-    }
-    bool operator==(const LedgerAllocator&) const = default;
-
-private:
-    union Spare {
-        Spare* next;
-        alignas(T) unsigned char entry[sizeof(T)];
-    };
-    static Spare*& Spares() {
-        static Spare* spares = nullptr;
-        return spares;
-    }
-};
 
 struct Block {
     size_t size;
@@ -47,8 +17,9 @@ struct Block {
     bool abandoned = false;
 };
 
+// The ledger is consulted by operator delete, so it must not use it.
 using Ledger = std::unordered_map<void*, Block, std::hash<void*>, std::equal_to<void*>,
-                                  LedgerAllocator<std::pair<void* const, Block>>>;
+                                  SpareNodeAllocator<std::pair<void* const, Block>>>;
 
 Ledger& Blocks() {
     static Ledger* ledger = new (std::malloc(sizeof(Ledger))) Ledger;
