@@ -13,7 +13,7 @@
 
 namespace {
 
-// Larger blocks that an input declares keep what the host gives them, which is mostly untouched pages.
+// Larger blocks that an input declares are mapped on their own, and are mostly untouched pages.
 constexpr size_t kLargestFilledBlock = size_t{64} << 10;
 
 const fuzz::Target* gTarget = nullptr;
@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gMachine->pool.FailLargerThan(fuzz::kLargestBlock);
     gMachine->pool.onHalt = StopAtHalt;
     gMachine->pool.FillFreshBlocksUpTo(kLargestFilledBlock);
+    gMachine->pool.MapBlocksLargerThan(kLargestFilledBlock);
     gMachine->console.recordsCalls = false;
     // Some seeds are built by the machine's own servers.
     if (*argc == 3 && std::string((*argv)[1]) == "--write-seeds") {

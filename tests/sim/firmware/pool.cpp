@@ -1,6 +1,11 @@
 #include "tests/sim/firmware/pool.h"
 
+#include <malloc.h>
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+
 #include <cstdlib>
+#include <deque>
 #include <unordered_map>
 
 #include "tests/sim/firmware/events.h"
@@ -15,7 +20,62 @@ struct Block {
     size_t size;
     Pool::Kind kind;
     bool abandoned = false;
+    bool mapped = false;
 };
+
+// A mapped block lies between two pages that cannot be reached, against the second, and what its own pages hold
+// beside it is poisoned: so reaching past either end still stops, as it would in the sanitizer's own blocks.
+constexpr size_t kBlockAlignment = 16;
+constexpr size_t kFreshPrefix = 4096;  // as much as the sanitizer fills in its own blocks
+// Freed mapped blocks stay unreachable for this many frees more, so that a use after the free still stops.
+constexpr size_t kUnmappedLater = 16;
+
+struct Mapping {
+    uint8_t* base;
+    size_t length;
+    uint8_t* block;
+    size_t used;
+};
+
+Mapping MappingFor(uint8_t* base, size_t size) {
+    const size_t used = (size + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    const size_t pages = (used + EFI_PAGE_SIZE - 1) / EFI_PAGE_SIZE * EFI_PAGE_SIZE;
+    return {base, pages + 2 * EFI_PAGE_SIZE, base + EFI_PAGE_SIZE + pages - used, used};
+}
+
+Mapping MappingOf(void* block, size_t size) {
+    const Mapping at = MappingFor(nullptr, size);
+    return MappingFor(static_cast<uint8_t*>(block) - (at.block - at.base), size);
+}
+
+void* MapBlock(size_t size) {
+    const size_t length = MappingFor(nullptr, size).length;
+    void* base = mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    const Mapping mapping = MappingFor(static_cast<uint8_t*>(base), size);
+    uint8_t* const first = mapping.base + EFI_PAGE_SIZE;
+    mprotect(first, mapping.length - 2 * EFI_PAGE_SIZE, PROT_READ | PROT_WRITE);
+    ASAN_POISON_MEMORY_REGION(first, mapping.block - first);
+    ASAN_POISON_MEMORY_REGION(mapping.block + size, mapping.used - size);
+    return mapping.block;
+}
+
+void UnmapBlock(void* block, size_t size) {
+    static std::deque<Mapping> freed;
+    const Mapping mapping = MappingOf(block, size);
+    ASAN_UNPOISON_MEMORY_REGION(mapping.base + EFI_PAGE_SIZE, mapping.length - 2 * EFI_PAGE_SIZE);
+    mprotect(mapping.base, mapping.length, PROT_NONE);
+    madvise(mapping.base, mapping.length, MADV_DONTNEED);
+    freed.push_back(mapping);
+    if (freed.size() <= kUnmappedLater) return;
+    munmap(freed.front().base, freed.front().length);
+    freed.pop_front();
+}
+
+void FreeBlock(void* address, const Block& block) {
+    if (block.mapped) return UnmapBlock(address, block.size);
+    std::free(address);
+}
 
 // The ledger is consulted by operator delete, so it must not use it.
 using Ledger = std::unordered_map<void*, Block, std::hash<void*>, std::equal_to<void*>,
@@ -43,7 +103,7 @@ void Pool::PowerOff() {
 
 void Pool::ReleaseAbandonedBlocks() {
     std::erase_if(Blocks(), [](const auto& entry) {
-        if (entry.second.abandoned) std::free(entry.first);
+        if (entry.second.abandoned) FreeBlock(entry.first, entry.second);
         return entry.second.abandoned;
     });
 }
@@ -76,10 +136,14 @@ bool Pool::HaltsFor(size_t size) {
 }
 
 void* Pool::Book(size_t size, Kind kind) {
-    void* block = kind == Kind::Pages ? std::aligned_alloc(EFI_PAGE_SIZE, size) : std::malloc(size);
+    const bool mapped = size > mapLimit_;
+    void* block = mapped                ? MapBlock(size)
+                  : kind == Kind::Pages ? std::aligned_alloc(EFI_PAGE_SIZE, size)
+                                        : std::malloc(size);
     if (!block) return nullptr;
     if (kind != Kind::Heap && size <= fillLimit_) std::memset(block, kFreshByte, size);
-    Blocks()[block] = {size, kind};
+    if (mapped) std::memset(block, kFreshByte, std::min(size, kFreshPrefix));
+    Blocks()[block] = {size, kind, false, mapped};
     ++allocations_;
     ++blocksInUse_;
     bytesInUse_ += size;
@@ -98,7 +162,7 @@ bool Pool::Release(void* address, Kind kind) {
         pool.bytesInUse_ -= block.size;
         pool.secretWasFreed_ |= pool.HoldsSecret(address, block.size);
     }
-    std::free(address);
+    FreeBlock(address, block);
     return true;
 }
 
@@ -106,6 +170,11 @@ void Pool::ReleaseHeapBlock(void* block) {
     if (Release(block, Kind::Heap)) return;
     if (Blocks().contains(block)) return Violation("delete or free of memory that came from AllocatePool");
     std::free(block);
+}
+
+size_t Pool::SizeOf(const void* block) {
+    const auto found = Blocks().find(const_cast<void*>(block));
+    return found == Blocks().end() ? malloc_usable_size(const_cast<void*>(block)) : found->second.size;
 }
 
 void Pool::WatchFor(ByteSpan secret) {
