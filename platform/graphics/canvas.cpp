@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics/glyph_cache.h"
 #include "platform/graphics/raster/blitter.h"
@@ -116,8 +117,8 @@ bool SkCanvas::strokeIfPixelAligned(const SkRect& rect, const SkPaint& paint) {
         outer = position == low - 1 || position == high ? 1 : 2;  // in halves
         inner = position == low || position == high - 1 ? 1 : position == low - 1 || position == high ? 0 : 2;
     };
-    const SkIRect area = SkIRect{edges.left - 1, edges.top - 1, edges.right + 1, edges.bottom + 1}
-                             .clippedTo(target.clip());
+    const SkIRect area =
+        SkIRect{edges.left - 1, edges.top - 1, edges.right + 1, edges.bottom + 1}.clippedTo(target.clip());
     for (int32_t y = area.top; y < area.bottom; ++y) {
         int outerY = 0, innerY = 0;
         share(y, edges.top, edges.bottom, outerY, innerY);
@@ -136,6 +137,27 @@ bool SkCanvas::strokeIfPixelAligned(const SkRect& rect, const SkPaint& paint) {
     return true;
 }
 
+// The short cut for a blurred upright rectangle on whole pixels, as a shadow is: its outline would cover each pixel
+// inside wholly and none outside, so the mask to blur is made so at once. False when it does not apply.
+bool SkCanvas::blurIfPixelAligned(const SkRect& rect, const SkPaint& paint) {
+    const auto& blur = paint.getMaskFilter();
+    if (!blur || !state_.matrix.isTranslation()) return false;
+    const SkRect device = state_.matrix.mapRect(rect);
+    const SkIRect pixels = device.round();
+    if (SkRect::Make(pixels) != device) return false;
+    const Blitter target = blitter();
+    const uint32_t color = Premultiply(paint.getColor());
+    if (target.clip().isEmpty() || color == 0) return true;
+    // What lies just outside the clip still bleeds into it.
+    CoverageMask mask(pixels.clippedTo(target.clip().grownBy(blur->radius)));
+    const SkIRect& area = mask.bounds();
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        std::memset(mask.at(area.left, y), kOpaque, static_cast<size_t>(area.width()));
+    }
+    target.fillMask(mask.blurred(*blur), 0, 0, color);
+    return true;
+}
+
 void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
     if (rect.width() < 0 || rect.height() < 0) return;
     if (paint.getStyle() == SkPaint::kFill_Style && state_.matrix.isAxisAligned() &&
@@ -143,6 +165,7 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
         return;
     }
     if (paint.getStyle() == SkPaint::kStroke_Style && strokeIfPixelAligned(rect, paint)) return;
+    if (paint.getStyle() == SkPaint::kFill_Style && blurIfPixelAligned(rect, paint)) return;
     SkPath path;
     path.addRect(rect);
     drawPath(path, paint);

@@ -31,42 +31,39 @@ constexpr size_t kFreshPrefix = 4096;  // as much as the sanitizer fills in its 
 constexpr size_t kUnmappedLater = 16;
 
 struct Mapping {
-    uint8_t* base;
-    size_t length;
-    uint8_t* block;
-    size_t used;
+    size_t length, offset, used;  // the block's offset in the mapping, and its length with the alignment
 };
 
-Mapping MappingFor(uint8_t* base, size_t size) {
+Mapping MappingFor(size_t size) {
     const size_t used = (size + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
     const size_t pages = (used + EFI_PAGE_SIZE - 1) / EFI_PAGE_SIZE * EFI_PAGE_SIZE;
-    return {base, pages + 2 * EFI_PAGE_SIZE, base + EFI_PAGE_SIZE + pages - used, used};
-}
-
-Mapping MappingOf(void* block, size_t size) {
-    const Mapping at = MappingFor(nullptr, size);
-    return MappingFor(static_cast<uint8_t*>(block) - (at.block - at.base), size);
+    return {pages + 2 * EFI_PAGE_SIZE, EFI_PAGE_SIZE + pages - used, used};
 }
 
 void* MapBlock(size_t size) {
-    const size_t length = MappingFor(nullptr, size).length;
-    void* base = mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return nullptr;
-    const Mapping mapping = MappingFor(static_cast<uint8_t*>(base), size);
-    uint8_t* const first = mapping.base + EFI_PAGE_SIZE;
+    const Mapping mapping = MappingFor(size);
+    void* mapped = mmap(nullptr, mapping.length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    uint8_t* const first = static_cast<uint8_t*>(mapped) + EFI_PAGE_SIZE;
+    uint8_t* const block = static_cast<uint8_t*>(mapped) + mapping.offset;
     mprotect(first, mapping.length - 2 * EFI_PAGE_SIZE, PROT_READ | PROT_WRITE);
-    ASAN_POISON_MEMORY_REGION(first, mapping.block - first);
-    ASAN_POISON_MEMORY_REGION(mapping.block + size, mapping.used - size);
-    return mapping.block;
+    ASAN_POISON_MEMORY_REGION(first, block - first);
+    ASAN_POISON_MEMORY_REGION(block + size, mapping.used - size);
+    return block;
 }
 
 void UnmapBlock(void* block, size_t size) {
-    static std::deque<Mapping> freed;
-    const Mapping mapping = MappingOf(block, size);
-    ASAN_UNPOISON_MEMORY_REGION(mapping.base + EFI_PAGE_SIZE, mapping.length - 2 * EFI_PAGE_SIZE);
-    mprotect(mapping.base, mapping.length, PROT_NONE);
-    madvise(mapping.base, mapping.length, MADV_DONTNEED);
-    freed.push_back(mapping);
+    struct Freed {
+        uint8_t* base;
+        size_t length;
+    };
+    static std::deque<Freed> freed;
+    const Mapping mapping = MappingFor(size);
+    uint8_t* const base = static_cast<uint8_t*>(block) - mapping.offset;
+    ASAN_UNPOISON_MEMORY_REGION(base + EFI_PAGE_SIZE, mapping.length - 2 * EFI_PAGE_SIZE);
+    mprotect(base, mapping.length, PROT_NONE);
+    madvise(base, mapping.length, MADV_DONTNEED);
+    freed.push_back({base, mapping.length});
     if (freed.size() <= kUnmappedLater) return;
     munmap(freed.front().base, freed.front().length);
     freed.pop_front();
