@@ -9,7 +9,7 @@
 #include "engine/core/questions.h"
 #include "engine/core/variable_cache.h"
 #include "engine/textui/title_strings.h"
-#include "platform/runtime/byte_writer.h"
+#include "platform/runtime/byte_reader.h"
 #include "platform/runtime/fallible.h"
 #include "platform/uefi/private/variable_indexes.h"
 #include "resources/string_ids.h"
@@ -94,19 +94,20 @@ EFI_IFR_QUESTION_HEADER* WriteOptions(CONTROL_INFO& control, std::span<const Opt
     if (space.empty()) return nullptr;
     auto& question = OpcodeAs<EFI_IFR_QUESTION_HEADER>(reinterpret_cast<Opcode*>(space.data()));
 
-    ByteWriter out;
+    // Written straight into the room, which has more than enough for each option and the END.
+    uint8_t* out = space.data() + question.Header.Length;
+    const auto put = [&out](std::span<const uint8_t> bytes) { out = std::ranges::copy(bytes, out).out; };
     for (size_t index = 0; index < options.size(); ++index) {
-        out.Write(EFI_IFR_ONE_OF_OPTION{
+        put(BytesOf(EFI_IFR_ONE_OF_OPTION{
             .Header = {EFI_IFR_ONE_OF_OPTION_OP, sizeof(EFI_IFR_ONE_OF_OPTION) + sizeof(uint16_t), 0},
             .Option = options[index].text,
             .Flags =
                 static_cast<uint8_t>(EFI_IFR_TYPE_NUM_SIZE_16 | (index == defaultIndex ? EFI_IFR_OPTION_DEFAULT : 0)),
             .Type = EFI_IFR_TYPE_NUM_SIZE_16,
-        });
-        out.U16(options[index].value);
+        }));
+        put(BytesOf(options[index].value));
     }
-    out.Write(Opcode{EFI_IFR_END_OP, sizeof(Opcode), 0});
-    std::ranges::copy(out.Written(), space.begin() + question.Header.Length);
+    put(BytesOf(Opcode{EFI_IFR_END_OP, sizeof(Opcode), 0}));
     control.help = GetHelpToken(control.question);
     return &question;
 }
