@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics/glyph_cache.h"
 #include "platform/graphics/raster/blitter.h"
@@ -10,6 +11,9 @@
 #include "platform/graphics/raster/pixel.h"
 
 namespace {
+
+// What the rasteriser gives a pixel that an outline covers by a quarter, a half or three quarters.
+constexpr uint32_t kOutlineQuarter = 64, kOutlineHalf = 128, kOutlineThreeQuarters = 192;
 
 float DeviceStrokeWidth(const SkPaint& paint, const SkMatrix& matrix) {
     if (paint.getStrokeWidth() == 0) return 1;
@@ -91,12 +95,77 @@ bool SkCanvas::fillIfPixelAligned(const SkRect& deviceRect, bool snap, const SkP
     return true;
 }
 
+// The short cut for a frame one pixel wide around an upright rectangle on whole pixels, as controls draw theirs: the
+// outline lies half a pixel either side of each edge, so each pixel's share of it is a quarter, a half, three
+// quarters or none, which is what tracing and filling the outline would give it. False when it does not apply.
+bool SkCanvas::strokeIfPixelAligned(const SkRect& rect, const SkPaint& paint) {
+    if (paint.getMaskFilter() || !state_.matrix.isTranslation() || DeviceStrokeWidth(paint, state_.matrix) != 1)
+        return false;
+    const SkRect device = state_.matrix.mapRect(rect);
+    const SkIRect edges = device.round();
+    // A frame narrower than this has no inside, and the outline's two contours would overlap.
+    constexpr int32_t kNarrowest = 2;
+    if (SkRect::Make(edges) != device || edges.width() < kNarrowest || edges.height() < kNarrowest) return false;
+    const Blitter target = blitter();
+    const uint32_t color = Premultiply(paint.getColor());
+    if (target.clip().isEmpty() || color == 0) return true;
+
+    // The share of each pixel, in the rasteriser's steps, by how much of its column and row the frame's outer and
+    // inner rectangles take: a pixel's share is outer minus inner, both halves or wholes.
+    constexpr uint32_t kShares[] = {0, kOutlineQuarter, kOutlineHalf, kOutlineThreeQuarters, kOpaque};
+    const auto share = [&](int32_t position, int32_t low, int32_t high, int& outer, int& inner) {
+        outer = position == low - 1 || position == high ? 1 : 2;  // in halves
+        inner = position == low || position == high - 1 ? 1 : position == low - 1 || position == high ? 0 : 2;
+    };
+    const SkIRect area =
+        SkIRect{edges.left - 1, edges.top - 1, edges.right + 1, edges.bottom + 1}.clippedTo(target.clip());
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        int outerY = 0, innerY = 0;
+        share(y, edges.top, edges.bottom, outerY, innerY);
+        for (int32_t x = area.left; x < area.right;) {
+            int outerX = 0, innerX = 0;
+            share(x, edges.left, edges.right, outerX, innerX);
+            const int quarters = outerX * outerY - innerX * innerY;
+            // A run of the same share: the middle of a row, or the whole inside, which takes nothing.
+            int32_t end = x + 1;
+            const bool middle = x > edges.left && x < edges.right - 1;
+            if (middle) end = std::min(area.right, edges.right - 1);
+            if (quarters > 0) target.fillRun(x, y, end - x, ScalePixel(color, kShares[quarters]));
+            x = end;
+        }
+    }
+    return true;
+}
+
+// The short cut for a blurred upright rectangle on whole pixels, as a shadow is: its outline would cover each pixel
+// inside wholly and none outside, so the mask to blur is made so at once. False when it does not apply.
+bool SkCanvas::blurIfPixelAligned(const SkRect& rect, const SkPaint& paint) {
+    const auto& blur = paint.getMaskFilter();
+    if (!blur || !state_.matrix.isTranslation()) return false;
+    const SkRect device = state_.matrix.mapRect(rect);
+    const SkIRect pixels = device.round();
+    if (SkRect::Make(pixels) != device) return false;
+    const Blitter target = blitter();
+    const uint32_t color = Premultiply(paint.getColor());
+    if (target.clip().isEmpty() || color == 0) return true;
+    // What lies just outside the clip still bleeds into it.
+    CoverageMask mask(pixels.clippedTo(target.clip().grownBy(blur->radius)));
+    const SkIRect& area = mask.bounds();
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        std::memset(mask.at(area.left, y), kOpaque, static_cast<size_t>(area.width()));
+    }
+    target.fillMask(mask.blurred(*blur), 0, 0, color);
+    return true;
+}
+
 void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint) {
     if (rect.width() < 0 || rect.height() < 0) return;
     if (paint.getStyle() == SkPaint::kFill_Style && state_.matrix.isAxisAligned() &&
         fillIfPixelAligned(state_.matrix.mapRect(rect), !paint.isAntiAlias(), paint)) {
         return;
     }
+    if (paint.getStyle() == SkPaint::kStroke_Style && strokeIfPixelAligned(rect, paint)) return;
+    if (paint.getStyle() == SkPaint::kFill_Style && blurIfPixelAligned(rect, paint)) return;
     SkPath path;
     path.addRect(rect);
     drawPath(path, paint);

@@ -64,6 +64,8 @@ private:
     Blitter blitter() const;
     void drawOutline(const SkPath& path, bool stroke, const SkPaint& paint);
     bool fillIfPixelAligned(const SkRect& deviceRect, bool snap, const SkPaint& paint);
+    bool strokeIfPixelAligned(const SkRect& rect, const SkPaint& paint);
+    bool blurIfPixelAligned(const SkRect& rect, const SkPaint& paint);
 
     const SkBitmap* device_ = nullptr;
     State state_;

@@ -15,6 +15,9 @@ namespace {
 
 // Larger blocks that an input declares keep what the host gives them, which is mostly untouched pages.
 constexpr size_t kLargestFilledBlock = size_t{64} << 10;
+// The sanitizer's allocator keeps blocks up to this size in classes of its own; larger ones it maps afresh and marks
+// whole at every allocation and free, which is what the simulated pool does more cheaply for itself.
+constexpr size_t kLargestSharedBlock = size_t{128} << 10;
 
 const fuzz::Target* gTarget = nullptr;
 sim::Machine* gMachine = nullptr;
@@ -58,6 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gMachine->pool.FailLargerThan(fuzz::kLargestBlock);
     gMachine->pool.onHalt = StopAtHalt;
     gMachine->pool.FillFreshBlocksUpTo(kLargestFilledBlock);
+    gMachine->pool.MapBlocksLargerThan(kLargestSharedBlock);
+    gMachine->console.recordsCalls = false;
     // Some seeds are built by the machine's own servers.
     if (*argc == 3 && std::string((*argv)[1]) == "--write-seeds") {
         WriteSeeds((*argv)[2]);

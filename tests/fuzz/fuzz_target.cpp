@@ -65,6 +65,7 @@ void ForgetRecords(sim::Machine& machine) {
     machine.log.text.clear();
     machine.log.codes.clear();
     machine.nvram.writes.clear();
+    machine.nvram.reads.clear();
     machine.console.calls.clear();
     machine.display.blits.clear();
     machine.display.modesSet.clear();

@@ -53,7 +53,8 @@ TEST_P(FuzzReplay, SeedsAndPastFaultsAreReadOrRefusedAndLeaveNoRecords) {
     // A fuzzer runs hundreds of thousands of inputs on one machine: what each left in the machine's records for tests
     // would fill its memory within minutes.
     const sim::Hardware& board = machine.hardware;
-    EXPECT_TRUE(machine.log.text.empty() && machine.log.codes.empty() && machine.nvram.writes.empty());
+    EXPECT_TRUE(machine.log.text.empty() && machine.log.codes.empty());
+    EXPECT_TRUE(machine.nvram.writes.empty() && machine.nvram.reads.empty());
     EXPECT_TRUE(machine.console.calls.empty() && machine.display.blits.empty() && machine.display.modesSet.empty());
     EXPECT_TRUE(machine.routing.requests.empty() && machine.routing.routed.empty());
     EXPECT_TRUE(board.portWrites.empty() && board.msrWrites.empty() && board.memoryWrites.empty());

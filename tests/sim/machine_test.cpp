@@ -107,6 +107,24 @@ TEST_F(Simulation, PoolCountsTheImagesHeapAndSeesSecrets) {
     EXPECT_FALSE(PoolBuffer::Allocate(1));
 }
 
+// A fuzzer maps its large blocks on their own: reaching past either end, or into one that was freed, still stops.
+TEST_F(Simulation, AMappedBlockStopsReadsPastItsEndsAndAfterItIsFreed) {
+    constexpr size_t kMapped = 64;
+    machine.pool.MapBlocksLargerThan(kMapped);
+    for (const size_t size : {size_t{kMapped + 1}, size_t{EFI_PAGE_SIZE}, size_t{3 * EFI_PAGE_SIZE + 5}}) {
+        SCOPED_TRACE(size);
+        auto* block = static_cast<volatile uint8_t*>(PoolAlloc(size));
+        ASSERT_NE(block, nullptr);
+        block[0] = 1;
+        block[size - 1] = 1;
+        EXPECT_EQ(machine.pool.BytesInUse(), size);
+        EXPECT_DEATH(block[size] = 0, "AddressSanitizer");
+        EXPECT_DEATH(block[-1] = 0, "AddressSanitizer");
+        PoolFree(const_cast<uint8_t*>(block));
+        EXPECT_DEATH(block[0] = 0, "AddressSanitizer");
+    }
+}
+
 TEST_F(Simulation, FilesCanBeWrittenAndBootedFrom) {
     auto* fileSystem = HandleProtocol<EFI_SIMPLE_FILE_SYSTEM_PROTOCOL>(machine.Stick().partitionHandle);
     EFI_FILE_PROTOCOL *root = nullptr, *file = nullptr;

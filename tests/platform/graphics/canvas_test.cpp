@@ -118,6 +118,64 @@ TEST_F(CanvasTest, UprightLinesAreSharp) {
     EXPECT_EQ(Ink(), (SkRect{0, 0, 50, 3}));
 }
 
+// Frames one pixel wide and blurred rectangles on whole pixels take short cuts past their outlines; they must give
+// every pixel what the outline would, wherever the shape is clipped, and fall back where they do not apply.
+TEST_F(CanvasTest, AFrameOnWholePixelsCoversWhatItsOutlineWould) {
+    struct Case {
+        SkRect rect;
+        SkRect clip;
+        float width;
+        SkColor color;
+    };
+    const SkRect everywhere = SkRect::MakeWH(100, 100);
+    const Case cases[] = {
+        {SkRect::MakeLTRB(10, 10, 30, 20), everywhere, 1, kRed},
+        {SkRect::MakeLTRB(5, 7, 7, 9), everywhere, 0, 0xC02040FF},
+        {SkRect::MakeLTRB(5, 5, 7, 40), everywhere, 1, 0x80FFFFFF},
+        {SkRect::MakeLTRB(-3, -3, 120, 50), everywhere, 1, kBlue},
+        {SkRect::MakeLTRB(10, 10, 60, 40), SkRect::MakeLTRB(12, 8, 25, 39), 1, 0xFF00C000},
+        // Beyond the short cut: too narrow, off whole pixels, or wider.
+        {SkRect::MakeLTRB(10, 10, 11, 30), everywhere, 1, kRed},
+        {SkRect::MakeLTRB(10.5f, 10, 30, 20), everywhere, 1, kRed},
+        {SkRect::MakeLTRB(10, 10, 30, 20), everywhere, 2, kRed},
+    };
+    // Shadows too: a blurred rectangle on whole pixels takes a short cut past its outline.
+    const std::optional<SkBlurMaskFilter> blurs[] = {std::nullopt,
+                                                     SkBlurMaskFilter::Create(4, SkBlurMaskFilter::kOuter_BlurStyle),
+                                                     SkBlurMaskFilter::Create(3, SkBlurMaskFilter::kNormal_BlurStyle)};
+    for (const auto& blur : blurs) {
+        for (const bool masked : {false, true}) {
+            for (const Case& test : cases) {
+                SCOPED_TRACE(testing::Message()
+                             << test.rect.left << "," << test.rect.top << "," << test.rect.right << ","
+                             << test.rect.bottom << (masked ? " masked" : "") << (blur ? " blurred" : ""));
+                SkPaint frame = Paint(test.color, true);
+                frame.setStyle(blur ? SkPaint::kFill_Style : SkPaint::kStroke_Style);
+                frame.setStrokeWidth(test.width);
+                frame.setMaskFilter(blur);
+                const auto draw = [&](bool throughOutline) {
+                    surface.eraseARGB(0xFF, 0x30, 0x60, 0x90);
+                    canvas.save();
+                    canvas.clipRect(test.clip);
+                    if (masked) {
+                        SkPath round;
+                        round.addRoundRect(SkRect::MakeLTRB(-10, 4, 110, 60), 20, 20);
+                        canvas.clipPath(round);
+                    }
+                    SkPath outline;
+                    outline.addRect(test.rect);
+                    throughOutline ? canvas.drawPath(outline, frame) : canvas.drawRect(test.rect, frame);
+                    canvas.restore();
+                    return std::vector<uint32_t>(surface.getAddr32(0, 0), surface.getAddr32(0, 0) + 100 * 100);
+                };
+                const std::vector<uint32_t> outlined = draw(true);
+                EXPECT_EQ(draw(false), outlined);
+                EXPECT_NE(std::ranges::count(outlined, 0xFF306090u), 100 * 100);
+            }
+        }
+    }
+}
+
 TEST_F(CanvasTest, ClipsNestAndEndWithRestore) {
     SkPath triangle;
     triangle.moveTo(0, 0);

@@ -96,7 +96,7 @@ void Console::Put(char16_t character) {
 }
 
 EFI_STATUS Console::OutputString(const char16_t* text) {
-    calls.push_back("OutputString " + ToUtf8(text));
+    Record([&] { return "OutputString " + ToUtf8(text); });
     for (const char16_t character : std::u16string_view(text)) {
         switch (character) {
         case u'\r': state_.CursorColumn = 0; break;
@@ -113,7 +113,7 @@ EFI_STATUS Console::OutputString(const char16_t* text) {
 }
 
 EFI_STATUS Console::Reset(bool) {
-    calls.push_back("Reset");
+    Record([] { return "Reset"; });
     state_.Mode = 0;
     state_.Attribute = kDefaultAttribute;
     wide_ = false;
@@ -129,7 +129,7 @@ EFI_STATUS Console::QueryMode(size_t mode, size_t* columns, size_t* rows) {
 }
 
 EFI_STATUS Console::SetMode(size_t mode) {
-    calls.push_back(Printf("SetMode %zu", mode));
+    Record([&] { return Printf("SetMode %zu", mode); });
     if (mode >= modes.size() || modes[mode].columns == 0) return EFI_UNSUPPORTED;
     state_.Mode = static_cast<int32_t>(mode);
     Clear();
@@ -137,7 +137,7 @@ EFI_STATUS Console::SetMode(size_t mode) {
 }
 
 EFI_STATUS Console::SetAttribute(size_t attribute) {
-    calls.push_back(Printf("SetAttribute %02zX", attribute));
+    Record([&] { return Printf("SetAttribute %02zX", attribute); });
     if (attribute > kHighestAttribute) return EFI_UNSUPPORTED;
     state_.Attribute = static_cast<int32_t>(attribute);
     wide_ = false;
@@ -145,13 +145,13 @@ EFI_STATUS Console::SetAttribute(size_t attribute) {
 }
 
 EFI_STATUS Console::ClearScreen() {
-    calls.push_back("ClearScreen");
+    Record([] { return "ClearScreen"; });
     Clear();
     return EFI_SUCCESS;
 }
 
 EFI_STATUS Console::SetCursorPosition(size_t column, size_t row) {
-    calls.push_back(Printf("SetCursorPosition %zu,%zu", column, row));
+    Record([&] { return Printf("SetCursorPosition %zu,%zu", column, row); });
     if (column >= CurrentSize().columns || row >= CurrentSize().rows) return EFI_UNSUPPORTED;
     state_.CursorColumn = static_cast<int32_t>(column);
     state_.CursorRow = static_cast<int32_t>(row);
@@ -159,7 +159,7 @@ EFI_STATUS Console::SetCursorPosition(size_t column, size_t row) {
 }
 
 EFI_STATUS Console::EnableCursor(bool visible) {
-    calls.push_back(Printf("EnableCursor %d", visible));
+    Record([&] { return Printf("EnableCursor %d", visible); });
     state_.CursorVisible = visible;
     return EFI_SUCCESS;
 }

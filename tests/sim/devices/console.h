@@ -38,6 +38,9 @@ public:
     // "EnableCursor 0" and "OutputString Hello".
     std::vector<std::string> calls;
     size_t CountCalls(std::string_view prefix) const;
+    // A fuzzer, which drops the records after every input anyway, turns them off: formatting them cost it a twentieth
+    // of its runs.
+    bool recordsCalls = true;
 
     // For the rest of the simulation.
     void PowerOn(EFI_SYSTEM_TABLE& system);
@@ -53,6 +56,10 @@ private:
     EFI_STATUS ClearScreen();
     EFI_STATUS SetCursorPosition(size_t column, size_t row);
     EFI_STATUS EnableCursor(bool visible);
+    template <typename Describe>
+    void Record(Describe describe) {
+        if (recordsCalls) calls.push_back(describe());
+    }
     void Clear();
     void Put(char16_t character);
     void LineFeed();

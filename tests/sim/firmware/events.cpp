@@ -91,21 +91,21 @@ EFI_EVENT Events::CreateWaitEvent(EFI_EVENT_NOTIFY check) {
 }
 
 void Events::After(Duration delay, std::function<void()> action) {
-    const auto notify = [this, action = std::move(action)](EFI_EVENT self) {
+    auto notify = [this, action = std::move(action)](EFI_EVENT self) {
         CloseEvent(self);
         action();
     };
     const EFI_EVENT handle = NewToken();
     events_.emplace(handle, Event{.type = EVT_TIMER | EVT_NOTIFY_SIGNAL,
                                   .tpl = TPL_CALLBACK,
-                                  .notify = notify,
+                                  .notify = std::move(notify),
                                   .due = Processor::Get().Now() + delay});
     timed_.insert(handle);
 }
 
 EFI_STATUS Events::CloseEvent(EFI_EVENT event) {
     if (!Find(event, "CloseEvent")) return EFI_INVALID_PARAMETER;
-    queued_.remove(event);
+    std::erase(queued_, event);
     timed_.erase(event);
     events_.erase(event);
     return EFI_SUCCESS;
@@ -147,14 +147,22 @@ void Events::Dispatch() {
         const auto next = std::ranges::max_element(queued_, {}, [this](EFI_EVENT e) { return events_.at(e).tpl; });
         const EFI_EVENT handle = *next;
         if (events_.at(handle).tpl <= tpl_) return;
-        const Event event = events_.at(handle);  // A copy: the function may close its own event.
+        const EFI_TPL tpl = events_.at(handle).tpl;
         queued_.erase(next);
-        const EFI_TPL interrupted = std::exchange(tpl_, event.tpl);
+        // Held here while it runs, since it may close its own event; nothing dispatches it again meanwhile, for
+        // nothing runs at its own level. Moved rather than copied: a copy of what it holds would cost each run.
+        std::function<void(EFI_EVENT)> notify = std::move(events_.at(handle).notify);
+        if (!notify) {
+            Violation("a notification was dispatched again while it ran, below its own TPL");
+            continue;
+        }
+        const EFI_TPL interrupted = std::exchange(tpl_, tpl);
         const std::optional<int> outerPolls = std::exchange(pollsInNotification_, 0);
-        event.notify(handle);
-        if (tpl_ != event.tpl) Violation(Printf("a notification at TPL %zu returned at %zu", event.tpl, tpl_));
+        notify(handle);
+        if (tpl_ != tpl) Violation(Printf("a notification at TPL %zu returned at %zu", tpl, tpl_));
         pollsInNotification_ = outerPolls;
         tpl_ = interrupted;
+        if (const auto open = events_.find(handle); open != events_.end()) open->second.notify = std::move(notify);
     }
 }
 

@@ -2,12 +2,13 @@
 #pragma once
 
 #include <functional>
-#include <list>
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "tests/sim/component.h"
+#include "tests/sim/host/spare_nodes.h"
 
 namespace sim {
 
@@ -63,10 +64,11 @@ private:
     void Queue(EFI_EVENT event);
     void Dispatch();
 
-    std::map<EFI_EVENT, Event> events_;
+    std::map<EFI_EVENT, Event, std::less<>, SpareNodeAllocator<std::pair<const EFI_EVENT, Event>>> events_;
     // Those whose timers are set: time passes at every stall, and most events are never timers.
-    std::set<EFI_EVENT> timed_;
-    std::list<EFI_EVENT> queued_;
+    std::set<EFI_EVENT, std::less<>, SpareNodeAllocator<EFI_EVENT>> timed_;
+    // Few at a time, and queued at every signal: a vector keeps them without an allocation each.
+    std::vector<EFI_EVENT> queued_;
     EFI_TPL tpl_ = TPL_APPLICATION;
     std::optional<int> pollsInNotification_;
     int checkDepth_ = 0;

@@ -35,7 +35,8 @@ void Nvram::DropVolatile() {
 Variable* Nvram::Find(std::u16string_view name, const std::optional<EFI_GUID>& guid) {
     Variable* found = nullptr;
     for (Variable& variable : variables) {
-        if (variable.name != name || (guid && variable.guid != *guid)) continue;
+        // The vendor first: it tells most variables apart, and it costs less than a name.
+        if ((guid && variable.guid != *guid) || variable.name != name) continue;
         // A name and a vendor make one variable; only a name alone may be ambiguous.
         if (guid) return &variable;
         if (found) Violation("the test must say which variable named " + ToUtf8(name) + " it means");
@@ -65,11 +66,20 @@ size_t Nvram::WritesTo(std::u16string_view name) const { return std::ranges::cou
 void Nvram::FailWrites(std::u16string name, EFI_STATUS status) { beforeWrite = Failing(std::move(name), status); }
 void Nvram::FailReads(std::u16string name, EFI_STATUS status) { beforeRead = Failing(std::move(name), status); }
 
+// Looked up before it is added, so that a name read again is not copied again.
+void Nvram::CountRead(std::u16string_view name) {
+    if (const auto counted = reads.find(name); counted != reads.end()) {
+        ++counted->second;
+    } else {
+        reads.emplace(name, 1);
+    }
+}
+
 EFI_STATUS Nvram::GetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t* attributes, size_t* size,
                               void* data) {
     Events::Get().RequireTpl(TPL_CALLBACK, "GetVariable");
     if (!name || !guid || !size) return EFI_INVALID_PARAMETER;
-    ++reads[name];
+    CountRead(name);
     if (RefusesRead([name] { return "variable " + ToUtf8(name); })) return EFI_DEVICE_ERROR;
     if (const EFI_STATUS status = beforeRead ? beforeRead(name) : EFI_SUCCESS; EFI_ERROR(status)) return status;
     const Variable* variable = Find(name, *guid);

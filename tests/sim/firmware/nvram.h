@@ -58,6 +58,7 @@ public:
 private:
     EFI_STATUS GetVariable(const char16_t* name, const EFI_GUID* guid, uint32_t* attributes, size_t* size, void* data);
     EFI_STATUS GetNextVariableName(size_t* size, char16_t* name, EFI_GUID* guid);
+    void CountRead(std::u16string_view name);
     EFI_STATUS Store(Variable variable);
 
     // Where the last name that GetNextVariableName gave stands, if it still does.

@@ -1,35 +1,82 @@
 #include "tests/sim/firmware/pool.h"
 
+#include <malloc.h>
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+
 #include <cstdlib>
+#include <deque>
 #include <unordered_map>
 
 #include "tests/sim/firmware/events.h"
+#include "tests/sim/host/spare_nodes.h"
 
 namespace sim {
 namespace {
 
 constexpr uint8_t kFreshByte = 0xAF;
 
-// The ledger is consulted by operator delete, so it must not use it.
-template <typename T>
-struct MallocAllocator {
-    using value_type = T;
-    MallocAllocator() = default;
-    template <typename U>
-    MallocAllocator(const MallocAllocator<U>&) {}
-    T* allocate(size_t count) { return static_cast<T*>(std::malloc(count * sizeof(T))); }
-    void deallocate(T* block, size_t) { std::free(block); }
-    bool operator==(const MallocAllocator&) const = default;
-};
-
 struct Block {
     size_t size;
     Pool::Kind kind;
     bool abandoned = false;
+    bool mapped = false;
 };
 
+// A mapped block lies between two pages that cannot be reached, against the second, and what its own pages hold
+// beside it is poisoned: so reaching past either end still stops, as it would in the sanitizer's own blocks.
+constexpr size_t kBlockAlignment = 16;
+constexpr size_t kFreshPrefix = 4096;  // as much as the sanitizer fills in its own blocks
+// Freed mapped blocks stay unreachable for this many frees more, so that a use after the free still stops.
+constexpr size_t kUnmappedLater = 16;
+
+struct Mapping {
+    size_t length, offset, used;  // the block's offset in the mapping, and its length with the alignment
+};
+
+Mapping MappingFor(size_t size) {
+    const size_t used = (size + kBlockAlignment - 1) / kBlockAlignment * kBlockAlignment;
+    const size_t pages = (used + EFI_PAGE_SIZE - 1) / EFI_PAGE_SIZE * EFI_PAGE_SIZE;
+    return {pages + 2 * EFI_PAGE_SIZE, EFI_PAGE_SIZE + pages - used, used};
+}
+
+void* MapBlock(size_t size) {
+    const Mapping mapping = MappingFor(size);
+    void* mapped = mmap(nullptr, mapping.length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    uint8_t* const first = static_cast<uint8_t*>(mapped) + EFI_PAGE_SIZE;
+    uint8_t* const block = static_cast<uint8_t*>(mapped) + mapping.offset;
+    mprotect(first, mapping.length - 2 * EFI_PAGE_SIZE, PROT_READ | PROT_WRITE);
+    ASAN_POISON_MEMORY_REGION(first, block - first);
+    ASAN_POISON_MEMORY_REGION(block + size, mapping.used - size);
+    return block;
+}
+
+void UnmapBlock(void* block, size_t size) {
+    struct Freed {
+        uint8_t* base;
+        size_t length;
+    };
+    static std::deque<Freed> freed;
+    const Mapping mapping = MappingFor(size);
+    uint8_t* const base = static_cast<uint8_t*>(block) - mapping.offset;
+    ASAN_UNPOISON_MEMORY_REGION(base + EFI_PAGE_SIZE, mapping.length - 2 * EFI_PAGE_SIZE);
+    mprotect(base, mapping.length, PROT_NONE);
+    madvise(base, mapping.length, MADV_DONTNEED);
+    freed.push_back({base, mapping.length});
+    if (freed.size() <= kUnmappedLater) return;
+    munmap(freed.front().base, freed.front().length);
+    freed.pop_front();
+}
+
+void FreeBlock(void* address, const Block& block) {
+    if (block.mapped) return UnmapBlock(address, block.size);
+    std::free(address);
+}
+
+// The ledger is consulted by operator delete, so it must not use it.
 using Ledger = std::unordered_map<void*, Block, std::hash<void*>, std::equal_to<void*>,
-                                  MallocAllocator<std::pair<void* const, Block>>>;
+                                  SpareNodeAllocator<std::pair<void* const, Block>>>;
 
 Ledger& Blocks() {
     static Ledger* ledger = new (std::malloc(sizeof(Ledger))) Ledger;
@@ -53,7 +100,7 @@ void Pool::PowerOff() {
 
 void Pool::ReleaseAbandonedBlocks() {
     std::erase_if(Blocks(), [](const auto& entry) {
-        if (entry.second.abandoned) std::free(entry.first);
+        if (entry.second.abandoned) FreeBlock(entry.first, entry.second);
         return entry.second.abandoned;
     });
 }
@@ -86,10 +133,14 @@ bool Pool::HaltsFor(size_t size) {
 }
 
 void* Pool::Book(size_t size, Kind kind) {
-    void* block = kind == Kind::Pages ? std::aligned_alloc(EFI_PAGE_SIZE, size) : std::malloc(size);
+    const bool mapped = size > mapLimit_;
+    void* block = mapped                ? MapBlock(size)
+                  : kind == Kind::Pages ? std::aligned_alloc(EFI_PAGE_SIZE, size)
+                                        : std::malloc(size);
     if (!block) return nullptr;
     if (kind != Kind::Heap && size <= fillLimit_) std::memset(block, kFreshByte, size);
-    Blocks()[block] = {size, kind};
+    if (mapped) std::memset(block, kFreshByte, std::min(size, kFreshPrefix));
+    Blocks()[block] = {size, kind, false, mapped};
     ++allocations_;
     ++blocksInUse_;
     bytesInUse_ += size;
@@ -108,7 +159,7 @@ bool Pool::Release(void* address, Kind kind) {
         pool.bytesInUse_ -= block.size;
         pool.secretWasFreed_ |= pool.HoldsSecret(address, block.size);
     }
-    std::free(address);
+    FreeBlock(address, block);
     return true;
 }
 
@@ -116,6 +167,11 @@ void Pool::ReleaseHeapBlock(void* block) {
     if (Release(block, Kind::Heap)) return;
     if (Blocks().contains(block)) return Violation("delete or free of memory that came from AllocatePool");
     std::free(block);
+}
+
+size_t Pool::SizeOf(const void* block) {
+    const auto found = Blocks().find(const_cast<void*>(block));
+    return found == Blocks().end() ? malloc_usable_size(const_cast<void*>(block)) : found->second.size;
 }
 
 void Pool::WatchFor(ByteSpan secret) {

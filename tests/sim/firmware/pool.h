@@ -25,6 +25,10 @@ public:
     // Pool blocks up to this size are filled with a pattern, so that reading one before writing it shows. A fuzzer
     // lowers it: filling the large blocks that its inputs declare would take most of its time.
     void FillFreshBlocksUpTo(size_t size) { fillLimit_ = size; }
+    // Blocks larger than this are mapped on their own, between pages that cannot be reached, rather than taken from
+    // the sanitizer's allocator, which marks all of a large block's shadow at every allocation and free: a fuzzer
+    // lowers it, since the sizes that its inputs declare are mostly large and mostly left unwritten.
+    void MapBlocksLargerThan(size_t size) { mapLimit_ = size; }
     // Called for each block whose refusal halts the machine, before it halts: a fuzzer stops there, with the stack.
     void (*onHalt)(size_t size) = nullptr;
     // Refuses blocks of just this size, to reach one allocation among many.
@@ -70,6 +74,8 @@ public:
     bool HaltsFor(size_t size);
     void* Book(size_t size, Kind kind);
     static void ReleaseHeapBlock(void* block);
+    // How large a block is that Book gave, or that malloc gave without the pool.
+    static size_t SizeOf(const void* block);
     // Frees what earlier boots left behind. That waits for the end of the test, which may still hold some of it.
     static void ReleaseAbandonedBlocks();
 
@@ -87,6 +93,7 @@ private:
     std::optional<size_t> successesLeft_;
     size_t largest_ = kMemorySize;
     size_t fillLimit_ = kMemorySize;
+    size_t mapLimit_ = kMemorySize;
     std::optional<size_t> refusedSize_;
     size_t attempts_ = 0;
     std::optional<size_t> refusedAttempt_;

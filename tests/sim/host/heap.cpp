@@ -88,7 +88,7 @@ void* __wrap_calloc(size_t count, size_t size) {
 void* __wrap_realloc(void* block, size_t size) {
     void* grown = __wrap_malloc(size);
     if (!grown || !block) return grown;
-    std::memcpy(grown, block, std::min(size, malloc_usable_size(block)));
+    std::memcpy(grown, block, std::min(size, Pool::SizeOf(block)));
     Release(block);
     return grown;
 }

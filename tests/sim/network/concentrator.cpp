@@ -1,6 +1,7 @@
 #include "tests/sim/network/concentrator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/byte_writer.h"
 #include "update/net/pppoe/md5.h"
@@ -50,7 +51,7 @@ std::vector<Concentrator::Frame> Concentrator::Answer(const Frame& frame) {
         if (frame.code == 0 && frame.sessionId == sessionId) OnPpp(frame.payload);
     }
     if (tamper) tamper(answers_);
-    return answers_;
+    return std::exchange(answers_, {});
 }
 
 // The client's tags come back, which is how Service-Name and Host-Uniq are answered.

@@ -109,7 +109,7 @@ private:
 
     void Deliver() {
         if (!receive_ || queue_.empty()) return;
-        Loan* loan = new Loan{queue_.front()};
+        Loan* loan = new Loan{std::move(queue_.front())};
         queue_.pop_front();
         Frame& frame = loan->frame;
         ByteWriter packet;
