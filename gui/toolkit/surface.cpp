@@ -72,6 +72,18 @@ std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height, const SkB
     return surface;
 }
 
+std::unique_ptr<CSurface> ShareSurface(const SkBitmap& picture) {
+    if (!picture.getPixels()) return nullptr;
+    std::unique_ptr<CSurface> surface(new CSurface);
+    surface->bitmap.setConfig(SkBitmap::kARGB_8888_Config, picture.width(), picture.height());
+    surface->bitmap.setPixels(picture.getPixels());
+    surface->sharedPicture_ = &picture;
+    // It counts as the copy that it stands for, so that the figure does not depend on what is shared.
+    surface->countedBytes_ = surface->bitmap.getSize();
+    gSurfacePixelBytes += surface->countedBytes_;
+    return surface;
+}
+
 bool CSurface::MeasureInk() {
     if (!bitmap.getPixels() || !TryResize(ink, static_cast<size_t>(bitmap.height()))) {
         ForgetInk();
@@ -98,7 +110,7 @@ std::optional<SkIRect> CSurface::InkBounds() const {
 }
 
 void CSurface::Clear() {
-    if (!bitmap.getPixels()) return;
+    if (!bitmap.getPixels() || sharedPicture_) return;
     const SkIRect area = InkBounds().value_or(bitmap.bounds());
     for (int32_t y = area.top; y < area.bottom; ++y) {
         std::fill_n(bitmap.getAddr32(area.left, y), area.width(), 0u);

@@ -35,15 +35,23 @@ public:
     std::optional<SkIRect> InkBounds() const;
     // Makes the ink's rectangle transparent, which clears the whole surface when the ink is known.
     void Clear();
+    // The picture whose pixels the bitmap shows in place of its own, or null. Nothing may draw into such a surface:
+    // the pixels belong to every view that shows the picture.
+    const SkBitmap* SharedPicture() const { return sharedPicture_; }
 
 private:
     friend std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height, const SkBitmap* picture);
+    friend std::unique_ptr<CSurface> ShareSurface(const SkBitmap& picture);
     CSurface() = default;
     uint64_t countedBytes_ = 0;
+    const SkBitmap* sharedPicture_ = nullptr;
 };
 
 // Transparent, or a copy of a picture of that size. Null for an empty size, or when there is no memory for it.
 std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height, const SkBitmap* picture = nullptr);
+// A surface of the picture's size over the picture's own pixels, which must outlive it and stay as they are. Null
+// for a picture without pixels.
+std::unique_ptr<CSurface> ShareSurface(const SkBitmap& picture);
 
 // The pixel bytes of all living surfaces.
 uint64_t SurfacePixelBytes();

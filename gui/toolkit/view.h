@@ -306,6 +306,7 @@ private:
     bool PaintsEveryPixel() const;
     bool FitsSurface() const;
     bool CopiesImage() const;
+    bool SharesImage() const;
     void DropContent();
     const CView* FindOpaqueCover(const SkRect& area) const;
     void Compose(Composition& composition, SkRect area);

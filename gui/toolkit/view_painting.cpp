@@ -196,9 +196,16 @@ bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     return true;
 }
 
-// A new surface for a picture that it copies starts as that copy, and is not cleared first (`copied`). One that is
-// kept is cleared unless what is drawn next covers every pixel or the view keeps what it drew before.
+// A new surface for a picture that it copies starts as that copy, and is not cleared first (`copied`); one that
+// shows the picture's own pixels is never drawn into. One that is kept is cleared unless what is drawn next covers
+// every pixel or the view keeps what it drew before.
 bool CView::StartSurface(bool& copied) {
+    if (SharesImage()) {
+        if (!surface_ || surface_->SharedPicture() != image_) surface_ = ShareSurface(*image_);
+        copied = surface_ != nullptr;
+        return copied;
+    }
+    if (surface_ && surface_->SharedPicture()) surface_.reset();
     if (surface_) {
         if (!noClear_ && !IsOpaqueColor(backColor_) && !PaintsEveryPixel()) surface_->Clear();
         return true;
@@ -256,6 +263,13 @@ bool CView::CopiesImage() const {
     // A surface that keeps what was drawn before is not clear.
     if (noClear_) return false;
     return image_->width() == width_ && image_->height() == height_;
+}
+
+// A picture that a view copies whole with nothing drawn over it can be shown from the cache's own pixels. Only those
+// of an image set are shared: they stay as decoded until the driver ends, whereas pixels that a view hands to the
+// cache are replaced and freed by the next ones.
+bool CView::SharesImage() const {
+    return CopiesImage() && !ControllerDraws() && imageFromSet_ && imageFromSet_->id != 0 && !imagePending_;
 }
 
 bool CView::Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX,
