@@ -84,16 +84,23 @@ std::unique_ptr<CSurface> ShareSurface(const SkBitmap& picture) {
     return surface;
 }
 
-bool CSurface::MeasureInk() {
+bool CSurface::MeasureInk(const std::optional<SkIRect>& within) {
     if (!bitmap.getPixels() || !TryResize(ink, static_cast<size_t>(bitmap.height()))) {
         ForgetInk();
         return false;
     }
-    const int32_t width = bitmap.width();
+    const SkIRect area = within ? within->clippedTo(bitmap.bounds()) : bitmap.bounds();
+    const int32_t width = area.width();
     for (int32_t y = 0; y < bitmap.height(); ++y) {
-        const uint32_t* row = bitmap.getAddr32(0, y);
+        if (y < area.top || y >= area.bottom) {
+            ink[y] = {};
+            continue;
+        }
+        const uint32_t* row = bitmap.getAddr32(area.left, y);
         const int32_t begin = FirstInked(row, width);
-        ink[y] = begin == width ? InkSpan{} : InkSpan{begin, LastInked(row + begin, width - begin) + begin + 1};
+        ink[y] = begin == width
+                     ? InkSpan{}
+                     : InkSpan{area.left + begin, area.left + LastInked(row + begin, width - begin) + begin + 1};
     }
     return true;
 }

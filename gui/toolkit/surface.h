@@ -28,8 +28,9 @@ public:
     // Where the pixels are not transparent, a span a row, as last measured; empty while that is not known. Whoever
     // draws into the bitmap measures again or forgets it, for a stale span would hide what was drawn.
     std::vector<InkSpan> ink;
-    // False, with the ink forgotten, when there is no memory for the table.
-    bool MeasureInk();
+    // False, with the ink forgotten, when there is no memory for the table. Given an area outside which every pixel is
+    // known to be transparent, only that area is looked at.
+    bool MeasureInk(const std::optional<SkIRect>& within = std::nullopt);
     void ForgetInk() { ink.clear(); }
     // The smallest rectangle that holds all the ink; empty for a clear surface, none while it is not known.
     std::optional<SkIRect> InkBounds() const;

@@ -185,21 +185,26 @@ bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     contentOpaque_ = false;
     const std::optional<SkIRect> before = surface_ ? surface_->InkBounds() : std::nullopt;
     bool copied = false;
-    if (!StartSurface(copied)) {
+    bool clear = false;
+    if (!StartSurface(copied, clear)) {
         rendered_ = false;
         return false;
     }
+    surface_->bitmap.forgetDrawnArea();
     DrawContent(copied);
+    // On a clear surface that only the canvas draws into, the ink lies within what the canvas drew.
+    std::optional<SkIRect> drawn;
+    if (clear && !CopiesImage()) drawn = surface_->bitmap.drawnArea();
     contentOpaque_ = IsContentOpaque();
     surface_->bitmap.setIsOpaque(contentOpaque_);
-    changed = UpdateInk(before);
+    changed = UpdateInk(before, drawn);
     return true;
 }
 
 // A new surface for a picture that it copies starts as that copy, and is not cleared first (`copied`); one that
 // shows the picture's own pixels is never drawn into. One that is kept is cleared unless what is drawn next covers
-// every pixel or the view keeps what it drew before.
-bool CView::StartSurface(bool& copied) {
+// every pixel or the view keeps what it drew before. `clear` tells that every pixel is transparent now.
+bool CView::StartSurface(bool& copied, bool& clear) {
     if (SharesImage()) {
         if (!surface_ || surface_->SharedPicture() != image_) surface_ = ShareSurface(*image_);
         copied = surface_ != nullptr;
@@ -207,12 +212,14 @@ bool CView::StartSurface(bool& copied) {
     }
     if (surface_ && surface_->SharedPicture()) surface_.reset();
     if (surface_) {
-        if (!noClear_ && !IsOpaqueColor(backColor_) && !PaintsEveryPixel()) surface_->Clear();
+        clear = !noClear_ && !IsOpaqueColor(backColor_) && !PaintsEveryPixel();
+        if (clear) surface_->Clear();
         return true;
     }
     const bool copiesImage = CopiesImage();
     surface_ = CreateSurface(width_, height_, copiesImage ? image_ : nullptr);
     copied = surface_ && copiesImage;
+    clear = !copied;
     return surface_ != nullptr;
 }
 
@@ -240,12 +247,12 @@ bool CView::IsContentOpaque() const {
 // Pixels that are clear before and after show no change, so only the ink's rectangles are composed again: the part
 // that changed, or none for all of the view. A colour filter may have given clear pixels a colour, so under one the
 // next paint must compose all of the view; an opaque surface has no clear pixels to leave out.
-std::optional<SkIRect> CView::UpdateInk(const std::optional<SkIRect>& before) {
+std::optional<SkIRect> CView::UpdateInk(const std::optional<SkIRect>& before, const std::optional<SkIRect>& drawn) {
     if (contentOpaque_ || useColorMatrix_) {
         surface_->ForgetInk();
         return std::nullopt;
     }
-    if (!surface_->MeasureInk() || !before) return std::nullopt;
+    if (!surface_->MeasureInk(drawn) || !before) return std::nullopt;
     return Join(*before, *surface_->InkBounds());
 }
 
