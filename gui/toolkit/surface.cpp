@@ -72,16 +72,35 @@ std::unique_ptr<CSurface> CreateSurface(int32_t width, int32_t height, const SkB
     return surface;
 }
 
-bool CSurface::MeasureInk() {
+std::unique_ptr<CSurface> ShareSurface(const SkBitmap& picture) {
+    if (!picture.getPixels()) return nullptr;
+    std::unique_ptr<CSurface> surface(new CSurface);
+    surface->bitmap.setConfig(SkBitmap::kARGB_8888_Config, picture.width(), picture.height());
+    surface->bitmap.setPixels(picture.getPixels());
+    surface->sharedPicture_ = &picture;
+    // It counts as the copy that it stands for, so that the figure does not depend on what is shared.
+    surface->countedBytes_ = surface->bitmap.getSize();
+    gSurfacePixelBytes += surface->countedBytes_;
+    return surface;
+}
+
+bool CSurface::MeasureInk(const std::optional<SkIRect>& within) {
     if (!bitmap.getPixels() || !TryResize(ink, static_cast<size_t>(bitmap.height()))) {
         ForgetInk();
         return false;
     }
-    const int32_t width = bitmap.width();
+    const SkIRect area = within ? within->clippedTo(bitmap.bounds()) : bitmap.bounds();
+    const int32_t width = area.width();
     for (int32_t y = 0; y < bitmap.height(); ++y) {
-        const uint32_t* row = bitmap.getAddr32(0, y);
+        if (y < area.top || y >= area.bottom) {
+            ink[y] = {};
+            continue;
+        }
+        const uint32_t* row = bitmap.getAddr32(area.left, y);
         const int32_t begin = FirstInked(row, width);
-        ink[y] = begin == width ? InkSpan{} : InkSpan{begin, LastInked(row + begin, width - begin) + begin + 1};
+        ink[y] = begin == width
+                     ? InkSpan{}
+                     : InkSpan{area.left + begin, area.left + LastInked(row + begin, width - begin) + begin + 1};
     }
     return true;
 }
@@ -98,7 +117,7 @@ std::optional<SkIRect> CSurface::InkBounds() const {
 }
 
 void CSurface::Clear() {
-    if (!bitmap.getPixels()) return;
+    if (!bitmap.getPixels() || sharedPicture_) return;
     const SkIRect area = InkBounds().value_or(bitmap.bounds());
     for (int32_t y = area.top; y < area.bottom; ++y) {
         std::fill_n(bitmap.getAddr32(area.left, y), area.width(), 0u);

@@ -298,14 +298,15 @@ private:
     // False when there is no memory for the surface.
     // `changed` is set to the part of the view whose pixels may differ, when that is less than all of it.
     bool PaintSurface(std::optional<SkIRect>& changed);
-    bool StartSurface(bool& copied);
+    bool StartSurface(bool& copied, bool& clear);
     void DrawContent(bool copied);
     bool IsContentOpaque() const;
-    std::optional<SkIRect> UpdateInk(const std::optional<SkIRect>& before);
+    std::optional<SkIRect> UpdateInk(const std::optional<SkIRect>& before, const std::optional<SkIRect>& drawn);
     bool ControllerDraws() const;
     bool PaintsEveryPixel() const;
     bool FitsSurface() const;
     bool CopiesImage() const;
+    bool SharesImage() const;
     void DropContent();
     const CView* FindOpaqueCover(const SkRect& area) const;
     void Compose(Composition& composition, SkRect area);

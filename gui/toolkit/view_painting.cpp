@@ -185,27 +185,41 @@ bool CView::PaintSurface(std::optional<SkIRect>& changed) {
     contentOpaque_ = false;
     const std::optional<SkIRect> before = surface_ ? surface_->InkBounds() : std::nullopt;
     bool copied = false;
-    if (!StartSurface(copied)) {
+    bool clear = false;
+    if (!StartSurface(copied, clear)) {
         rendered_ = false;
         return false;
     }
+    surface_->bitmap.forgetDrawnArea();
     DrawContent(copied);
+    // On a clear surface that only the canvas draws into, the ink lies within what the canvas drew.
+    std::optional<SkIRect> drawn;
+    if (clear && !CopiesImage()) drawn = surface_->bitmap.drawnArea();
     contentOpaque_ = IsContentOpaque();
     surface_->bitmap.setIsOpaque(contentOpaque_);
-    changed = UpdateInk(before);
+    changed = UpdateInk(before, drawn);
     return true;
 }
 
-// A new surface for a picture that it copies starts as that copy, and is not cleared first (`copied`). One that is
-// kept is cleared unless what is drawn next covers every pixel or the view keeps what it drew before.
-bool CView::StartSurface(bool& copied) {
+// A new surface for a picture that it copies starts as that copy, and is not cleared first (`copied`); one that
+// shows the picture's own pixels is never drawn into. One that is kept is cleared unless what is drawn next covers
+// every pixel or the view keeps what it drew before. `clear` tells that every pixel is transparent now.
+bool CView::StartSurface(bool& copied, bool& clear) {
+    if (SharesImage()) {
+        if (!surface_ || surface_->SharedPicture() != image_) surface_ = ShareSurface(*image_);
+        copied = surface_ != nullptr;
+        return copied;
+    }
+    if (surface_ && surface_->SharedPicture()) surface_.reset();
     if (surface_) {
-        if (!noClear_ && !IsOpaqueColor(backColor_) && !PaintsEveryPixel()) surface_->Clear();
+        clear = !noClear_ && !IsOpaqueColor(backColor_) && !PaintsEveryPixel();
+        if (clear) surface_->Clear();
         return true;
     }
     const bool copiesImage = CopiesImage();
     surface_ = CreateSurface(width_, height_, copiesImage ? image_ : nullptr);
     copied = surface_ && copiesImage;
+    clear = !copied;
     return surface_ != nullptr;
 }
 
@@ -233,12 +247,12 @@ bool CView::IsContentOpaque() const {
 // Pixels that are clear before and after show no change, so only the ink's rectangles are composed again: the part
 // that changed, or none for all of the view. A colour filter may have given clear pixels a colour, so under one the
 // next paint must compose all of the view; an opaque surface has no clear pixels to leave out.
-std::optional<SkIRect> CView::UpdateInk(const std::optional<SkIRect>& before) {
+std::optional<SkIRect> CView::UpdateInk(const std::optional<SkIRect>& before, const std::optional<SkIRect>& drawn) {
     if (contentOpaque_ || useColorMatrix_) {
         surface_->ForgetInk();
         return std::nullopt;
     }
-    if (!surface_->MeasureInk() || !before) return std::nullopt;
+    if (!surface_->MeasureInk(drawn) || !before) return std::nullopt;
     return Join(*before, *surface_->InkBounds());
 }
 
@@ -256,6 +270,13 @@ bool CView::CopiesImage() const {
     // A surface that keeps what was drawn before is not clear.
     if (noClear_) return false;
     return image_->width() == width_ && image_->height() == height_;
+}
+
+// A picture that a view copies whole with nothing drawn over it can be shown from the cache's own pixels. Only those
+// of an image set are shared: they stay as decoded until the driver ends, whereas pixels that a view hands to the
+// cache are replaced and freed by the next ones.
+bool CView::SharesImage() const {
+    return CopiesImage() && !ControllerDraws() && imageFromSet_ && imageFromSet_->id != 0 && !imagePending_;
 }
 
 bool CView::Draw(SkCanvas& canvas, std::span<const SkRect> rects, const SkRect& clip, int32_t originX,

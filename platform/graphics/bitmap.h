@@ -30,6 +30,11 @@ public:
     void eraseARGB(uint8_t a, uint8_t r, uint8_t g, uint8_t b);
     // A promise that every pixel is opaque: the bitmap is then copied instead of blended.
     void setIsOpaque(bool opaque) { opaque_ = opaque; }
+    // The pixels that canvases may have changed since forgetDrawnArea: every drawing of a canvas records its area
+    // here. What is written to the pixels directly is not counted.
+    SkIRect drawnArea() const { return drawnArea_; }
+    void forgetDrawnArea() { drawnArea_ = {}; }
+    void noteDrawn(const SkIRect& area) const { drawnArea_ = drawnArea_.joinedWith(area); }
 
     bool isOpaque() const { return opaque_; }
     int32_t width() const { return width_; }
@@ -47,4 +52,5 @@ private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     bool opaque_ = false;
+    mutable SkIRect drawnArea_;
 };

@@ -31,6 +31,13 @@ SkIRect SkIRect::clippedTo(const SkIRect& other) const {
     return common.isEmpty() ? SkIRect{} : common;
 }
 
+SkIRect SkIRect::joinedWith(const SkIRect& other) const {
+    if (isEmpty()) return other.isEmpty() ? SkIRect{} : other;
+    if (other.isEmpty()) return *this;
+    return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+            std::max(bottom, other.bottom)};
+}
+
 bool SkRect::intersects(const SkRect& other) const {
     return left < other.right && other.left < right && top < other.bottom && other.top < bottom && !isEmpty() &&
            !other.isEmpty();

@@ -23,6 +23,8 @@ struct SkIRect {
     bool isEmpty() const { return left >= right || top >= bottom; }
     // The area common to both; empty when there is none.
     SkIRect clippedTo(const SkIRect& other) const;
+    // The smallest rectangle that holds both; an empty one adds nothing.
+    SkIRect joinedWith(const SkIRect& other) const;
     SkIRect grownBy(int32_t margin) const { return {left - margin, top - margin, right + margin, bottom + margin}; }
     bool operator==(const SkIRect&) const = default;
 };

@@ -24,6 +24,7 @@ void Blitter::fillMask(const CoverageMask& mask, int32_t dx, int32_t dy, uint32_
     const SkIRect& bounds = mask.bounds();
     const SkIRect area =
         SkIRect::MakeXYWH(bounds.left + dx, bounds.top + dy, bounds.width(), bounds.height()).clippedTo(clip_);
+    device_->noteDrawn(area);
     const int32_t width = area.width();
     for (int32_t y = area.top; y < area.bottom; ++y) {
         const uint8_t* coverage = mask.at(area.left - dx, y - dy);
@@ -38,6 +39,7 @@ void Blitter::fillMask(const CoverageMask& mask, int32_t dx, int32_t dy, uint32_
 }
 
 void Blitter::fillRun(int32_t x, int32_t y, int32_t count, uint32_t color) const {
+    device_->noteDrawn(SkIRect::MakeXYWH(x, y, count, 1));
     uint32_t* target = device_->getAddr32(x, y);
     if (clipMask_ != nullptr) {
         const uint8_t* visible = clipMask_->at(x, y);
@@ -50,6 +52,7 @@ void Blitter::fillRun(int32_t x, int32_t y, int32_t count, uint32_t color) const
 }
 
 void Blitter::blendRun(int32_t x, int32_t y, int32_t count, const uint32_t* pixels, uint32_t alpha) const {
+    device_->noteDrawn(SkIRect::MakeXYWH(x, y, count, 1));
     uint32_t* target = device_->getAddr32(x, y);
     if (clipMask_ != nullptr) {
         const uint8_t* visible = clipMask_->at(x, y);
@@ -66,5 +69,6 @@ void Blitter::blendRun(int32_t x, int32_t y, int32_t count, const uint32_t* pixe
 
 void Blitter::copyOpaqueRun(int32_t x, int32_t y, int32_t count, const uint32_t* pixels) const {
     if (clipMask_ != nullptr) return blendRun(x, y, count, pixels, kOpaque);
+    device_->noteDrawn(SkIRect::MakeXYWH(x, y, count, 1));
     std::memmove(device_->getAddr32(x, y), pixels, static_cast<size_t>(count) * sizeof(uint32_t));
 }

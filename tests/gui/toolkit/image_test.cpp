@@ -4,6 +4,9 @@
 #include "gui/toolkit/files/device_file.h"
 #include "gui/toolkit/files/file_url.h"
 #include "gui/toolkit/image_cache.h"
+#include "gui/toolkit/surface.h"
+#include "gui/toolkit/text_view.h"
+#include "gui/toolkit/view.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/stream.h"
 #include "platform/uefi/private/picture_ids.h"
@@ -133,6 +136,55 @@ TEST_F(ImageTest, NewPixelsReplaceTheOldOnesForEveryView) {
     first->SetShowImage(true);
     Pass();
     EXPECT_EQ(Pixel(0, 0), 0x0000FFu);
+}
+
+// A picture of a set that fills its view with nothing over it is shown from the cache's own pixels; whatever draws
+// over it, or a colour under it, gets a surface of its own, and the shared pixels stay as decoded.
+TEST_F(ImageTest, APictureIsSharedOnlyWhileNothingDrawsOnIt) {
+    const SkBitmap* arrow = Cache().GetFromSet(kOtherSet, 2384);
+    ASSERT_TRUE(arrow && arrow->getPixels() && arrow->width() == 32);
+    const std::vector<uint32_t> decoded(arrow->getPixels(), arrow->getAddr32(0, arrow->height()));
+    const auto shows = [&](CView* view) {
+        view->SetShowImage(true);
+        view->SetImageFromSet(kOtherSet, 2384);
+        return view;
+    };
+    const auto shares = [&](const CView* view) {
+        return view->GetSurface() && view->GetSurface()->bitmap.getPixels() == arrow->getPixels();
+    };
+    CView* plain = shows(AddView(page, 0, 0, 32, 32));
+    CView* scaled = shows(AddView(page, 40, 0, 64, 32));
+    auto* text = Add<CTextView>(page, 110, 0, 32, 32);
+    shows(text->GetView());
+    text->SetText(u"W");
+    CView* pixels = AddView(page, 150, 0, 1, 1);
+    const uint32_t red = 0xFFFF0000;
+    pixels->SetImagePixels(&red, sizeof red, kOtherSet);
+    pixels->SetShowImage(true);
+    Pass();
+    const auto screen = [&] {
+        std::vector<uint32_t> shown;
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) shown.push_back(Pixel(x, y));
+        }
+        return shown;
+    };
+    const std::vector<uint32_t> before = screen();
+    EXPECT_TRUE(shares(plain));
+    EXPECT_FALSE(shares(scaled));
+    EXPECT_FALSE(shares(text->GetView())) << "its text is drawn over the picture";
+    EXPECT_NE(pixels->GetSurface(), nullptr);
+    EXPECT_EQ(pixels->GetSurface()->SharedPicture(), nullptr) << "pixels that a view gives are replaced and freed";
+
+    plain->SetBackColor(0xFF0000FF);
+    Pass();
+    EXPECT_FALSE(shares(plain));
+    EXPECT_NE(screen(), before);
+    plain->SetBackColor(0);
+    Pass();
+    EXPECT_TRUE(shares(plain));
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(std::vector<uint32_t>(arrow->getPixels(), arrow->getAddr32(0, arrow->height())), decoded);
 }
 
 TEST_F(ImageTest, AFileIsSoughtOnTheDriversVolumeFirst) {

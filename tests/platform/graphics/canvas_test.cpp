@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "platform/graphics/glyph_cache.h"
@@ -256,6 +257,54 @@ TEST_F(CanvasTest, BlurReachesItsRadiusAndTheOuterKindSparesTheInside) {
     canvas.clipRect({0, 0, 30, 100});
     canvas.drawRect({30, 30, 70, 70}, paint);
     EXPECT_EQ(Alpha(29, 50), besideTheEdge);
+}
+
+// A view measures its ink only where its canvas drew, so no kind of drawing may reach beyond the area it records.
+TEST_F(CanvasTest, EveryDrawingStaysWithinTheAreaItRecords) {
+    const SkBitmap picture = Picture(2, 2, {kRed, 0x80000080, 0, kBlue});
+    SkPaint blurred = Paint(kWhite, true);
+    blurred.setMaskFilter(SkBlurMaskFilter::Create(5, SkBlurMaskFilter::kOuter_BlurStyle));
+    SkPaint text = Paint(kWhite, true);
+    text.setTextSize(30);
+    const std::function<void()> drawings[] = {
+        [&] {
+            canvas.drawRect({10.5f, 20.25f, 30, 31}, Paint(kRed, true));
+        },
+        [&] {
+            canvas.drawRoundRect({30, 30, 70, 70}, 6, 6, blurred);
+        },
+        [&] { canvas.drawLine(5, 90, 95, 60, Paint(kBlue, true)); },
+        [&] { canvas.drawText(u"Wg", 20, 60, text); },
+        [&] {
+            canvas.rotate(30, 50, 50);
+            canvas.drawText(u"Wg", 20, 60, text);
+        },
+        [&] {
+            canvas.drawBitmapRect(picture, nullptr, {40, 5, 97, 47});
+        },
+        [&] {
+            canvas.rotate(45, 50, 50);
+            canvas.drawBitmapRect(picture, nullptr, {20, 20, 80, 80});
+        },
+        [&] {
+            canvas.clipRect({0, 0, 45, 100});
+            canvas.drawRoundRect({30, 30, 70, 70}, 6, 6, blurred);
+        },
+        [&] { canvas.drawPaint(Paint(0x40FFFFFF)); },
+    };
+    for (size_t i = 0; i < std::size(drawings); ++i) {
+        SCOPED_TRACE(i);
+        Clear();
+        surface.forgetDrawnArea();
+        canvas.save();
+        drawings[i]();
+        canvas.restore();
+        const SkRect ink = Ink();
+        ASSERT_FALSE(ink.isEmpty());
+        const SkIRect drawn = surface.drawnArea();
+        EXPECT_TRUE(drawn.left <= ink.left && drawn.top <= ink.top && drawn.right >= ink.right &&
+                    drawn.bottom >= ink.bottom);
+    }
 }
 
 TEST_F(CanvasTest, WildGeometryAndMissingPixelsAreHarmless) {
