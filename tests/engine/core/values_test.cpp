@@ -249,11 +249,16 @@ TEST_F(ValueTest, ASaveWritesTheRestAndThenReportsAChangeThatWasLost) {
     EXPECT_EQ(driver.store[0], 1);
 }
 
+// The driver's whole configuration, which tells the name, holds the value too: it is not asked again at once.
 TEST_F(ValueTest, ADriverThatNamesItsStoreOtherwiseIsReadAndWrittenUnderItsName) {
     driver.storeName = u"Other";
     driver.store[0] = 9;
     StartWith(Numeric({.id = 1}));
     EXPECT_EQ(Value(1), 9u);
+    // Refused under the forms' name, the whole configuration, then the working cache's read under the driver's.
+    ASSERT_EQ(driver.requests.size(), 3u);
+    EXPECT_EQ(driver.requests[1], "");
+    EXPECT_NE(driver.requests[2].find("&NAME=004f0074006800650072&"), std::string::npos);
     Set(1, 4);
     ASSERT_TRUE(SaveChanges());
     EXPECT_EQ(driver.store[0], 4);
