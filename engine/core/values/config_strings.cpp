@@ -1,6 +1,7 @@
 #include "engine/core/values/config_strings.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -312,14 +313,45 @@ EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header
     }
     const EFI_DEVICE_PATH_PROTOCOL* path = nullptr;
     if (const EFI_STATUS status = GetHandleDevicePath(variable.hiiHandle, path); EFI_ERROR(status)) return status;
-    header = Format(u"GUID=%s&NAME=%s&PATH=%s", BufferToConfigHex(BytesOf(variable.guid)),
-                    StringToConfigHex(name, kSmallDigits), BufferToConfigHex(DevicePathBytes(path)));
+    // Written in one block, with room for the offset and width that most requests add: a header is made for every
+    // store that is read or written.
+    constexpr std::u16string_view kGuidElement = u"GUID=", kNameElement = u"&NAME=", kPathElement = u"&PATH=";
+    constexpr size_t kRoomForOffsetAndWidth = 40;
+    const std::span<const uint8_t> pathBytes = DevicePathBytes(path);
+    std::u16string built;
+    if (!TryReserve(built, kGuidElement.size() + 2 * sizeof(EFI_GUID) + kNameElement.size() +
+                               kDigitsPerCharacter * name.size() + kPathElement.size() + 2 * pathBytes.size() +
+                               kRoomForOffsetAndWidth)) {
+        return EFI_OUT_OF_RESOURCES;
+    }
+    built += kGuidElement;
+    for (const uint8_t byte : BytesOf(variable.guid)) AppendByte(built, byte, kSmallDigits);
+    built += kNameElement;
+    for (const char16_t character : name) {
+        AppendByte(built, character >> 8, kSmallDigits);
+        AppendByte(built, character, kSmallDigits);
+    }
+    built += kPathElement;
+    for (const uint8_t byte : pathBytes) AppendByte(built, byte, kSmallDigits);
+    header = std::move(built);
     if (generation != kNoLookupGeneration) KeepHeader(generation, variable.hiiHandle, variable.guid, name, header);
     return EFI_SUCCESS;
 }
 
 void AppendOffsetWidth(std::u16string& request, size_t offset, size_t width) {
-    request += Format(u"&OFFSET=%x&WIDTH=%x", offset, width);
+    const auto appendNumber = [&request](uint64_t number) {
+        std::array<char16_t, 2 * sizeof number> digits;
+        size_t count = 0;
+        do {
+            digits[count++] = kSmallDigits[number & 0xF];
+            number >>= 4;
+        } while (number != 0);
+        while (count > 0) request += digits[--count];
+    };
+    request += u"&OFFSET=";
+    appendNumber(offset);
+    request += u"&WIDTH=";
+    appendNumber(width);
 }
 
 EFI_STATUS ReadVarStoreConfig(uint32_t variableIndex, size_t offset, size_t width, std::vector<uint8_t>& value) {
