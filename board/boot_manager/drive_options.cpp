@@ -84,8 +84,11 @@ std::optional<uint16_t> AddOption(const Drive& drive, std::vector<uint16_t>& tak
     while (number != 0 && std::ranges::count(taken, number) != 0) ++number;
     const LoadOption option{LOAD_OPTION_ACTIVE, drive.label, DevicePathBytes(path.get()),
                             BytesOf(BoardDriveOptionGuid)};
-    if (number == 0 || EFI_ERROR(WriteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE,
-                                               kVariableNvBsRt, SerializeLoadOption(option)))) {
+    // Writing no bytes would delete the variable.
+    const std::vector<uint8_t> stored = SerializeLoadOption(option);
+    if (number == 0 || stored.empty() ||
+        EFI_ERROR(
+            WriteVariable(BootOptionVariableName(number).c_str(), EFI_GLOBAL_VARIABLE, kVariableNvBsRt, stored))) {
         return std::nullopt;
     }
     taken.push_back(number);

@@ -75,7 +75,10 @@ std::optional<std::vector<uint8_t>> TryStoredValue(const FormVariable& variable)
 EFI_STATUS StoreValue(const FormVariable& variable, std::span<const uint8_t> value) {
     // The firmware refuses to change the attributes of an existing variable.
     uint32_t attributes = 0;
-    if (!ReadVariable(variable.name, variable.guid, &attributes)) attributes = variable.attributes;
+    const PoolBuffer stored = ReadVariable(variable.name, variable.guid, &attributes);
+    if (!stored) attributes = variable.attributes;
+    // Setup's entry stores the same few values at every boot, and each write costs the firmware a search of its store.
+    if (stored && std::ranges::equal(stored.Bytes(), value)) return EFI_SUCCESS;
     return WriteVariable(variable.name, variable.guid, attributes, value);
 }
 

@@ -17,9 +17,10 @@ namespace {
 constexpr uint32_t kSignature = 0x314F4D43;  // "CMO1"
 
 // The page writes these bytes after the callback has returned.
-std::vector<uint8_t> gSavedProfile;
+ByteWriter gSavedProfile;
 
-std::vector<uint8_t> BuildProfile() {
+// A failed writer when memory is short for the profile.
+ByteWriter BuildProfile() {
     ByteWriter content;
     content.AsciiString(kBoardModel);
     for (const FormVariable* variable : forms::kVariables) {
@@ -28,7 +29,9 @@ std::vector<uint8_t> BuildProfile() {
         content.Utf16String(variable->name).U32(static_cast<uint32_t>(value.size())).Bytes(value);
     }
     const std::span<const uint8_t> bytes = content.Written();
-    return ByteWriter().U32(kSignature).U32(Crc32(bytes.data(), bytes.size())).Bytes(bytes).Take();
+    ByteWriter profile;
+    profile.U32(kSignature).U32(Crc32(bytes.data(), bytes.size())).Bytes(bytes);
+    return content.Failed() ? std::move(content) : std::move(profile);
 }
 
 // `name` is the UTF-16 name as the file holds it.
@@ -71,9 +74,10 @@ int64_t LoadProfile(std::span<const uint8_t> file) {
 
 int64_t ExchangeProfile(size_t mode, size_t* size, void** data) {
     if (mode == OC_PROFILE_LOAD) return LoadProfile({static_cast<const uint8_t*>(*data), *size});
+    // Without memory for it the page is handed no bytes, and says that nothing was saved.
     gSavedProfile = BuildProfile();
-    *size = gSavedProfile.size();
-    *data = gSavedProfile.data();
+    *size = gSavedProfile.Size();
+    *data = gSavedProfile.Failed() ? nullptr : gSavedProfile.Written().data();
     return OC_PROFILE_OK;
 }
 

@@ -90,6 +90,8 @@ bool DefersLanguages() { return gDeferringScopes != 0; }
 
 bool DeferString(EFI_HII_HANDLE handle, uint16_t id, std::string_view shownIn, std::string_view languages,
                  std::u16string_view text, std::optional<STRING_SOURCE> source) {
+    // The language shown may still hold the old text until the new one is read there.
+    ForgetReusedStrings(handle, id);
     // The new text replaces what was owed before, even when it cannot be kept: the caller then stores it everywhere.
     const auto held =
         std::ranges::find_if(gOwed, [&](const OwedString& each) { return each.handle == handle && each.id == id; });

@@ -116,6 +116,19 @@ struct BlockConfiguration {
     std::vector<uint8_t> block;
     PoolPtr<char16_t> configuration;
     size_t bodyOffset = 0;
+    // What the header is made of while the drivers' lookups are kept: the varstore's GUID and name and its driver,
+    // whose device path stays the same as long as the lookups of its package list are kept.
+    EFI_HII_HANDLE handle = nullptr;
+    uint32_t lookupGeneration = kNoLookupGeneration;
+    EFI_GUID guid{};
+    std::u16string name;
+
+    // Drivers read the same block twice in each callback; with the lookups kept the request need not be built again.
+    bool IsKeptFor(const VARIABLE_INFO& variable, std::span<const uint8_t> bytes) const {
+        return configuration && lookupGeneration != kNoLookupGeneration && handle == variable.hiiHandle &&
+               lookupGeneration == DriverLookupGeneration(variable.hiiHandle) && guid == variable.guid &&
+               name == ConfigName(variable) && std::ranges::equal(block, bytes);
+    }
 
     std::u16string_view Body() const {
         const std::u16string_view whole(configuration.get());
@@ -129,12 +142,16 @@ unsigned gBrowserDataReuses = 0;
 // of the request and the bytes, so a conversion kept with both cannot go stale. A configuration as long as a large
 // block is not copied.
 EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint8_t> block, std::u16string_view& body) {
+    if (variable.size != 0) block.resize(variable.size);
+    BlockConfiguration& last = gLastBlockConfiguration;
+    if (gBrowserDataReuses != 0 && last.IsKeptFor(variable, block)) {
+        body = last.Body();
+        return EFI_SUCCESS;
+    }
     std::u16string request;
     if (const EFI_STATUS status = GetConfigHeader(variable, request); EFI_ERROR(status)) return status;
     const size_t bodyOffset = request.size() + 1;
-    if (variable.size != 0) block.resize(variable.size);
     AppendOffsetWidth(request, 0, block.size());
-    BlockConfiguration& last = gLastBlockConfiguration;
     if (gBrowserDataReuses != 0 && last.configuration && request == last.request && block == last.block) {
         body = last.Body();
         return EFI_SUCCESS;
@@ -151,6 +168,10 @@ EFI_STATUS VariableBlockToConfig(const VARIABLE_INFO& variable, std::vector<uint
     if (gBrowserDataReuses != 0) {
         last.request = std::move(request);
         last.block = std::move(block);
+        last.handle = variable.hiiHandle;
+        last.lookupGeneration = DriverLookupGeneration(variable.hiiHandle);
+        last.guid = variable.guid;
+        last.name = ConfigName(variable);
     }
     body = last.Body();
     return EFI_SUCCESS;

@@ -22,9 +22,23 @@ struct DriverLookup {
     void* protocol;
 };
 
+// The generation in which a package list's lookups were last forgotten, for the lists forgotten one by one since all
+// were. Every forgetting takes a new generation, so a generation once left never comes back.
+struct ForgottenList {
+    EFI_HII_HANDLE handle;
+    uint32_t generation;
+};
+
 std::vector<DriverLookup> gDriverLookups;
 unsigned gDriverLookupReuses = 0;
+uint32_t gLastGeneration = 0;
 uint32_t gDriverLookupGeneration = 0;
+std::vector<ForgottenList> gForgottenLists;
+
+uint32_t NextGeneration() {
+    if (++gLastGeneration == kNoLookupGeneration) gLastGeneration = 0;
+    return gLastGeneration;
+}
 
 template <typename Protocol>
 EFI_STATUS LookUpDriverProtocol(EFI_HII_HANDLE handle, Protocol*& protocol) {
@@ -71,10 +85,28 @@ DriverLookupReuse::~DriverLookupReuse() {
 
 void ForgetDriverLookups() {
     gDriverLookups = {};
-    if (++gDriverLookupGeneration == kNoLookupGeneration) gDriverLookupGeneration = 0;
+    gForgottenLists = {};
+    gDriverLookupGeneration = NextGeneration();
+}
+
+void ForgetDriverLookups(EFI_HII_HANDLE handle) {
+    std::erase_if(gDriverLookups, [&](const DriverLookup& lookup) { return lookup.handle == handle; });
+    const uint32_t generation = NextGeneration();
+    const auto forgotten = std::ranges::find(gForgottenLists, handle, &ForgottenList::handle);
+    if (forgotten != gForgottenLists.end()) {
+        forgotten->generation = generation;
+    } else if (!TryAppend(gForgottenLists, ForgottenList{handle, generation})) {
+        ForgetDriverLookups();  // Without room to note the list, all are forgotten.
+    }
 }
 
 uint32_t DriverLookupGeneration() { return gDriverLookupReuses != 0 ? gDriverLookupGeneration : kNoLookupGeneration; }
+
+uint32_t DriverLookupGeneration(EFI_HII_HANDLE handle) {
+    if (gDriverLookupReuses == 0) return kNoLookupGeneration;
+    const auto forgotten = std::ranges::find(gForgottenLists, handle, &ForgottenList::handle);
+    return forgotten != gForgottenLists.end() ? forgotten->generation : gDriverLookupGeneration;
+}
 
 EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL*& access) {
     return GetDriverProtocol(handle, access);

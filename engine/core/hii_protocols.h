@@ -20,7 +20,7 @@ EFI_STATUS LocateHiiProtocols();
 
 // Setup's entry asks for the drivers of the same few package lists hundreds of times, and each answer costs the
 // firmware a search of its database and of the driver's handle. While one of these lives, each driver protocol that
-// was found is kept for the next call; a package list that changes forgets them all.
+// was found is kept for the next call, until its package list changes.
 class DriverLookupReuse {
 public:
     DriverLookupReuse();
@@ -29,10 +29,14 @@ public:
     ~DriverLookupReuse();
 };
 void ForgetDriverLookups();
+// A removed package list's handle may come back for another driver.
+void ForgetDriverLookups(EFI_HII_HANDLE handle);
 inline constexpr uint32_t kNoLookupGeneration = UINT32_MAX;
-// Changes whenever the kept lookups are forgotten; kNoLookupGeneration while nothing is kept. What is derived from a
-// driver's protocols may be kept as long as this stays the same.
+// Changes whenever all kept lookups are forgotten; kNoLookupGeneration while nothing is kept.
 uint32_t DriverLookupGeneration();
+// Changes also when the package list's lookups are forgotten. What is derived from the protocols of the list's driver
+// may be kept as long as this stays the same.
+uint32_t DriverLookupGeneration(EFI_HII_HANDLE handle);
 
 EFI_STATUS GetConfigAccess(EFI_HII_HANDLE handle, EFI_HII_CONFIG_ACCESS_PROTOCOL*& access);
 // The device path of the package list's driver handle.

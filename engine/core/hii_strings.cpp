@@ -202,6 +202,55 @@ std::u16string SetupText(uint16_t token) { return HiiText(gSetupHiiHandle, token
 
 namespace {
 
+struct KnownString {
+    EFI_HII_HANDLE package;
+    uint16_t token;
+    std::u16string text;
+};
+size_t gReuseScopes;
+std::vector<KnownString> gKnownStrings;
+
+// Without room to keep it, the string is read again next time.
+void NoteKnownString(EFI_HII_HANDLE package, uint16_t token, std::u16string_view text) {
+    if (gReuseScopes == 0) return;
+    ForgetReusedStrings(package, token);
+    KnownString known{package, token, {}};
+    if (!TryReserve(known.text, text.size())) return;
+    known.text.assign(text);
+    static_cast<void>(TryAppend(gKnownStrings, std::move(known)));
+}
+
+}  // namespace
+
+StringReuse::StringReuse() { ++gReuseScopes; }
+
+StringReuse::~StringReuse() {
+    if (--gReuseScopes == 0) ForgetReusedStrings();
+}
+
+std::optional<std::u16string> ReusedString(EFI_HII_HANDLE handle, uint16_t token) {
+    const EFI_HII_HANDLE package = PackageOf(handle);
+    const auto known = std::ranges::find_if(
+        gKnownStrings, [&](const KnownString& each) { return each.package == package && each.token == token; });
+    if (known != gKnownStrings.end()) return known->text;
+    std::optional<std::u16string> text = HiiGetString(handle, token);
+    // A string that is missing or could not be read is asked for again.
+    if (text) NoteKnownString(package, token, *text);
+    return text;
+}
+
+void ForgetReusedStrings(EFI_HII_HANDLE handle, uint16_t token) {
+    if (handle == nullptr) {
+        gKnownStrings = {};
+        return;
+    }
+    std::erase_if(gKnownStrings, [&](const KnownString& known) {
+        return known.package == PackageOf(handle) && (token == 0 || known.token == token);
+    });
+}
+
+namespace {
+
 // Typed passwords pass through here, so the copy is wiped when it goes.
 class TerminatedText {
 public:
@@ -227,8 +276,11 @@ private:
 // In a language that the package has.
 uint16_t StoreInLanguage(EFI_HII_HANDLE handle, uint16_t token, const std::string& language,
                          const TerminatedText& text) {
-    // What is still owed under the id goes first, so that it cannot come after this text.
-    if (token != 0) StoreDeferredString(PackageOf(handle), token);
+    if (token != 0) {
+        // What is still owed under the id goes first, so that it cannot come after this text.
+        StoreDeferredString(PackageOf(handle), token);
+        ForgetReusedStrings(handle, token);
+    }
     const EFI_STATUS status =
         token != 0 ? gHiiString->SetString(gHiiString, PackageOf(handle), token, language.c_str(), text.get(), nullptr)
                    : gHiiString->NewString(gHiiString, PackageOf(handle), &token, language.c_str(), nullptr, text.get(),
@@ -278,7 +330,10 @@ uint16_t StoreShownFirst(EFI_HII_HANDLE handle, std::u16string_view text, std::o
         if (code.empty() || code == shown) continue;
         kept = kept && (owed.empty() || TryAppend(owed, ';')) && TryAppend(owed, std::string_view(code));
     }
-    if (kept && DeferString(PackageOf(handle), id, shown, owed, text, source)) return id;
+    if (kept && DeferString(PackageOf(handle), id, shown, owed, text, source)) {
+        NoteKnownString(PackageOf(handle), id, text);
+        return id;
+    }
     for (const SetupLanguage& language : gLanguages) {
         const std::string code = MatchBestLanguage(supported, {Narrow(language.wideCode)});
         if (code.empty() || code == shown) continue;

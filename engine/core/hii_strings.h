@@ -32,6 +32,21 @@ EFI_STATUS GetHiiStringBestLanguage(EFI_HII_HANDLE handle, uint16_t token, std::
                                     std::u16string& text);
 EFI_STATUS GetHiiStringInLanguage(EFI_HII_HANDLE handle, uint16_t token, std::u16string& text);
 
+// While one stands, a string read through ReusedString is read from its package once, and one that setup stores in the
+// language shown is known without reading it back: each read makes the firmware walk the package's strings. Only a
+// driver that runs meanwhile may change its strings: ForgetReusedStrings goes before each such call.
+class StringReuse {
+public:
+    StringReuse();
+    ~StringReuse();
+    StringReuse(const StringReuse&) = delete;
+    StringReuse& operator=(const StringReuse&) = delete;
+};
+// As HiiGetString in the language shown.
+std::optional<std::u16string> ReusedString(EFI_HII_HANDLE handle, uint16_t token);
+// Null forgets every package list's, token 0 every string of the list.
+void ForgetReusedStrings(EFI_HII_HANDLE handle = nullptr, uint16_t token = 0);
+
 // Token 0 makes a new string. The token, or kNoString on failure. Where memory is short for the text, no language's
 // old text changes.
 uint16_t SetHiiString(EFI_HII_HANDLE handle, uint16_t token, std::u16string_view language, std::u16string_view text);

@@ -50,10 +50,10 @@ bool gStringChangeLost = false;
 EFI_STATUS OnFormPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE_HEADER*, EFI_HII_HANDLE handle,
                                size_t type) {
     const bool isRemoval = type == EFI_HII_DATABASE_NOTIFY_REMOVE_PACK;
-    // A removed package list's handle may come back for another driver.
-    ForgetDriverLookups();
+    ForgetDriverLookups(handle);
     ForgetDriverStrings(handle);
     ForgetSupportedLanguages(handle);
+    ForgetReusedStrings(handle);
     // Runs inside another driver's call, where a shortage can only be reported.
     if (!TryAppend(gQueue, PACKAGE_CHANGE{handle, type, isRemoval ? FormPackage() : GetFormSetPackage(handle)})) {
         return EFI_OUT_OF_RESOURCES;
@@ -67,6 +67,7 @@ EFI_STATUS OnStringPackageChange(uint8_t, const EFI_GUID*, const EFI_HII_PACKAGE
                                  size_t) {
     ForgetDriverStrings(handle);
     ForgetSupportedLanguages(handle);
+    ForgetReusedStrings(handle);
     if (!TryAppend(gStringsChanged, handle)) gStringChangeLost = true;
     return EFI_SUCCESS;
 }
@@ -118,7 +119,8 @@ std::vector<PACKAGE_CHANGE> ProcessPackageChanges(std::vector<PACKAGE_CHANGE> ch
 }
 
 // An update keeps the form pages of its form set, so that those whose forms stayed as they were take the new records.
-void RemoveFormSet(FORMSET_ENTRY& entry, bool keepFormPages = false) {
+// True when the count of dynamic form sets went down, which the caller publishes.
+bool RemoveFormSet(FORMSET_ENTRY& entry, bool keepFormPages = false) {
     CloseRefreshEvents(entry.hiiHandle);
     for (PAGE_INFO* page : Pages()) {
         if (page->hiiHandle != entry.hiiHandle) continue;
@@ -132,10 +134,9 @@ void RemoveFormSet(FORMSET_ENTRY& entry, bool keepFormPages = false) {
     entry.retiredPackage = std::move(entry.package);
     const uint64_t parsed = entry.parsedFormSets;
     entry.SetPackage({});
-    if (gDynamicPageCount > 0) {
-        gDynamicPageCount -= std::min(std::max<uint64_t>(parsed, 1), gDynamicPageCount);
-        PublishDynamicPageCount();
-    }
+    if (gDynamicPageCount == 0) return false;
+    gDynamicPageCount -= std::min(std::max<uint64_t>(parsed, 1), gDynamicPageCount);
+    return true;
 }
 
 void ReleaseRemovedPages() {
@@ -161,7 +162,7 @@ void AddFormSet(EFI_HII_HANDLE handle, FormPackage package) {
     ParseFormSet(*entry);
     gDynamicPageCount += entry->parsedFormSets;
     // A form set whose variables the caches cannot hold is left out, as one that its driver removed.
-    if (EFI_ERROR(ResizeVariableCaches())) RemoveFormSet(*entry);
+    if (EFI_ERROR(ResizeVariableCaches())) (void)RemoveFormSet(*entry);
     ResolveLinkDestinations();
     ReleaseRemovedPages();
 
@@ -206,7 +207,10 @@ void ApplyChange(PACKAGE_CHANGE& change) {
     // A form set whose new package cannot be read stays as it is, rather than vanish while its driver publishes it.
     if (isRemoval || (!change.package.Empty() && !IsUnchanged(change))) {
         FORMSET_ENTRY* entry = FindFormSet(change.hiiHandle);
-        if (entry != nullptr && !entry->package.Empty()) RemoveFormSet(*entry, !isRemoval && KeepsFormPages(*entry));
+        const bool countWentDown =
+            entry != nullptr && !entry->package.Empty() && RemoveFormSet(*entry, !isRemoval && KeepsFormPages(*entry));
+        // An update publishes its count when the form set is back.
+        if (isRemoval && countWentDown) PublishDynamicPageCount();
         if (!isRemoval) AddFormSet(change.hiiHandle, std::move(change.package));
     }
     std::erase(gStringsChanged, change.hiiHandle);

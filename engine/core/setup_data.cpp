@@ -1,5 +1,7 @@
 #include "engine/core/setup_data.h"
 
+#include <optional>
+
 #include "engine/core/form_browser.h"
 #include "engine/core/forms/compiled_pages.h"
 #include "engine/core/forms/form_set_parser.h"
@@ -15,6 +17,10 @@
 uint64_t gDynamicPageCount = 0;
 
 namespace {
+
+// What this build of the tables last wrote: a form set that its driver updates in place leaves the count as it was,
+// and a count as it was is not written again.
+std::optional<uint64_t> gPublishedCount;
 
 void CollectFormSets() {
     const SendFormRequest* request = CurrentSendForm();
@@ -37,6 +43,7 @@ void CollectFormSets() {
 EFI_STATUS BuildSetupData() {
     if (gCompiledPageList.empty()) return EFI_NOT_READY;
     if (HasRunTimeTables()) FreeSetupData();
+    gPublishedCount.reset();
     if (const EFI_STATUS status = LocateHiiProtocols(); EFI_ERROR(status)) return status;
     if (const EFI_STATUS status = RegisterPackageNotifications(); EFI_ERROR(status)) return status;
 
@@ -71,7 +78,14 @@ void FreeSetupData() {
 }
 
 void PublishDynamicPageCount() {
-    WriteVariableAs(u"DynamicPageCount", DynamicPageGuid, EFI_VARIABLE_BOOTSERVICE_ACCESS, gDynamicPageCount);
+    if (gPublishedCount == gDynamicPageCount) return;
+    const EFI_STATUS status =
+        WriteVariableAs(u"DynamicPageCount", DynamicPageGuid, EFI_VARIABLE_BOOTSERVICE_ACCESS, gDynamicPageCount);
+    if (!EFI_ERROR(status)) {
+        gPublishedCount = gDynamicPageCount;
+    } else {
+        gPublishedCount.reset();
+    }
     RefreshVariable(kDynamicPageCountVariable);
 }
 

@@ -56,7 +56,7 @@ std::vector<SharedString> gSharedStrings;
 EFI_STRING_ID SharedStringAllLanguages(EFI_HII_HANDLE handle, const std::u16string& text) {
     for (const SharedString& shared : gSharedStrings) {
         // A package list that went may have left its handle to another.
-        if (shared.handle == handle && shared.text == text && HiiText(handle, shared.id) == text) return shared.id;
+        if (shared.handle == handle && shared.text == text && ReusedString(handle, shared.id) == text) return shared.id;
     }
     const EFI_STRING_ID id = NewStringAllLanguages(handle, text);
     // Without room to remember it, the next call stores the text again.

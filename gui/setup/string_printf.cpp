@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/deferred_strings.h"
+#include "engine/core/hii_protocols.h"
 #include "engine/core/hii_strings.h"
 #include "platform/runtime/fallible.h"
 #include "platform/runtime/services.h"
@@ -48,7 +49,8 @@ bool Exists(EFI_HII_STRING_PROTOCOL& strings, EFI_HII_HANDLE handle, EFI_STRING_
 
 EFI_STATUS SetStringInPackageLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, std::u16string_view text) {
     constexpr size_t kLongestText = 2047;
-    auto* strings = LocateProtocol<EFI_HII_STRING_PROTOCOL>();
+    // The engine's own, located when its packages were registered: readings write texts here several times a second.
+    EFI_HII_STRING_PROTOCOL* strings = gHiiString;
     const std::string languages = GetSupportedLanguages(handle);
     if (!strings || languages.empty()) return EFI_NOT_FOUND;
 
@@ -58,6 +60,7 @@ EFI_STATUS SetStringInPackageLanguages(EFI_HII_HANDLE handle, EFI_STRING_ID id, 
         if (!Exists(*strings, handle, id, ShownLanguage(languages))) return EFI_NOT_FOUND;
         if (DeferString(handle, id, {}, languages, stored)) return EFI_SUCCESS;
     }
+    ForgetReusedStrings(handle, id);
     for (size_t start = 0; start < languages.size();) {
         const size_t end = std::min(languages.find(';', start), languages.size());
         const EFI_STATUS status = SetStringIn(*strings, handle, id, {languages.data() + start, end - start}, stored);

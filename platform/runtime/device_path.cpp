@@ -95,6 +95,7 @@ DevicePathPtr DevicePathFromFileName(EFI_HANDLE device, std::u16string_view file
     if (length > UINT16_MAX) return nullptr;
     ByteWriter node;
     node.U8(MEDIA_DEVICE_PATH).U8(MEDIA_FILEPATH_DP).U16(static_cast<uint16_t>(length)).Utf16String(fileName);
+    if (node.Failed()) return nullptr;
     return Join(NodesBeforeEnd(DevicePathFromHandle(device)), node.Written());
 }
 

@@ -30,6 +30,7 @@ struct ParsedLoadOption {
 // No option unless the description ends and the first device path is whole, nor when memory is short for the copy
 // of the description.
 ParsedLoadOption ParseLoadOption(std::span<const uint8_t> bytes);
+// Empty when memory is short for it, which no option is otherwise.
 std::vector<uint8_t> SerializeLoadOption(const LoadOption& option);
 
 struct LoadOptionVariable {

@@ -390,6 +390,20 @@ TEST_F(BoardFormsTest, TheDeleteListOffersTheOptionsThatCanBeDeleted) {
     EXPECT_EQ(HiiText(row.hiiHandle, left.tokens[1]), u"Second");
 }
 
+// Setup's entry gathers the same few values at every boot; a value stored already is not written again.
+TEST_F(BoardFormsTest, SetupEntryWritesOnlyTheValuesThatChanged) {
+    const auto writesAtEntry = [&] {
+        machine.PowerOn(Boot::BoardAndDriver);
+        EnumerateBootOptions();
+        const size_t seeded = machine.nvram.WritesTo(forms::kDeleteBootList.name);
+        SignalProtocolEvent(SetupEntryAnnounceGuid);
+        return machine.nvram.WritesTo(forms::kDeleteBootList.name) - seeded;
+    };
+    EXPECT_EQ(writesAtEntry(), 0u) << "the list's state is as it was seeded";
+    AddBootOption(0x0102, u"First");
+    EXPECT_EQ(writesAtEntry(), 1u);
+}
+
 TEST_F(BoardFormsTest, ALiveTextIsWrittenInOneLanguageAndReadInEvery) {
     EnterSetup();
     EXPECT_GT(machine.hii.writesIn["en-US"], 0u);

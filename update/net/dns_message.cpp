@@ -57,7 +57,9 @@ std::optional<std::vector<uint8_t>> BuildDnsQuery(uint16_t id, std::string_view 
         out.U8(static_cast<uint8_t>(label.size())).Bytes(BytesOfRange(label));
         host.remove_prefix(std::min(label.size() + 1, host.size()));
     }
-    return out.U8(0).U16BigEndian(kTypeA).U16BigEndian(kClassInternet).Take();
+    out.U8(0).U16BigEndian(kTypeA).U16BigEndian(kClassInternet);
+    if (out.Failed()) return std::nullopt;
+    return out.Take();
 }
 
 DnsAddresses ParseDnsAddresses(std::span<const uint8_t> query, std::span<const uint8_t> reply) {

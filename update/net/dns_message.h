@@ -9,7 +9,8 @@
 
 #include "platform/uefi/types.h"
 
-// Nothing for a name of more than 110 characters, or with a label that is empty or longer than 31.
+// Nothing for a name of more than 110 characters, or with a label that is empty or longer than 31, or when memory
+// is short for the query.
 std::optional<std::vector<uint8_t>> BuildDnsQuery(uint16_t id, std::string_view host);
 
 // The addresses of a reply, in its order; those past the first few are dropped.

@@ -196,7 +196,9 @@ EFI_STATUS GET_Idx(QuorHttpProtocol*, HTTP_SESSION* session, const char* host, c
     DebugPrint("HTTP_RecieveFile end, Status = %r\ncontentBufferSize = %d\n", status, body.size());
     if (EFI_ERROR(status)) return status;
 
-    session->index = AnalyzeIdx({reinterpret_cast<const char*>(body.data()), body.size()});
+    std::optional<UpdateIndex> index = AnalyzeIdx({reinterpret_cast<const char*>(body.data()), body.size()});
+    if (!index) return EFI_OUT_OF_RESOURCES;
+    session->index = std::move(*index);
     const IdexData& newest = session->index.newest;
     session->IdexDataptr = &newest;
     DebugWrite("Final (HTTPptr->IdexDataptr)->Module_name = <null>\n");  // No index names its module.

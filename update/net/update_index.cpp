@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/text.h"
 #include "update/net/addresses.h"
 
@@ -78,7 +79,7 @@ std::optional<IdexData> ParseEntry(std::string_view entry) {
 
 }  // namespace
 
-UpdateIndex AnalyzeIdx(std::string_view text) {
+std::optional<UpdateIndex> AnalyzeIdx(std::string_view text) {
     const std::string rule(46, '=');
     DebugPrint("%a\nAnalyzeIdx\n%a\n", rule, rule);
     UpdateIndex index{.newest = {.Version = kVersionOfEmptyIndex}};
@@ -92,14 +93,18 @@ UpdateIndex AnalyzeIdx(std::string_view text) {
         }
         // An entry ends where the next begins, so that one which lacks a line cannot borrow another release's file.
         const size_t next = text.find(kVersionTag, start + 1);
-        const std::optional<IdexData> record = ParseEntry(text.substr(0, next).substr(start));
+        std::optional<IdexData> record = ParseEntry(text.substr(0, next).substr(start));
         start = next;
         if (!record) continue;
-        if (index.entries.empty() || record->Version > index.newest.Version) {
-            index.newest = *record;
-            DebugPrint("Now version is :%04d\n", record->Version);
+        const bool isNewest = index.entries.empty() || record->Version > index.newest.Version;
+        if (!TryAppend(index.entries, std::move(*record))) {
+            DebugWrite("AnalyzeIdx: no memory for the entries\n");
+            return std::nullopt;
         }
-        index.entries.push_back(*record);
+        if (isNewest) {
+            index.newest = index.entries.back();
+            DebugPrint("Now version is :%04d\n", index.newest.Version);
+        }
     }
     return index;
 }

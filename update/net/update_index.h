@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,4 +27,5 @@ struct UpdateIndex {
     IdexData newest;
 };
 
-UpdateIndex AnalyzeIdx(std::string_view text);
+// Nothing when memory is short for the entries.
+std::optional<UpdateIndex> AnalyzeIdx(std::string_view text);

@@ -180,9 +180,11 @@ std::optional<Group> Group::Read(std::span<const uint8_t> image, size_t offset) 
 
 bool Group::Write(std::span<uint8_t> image, size_t offset) const {
     if (offset > image.size() || Size() > image.size() - offset) return false;
-    ByteWriter out;
-    out.U32(bbsType).U16(static_cast<uint16_t>(Size() - sizeof(bbsType))).Bytes(BytesOfRange(devices));
-    std::ranges::copy(out.Written(), image.begin() + offset);
+    const auto length = static_cast<uint16_t>(Size() - sizeof(bbsType));
+    uint8_t* out = image.data() + offset;
+    out = std::ranges::copy(BytesOf(bbsType), out).out;
+    out = std::ranges::copy(BytesOf(length), out).out;
+    std::ranges::copy(BytesOfRange(devices), out);
     return true;
 }
 
@@ -340,6 +342,8 @@ EFI_STATUS SaveLegacyDevOrder(VARIABLE_CACHE_ENTRY& working) {
                EFI_ERROR(status)) {
         return status;
     }
+    // The disabled devices' paths are written after the groups: without all of them neither is.
+    if (disabledPaths.Failed()) return EFI_OUT_OF_RESOURCES;
     if (!stored || !std::ranges::equal(stored->Bytes(), image)) SignalProtocolEvent(BootOrderChangedEventGuid);
     const bool wasStored = stored && !stored->empty();
     EFI_STATUS status =

@@ -9,7 +9,7 @@
 #include "engine/core/questions.h"
 #include "engine/core/variable_cache.h"
 #include "engine/textui/title_strings.h"
-#include "platform/runtime/byte_writer.h"
+#include "platform/runtime/byte_reader.h"
 #include "platform/runtime/fallible.h"
 #include "platform/uefi/private/variable_indexes.h"
 #include "resources/string_ids.h"
@@ -24,7 +24,8 @@ struct Option {
 };
 
 // The names of a table's options as strings of the package that holds its order page. Every position of the page
-// lists them all, so they are made once.
+// lists them all, so they are made once, and the boot override's rows that name the same entries take the same
+// strings. So a string here may be on show elsewhere, and a new name gets a string of its own.
 class OptionTokens {
 public:
     void UsePackage(EFI_HII_HANDLE package) {
@@ -36,11 +37,8 @@ public:
         if (package != package_) return NewStringAllLanguages(package, name);
         if (tokens_.size() <= index) tokens_.resize(index + 1, kNoString);
         EFI_STRING_ID& token = tokens_[index];
-        if (token != kNoString && HiiGetString(package, token) == name) return token;
-        // Once the user has made changes, the old text may be on show as a value from before them.
-        if (token == kNoString || gValuesChanged) return token = NewStringAllLanguages(package, name);
-        SetHiiStringAllLanguages(package, token, name);
-        return token;
+        if (token != kNoString && ReusedString(package, token) == name) return token;
+        return token = SharedStringAllLanguages(package, name);
     }
 
 private:
@@ -64,10 +62,10 @@ std::vector<KeptCopy> gKeptCopies;
 // With its translations.
 EFI_STRING_ID CopyString(EFI_HII_HANDLE from, EFI_STRING_ID token, EFI_HII_HANDLE to) {
     if (token == 0 || from == to) return token;
-    const std::u16string text = HiiText(from, token);
+    const std::u16string text = ReusedString(from, token).value_or(u"");
     const auto kept = std::ranges::find_if(
         gKeptCopies, [&](const KeptCopy& each) { return each.from == from && each.token == token && each.to == to; });
-    if (kept != gKeptCopies.end() && HiiGetString(to, kept->copy) == text) return kept->copy;
+    if (kept != gKeptCopies.end() && ReusedString(to, kept->copy) == text) return kept->copy;
 
     // Each translation costs a read and a write, which can wait for the language to be shown.
     EFI_STRING_ID copy = DefersLanguages() ? CopyHiiStringShownFirst(to, text, from, token) : kNoString;
@@ -94,19 +92,20 @@ EFI_IFR_QUESTION_HEADER* WriteOptions(CONTROL_INFO& control, std::span<const Opt
     if (space.empty()) return nullptr;
     auto& question = OpcodeAs<EFI_IFR_QUESTION_HEADER>(reinterpret_cast<Opcode*>(space.data()));
 
-    ByteWriter out;
+    // Written straight into the room, which has more than enough for each option and the END.
+    uint8_t* out = space.data() + question.Header.Length;
+    const auto put = [&out](std::span<const uint8_t> bytes) { out = std::ranges::copy(bytes, out).out; };
     for (size_t index = 0; index < options.size(); ++index) {
-        out.Write(EFI_IFR_ONE_OF_OPTION{
+        put(BytesOf(EFI_IFR_ONE_OF_OPTION{
             .Header = {EFI_IFR_ONE_OF_OPTION_OP, sizeof(EFI_IFR_ONE_OF_OPTION) + sizeof(uint16_t), 0},
             .Option = options[index].text,
             .Flags =
                 static_cast<uint8_t>(EFI_IFR_TYPE_NUM_SIZE_16 | (index == defaultIndex ? EFI_IFR_OPTION_DEFAULT : 0)),
             .Type = EFI_IFR_TYPE_NUM_SIZE_16,
-        });
-        out.U16(options[index].value);
+        }));
+        put(BytesOf(options[index].value));
     }
-    out.Write(Opcode{EFI_IFR_END_OP, sizeof(Opcode), 0});
-    std::ranges::copy(out.Written(), space.begin() + question.Header.Length);
+    put(BytesOf(Opcode{EFI_IFR_END_OP, sizeof(Opcode), 0}));
     control.help = GetHelpToken(control.question);
     return &question;
 }

@@ -19,6 +19,10 @@ struct FirmwareVersion {
 
 constexpr FirmwareVersion kBuiltInVersion = {2, 0x17, 0x1246, kSetupBuildYear};
 
+// Once every language's line holds the version, it stays so for the boot: the boot flow fills the lines and each
+// entry into setup would only read them all again.
+bool gVersionLinesFilled;
+
 uint32_t Nibbles(std::string_view digits) {
     uint32_t value = 0;
     for (const char digit : digits) value = value << 4 | ((digit - '0') & 0xF);
@@ -47,12 +51,17 @@ EFI_STATUS FormatFirmwareVersion(std::u16string& text) {
 }
 
 void UpdateVersionStrings() {
+    if (gVersionLinesFilled || gLanguages.empty()) return;
+    bool filled = true;
     for (const SetupLanguage& language : gLanguages) {
         const std::optional<std::u16string> format = HiiGetString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode);
         if (!format) return;
         std::u16string line = *format;
         if (EFI_ERROR(FormatFirmwareVersion(line))) line = FormatVersion(*format, kBuiltInVersion);
         // A line filled in before has nothing left to fill, and each string written costs the database dearly.
-        if (line != *format) SetHiiString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode, line);
+        if (line != *format && SetHiiString(gSetupHiiHandle, STR_VERSION_LINE, language.wideCode, line) == kNoString) {
+            filled = false;
+        }
     }
+    gVersionLinesFilled = filled;
 }

@@ -152,13 +152,6 @@ DriverStoreName* FindDriverStoreName(const VARIABLE_INFO& variable) {
     return found != gDriverStoreNames.end() ? &*found : nullptr;
 }
 
-// The name in the header: none for a name/value varstore, whose names follow the header.
-std::u16string_view ConfigName(const VARIABLE_INFO& variable) {
-    if (variable.IsNameValue()) return {};
-    const DriverStoreName* known = FindDriverStoreName(variable);
-    return known != nullptr ? std::u16string_view(known->driver) : std::u16string_view(variable.name);
-}
-
 struct DriverStoreAnswer {
     std::u16string name;
     std::u16string block;  // the configuration of the store under that name, from its GUID to the next
@@ -219,27 +212,29 @@ struct ConfigHeader {
     EFI_GUID guid;
     std::u16string name;
     std::u16string header;
+    uint32_t generation;  // Of the handle's lookups.
 };
 std::vector<ConfigHeader> gKeptHeaders;
 uint32_t gKeptHeadersGeneration = kNoLookupGeneration;
 
-const ConfigHeader* FindKeptHeader(uint32_t generation, EFI_HII_HANDLE handle, const EFI_GUID& guid,
-                                   std::u16string_view name) {
-    if (generation != gKeptHeadersGeneration) return nullptr;
-    const auto kept = std::ranges::find_if(gKeptHeaders, [&](const ConfigHeader& header) {
+std::vector<ConfigHeader>::iterator FindKeptHeader(EFI_HII_HANDLE handle, const EFI_GUID& guid,
+                                                   std::u16string_view name) {
+    if (DriverLookupGeneration() != gKeptHeadersGeneration) return gKeptHeaders.end();
+    return std::ranges::find_if(gKeptHeaders, [&](const ConfigHeader& header) {
         return header.handle == handle && header.guid == guid && header.name == name;
     });
-    return kept != gKeptHeaders.end() ? &*kept : nullptr;
 }
 
 // Without room to keep it, the header is built again next time.
-void KeepHeader(uint32_t generation, EFI_HII_HANDLE handle, const EFI_GUID& guid, std::u16string_view name,
-                const std::u16string& header) {
-    if (generation != gKeptHeadersGeneration) {
+void KeepHeader(EFI_HII_HANDLE handle, const EFI_GUID& guid, std::u16string_view name, const std::u16string& header) {
+    if (const uint32_t generation = DriverLookupGeneration(); generation != gKeptHeadersGeneration) {
         gKeptHeaders = {};
         gKeptHeadersGeneration = generation;
     }
-    (void)TryAppend(gKeptHeaders, ConfigHeader{handle, guid, std::u16string(name), header});
+    // One that its handle's driver may no longer own.
+    if (const auto stale = FindKeptHeader(handle, guid, name); stale != gKeptHeaders.end()) gKeptHeaders.erase(stale);
+    (void)TryAppend(gKeptHeaders,
+                    ConfigHeader{handle, guid, std::u16string(name), header, DriverLookupGeneration(handle)});
 }
 
 // After a driver refused a varstore's header: true when it knows the varstore under another name, which is then used.
@@ -302,11 +297,18 @@ EFI_STATUS ExtractConfig(const VARIABLE_INFO& variable, const std::u16string& re
 
 }  // namespace
 
+std::u16string_view ConfigName(const VARIABLE_INFO& variable) {
+    if (variable.IsNameValue()) return {};
+    const DriverStoreName* known = FindDriverStoreName(variable);
+    return known != nullptr ? std::u16string_view(known->driver) : std::u16string_view(variable.name);
+}
+
 EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header) {
-    const uint32_t generation = DriverLookupGeneration();
+    const bool keeps = DriverLookupGeneration() != kNoLookupGeneration;
     const std::u16string_view name = ConfigName(variable);
-    if (generation != kNoLookupGeneration) {
-        if (const ConfigHeader* kept = FindKeptHeader(generation, variable.hiiHandle, variable.guid, name)) {
+    if (keeps) {
+        const auto kept = FindKeptHeader(variable.hiiHandle, variable.guid, name);
+        if (kept != gKeptHeaders.end() && kept->generation == DriverLookupGeneration(variable.hiiHandle)) {
             header = kept->header;
             return EFI_SUCCESS;
         }
@@ -334,7 +336,7 @@ EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header
     built += kPathElement;
     for (const uint8_t byte : pathBytes) AppendByte(built, byte, kSmallDigits);
     header = std::move(built);
-    if (generation != kNoLookupGeneration) KeepHeader(generation, variable.hiiHandle, variable.guid, name, header);
+    if (keeps) KeepHeader(variable.hiiHandle, variable.guid, name, header);
     return EFI_SUCCESS;
 }
 

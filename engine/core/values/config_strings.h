@@ -10,6 +10,8 @@
 
 // "GUID=...&NAME=...&PATH=...", which names the varstore and its driver.
 EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header);
+// The name in the header: none for a name/value varstore, whose names follow the header.
+std::u16string_view ConfigName(const VARIABLE_INFO& variable);
 void AppendOffsetWidth(std::u16string& request, size_t offset, size_t width);
 
 // `value` gets exactly `width` bytes, however many digits the driver answers with.

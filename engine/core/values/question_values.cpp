@@ -14,7 +14,6 @@
 #include "engine/textui/browser/application.h"
 #include "engine/textui/order_values.h"
 #include "platform/runtime/byte_reader.h"
-#include "platform/runtime/byte_writer.h"
 #include "platform/runtime/text.h"
 
 namespace {
@@ -53,7 +52,9 @@ std::optional<std::vector<uint8_t>> PrepareStoredValue(uint32_t variableIndex, s
     case kLanguageVariable: {
         const std::optional<std::string> code = ChosenLanguage(value, choice);
         if (!code) return std::vector<uint8_t>();
-        return ByteWriter().AsciiString(*code).Take();
+        std::vector<uint8_t> stored(code->size() + 1);  // with its terminator
+        std::ranges::copy(*code, stored.begin());
+        return stored;
     }
     case kBootOrderVariable: return UpdateBootOrderValue(OrderEntries(value), offset);
     case kDriverOrderVariable: return UpdateDriverOrderValue(OrderEntries(value), offset);

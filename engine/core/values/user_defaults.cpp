@@ -100,15 +100,16 @@ EFI_STATUS SaveUserDefaults() {
                                           std::bit_cast<decltype(USER_DEFAULTS_RECORD::name)>(variable.name)};
         records.Write(record);
         const size_t passwordBytes = PasswordBytesOf(record);
-        records.Bytes(std::vector<uint8_t>(passwordBytes));
-        records.Bytes(value.subspan(passwordBytes));
+        records.Fill(passwordBytes).Bytes(value.subspan(passwordBytes));
         ++count;
     }
 
-    const std::vector<uint8_t> blob = ByteWriter().U32(count).Bytes(records.Written()).Take();
-    const EFI_STATUS status = WriteSetupVariable(kUserDefaultsVariable, blob);
+    ByteWriter blob;
+    blob.U32(count).Bytes(records.Written());
+    if (records.Failed() || blob.Failed()) return EFI_OUT_OF_RESOURCES;
+    const EFI_STATUS status = WriteSetupVariable(kUserDefaultsVariable, blob.Written());
     if (EFI_ERROR(status)) return status;
-    if (!gVariableCache[kUserDefaultsVariable].Assign(blob)) return EFI_OUT_OF_RESOURCES;
+    if (!gVariableCache[kUserDefaultsVariable].Assign(blob.Written())) return EFI_OUT_OF_RESOURCES;
     return passedOver ? EFI_NOT_READY : EFI_SUCCESS;
 }
 

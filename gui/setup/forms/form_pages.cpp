@@ -201,6 +201,8 @@ void RebuildSpecialRows(GUI_ITEM& formPage, bool templatesJustExpanded) {
 void RequestFormRebuild() { gRebuildRequested = true; }
 
 void RetireFormPage(uint32_t pageIndex) {
+    // Before the frame is built no form is open, and nothing can link to the page.
+    if (!gAdvancedFrame.IsBuilt()) return;
     const PAGE_INFO* page = PageAt(pageIndex);
     if (GUI_ITEM* formPage = FindFormPageNode(pageIndex)) RemoveFormPage(*formPage);
     // The open form may link to it.
@@ -232,6 +234,8 @@ void RebindPageItems(EFI_HII_HANDLE parsedFormSet) {
 }
 
 void ReopenFormPage(uint32_t pageIndex) {
+    // A form set that changes before the frame is built was never on the screen.
+    if (!gAdvancedFrame.IsBuilt()) return;
     const std::optional<FormPosition> position = std::exchange(gLostPosition, std::nullopt);
     const bool isSameForm = position && IsPresent(pageIndex) && PageAt(pageIndex)->formId == position->formId;
     if (isSameForm && IsPresent(position->parentPageIndex))

@@ -14,24 +14,9 @@
 
 namespace {
 
-struct READ_TEXT {
-    EFI_HII_HANDLE handle;
-    uint16_t token;
-    std::u16string text;
-};
-size_t gTextReuseScopes;
-std::vector<READ_TEXT> gReadTexts;
-
-std::u16string FormText(EFI_HII_HANDLE handle, uint16_t token) {
-    if (gTextReuseScopes == 0) return HiiText(handle, token);
-    const auto read = [&](const READ_TEXT& each) { return each.handle == handle && each.token == token; };
-    if (const auto kept = std::ranges::find_if(gReadTexts, read); kept != gReadTexts.end()) return kept->text;
-    std::optional<std::u16string> text = HiiGetString(handle, token);
-    if (!text) return u"";  // Missing, or refused: the next row asks again.
-    // Without room to keep it, the next row reads it again.
-    static_cast<void>(TryAppend(gReadTexts, READ_TEXT{handle, token, *text}));
-    return std::move(*text);
-}
+// The rows that setup's start builds read some of the forms' texts as they are built and all of them again when the
+// first form is shown: within a StringReuse each is read once.
+std::u16string FormText(EFI_HII_HANDLE handle, uint16_t token) { return ReusedString(handle, token).value_or(u""); }
 
 // Types and record kinds of numbers come in runs of four: 1, 2, 4 and 8 bytes.
 uint32_t WidthRank(const CONTROL_INFO& control) {
@@ -115,14 +100,6 @@ std::u16string GetPromptText(const CONTROL_INFO& control) {
     const uint16_t token = OpcodeAs<EFI_IFR_STATEMENT_HEADER>(control.question).Prompt;
     return token == 0 ? u"" : FormText(control.hiiHandle, token);
 }
-
-FormTextReuse::FormTextReuse() { ++gTextReuseScopes; }
-
-FormTextReuse::~FormTextReuse() {
-    if (--gTextReuseScopes == 0) ForgetFormTexts();
-}
-
-void ForgetFormTexts() { gReadTexts = {}; }
 
 VALUE_TYPE GetQuestionValueType(const CONTROL_INFO& control) {
     switch (control.type) {

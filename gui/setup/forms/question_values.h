@@ -11,19 +11,6 @@ CONTROL_STATE ComputeQuestionState(const CONTROL_INFO& control);
 
 std::u16string GetPromptText(const CONTROL_INFO& control);
 
-// While one lives, each text of the forms (prompts, second texts, options) is read from its package once: the rows
-// that setup's start builds read some of them as they are built and all of them again when the first form is shown,
-// and each read makes the firmware walk the package's strings. Only a driver that is called meanwhile may change its
-// strings: ForgetFormTexts goes before each such call.
-class FormTextReuse {
-public:
-    FormTextReuse();
-    FormTextReuse(const FormTextReuse&) = delete;
-    FormTextReuse& operator=(const FormTextReuse&) = delete;
-    ~FormTextReuse();
-};
-void ForgetFormTexts();
-
 // VALUE_TYPE_NONE for a control without a value to show.
 VALUE_TYPE GetQuestionValueType(const CONTROL_INFO& control);
 VALUE_RECORD BuildQuestionRecord(const CONTROL_INFO& control);

@@ -228,7 +228,7 @@ void ExpandSpecialControl(GUI_ITEM& list, const CONTROL_INFO& control) {
     const SPECIAL_CONTROL* record;
     if (!FindComparison(control, variableIndex, record)) return;
     if (record->flags & kSpecialNotify) {
-        ForgetFormTexts();  // The driver may change its strings.
+        ForgetReusedStrings();  // The driver may change its strings.
         SendQuestionChanged(control.hiiHandle, control.questionId, kExpansionNotice);
     }
     if (record->Is(SpecialType::DriverFormSet)) gDynamicPagesParent = control.pageIndex;

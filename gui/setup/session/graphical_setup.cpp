@@ -197,7 +197,9 @@ void RepaintAfterDriverUi() {
     CCompositor& compositor = CCompositor::Instance();
     const CView* root = compositor.GetRootView();
     if (root == nullptr) return;
-    if (auto* graphics = LocateProtocol<EFI_GRAPHICS_OUTPUT_PROTOCOL>()) RestoreGuiGraphicsMode(*graphics);
+    // The screen that the pages are drawn on: this follows each of a driver's callbacks, hundreds of them at entry,
+    // and a search of the protocol database each time is a cost that the screen's own pointer spares.
+    if (auto* graphics = CScreenBuffer::Instance().Graphics()) RestoreGuiGraphicsMode(*graphics);
     compositor.AddDirtyRect(root);
 }
 

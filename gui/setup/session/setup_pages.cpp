@@ -10,14 +10,15 @@
 #include "engine/core/driver_entry.h"
 #include "engine/core/graphical_setup.h"
 #include "engine/core/hii_protocols.h"
+#include "engine/core/hii_strings.h"
 #include "engine/core/hooks.h"
+#include "engine/core/package_changes.h"
 #include "engine/core/setup_data.h"
 #include "engine/core/variable_cache.h"
 #include "gui/setup/advanced/frame.h"
 #include "gui/setup/easy/easy_mode.h"
 #include "gui/setup/favourites/pinset.h"
 #include "gui/setup/forms/form_navigation.h"
-#include "gui/setup/forms/question_values.h"
 #include "gui/setup/info/board_info.h"
 #include "gui/setup/popups/change_list.h"
 #include "gui/setup/session/setup_language.h"
@@ -52,6 +53,12 @@ EFI_STATUS LoadFormsAndSettings() {
     }
     if (!EFI_ERROR(status)) CallDriversBack(ENGINE_ACTION_RETRIEVE);
     FreeNvramSnapshot();
+    if (!EFI_ERROR(status)) {
+        // Drivers often update their forms as they are opened. Taken in before any page is built, such a form is
+        // built once, as it will show, rather than built and then built again in the main loop's first pass.
+        const TracedPhase phase("forms changed by drivers");
+        ApplyQueuedPackageChanges();
+    }
     return status;
 }
 
@@ -100,7 +107,7 @@ EFI_STATUS StartSetupPages() {
     ShowBlankPage();
     // The rows are built and the first form shown with no driver called in between, but for those that expand a
     // driver's lists, which forget what was read.
-    const FormTextReuse formTexts;
+    const StringReuse formTexts;
     const bool isFirstStart = !gSetupPagesStarted;
     if (isFirstStart) {
         // Half-built tables would only show a part of setup, or nothing at all.

@@ -54,6 +54,7 @@ void CClock::SetProperties(PropertyList properties) {
     Arrange();
     OnTimerTick();
     date_->SetText(kDateBeforeFirstTick);
+    shown_.reset();
 }
 
 void CClock::ShowIcon(uint32_t propertyId) {
@@ -79,9 +80,17 @@ void CClock::Arrange() {
 void CClock::OnTimerTick() {
     EFI_TIME now{};
     if (EFI_ERROR(gRT->GetTime(&now, nullptr))) return;
+    // Almost every tick would show what is shown already, and the weekday's name is a read of the database; a
+    // main-loop pass that comes late runs all the ticks it missed at once.
+    ShownMinute minute{now.Year, now.Month, now.Day, now.Hour, now.Minute, GetPlatformLang()};
+    if (shown_ == minute) return;
     ShowAs(date_, now, VALUE_TYPE_DATE);
     ShowAs(time_, now, VALUE_TYPE_SHORT_TIME);
-    UpdateText(weekday_, SetupText(static_cast<uint16_t>(STR_SUNDAY + GetDayOfWeek(now) % kDaysInWeek)));
+    const auto weekday = static_cast<uint16_t>(STR_SUNDAY + GetDayOfWeek(now) % kDaysInWeek);
+    const std::optional<std::u16string> name = HiiGetString(gSetupHiiHandle, weekday);
+    UpdateText(weekday_, name.value_or(u""));
+    // A name that could not be read is asked for again at the next tick.
+    if (name) shown_ = std::move(minute);
 }
 
 void CClock::OnLabelEvent(uint64_t actionCode, CONTROL_EVENT* event, void* /*value*/) {

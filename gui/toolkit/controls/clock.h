@@ -1,6 +1,9 @@
 // The date, the weekday and the time of the real-time clock, and an icon. All of it can be activated.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "gui/toolkit/controls/label.h"
 #include "gui/toolkit/scoped_timer.h"
 
@@ -19,6 +22,14 @@ public:
     void Refresh() override;
 
 private:
+    // The texts follow from the minute and the language alone.
+    struct ShownMinute {
+        uint16_t year;
+        uint8_t month, day, hour, minute;
+        std::string language;
+        bool operator==(const ShownMinute&) const = default;
+    };
+
     static void OnLabelEvent(uint64_t actionCode, CONTROL_EVENT* event, void* value);
     void OnTimerTick() override;
     void ShowIcon(uint32_t propertyId);
@@ -29,4 +40,5 @@ private:
     CTextView* time_;
     CTextView* weekday_;
     ScopedTimer timer_;
+    std::optional<ShownMinute> shown_;
 };

@@ -277,13 +277,20 @@ TEST_F(CallbackTest, TheCallbacksOfTheFormsReadTheSameValuesWithOneConversion) {
 }
 
 // Every callback finds the driver's Config Access, and every reading of browser data its device path. While the
-// lookups are kept, the database is searched once for each, and again after a package list changed.
+// lookups are kept, the database is searched once for each, and again after the driver's package list changed.
 TEST_F(CallbackTest, KeptLookupsFindTheDriverOnceUntilItsFormsChange) {
     driver.store.resize(3);
     const Opcodes forms =
         Form(1, 0,
              {Numeric({.id = 1, .offset = 0, .flags = kCallback}), Numeric({.id = 2, .offset = 1, .flags = kCallback}),
               Numeric({.id = 3, .offset = 2, .flags = kCallback})});
+    FormDriver other(2);
+    other.store.resize(1);
+    other.Publish(other.FormSet(u"Other Driver", Form(1, 0, Numeric({.id = 1, .flags = kCallback}))));
+    other.onCallback = [&](FormDriver::Call&) {
+        other.BrowserData();
+        return EFI_SUCCESS;
+    };
     StartWithForms(forms);
     std::vector<std::string> seen;
     driver.onCallback = [&](FormDriver::Call&) {
@@ -300,8 +307,10 @@ TEST_F(CallbackTest, KeptLookupsFindTheDriverOnceUntilItsFormsChange) {
     {
         const DriverLookupReuse reuse;
         EXPECT_EQ(lookupsDuring(ENGINE_ACTION_FORM_OPEN) + lookupsDuring(ENGINE_ACTION_RETRIEVE), 2u);
+        const size_t otherBefore = lookups[other.hiiHandle];
         driver.Update(driver.FormSet(u"Test Driver", forms));
         EXPECT_EQ(lookupsDuring(ENGINE_ACTION_RETRIEVE), 2u);
+        EXPECT_EQ(lookups[other.hiiHandle] - otherBefore, 0u) << "another driver's forms changed";
     }
     EXPECT_EQ(lookupsDuring(ENGINE_ACTION_RETRIEVE), 9u);
     EXPECT_EQ(seen, std::vector<std::string>(15, "OFFSET=0&WIDTH=3&VALUE=000000"));

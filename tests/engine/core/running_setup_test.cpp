@@ -3,6 +3,7 @@
 #include "engine/core/form_browser.h"
 #include "engine/core/save.h"
 #include "platform/uefi/private/setup_variable.h"
+#include "platform/uefi/private/variable_indexes.h"
 #include "tests/engine/core/engine_test.h"
 
 namespace {
@@ -45,6 +46,7 @@ TEST_F(RunningSetupTest, AFormThatItsCallbackUpdatesKeepsItsPageUnlessItGrows) {
     OpenDriverForm();
     const uint16_t pageIndex = PageIndex();
     const uint64_t dynamicPages = gDynamicPageCount;
+    const size_t countWrites = machine.nvram.WritesTo(u"DynamicPageCount");
     driver.onCallback = [&](FormDriver::Call& call) {
         if (call.action == EFI_BROWSER_ACTION_CHANGED) driver.Update(FormSetWith(u"Second prompt"));
         return EFI_SUCCESS;
@@ -53,6 +55,8 @@ TEST_F(RunningSetupTest, AFormThatItsCallbackUpdatesKeepsItsPageUnlessItGrows) {
     EXPECT_TRUE(machine.Shows("Second prompt"));
     EXPECT_EQ(PageIndex(), pageIndex);
     EXPECT_EQ(gDynamicPageCount, dynamicPages);
+    EXPECT_EQ(machine.nvram.WritesTo(u"DynamicPageCount"), countWrites) << "the count stayed as it was";
+    EXPECT_EQ(machine.Variable<uint64_t>(u"DynamicPageCount", DynamicPageGuid), dynamicPages);
 
     InSetup([&] {
         driver.Update(FormSetWith(u"Third prompt", Numeric({.id = 2, .offset = 1, .prompt = driver.Text(u"Added")})));

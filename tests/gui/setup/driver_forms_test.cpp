@@ -111,6 +111,27 @@ TEST_F(DriverFormsTest, FormThatItsCallbackReplacesStaysOpenWithItsFocus) {
     EXPECT_TRUE(machine.Shows("Advanced\\Test Driver"));
 }
 
+// Drivers often rebuild a form as it is opened at entry. Setup takes that in before it builds its pages, so that the
+// form is built when it is first shown, as any other driver's form: a subtitle's row reads its text as it is built.
+TEST_F(DriverFormsTest, FormThatItsDriverRebuildsAsItIsOpenedIsBuiltWhenShown) {
+    const Opcodes callback = CheckBox(Named(u"Choice", 1, 0, EFI_IFR_FLAG_CALLBACK));
+    const uint16_t before = driver.Text(u"Before"), after = driver.Text(u"After");
+    const Opcodes rebuilt = FormSetWith({Subtitle(after), callback});
+    bool opened = false;
+    driver.onCallback = [&](FormDriver::Call& call) {
+        if (call.action == EFI_BROWSER_ACTION_FORM_OPEN && !std::exchange(opened, true)) driver.Update(rebuilt);
+        return EFI_SUCCESS;
+    };
+    machine.BeforeBootManager([&, formSet = FormSetWith({Subtitle(before), callback})] { driver.Publish(formSet); });
+    EnterSetup();
+    const auto readsOf = [&](uint16_t text) { return machine.hii.readsOf[{driver.hiiHandle, text}]; };
+    EXPECT_EQ(readsOf(before) + readsOf(after), 0u) << "a form was built that nobody has seen";
+    Open({"Advanced", "Test Driver"});
+    EXPECT_TRUE(machine.Shows("After"));
+    EXPECT_FALSE(machine.Shows("Before"));
+    EXPECT_EQ(readsOf(before), 0u);
+}
+
 // As a driver that lists what a form of its own created on its first form, and closes that form.
 TEST_F(DriverFormsTest, FormSetThatGrowsFromItsSecondFormKeepsItsLink) {
     const auto formSet = [&](const Opcodes& created) {

@@ -10,6 +10,7 @@
 #include "gui/setup/forms/form_navigation.h"
 #include "gui/setup/forms/form_pages.h"
 #include "gui/setup/forms/special_rows.h"
+#include "platform/runtime/load_option.h"
 #include "platform/uefi/private/form_ids.h"
 #include "tests/gui/setup/setup_test.h"
 #include "tests/support/form_driver.h"
@@ -22,6 +23,38 @@ protected:
 
     DEVICE_SETTINGS StoredDevices() { return machine.Variable<DEVICE_SETTINGS>(DEVICE_SETTINGS::kName); }
     CLOCK_SETTINGS StoredClocks() { return machine.Variable<CLOCK_SETTINGS>(CLOCK_SETTINGS::kName); }
+
+    void EnterWithBootOptions(const std::vector<std::u16string>& names) {
+        machine.PowerOff();
+        machine.drives.clear();
+        std::vector<uint16_t> order;
+        for (const std::u16string& name : names) {
+            const auto number = static_cast<uint16_t>(order.size());
+            machine.nvram.Set(BootOptionVariableName(number), EFI_GLOBAL_VARIABLE,
+                              SerializeLoadOption({LOAD_OPTION_ACTIVE, name, sim::Path({sim::PciRootNode()}), {}}));
+            order.push_back(number);
+        }
+        const auto bytes = BytesOfRange(order);
+        machine.nvram.Set(u"BootOrder", EFI_GLOBAL_VARIABLE, {bytes.begin(), bytes.end()});
+        machine.PowerOn();
+        for (const std::u16string& name : names) stringsBefore[name] = StringsHolding(name);
+        machine.Press(Key::Delete);
+        ASSERT_TRUE(machine.WaitFor("BIOS Information", 10s));
+        machine.Settle();
+    }
+    std::map<std::u16string, size_t> stringsBefore;
+
+    // The strings of the board's forms that hold this English text.
+    size_t StringsHolding(std::u16string_view text) {
+        const EFI_HII_HANDLE own = machine.Call([] { return gSetupHiiHandle; });
+        size_t strings = 0;
+        for (const sim::HiiDatabase::PackageList& list : machine.hii.Lists()) {
+            if (list.handle == own || list.tables.empty()) continue;
+            strings +=
+                std::ranges::count(list.tables.front().strings, text, [](const auto& entry) { return entry.second; });
+        }
+        return strings;
+    }
 
     // Reads of the strings of the board's forms that hold this English text.
     size_t ReadsOf(std::u16string_view text) {
@@ -59,14 +92,14 @@ TEST_F(FormPagesTest, OpensOnTheMainFormWithATabForEachTopForm) {
     }
 }
 
-// Each string read costs the firmware a walk of its strings: the main form's lists are made once at entry, and anew
-// each time the form is opened again.
+// Each string read costs the firmware a walk of its strings: the main form's lists are made once at entry, where the
+// language row's prompt is read once for its row and its copy, and anew each time the form is opened again.
 TEST_F(FormPagesTest, EntryExpandsTheMainFormsListsOnce) {
     const size_t atEntry = ReadsOf(u"System Language");
-    ASSERT_GT(atEntry, 0u);
+    EXPECT_EQ(atEntry, 1u);
     machine.Click("Main");
     EXPECT_TRUE(machine.Shows("System Language"));
-    EXPECT_EQ(ReadsOf(u"System Language") - atEntry, atEntry);
+    EXPECT_GT(ReadsOf(u"System Language"), atEntry);
 }
 
 // Many forms draw their lines with one text statement, and the main form's subtitles are read to build their rows and
@@ -75,6 +108,36 @@ TEST_F(FormPagesTest, EntryReadsATextOfTheFormsOnceForAllItsRows) {
     for (const std::u16string_view text : {u":--:", u"BIOS Information"}) {
         EXPECT_EQ(ReadsOf(text), 1u) << sim::ToUtf8(text);
     }
+}
+
+// The boot order's rows each list every boot option and "Disabled", whose strings setup has just stored itself: an
+// entry knows their texts without reading them back, row after row.
+TEST_F(FormPagesTest, EntryReadsNoneOfTheBootOrdersStringsBack) {
+    EnterWithBootOptions({u"Option A", u"Option B", u"Option C", u"Option D"});
+    for (const std::u16string_view text : {u"Option A", u"Option D", u"Disabled"}) {
+        EXPECT_EQ(ReadsOf(text), 0u) << sim::ToUtf8(text);
+    }
+    Open({"Boot"});
+    EXPECT_TRUE(machine.Shows("Option D"));
+    Toggle("Boot Option #1");
+    EXPECT_TRUE(machine.Shows("Disabled"));
+}
+
+// Each string made costs the firmware a rebuild of every language's strings: the boot order's options and the boot
+// override's rows name the same entries with one string each.
+TEST_F(FormPagesTest, TheBootOrderAndTheBootOverrideShareTheirNames) {
+    EnterWithBootOptions({u"Option A", u"Option B"});
+    // Beside setup's string, the board names each option in a slot of its list of options to delete.
+    for (const std::u16string text : {u"Option A", u"Option B"}) {
+        EXPECT_EQ(StringsHolding(text) - stringsBefore[text], 2u) << sim::ToUtf8(text);
+    }
+    Open({"Boot"});
+    // As a choice of the boot order and as a row of the boot override below it.
+    int lowest = 0;
+    for (const sim::ShownText& shown : sim::GraphicalTexts()) {
+        if (shown.text == "Option B") lowest = std::max(lowest, shown.top);
+    }
+    EXPECT_GT(lowest, machine.Locate("Boot Override").y);
 }
 
 TEST_F(FormPagesTest, ArrowKeysGoRoundTheTabs) {

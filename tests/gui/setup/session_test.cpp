@@ -13,6 +13,7 @@
 #include "gui/setup/string_printf.h"
 #include "gui/toolkit/application.h"
 #include "gui/toolkit/event_manager.h"
+#include "gui/toolkit/screen_buffer.h"
 #include "gui/toolkit/view.h"
 #include "platform/runtime/load_option.h"
 #include "platform/runtime/services.h"
@@ -37,6 +38,48 @@ protected:
 TEST_F(SessionTest, EntryWritesNoStringThatAlreadyHoldsItsText) {
     EnterSetup();
     EXPECT_EQ(machine.hii.unchangedWrites, 0u);
+}
+
+// The boot flow fills the version line in every language before anyone can enter setup.
+TEST_F(SessionTest, EntryReadsTheVersionLineOnlyToShowIt) {
+    machine.PowerOn();
+    const EFI_HII_HANDLE own = machine.Call([] { return gSetupHiiHandle; });
+    const size_t beforeEntry = machine.hii.readsOf[{own, STR_VERSION_LINE}];
+    machine.Press(Key::Delete);
+    ASSERT_TRUE(machine.WaitFor("Hardware Monitor", 10s));
+    const size_t readsAtEntry = machine.hii.readsOf[{own, STR_VERSION_LINE}] - beforeEntry;
+    EXPECT_LE(readsAtEntry, 1u);
+    EXPECT_TRUE(machine.Call([] { return SetupText(STR_VERSION_LINE); }).find(u"2.17.") != std::u16string::npos);
+}
+
+TEST_F(SessionTest, ComputedTextsAreWrittenWithoutLookingForTheStringProtocol) {
+    EnterSetup();
+    const size_t lookups = machine.handles.locateCalls;
+    const EFI_STATUS status = machine.Call([] {
+        EFI_STATUS last = EFI_SUCCESS;
+        for (int i = 0; i < 3; ++i) last = SetStringPrintf(gSetupHiiHandle, STR_SHOWN_MONITOR_1, u"%d", i);
+        return last;
+    });
+    EXPECT_EQ(status, EFI_SUCCESS);
+    EXPECT_EQ(machine.handles.locateCalls, lookups);
+    EXPECT_EQ(machine.Call([] { return SetupText(STR_SHOWN_MONITOR_1); }), u"2");
+}
+
+// Each of a driver's callbacks may have drawn over the pages, or changed the mode.
+TEST_F(SessionTest, AfterADriversCallbackTheModeComesBackAndTheScreenIsPaintedWithoutLookingForIt) {
+    EnterSetup();
+    const size_t blits = machine.display.blits.size(), modes = machine.display.modesSet.size();
+    const size_t lookups = machine.handles.locateCalls;
+    machine.Call([] {
+        auto* graphics = CScreenBuffer::Instance().Graphics();
+        graphics->SetMode(graphics, graphics->Mode->Mode == 0 ? 1 : 0);
+        for (int i = 0; i < 3; ++i) RepaintAfterDriverUi();
+    });
+    EXPECT_EQ(machine.handles.locateCalls, lookups);
+    machine.Settle();
+    EXPECT_EQ(machine.display.modesSet.size(), modes + 2);
+    EXPECT_GT(machine.display.blits.size(), blits);
+    EXPECT_TRUE(machine.Shows("Hardware Monitor"));
 }
 
 TEST_F(SessionTest, WithoutAPointerTheBootGoesOn) {

@@ -94,6 +94,19 @@ TEST_F(MachineTest, LoadOptionIsRefusedWhereverItIsCutAndAShortageIsToldApart) {
     }
 }
 
+// Writing no bytes would delete the variable, and part of an option would be another option.
+TEST_F(MachineTest, AnOptionThatMemoryCannotHoldIsWrittenAsNothing) {
+    constexpr size_t kLargestBlock = 1024;
+    machine.PowerOn(Boot::FirmwareOnly);
+    const Bytes data(2 * kLargestBlock, 7);
+    const LoadOption option{LOAD_OPTION_ACTIVE, u"Large", {}, data};
+    machine.pool.FailLargerThan(kLargestBlock);
+    EXPECT_TRUE(SerializeLoadOption(option).empty());
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_EQ(SerializeLoadOption(option).size(), sizeof(uint32_t) + sizeof(uint16_t) + sizeof(u"Large") + data.size());
+}
+
 TEST_F(MachineTest, LoadOptionsAreFoundWhateverCaseTheirWriterChose) {
     machine.PowerOn(Boot::FirmwareOnly);
     for (const char16_t* name : {u"Boot000a", u"boot0001", u"BOOT0002", u"Boot000B", u"Boot000b", u"Boot00G1",

@@ -206,6 +206,23 @@ TEST_F(DownloadClientTest, ATransferEndsWhenItStallsOrOutlastsItsTime) {
     }
 }
 
+// Memory for the index's text but not for all its entries: the index is refused as one that could not be fetched.
+TEST_F(DownloadClientTest, AnIndexWhoseEntriesMemoryCannotHoldIsAFailure) {
+    constexpr size_t kLargestBlock = 1280;
+    std::string index;
+    for (int version = 1; version <= 20; ++version) index += sim::IndexEntry(std::to_string(version), "/d/f");
+    ASSERT_LT(index.size(), kLargestBlock);
+    network.http.files["/a.idx"] = ToBytes(index);
+    network.http.tamper = [&](const std::string&, HttpServer::Response&) {
+        machine.pool.FailLargerThan(kLargestBlock);
+    };
+    ASSERT_EQ(Connect(), EFI_SUCCESS);
+    EXPECT_EQ(client.http->GET_Idx(client.http, http, kHost, "/a.idx"), EFI_OUT_OF_RESOURCES);
+    machine.pool.StopFailing();
+    EXPECT_FALSE(machine.IsHalted());
+    EXPECT_TRUE(machine.log.Contains("AnalyzeIdx: no memory for the entries"));
+}
+
 TEST_F(DownloadClientTest, AConnectionThatTheServerClosedIsMadeAgainOnce) {
     const Bytes firmware = SampleData(20'000);
     network.http.files = {{"/a.idx", ToBytes(sim::IndexEntry("4700", "/a.zip"))},

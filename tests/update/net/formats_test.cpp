@@ -118,13 +118,33 @@ TEST_F(NetworkFormats, IndexOffersTheHighestCompleteEntry) {
         {longIndex, "20 /d f of 20"},
     };
     for (const auto& test : cases) {
-        const UpdateIndex index = AnalyzeIdx(test.text);
-        const IdexData& newest = index.newest;
-        EXPECT_EQ(FormatAscii("%d %s %s of %d", newest.Version, newest.ROMPath, newest.Name, index.entries.size()),
+        const std::optional<UpdateIndex> index = AnalyzeIdx(test.text);
+        ASSERT_TRUE(index) << test.newest;
+        const IdexData& newest = index->newest;
+        EXPECT_EQ(FormatAscii("%d %s %s of %d", newest.Version, newest.ROMPath, newest.Name, index->entries.size()),
                   test.newest);
     }
-    const IdexData dated = AnalyzeIdx(longIndex).newest;
+    const IdexData dated = AnalyzeIdx(longIndex)->newest;
     EXPECT_EQ(FormatAscii("%d %d %d", dated.day, dated.month, dated.year), "18 6 19");
+}
+
+// The text of an index is held already, but its entries need more: where memory cannot hold them all, none is taken.
+TEST_F(NetworkFormats, AnIndexWhoseEntriesMemoryCannotHoldIsRefused) {
+    constexpr size_t kLargestBlock = 1024;
+    std::string index;
+    for (int version = 1; version <= 20; ++version) {
+        index += IndexEntry(std::to_string(version), "/d/f");
+        machine.pool.FailLargerThan(kLargestBlock);
+        const std::optional<UpdateIndex> read = AnalyzeIdx(index);
+        machine.pool.StopFailing();
+        ASSERT_FALSE(machine.IsHalted()) << version;
+        // Those that fit are all there.
+        if (read) {
+            EXPECT_EQ(read->entries.size(), size_t(version));
+        }
+        EXPECT_EQ(!read, version * sizeof(IdexData) > kLargestBlock) << version;
+    }
+    EXPECT_TRUE(machine.log.Contains("AnalyzeIdx: no memory for the entries"));
 }
 
 TEST_F(NetworkFormats, OnlyADottedQuadIsAnAddress) {

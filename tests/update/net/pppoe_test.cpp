@@ -113,6 +113,46 @@ TEST_F(PppoeTest, DiscoveryGivesUpAfterSixTriesWhateverItIsAnswered) {
     EXPECT_EQ(Adapter().OpenChildren(), 2u) << "a new service ends the one before it";
 }
 
+// An offer chooses the memory that its frame, its tags and what is kept of it take: one that memory cannot hold is
+// dropped as though it never came.
+TEST_F(PppoeTest, AnOfferThatMemoryCannotHoldIsDropped) {
+    constexpr size_t kLongName = 1200, kNames = 300, kAcName = 600;
+    const auto tag = [](uint16_t type, size_t size) {
+        Bytes bytes{uint8_t(type >> 8), uint8_t(type), uint8_t(size >> 8), uint8_t(size)};
+        bytes.resize(bytes.size() + size, 'n');
+        return bytes;
+    };
+    Bytes names;
+    for (size_t i = 0; i < kNames; ++i) sim::Append(names, tag(TAG_SERVICE_NAME, 0));
+    const struct {
+        const char* name;
+        Bytes tags;
+        void (sim::Pool::*shortage)(size_t);
+        size_t size;
+        const char* message;
+    } cases[] = {
+        {"the frame", tag(TAG_SERVICE_NAME, kLongName), &sim::Pool::FailLargerThan, 1024,
+         "No memory for a received frame"},
+        {"its service names", names, &sim::Pool::FailLargerThan, 2048, "No memory for the service names"},
+        {"its AC name", tag(TAG_AC_NAME, kAcName), &sim::Pool::FailSize, kAcName, "No memory for the offer"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        provider.tamper = [&](Frames& answers) {
+            if (answers.empty() || answers[0].code != Concentrator::kPado) return;
+            sim::Append(answers[0].payload, test.tags);
+            (machine.pool.*test.shortage)(test.size);
+        };
+        EXPECT_EQ(Discover(), EFI_UNSUPPORTED);
+        machine.pool.StopFailing();
+        EXPECT_FALSE(machine.IsHalted());
+        EXPECT_EQ(provider.Count(Concentrator::kPadr), 0u);
+        EXPECT_TRUE(machine.log.Contains(test.message));
+    }
+    provider.tamper = nullptr;
+    EXPECT_EQ(Dial(), EFI_SUCCESS);
+}
+
 TEST_F(PppoeTest, OnlyTheConcentratorCanEndItsSession) {
     Frame padt{Adapter().mac, provider.mac, Concentrator::kPadt, provider.sessionId};
     provider.tamper = [&](Frames& answers) {
@@ -307,6 +347,55 @@ TEST_F(PppoeTest, PppAnswersEachPacketOrDropsIt) {
         ppp.Dispatch(test.packet);
         EXPECT_EQ(line.sent, test.answer) << test.name;
         EXPECT_EQ(ppp.ipcp.Address(), sim::Ip{}) << test.name;
+    }
+}
+
+// The peer's packets choose the size of the answers and of what is read from them: an answer that memory cannot hold
+// is not sent, nor any part of it, and a packet that it cannot read is dropped.
+TEST_F(PppoeTest, AnAnswerThatMemoryCannotHoldIsNotSent) {
+    constexpr size_t kLargestBlock = 1024, kLong = 1200;
+    const auto packet = [](uint16_t protocol, uint8_t code, const Bytes& data) {
+        const auto length = static_cast<uint16_t>(4 + data.size());
+        Bytes bytes{uint8_t(protocol >> 8), uint8_t(protocol), code, 7, uint8_t(length >> 8), uint8_t(length)};
+        sim::Append(bytes, data);
+        return bytes;
+    };
+    const auto options = [](size_t count, uint8_t length) {
+        Bytes data;
+        for (size_t i = 0; i < count; ++i) {
+            sim::Append(data, Bytes{99, length});
+            data.resize(data.size() + length - 2);
+        }
+        return data;
+    };
+    const struct {
+        const char* name;
+        Bytes packet;
+        const char* logged;
+    } cases[] = {
+        {"an unknown protocol quoted", packet(0x8057, 1, Bytes(kLong)), "PPP: no memory for a packet"},
+        {"an echo", packet(PPP_LCP, PPP_ECHO_REQUEST, Bytes(kLong)), "LCP: no memory for an echo reply"},
+        {"unknown options rejected", packet(PPP_LCP, PPP_CONFIGURE_REQUEST, options(40, 30)),
+         "LCP: no memory for the answer"},
+        {"unknown IPCP options rejected", packet(PPP_IPCP, PPP_CONFIGURE_REQUEST, options(40, 30)),
+         "IPCP: no memory for the answer"},
+        {"hundreds of options", packet(PPP_LCP, PPP_CONFIGURE_REQUEST, options(400, 3)),
+         "PPP: no memory for the options"},
+    };
+    for (const auto& test : cases) {
+        Line line;
+        PppService ppp(line, {});
+        ppp.LinkUp();
+        machine.log.text.clear();
+        machine.pool.FailLargerThan(kLargestBlock);
+        ppp.Dispatch(test.packet);
+        machine.pool.StopFailing();
+        ASSERT_FALSE(machine.IsHalted()) << test.name;
+        EXPECT_TRUE(line.sent.empty()) << test.name;
+        EXPECT_TRUE(machine.log.Contains(test.logged)) << test.name;
+        // With the memory, the same packet is answered.
+        ppp.Dispatch(test.packet);
+        EXPECT_GT(line.sent.size(), kLargestBlock) << test.name;
     }
 }
 

@@ -22,12 +22,12 @@ constexpr ChildMessages kIpMessages{
 
 // A frame on its way out. It frees itself when the driver is done with it, which may be after the port has gone.
 struct Transmission {
-    std::vector<uint8_t> frame;
+    ByteWriter frame;
     ScopedEvent done;
     EFI_MANAGED_NETWORK_TRANSMIT_DATA data;
     EFI_MANAGED_NETWORK_COMPLETION_TOKEN token;
 
-    ~Transmission() { WipeMemory(frame.data(), frame.size()); }
+    ~Transmission() { WipeMemory(frame.Written().data(), frame.Size()); }
 };
 
 void OnTransmitted(EFI_EVENT, void* transmission) { delete static_cast<Transmission*>(transmission); }
@@ -65,15 +65,15 @@ EFI_STATUS FramePort::SetEtherType(uint16_t etherType) {
 void FramePort::PPPOE_Send_Frame(const PppoeFrame& frame) {
     LogPppoeFrame("PPPOE_Send_Frame", frame);
     std::unique_ptr<Transmission> out(new (std::nothrow) Transmission{BuildPppoeFrame(frame)});
-    if (!out) return DebugWrite("EFI OUT OF RESOURCES1\n");
+    if (!out || out->frame.Failed()) return DebugWrite("EFI OUT OF RESOURCES1\n");
     out->done = ScopedEvent(EVT_NOTIFY_SIGNAL, TPL_CALLBACK, OnTransmitted, out.get());
     if (!out->done) return DebugWrite("Create Event Fail\n");
 
-    const auto size = static_cast<uint32_t>(out->frame.size());
+    const auto size = static_cast<uint32_t>(out->frame.Size());
     out->data = {.DataLength = size - headerSize_,
                  .HeaderLength = headerSize_,
                  .FragmentCount = 1,
-                 .FragmentTable = {{size, out->frame.data()}}};
+                 .FragmentTable = {{size, out->frame.Written().data()}}};
     out->token = {out->done.Get(), EFI_NOT_READY, {.TxData = &out->data}};
     Transmission* pending = out.release();
     if (LogIfFailed(mnp_->Transmit(mnp_.get(), &pending->token), "Mnp Transmit Fail\n")) delete pending;
@@ -145,7 +145,9 @@ void FramePort::Receive_PPPOE_Frame() {
         bytes.Bytes({static_cast<const uint8_t*>(data->SourceAddress), sizeof(MacAddress)});
         bytes.U16BigEndian(data->ProtocolType).Bytes({static_cast<const uint8_t*>(data->PacketData), data->DataLength});
         gBS->SignalEvent(data->RecycleEvent);
-        if (const std::optional<PppoeFrame> frame = ParsePppoeFrame(bytes.Written())) {
+        if (bytes.Failed()) {
+            DebugWrite("No memory for a received frame, dropped\n");
+        } else if (const std::optional<PppoeFrame> frame = ParsePppoeFrame(bytes.Written())) {
             LogPppoeFrame("Receive_PPPOE_Frame", *frame);
             listener_.OnFrame(*frame);
         }

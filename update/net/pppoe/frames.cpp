@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/text.h"
 #include "update/net/addresses.h"
 #include "update/net/pppoe/ppp_packet.h"
@@ -36,11 +37,12 @@ std::optional<PppoeFrame> ParsePppoeFrame(std::span<const uint8_t> bytes) {
     return std::nullopt;
 }
 
-std::vector<uint8_t> BuildPppoeFrame(const PppoeFrame& frame) {
+ByteWriter BuildPppoeFrame(const PppoeFrame& frame) {
     ByteWriter out;
     out.Write(frame.destination).Write(frame.source).U16BigEndian(frame.etherType);
     out.U8(kPppoeVersionAndType).U8(frame.code).U16BigEndian(frame.sessionId);
-    return out.U16BigEndian(static_cast<uint16_t>(frame.payload.size())).Bytes(frame.payload).Take();
+    out.U16BigEndian(static_cast<uint16_t>(frame.payload.size())).Bytes(frame.payload);
+    return out;
 }
 
 void LogPppoeFrame(const char* function, const PppoeFrame& frame) {
@@ -70,7 +72,13 @@ std::optional<PppoeTags> ParsePppoeTags(std::span<const uint8_t> payload) {
         if (in.Overran()) return std::nullopt;
         switch (type) {
         case TAG_END_OF_LIST: return value.empty() ? std::optional(tags) : std::nullopt;
-        case TAG_SERVICE_NAME: tags.serviceNames.push_back(value); break;
+        case TAG_SERVICE_NAME:
+            // A frame may hold hundreds of them.
+            if (!TryAppend(tags.serviceNames, value)) {
+                DebugWrite("No memory for the service names\n");
+                return std::nullopt;
+            }
+            break;
         case TAG_AC_NAME: tags.acName = value; break;
         case TAG_HOST_UNIQ: tags.hostUniq = value; break;
         case TAG_AC_COOKIE: tags.acCookie = value; break;

@@ -44,7 +44,8 @@ struct PppoeFrame {
 
 // From the Ethernet header on. The log says why a frame gives nothing.
 std::optional<PppoeFrame> ParsePppoeFrame(std::span<const uint8_t> bytes);
-std::vector<uint8_t> BuildPppoeFrame(const PppoeFrame& frame);
+// A failed writer when memory is short for the frame.
+ByteWriter BuildPppoeFrame(const PppoeFrame& frame);
 // Leaves out the payload of frames that may carry a password.
 void LogPppoeFrame(const char* function, const PppoeFrame& frame);
 
@@ -55,7 +56,7 @@ struct PppoeTags {
     const char* error = nullptr;  // The name of an error tag.
 };
 
-// Nothing when a tag does not fit.
+// Nothing when a tag does not fit, or memory for the tags is short.
 std::optional<PppoeTags> ParsePppoeTags(std::span<const uint8_t> payload);
 void AddPppoeTag(ByteWriter& payload, PPPOE_TAG type, std::span<const uint8_t> value);
 

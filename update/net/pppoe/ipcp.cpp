@@ -47,6 +47,7 @@ void IPCPService::SendConfigureRequest() {
     for (const Field* field : {&address_, &primaryDns_, &secondaryDns_}) {
         if (field->requested) AddPppOption(options, field->option, BytesOf(field->value));
     }
+    if (options.Failed()) return DebugWrite("IPCP: no memory for a request, not sent\n");
     sender_.Request(PPP_IPCP, PPP_CONFIGURE_REQUEST, options.Written());
 }
 
@@ -71,6 +72,11 @@ bool IPCPService::CheckRequest(const PppPacket& packet, Options options) {
             AddPppOption(rejected, option.type, option.value);
         }
     }
+    // Without the whole answer there is none: the peer asks again.
+    if (rejected.Failed()) {
+        DebugWrite("IPCP: no memory for the answer to a request, not sent\n");
+        return false;
+    }
     const bool acceptable = rejected.Size() == 0;
     Reply(packet, acceptable ? PPP_CONFIGURE_ACK : PPP_CONFIGURE_REJECT, acceptable ? packet.data : rejected.Written());
     return acceptable;
@@ -85,6 +91,7 @@ void IPCPService::OnNak(const PppPacket& packet, Options options) {
             AddPppOption(rejected, option.type, option.value);
         }
     }
+    if (rejected.Failed()) DebugWrite("IPCP: no memory for a rejection, not sent\n");
     if (rejected.Size() > 0) Reply(packet, PPP_CONFIGURE_REJECT, rejected.Written());
     RequestAgain();
 }

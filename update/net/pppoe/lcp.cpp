@@ -47,6 +47,7 @@ void LCPService::SendConfigureRequest() {
     ByteWriter options;
     AddPppOption(options, kMru, BytesOf(__builtin_bswap16(kPppMru)));
     AddMagicNumber(options, magicNumber_);
+    if (options.Failed()) return DebugWrite("LCP: no memory for a request, not sent\n");
     sender_.Request(PPP_LCP, PPP_CONFIGURE_REQUEST, options.Written());
 }
 
@@ -96,6 +97,11 @@ bool LCPService::CheckRequest(const PppPacket& packet, Options options) {
         default: AddPppOption(rejected, option.type, option.value);
         }
     }
+    // Without the whole answer there is none: the peer asks again.
+    if (suggested.Failed() || rejected.Failed()) {
+        DebugWrite("LCP: no memory for the answer to a request, not sent\n");
+        return false;
+    }
     if (suggested.Size() > 0) {
         Reply(packet, PPP_CONFIGURE_NAK, suggested.Written());
     } else if (rejected.Size() > 0) {
@@ -113,7 +119,11 @@ void LCPService::OnNak(const PppPacket& packet, Options options) {
     if (looped) {
         ByteWriter suggested;
         AddMagicNumber(suggested, TakeNewMagicNumber());
-        Reply(packet, PPP_CONFIGURE_NAK, suggested.Written());
+        if (suggested.Failed()) {
+            DebugWrite("LCP: no memory for a new magic number, not sent\n");
+        } else {
+            Reply(packet, PPP_CONFIGURE_NAK, suggested.Written());
+        }
     }
     if (State() == PppState::ReqSent ? looped : !looped) RequestAgain();
 }
@@ -139,8 +149,9 @@ void LCPService::SendEchoReply(const PppPacket& request) {
     if (request.data.size() < sizeof magicNumber_) return;
     DebugWrite("LCP Send Echo Reply\n");
     ByteWriter data;
-    Reply(request, PPP_ECHO_REPLY,
-          data.U32BigEndian(magicNumber_).Bytes(request.data.subspan(sizeof magicNumber_)).Written());
+    data.U32BigEndian(magicNumber_).Bytes(request.data.subspan(sizeof magicNumber_));
+    if (data.Failed()) return DebugWrite("LCP: no memory for an echo reply, not sent\n");
+    Reply(request, PPP_ECHO_REPLY, data.Written());
 }
 
 void LCPService::OnOtherCode(const PppPacket& packet) {

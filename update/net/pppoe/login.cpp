@@ -49,6 +49,7 @@ void PppLogin::AnswerChallenge(const PppPacket& challenge) {
     const Md5Digest digest = Md5({BytesOf(challenge.identifier), BytesOfRange(Password()), value});
     ByteWriter response;
     response.U8(sizeof digest).Bytes(digest).Bytes(BytesOfRange(Name()));
+    if (response.Failed()) return DebugWrite("CHAP: no memory for a response, not sent\n");
     sender_.Send(PPP_CHAP, kResponse, challenge.identifier, response.Written());
 }
 

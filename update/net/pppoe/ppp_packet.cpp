@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/runtime/fallible.h"
 #include "platform/runtime/pool.h"
+#include "platform/runtime/print.h"
 
 namespace {
 
@@ -25,8 +27,13 @@ std::optional<std::vector<PppOption>> ParsePppOptions(std::span<const uint8_t> d
     for (ByteReader in(data); !in.AtEnd();) {
         const uint8_t type = in.U8(), length = in.U8();
         if (length < kOptionHeaderSize) return std::nullopt;
-        options.push_back({type, in.Bytes(length - kOptionHeaderSize)});
+        const PppOption option{type, in.Bytes(length - kOptionHeaderSize)};
         if (in.Overran()) return std::nullopt;
+        // A packet may hold hundreds of options.
+        if (!TryAppend(options, option)) {
+            DebugWrite("PPP: no memory for the options of a packet\n");
+            return std::nullopt;
+        }
     }
     return options;
 }
@@ -48,6 +55,7 @@ void PppSender::Send(PPP_PROTOCOL protocol, uint8_t code, uint8_t identifier, st
     ByteWriter out;
     out.U16BigEndian(protocol).U8(code).U8(identifier);
     out.U16BigEndian(static_cast<uint16_t>(kPacketHeaderSize + data.size())).Bytes(data);
+    if (out.Failed()) return DebugPrint("PPP: no memory for a packet of protocol %x, not sent\n", protocol);
     carrier_.SendPpp(out.Written());
     WipeMemory(out.Written().data(), out.Size());
 }

@@ -1,6 +1,7 @@
 // The discovery stage: finding an access concentrator, being granted a session, and ending it.
 #include <algorithm>
 
+#include "platform/runtime/fallible.h"
 #include "update/net/addresses.h"
 #include "update/net/pppoe/pppoe_service.h"
 
@@ -27,6 +28,14 @@ bool HasWrongHostUniqLength(const PppoeTags& tags, const char* message) {
 }
 
 uint32_t HostUniqOf(const PppoeTags& tags) { return ByteReader(*tags.hostUniq).U32(); }
+
+// A tag's value, kept beyond its frame. Nothing when memory is short for it.
+std::optional<std::vector<uint8_t>> KeptValue(std::span<const uint8_t> value) {
+    std::vector<uint8_t> kept;
+    if (!TryReserve(kept, value.size())) return std::nullopt;
+    kept.assign(value.begin(), value.end());
+    return kept;
+}
 
 }  // namespace
 
@@ -59,6 +68,7 @@ void PPPOEService::SendPadi() {
     ByteWriter tags;
     AddPppoeTag(tags, TAG_SERVICE_NAME, BytesOfRange(serviceName_));
     AddPppoeTag(tags, TAG_HOST_UNIQ, BytesOf(++hostUniq_));
+    if (tags.Failed()) return DebugWrite("No memory for a PADI, not sent\n");
     Send(kBroadcastAddress, PPPOE_PADI, 0, tags.Written());
 }
 
@@ -68,6 +78,7 @@ void PPPOEService::SendPadr() {
     if (!serviceName_.empty()) AddPppoeTag(tags, TAG_SERVICE_NAME, BytesOfRange(serviceName_));
     AddPppoeTag(tags, TAG_HOST_UNIQ, BytesOf(++hostUniq_));
     if (acCookie_) AddPppoeTag(tags, TAG_AC_COOKIE, *acCookie_);
+    if (tags.Failed()) return DebugWrite("No memory for a PADR, not sent\n");
     Send(peer_, PPPOE_PADR, 0, tags.Written());
 }
 
@@ -145,8 +156,12 @@ bool PPPOEService::MatchesRecord(const PppoeTags& tags) const {
 void PPPOEService::OnOffer(const PppoeFrame& frame, const PppoeTags& tags) {
     DebugWrite("PPPOE Receive PADO\n");
     if (!IsAcceptableOffer(tags) || !MatchesRecord(tags)) return;
-    acName_.emplace(tags.acName->begin(), tags.acName->end());
-    if (tags.acCookie) acCookie_.emplace(tags.acCookie->begin(), tags.acCookie->end());
+    // The name may fill the frame.
+    std::optional<std::vector<uint8_t>> acName = KeptValue(*tags.acName), acCookie;
+    if (tags.acCookie) acCookie = KeptValue(*tags.acCookie);
+    if (!acName || (tags.acCookie && !acCookie)) return DebugWrite("No memory for the offer, dropped\n");
+    acName_ = std::move(acName);
+    if (acCookie) acCookie_ = std::move(acCookie);
     peer_ = frame.source;
     state_ = State::PadrSent;
     retries_ = 0;

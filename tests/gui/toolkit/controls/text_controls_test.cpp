@@ -1,6 +1,8 @@
+#include "engine/core/hii_strings.h"
 #include "gui/toolkit/controls/clock.h"
 #include "gui/toolkit/controls/icon_text.h"
 #include "gui/toolkit/controls/value_text_button.h"
+#include "resources/string_ids.h"
 #include "tests/gui/toolkit/controls/controls_test.h"
 
 namespace {
@@ -121,6 +123,28 @@ TEST_F(TextControlsTest, ClockFollowsTheRealTimeClockOverMidnight) {
 
     page->RemoveChild(clock->GetView());
     Advance(200);  // its timer has gone with it
+}
+
+// It ticks ten times a second, and a main loop that was held up runs the ticks that it missed one after another.
+TEST_F(TextControlsTest, ClockReadsTheWeekdayAgainOnlyForANewMinuteOrLanguage) {
+    const std::string thursday = sim::ToUtf8(*HiiGetString(gSetupHiiHandle, STR_THURSDAY, u"fr-FR"));
+    machine.rtc.Set(2024, 2, 29, 23, 59, 50);
+    Make<CClock>(page, At(18, 43, 170, 36));
+    const auto reads = [&] { return machine.hii.readsOf[{gSetupHiiHandle, STR_THURSDAY}]; };
+    Advance(100);
+    const size_t first = reads();
+    Advance(5000);
+    EXPECT_EQ(reads(), first);
+    EXPECT_TRUE(machine.Shows("23:59"));
+
+    const std::string french = "fr-FR";
+    machine.nvram.Set(u"PlatformLang", EFI_GLOBAL_VARIABLE, sim::Bytes(french.begin(), french.end() + 1));
+    ForgetPlatformLang();
+    Advance(100);
+    EXPECT_TRUE(machine.Shows(thursday));
+    Advance(5000);
+    EXPECT_TRUE(machine.Shows("00:00"));
+    EXPECT_EQ(reads(), first + 1);
 }
 
 }  // namespace
