@@ -1,5 +1,6 @@
 #include "board/forms/config_access.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -23,16 +24,38 @@ struct {
     EFI_DEVICE_PATH_PROTOCOL end = kEndOfDevicePath;
 } gDevicePath;
 
+// Whether the configuration string's header names the variable: "GUID=", its bytes, "&NAME=", its characters, and
+// "&", in hexadecimal of either case. Compared in place, since each request is weighed against every served variable.
+bool NamesVariable(std::u16string_view configuration, const FormVariable& variable) {
+    constexpr std::u16string_view kDigits = u"0123456789abcdef";
+    size_t at = 0;
+    const auto take = [&](char16_t expected) {
+        if (at >= configuration.size() || AsciiLower(configuration[at]) != expected) return false;
+        ++at;
+        return true;
+    };
+    const auto takeText = [&](std::u16string_view text) { return std::ranges::all_of(text, take); };
+    const auto takeHex = [&](uint32_t value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+            if (!take(kDigits[value >> shift & 0xF])) return false;
+        }
+        return true;
+    };
+    if (!takeText(u"guid=")) return false;
+    for (const uint8_t byte : BytesOf(variable.guid)) {
+        if (!takeHex(byte, 2)) return false;
+    }
+    if (!takeText(u"&name=")) return false;
+    for (const char16_t character : std::u16string_view(variable.name)) {
+        if (!takeHex(character, 4)) return false;
+    }
+    return take(u'&');
+}
+
 // The served variable that the header of a configuration string names, or null.
 const FormVariable* AddressedVariable(std::u16string_view configuration) {
     for (const FormVariable* variable : forms::kVariables) {
-        if (!variable->served) continue;
-        std::u16string header = u"GUID=";
-        for (const uint8_t byte : BytesOf(variable->guid)) header += Format(u"%02x", byte);
-        header += u"&NAME=";
-        for (const uint16_t character : std::u16string_view(variable->name)) header += Format(u"%04x", character);
-        header += u'&';
-        if (EqualsIgnoreCase(configuration.substr(0, header.size()), header)) return variable;
+        if (variable->served && NamesVariable(configuration, *variable)) return variable;
     }
     return nullptr;
 }

@@ -80,15 +80,27 @@ SkGlyphCache::SkGlyphCache(uint32_t typefaceId, float textSize)
 
 // Read when first wanted, since a cache that only takes glyphs from a table made at build time need not read its font.
 // A font that could not be read is asked again the next time its metrics are wanted.
+// A table made from the font holds the font's measures too, so text whose glyphs all come from it needs no font opened.
 void SkGlyphCache::ReadMetrics() const {
+    const PrerenderedFace* table = typeface_ ? typeface_->prerendered() : nullptr;
+    if (table != nullptr && table->lineUnits.unitsPerEm != 0) {
+        metricsPending_ = false;
+        SetMetrics(table->lineUnits.unitsPerEm, table->lineUnits.ascender, table->lineUnits.descender,
+                   table->lineUnits.height);
+        return;
+    }
     const uint64_t refused = SkTypeface::RefusedReads();
     const FT_Face face = typeface_ ? typeface_->face() : nullptr;
     metricsPending_ = face == nullptr && SkTypeface::RefusedReads() != refused;
     if (face == nullptr || face->units_per_EM == 0) return;
-    const float scale = textSize_ / face->units_per_EM;
-    metrics_.ascent = -face->ascender * scale;
-    metrics_.descent = -face->descender * scale;
-    metrics_.leading = std::max(0, face->height - face->ascender + face->descender) * scale;
+    SetMetrics(face->units_per_EM, face->ascender, face->descender, face->height);
+}
+
+void SkGlyphCache::SetMetrics(int32_t unitsPerEm, int32_t ascender, int32_t descender, int32_t height) const {
+    const float scale = textSize_ / static_cast<float>(unitsPerEm);
+    metrics_.ascent = static_cast<float>(-ascender) * scale;
+    metrics_.descent = static_cast<float>(-descender) * scale;
+    metrics_.leading = static_cast<float>(std::max(0, height - ascender + descender)) * scale;
 }
 
 const SkPaint::FontMetrics& SkGlyphCache::fontMetrics() const {

@@ -52,6 +52,7 @@ private:
     // The glyph that this cache's own face rendered at build time, if there is one.
     const PrerenderedGlyph* prerendered(char32_t character) const;
     void ReadMetrics() const;
+    void SetMetrics(int32_t unitsPerEm, int32_t ascender, int32_t descender, int32_t height) const;
 
     uint32_t typefaceId_;
     float textSize_;

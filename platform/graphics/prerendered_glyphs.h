@@ -26,10 +26,19 @@ struct PrerenderedSize {
     std::span<const PrerenderedGlyph> glyphs;  // by character, ascending
 };
 
+// The font's own measures of a line, in its units, so that text can be laid out without the font being opened.
+struct PrerenderedLineUnits {
+    uint16_t unitsPerEm;  // none: the table does not hold them
+    int16_t ascender;
+    int16_t descender;
+    int16_t height;
+};
+
 struct PrerenderedFace {
     uint64_t fingerprint;
     std::span<const PrerenderedSize> sizes;
     std::span<const uint8_t> coverage;
+    PrerenderedLineUnits lineUnits;
 };
 
 // A font's table directory holds the checksum, place and length of each of its tables, so with the file's size it

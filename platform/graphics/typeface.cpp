@@ -15,6 +15,7 @@ std::vector<const SkTypeface*> gLoadedTypefaces;
 const SkTypeface* gBuiltInTypeface = nullptr;
 uint32_t gLastTypefaceId = 0;
 uint64_t gRefusedReads = 0;
+uint64_t gFacesOpened = 0;
 
 bool HasGlyph(const SkTypeface* typeface, char32_t character) {
     if (typeface == nullptr) return false;
@@ -44,6 +45,7 @@ FT_Face SkTypeface::OpenFace(std::span<const uint8_t> bytes) {
         FT_New_Memory_Face(FreeTypeLibrary(), bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
         return nullptr;
     }
+    ++gFacesOpened;
     return face;
 }
 
@@ -54,14 +56,27 @@ std::unique_ptr<SkTypeface> SkTypeface::Open(std::span<const uint8_t> bytes) {
 
 std::unique_ptr<SkTypeface> SkTypeface::CreateFromStream(const SkMemoryStream& stream,
                                                          const PrerenderedFace* prerendered) {
-    auto typeface = Open(stream.bytes());
+    std::unique_ptr<SkTypeface> typeface;
+    // A table of another font would draw the wrong glyphs. The bytes that the table was rendered from are that font,
+    // and its glyphs and measures serve the first screens, so FreeType opens it only when it is needed beyond them.
+    if (IsTableOf(prerendered, stream.bytes())) {
+        typeface.reset(new SkTypeface(nullptr));
+        typeface->unopened_ = stream.bytes();
+        typeface->reader_ = UnopenedBytes;
+        typeface->readerContext_ = typeface.get();
+        typeface->prerendered_ = prerendered;
+    } else {
+        typeface = Open(stream.bytes());
+    }
     if (!typeface) return nullptr;
-    // A table of another font would draw the wrong glyphs.
-    if (IsTableOf(prerendered, stream.bytes())) typeface->prerendered_ = prerendered;
     // The new face may have characters that the caches have recorded as missing.
     SkGlyphCache::Purge();
     gLoadedTypefaces.push_back(typeface.get());
     return typeface;
+}
+
+std::span<const uint8_t> SkTypeface::UnopenedBytes(void* context) {
+    return static_cast<const SkTypeface*>(context)->unopened_;
 }
 
 std::unique_ptr<SkTypeface> SkTypeface::CreateDeferred(Reader reader, void* context, const PrerenderedFace* prerendered,
@@ -107,6 +122,8 @@ const PrerenderedFace* SkTypeface::prerendered() const {
 }
 
 uint64_t SkTypeface::RefusedReads() { return gRefusedReads; }
+
+uint64_t SkTypeface::FacesOpened() { return gFacesOpened; }
 
 const SkTypeface* SkTypeface::BuiltIn() {
     if (gBuiltInTypeface != nullptr) return gBuiltInTypeface;

@@ -14,7 +14,8 @@ struct PrerenderedFace;
 class SkTypeface {
 public:
     // Null when the bytes are no font. They are not copied and must outlive the typeface; the stream need not.
-    // `prerendered` is used when it was rendered from these very bytes.
+    // `prerendered` is used when it was rendered from these very bytes, which are then opened as a font only when a
+    // glyph or a character beyond the table is first wanted, and again on the next while that fails.
     static std::unique_ptr<SkTypeface> CreateFromStream(const SkMemoryStream& stream,
                                                         const PrerenderedFace* prerendered = nullptr);
     // Gives a font's bytes, which must outlive the typeface; empty when they cannot be had.
@@ -40,6 +41,8 @@ public:
     FT_FaceRec_* face() const;
     // How many reads of deferred fonts failed so far. A glyph looked up while this grew may come from another font.
     static uint64_t RefusedReads();
+    // How many fonts FreeType opened so far.
+    static uint64_t FacesOpened();
     // The typeface that draws `character` for this one: itself, unless only another has it.
     const SkTypeface& providerOf(char32_t character) const;
     // Glyphs that this very font rendered when the driver was built; null when there are none. The first call for
@@ -51,9 +54,11 @@ private:
     static FT_FaceRec_* OpenFace(std::span<const uint8_t> bytes);
     static std::unique_ptr<SkTypeface> Open(std::span<const uint8_t> bytes);
     static const SkTypeface* BuiltIn();
+    static std::span<const uint8_t> UnopenedBytes(void* context);
 
     mutable FT_FaceRec_* face_;
     uint32_t id_;
+    std::span<const uint8_t> unopened_;  // a font's bytes that its table serves until they are opened
     mutable Reader reader_ = nullptr;
     void* readerContext_ = nullptr;
     Fingerprinter fingerprinter_ = nullptr;

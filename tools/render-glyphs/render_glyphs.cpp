@@ -156,6 +156,9 @@ int main(int argc, char** argv) {
         glyphs += "};\n";
         sizes += "    {" + sizeText + ", " + array + "},\n";
     }
+    char lineUnits[80];
+    std::snprintf(lineUnits, sizeof lineUnits, "{%u, %d, %d, %d}", face->units_per_EM, face->ascender,
+                  face->descender, face->height);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
@@ -169,7 +172,7 @@ int main(int argc, char** argv) {
     char fingerprintText[32];
     std::snprintf(fingerprintText, sizeof fingerprintText, "0x%016" PRIX64, *fingerprint);
     out << "extern const PrerenderedFace k" << name << " = {" << fingerprintText << ", k" << name << "Sizes, k"
-        << name << "Coverage};\n";
+        << name << "Coverage, " << lineUnits << "};\n";
     if (!out.good()) Fail(std::string("cannot write ") + argv[2]);
     return 0;
 }

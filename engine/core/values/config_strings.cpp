@@ -1,6 +1,7 @@
 #include "engine/core/values/config_strings.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -151,8 +152,14 @@ DriverStoreName* FindDriverStoreName(const VARIABLE_INFO& variable) {
     return found != gDriverStoreNames.end() ? &*found : nullptr;
 }
 
-// The one name under which the driver's whole configuration holds a block of the varstore's GUID.
-std::optional<std::u16string> AskDriverForStoreName(const VARIABLE_INFO& variable) {
+struct DriverStoreAnswer {
+    std::u16string name;
+    std::u16string block;  // the configuration of the store under that name, from its GUID to the next
+};
+
+// The one name under which the driver's whole configuration holds the varstore's GUID, with the one block that holds
+// it; no block when there are several.
+std::optional<DriverStoreAnswer> AskDriverForStoreName(const VARIABLE_INFO& variable) {
     EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
     if (EFI_ERROR(GetConfigAccess(variable.hiiHandle, access))) return std::nullopt;
     const char16_t* progress = nullptr;
@@ -167,7 +174,8 @@ std::optional<std::u16string> AskDriverForStoreName(const VARIABLE_INFO& variabl
 
     constexpr std::u16string_view kGuidElement = u"GUID=", kNameElement = u"&NAME=";
     const std::u16string guid = BufferToConfigHex(BytesOf(variable.guid));
-    std::optional<std::u16string> found;
+    std::optional<DriverStoreAnswer> found;
+    size_t blocks = 0;
     std::u16string_view text(owned.get());
     for (size_t at = text.find(kGuidElement); at != text.npos; at = text.find(kGuidElement, at + 1)) {
         std::u16string_view block = text.substr(at + kGuidElement.size());
@@ -176,10 +184,26 @@ std::optional<std::u16string> AskDriverForStoreName(const VARIABLE_INFO& variabl
         if (!block.starts_with(kNameElement)) continue;
         block.remove_prefix(kNameElement.size());
         const std::optional<std::u16string> name = ConfigHexToString(block.substr(0, block.find(u'&')));
-        if (!name || (found && *found != *name)) return std::nullopt;
-        found = name;
+        if (!name || (found && found->name != *name)) return std::nullopt;
+        if (!found) found = DriverStoreAnswer{*name, {}};
+        // Without room for the block the store is asked again under its name.
+        if (++blocks == 1) (void)TryAppend(found->block, text.substr(at, text.find(kGuidElement, at + 1) - at));
     }
+    if (found && blocks != 1) found->block.clear();
     return found;
+}
+
+// Whether the store's block of the driver's whole configuration answers for exactly these bytes, as their own request
+// would have; not when it names other bytes, or more than one run of them.
+bool AnswersFor(std::u16string_view block, size_t offset, size_t width) {
+    constexpr std::u16string_view kOffsetElement = u"&OFFSET=";
+    const size_t at = block.find(kOffsetElement);
+    if (at == block.npos || block.find(kOffsetElement, at + 1) != block.npos) return false;
+    std::u16string_view run = block.substr(at + kOffsetElement.size());
+    const std::optional<uint64_t> from = ParseConfigNumber(run);
+    if (!from || *from != offset || !SkipTo(run, u"&WIDTH=")) return false;
+    const std::optional<uint64_t> length = ParseConfigNumber(run);
+    return length && *length == width;
 }
 
 // A varstore's header as built while the drivers' lookups are kept; it holds their device paths.
@@ -214,11 +238,15 @@ void KeepHeader(EFI_HII_HANDLE handle, const EFI_GUID& guid, std::u16string_view
 }
 
 // After a driver refused a varstore's header: true when it knows the varstore under another name, which is then used.
-bool LearnDriverStoreName(const VARIABLE_INFO& variable) {
+// `block` is the store's configuration in the driver's answer, if it gave one block of it.
+bool LearnDriverStoreName(const VARIABLE_INFO& variable, std::u16string* block = nullptr) {
     if (variable.IsNameValue() || FindDriverStoreName(variable) != nullptr) return false;
-    std::optional<std::u16string> name = AskDriverForStoreName(variable);
-    if (!name || *name == variable.name) return false;
-    return TryAppend(gDriverStoreNames, DriverStoreName{variable.hiiHandle, variable.guid, variable.name, *name});
+    std::optional<DriverStoreAnswer> answer = AskDriverForStoreName(variable);
+    if (!answer || answer->name == variable.name) return false;
+    if (!TryAppend(gDriverStoreNames, DriverStoreName{variable.hiiHandle, variable.guid, variable.name, answer->name}))
+        return false;
+    if (block != nullptr) *block = std::move(answer->block);
+    return true;
 }
 
 EFI_STATUS BuildReadRequest(const VARIABLE_INFO& variable, size_t offset, size_t width, std::u16string& request) {
@@ -287,14 +315,45 @@ EFI_STATUS GetConfigHeader(const VARIABLE_INFO& variable, std::u16string& header
     }
     const EFI_DEVICE_PATH_PROTOCOL* path = nullptr;
     if (const EFI_STATUS status = GetHandleDevicePath(variable.hiiHandle, path); EFI_ERROR(status)) return status;
-    header = Format(u"GUID=%s&NAME=%s&PATH=%s", BufferToConfigHex(BytesOf(variable.guid)),
-                    StringToConfigHex(name, kSmallDigits), BufferToConfigHex(DevicePathBytes(path)));
+    // Written in one block, with room for the offset and width that most requests add: a header is made for every
+    // store that is read or written.
+    constexpr std::u16string_view kGuidElement = u"GUID=", kNameElement = u"&NAME=", kPathElement = u"&PATH=";
+    constexpr size_t kRoomForOffsetAndWidth = 40;
+    const std::span<const uint8_t> pathBytes = DevicePathBytes(path);
+    std::u16string built;
+    if (!TryReserve(built, kGuidElement.size() + 2 * sizeof(EFI_GUID) + kNameElement.size() +
+                               kDigitsPerCharacter * name.size() + kPathElement.size() + 2 * pathBytes.size() +
+                               kRoomForOffsetAndWidth)) {
+        return EFI_OUT_OF_RESOURCES;
+    }
+    built += kGuidElement;
+    for (const uint8_t byte : BytesOf(variable.guid)) AppendByte(built, byte, kSmallDigits);
+    built += kNameElement;
+    for (const char16_t character : name) {
+        AppendByte(built, character >> 8, kSmallDigits);
+        AppendByte(built, character, kSmallDigits);
+    }
+    built += kPathElement;
+    for (const uint8_t byte : pathBytes) AppendByte(built, byte, kSmallDigits);
+    header = std::move(built);
     if (keeps) KeepHeader(variable.hiiHandle, variable.guid, name, header);
     return EFI_SUCCESS;
 }
 
 void AppendOffsetWidth(std::u16string& request, size_t offset, size_t width) {
-    request += Format(u"&OFFSET=%x&WIDTH=%x", offset, width);
+    const auto appendNumber = [&request](uint64_t number) {
+        std::array<char16_t, 2 * sizeof number> digits;
+        size_t count = 0;
+        do {
+            digits[count++] = kSmallDigits[number & 0xF];
+            number >>= 4;
+        } while (number != 0);
+        while (count > 0) request += digits[--count];
+    };
+    request += u"&OFFSET=";
+    appendNumber(offset);
+    request += u"&WIDTH=";
+    appendNumber(width);
 }
 
 EFI_STATUS ReadVarStoreConfig(uint32_t variableIndex, size_t offset, size_t width, std::vector<uint8_t>& value) {
@@ -306,12 +365,20 @@ EFI_STATUS ReadVarStoreConfig(uint32_t variableIndex, size_t offset, size_t widt
     const ScopedCallbackContext context({variable.hiiHandle, variableIndex});
     PoolPtr<char16_t> response;
     EFI_STATUS status = ExtractConfig(variable, request, response);
-    if (status == EFI_NOT_FOUND && LearnDriverStoreName(variable)) {
-        status = BuildReadRequest(variable, offset, width, request);
-        if (!EFI_ERROR(status)) status = ExtractConfig(variable, request, response);
+    std::u16string learned;
+    if (status == EFI_NOT_FOUND && LearnDriverStoreName(variable, &learned)) {
+        // The whole configuration that told the name holds the value too, unless it holds other bytes of the store.
+        if (AnswersFor(learned, offset, width)) {
+            status = EFI_SUCCESS;
+        } else {
+            learned.clear();
+            status = BuildReadRequest(variable, offset, width, request);
+            if (!EFI_ERROR(status)) status = ExtractConfig(variable, request, response);
+        }
     }
     if (EFI_ERROR(status)) return status;
-    const auto digits = response ? ValidateConfigResults(response.get(), variable) : std::nullopt;
+    const char16_t* text = !learned.empty() ? learned.c_str() : response.get();
+    const auto digits = text ? ValidateConfigResults(text, variable) : std::nullopt;
     if (!digits) return EFI_NOT_FOUND;
 
     value.clear();

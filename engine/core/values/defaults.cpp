@@ -32,8 +32,7 @@ void ApplyControlDefaults(const PAGE_INFO& page) {
 
 void ApplyDefaultsStore(const char16_t* name, VariableCache& cache) {
     const PoolBuffer store = ReadVariable(name, DefaultsVariableGuid);
-    for (uint32_t index = 0; index < cache.size(); ++index)
-        LoadDefaultFromNvarStore(index, store.Bytes(), cache[index]);
+    LoadDefaultsFromNvarStore(store.Bytes(), cache);
 }
 
 void SetDefaultOrder(uint32_t variableIndex, std::span<const uint8_t> order) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 #include "engine/core/setup_tables.h"
 #include "platform/runtime/byte_reader.h"
+#include "platform/runtime/fallible.h"
 #include "platform/uefi/private/password_record.h"
 
 namespace {
@@ -107,29 +109,65 @@ std::span<const uint8_t> GetNvarData(std::span<const uint8_t> store, size_t offs
     return record.data;
 }
 
-}  // namespace
-
-std::optional<std::span<const uint8_t>> GetNvarVariable(std::span<const uint8_t> store, std::u16string_view name,
-                                                        const EFI_GUID& guid) {
-    if (!ReadNvarRecord(store, 0)) return std::nullopt;
+// Calls `visit` with the offset of each valid record that starts a variable, in the store's order, while it gives
+// true.
+template <typename Visit>
+void VisitVariables(std::span<const uint8_t> store, Visit visit) {
+    if (!ReadNvarRecord(store, 0)) return;
     size_t offset = 0;
     while (const auto header = ReadHeader(store, offset)) {
         const bool startsVariable = (header->flags & (kFlagValid | kFlagDataOnly)) == kFlagValid;
         const auto record = startsVariable ? ReadNvarRecord(store, offset) : std::nullopt;
-        if (record && record->IsNamed(name) && record->guid == guid) return GetNvarData(store, offset, *record);
+        if (record && !visit(offset, *record)) return;
         offset += header->size;
     }
-    return std::nullopt;
+}
+
+void LayDefaultOver(uint32_t variableIndex, std::span<const uint8_t> value, VARIABLE_CACHE_ENTRY& entry) {
+    const bool keepsPasswords =
+        variableIndex == kPasswordVariable && std::min(value.size(), entry.Size()) > kPasswordBytes;
+    const size_t first = keepsPasswords ? kPasswordBytes : 0;
+    if (entry.Size() < value.size() && !entry.Resize(value.size())) return;
+    std::ranges::copy(value.subspan(first), entry.Bytes().subspan(first).begin());
+}
+
+}  // namespace
+
+std::optional<std::span<const uint8_t>> GetNvarVariable(std::span<const uint8_t> store, std::u16string_view name,
+                                                        const EFI_GUID& guid) {
+    std::optional<std::span<const uint8_t>> value;
+    VisitVariables(store, [&](size_t offset, const NVAR_RECORD& record) {
+        if (record.IsNamed(name) && record.guid == guid) value = GetNvarData(store, offset, record);
+        return !value;
+    });
+    return value;
 }
 
 void LoadDefaultFromNvarStore(uint32_t variableIndex, std::span<const uint8_t> store, VARIABLE_CACHE_ENTRY& entry) {
     const VARIABLE_INFO* variable = VariableAt(variableIndex);
     const auto value = variable != nullptr ? GetNvarVariable(store, variable->name, variable->guid) : std::nullopt;
-    if (!value) return;
+    if (value) LayDefaultOver(variableIndex, *value, entry);
+}
 
-    const bool keepsPasswords =
-        variableIndex == kPasswordVariable && std::min(value->size(), entry.Size()) > kPasswordBytes;
-    const size_t first = keepsPasswords ? kPasswordBytes : 0;
-    if (entry.Size() < value->size() && !entry.Resize(value->size())) return;
-    std::ranges::copy(value->subspan(first), entry.Bytes().subspan(first).begin());
+void LoadDefaultsFromNvarStore(std::span<const uint8_t> store, VariableCache& cache) {
+    // The store is walked once, rather than once a variable, each taking the first record that names it.
+    std::vector<std::u16string_view> names;
+    std::vector<uint8_t> found;
+    if (!TryReserve(names, cache.size()) || !TryResize(found, cache.size())) {
+        for (uint32_t index = 0; index < cache.size(); ++index) LoadDefaultFromNvarStore(index, store, cache[index]);
+        return;
+    }
+    for (uint32_t index = 0; index < cache.size(); ++index) {
+        const VARIABLE_INFO* variable = VariableAt(index);
+        names.push_back(variable != nullptr ? std::u16string_view(variable->name) : std::u16string_view());
+        found[index] = variable == nullptr;
+    }
+    VisitVariables(store, [&](size_t offset, const NVAR_RECORD& record) {
+        for (uint32_t index = 0; index < cache.size(); ++index) {
+            if (found[index] || record.guid != VariableAt(index)->guid || !record.IsNamed(names[index])) continue;
+            found[index] = true;
+            LayDefaultOver(index, GetNvarData(store, offset, record), cache[index]);
+        }
+        return std::ranges::find(found, 0) != found.end();
+    });
 }

@@ -15,3 +15,5 @@ std::optional<std::span<const uint8_t>> GetNvarVariable(std::span<const uint8_t>
 
 // Lays the store's value of a setup variable, if it has one, over the entry. Passwords stay as the entry has them.
 void LoadDefaultFromNvarStore(uint32_t variableIndex, std::span<const uint8_t> store, VARIABLE_CACHE_ENTRY& entry);
+// The same for every variable of the cache.
+void LoadDefaultsFromNvarStore(std::span<const uint8_t> store, VariableCache& cache);

@@ -249,11 +249,16 @@ TEST_F(ValueTest, ASaveWritesTheRestAndThenReportsAChangeThatWasLost) {
     EXPECT_EQ(driver.store[0], 1);
 }
 
+// The driver's whole configuration, which tells the name, holds the value too: it is not asked again at once.
 TEST_F(ValueTest, ADriverThatNamesItsStoreOtherwiseIsReadAndWrittenUnderItsName) {
     driver.storeName = u"Other";
     driver.store[0] = 9;
     StartWith(Numeric({.id = 1}));
     EXPECT_EQ(Value(1), 9u);
+    // Refused under the forms' name, the whole configuration, then the working cache's read under the driver's.
+    ASSERT_EQ(driver.requests.size(), 3u);
+    EXPECT_EQ(driver.requests[1], "");
+    EXPECT_NE(driver.requests[2].find("&NAME=004f0074006800650072&"), std::string::npos);
     Set(1, 4);
     ASSERT_TRUE(SaveChanges());
     EXPECT_EQ(driver.store[0], 4);
@@ -369,6 +374,30 @@ TEST_F(ValueTest, NvarRecordsAreTakenOnlyWhenWhole) {
     ASSERT_TRUE(value);
     EXPECT_EQ(Bytes(value->begin(), value->end()), Bytes{3});
     EXPECT_TRUE(GetNvarVariable(longNames, std::u16string(kLongName, u'A'), driver.guid));
+}
+
+// Every variable takes its value from one walk over the store: the first record that names it, as a lookup of each
+// variable alone finds it.
+TEST_F(ValueTest, OneWalkOverAStoreGivesEachVariableItsFirstRecord) {
+    StartWith(Numeric({.id = 1}));
+    const uint32_t store = Question(1).variableIndex;
+    const VARIABLE_INFO& timeout = *VariableAt(kTimeoutVariable);
+    const auto named = [](const EFI_GUID& guid, const char16_t* name, const Bytes& value) {
+        return NvarRecord(kNamedRecord, ByteWriter().Guid(guid).AsciiString(sim::ToUtf8(name)).Bytes(value).Take());
+    };
+    const Bytes nvar =
+        Join({named(driver.guid, u"Store", {5}), NvarRecord(0x06, named(timeout.guid, timeout.name, {9})),
+              named(timeout.guid, timeout.name, {1, 2}), named(driver.guid, u"Store", {6})});
+    VariableCache once, each;
+    once.resize(VariableCount());
+    each.resize(VariableCount());
+    LoadDefaultsFromNvarStore(nvar, once);
+    for (uint32_t index = 0; index < VariableCount(); ++index) LoadDefaultFromNvarStore(index, nvar, each[index]);
+    for (uint32_t index = 0; index < VariableCount(); ++index) {
+        EXPECT_TRUE(std::ranges::equal(once[index].Bytes(), each[index].Bytes())) << "variable " << index;
+    }
+    EXPECT_EQ(Bytes(once[store].Bytes().begin(), once[store].Bytes().end()), Bytes{5});
+    EXPECT_EQ(Bytes(once[kTimeoutVariable].Bytes().begin(), once[kTimeoutVariable].Bytes().end()), (Bytes{1, 2}));
 }
 
 TEST_F(ValueTest, FormsGiveDefaultsByFlagOpcodeExpressionAndCallback) {

@@ -143,6 +143,8 @@ void PrepareNvarStore(sim::Machine&) {
 void RunNvarStore(sim::Machine&, std::span<const uint8_t> input) {
     VariableCache defaults = gOptimizedDefaults;
     for (uint32_t index = 0; index < defaults.size(); ++index) LoadDefaultFromNvarStore(index, input, defaults[index]);
+    VariableCache walked = gOptimizedDefaults;
+    LoadDefaultsFromNvarStore(input, walked);
     GetNvarVariable(input, u"Setup", SetupVariableGuid);
 }
 

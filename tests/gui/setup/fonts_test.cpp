@@ -60,14 +60,16 @@ TEST_F(FontsTest, TheBoardsFileFontIsReadByItsNameAndElseFromTheFlash) {
 }
 
 // Entering setup hints no text, in either mode and in English or Japanese: every glyph of the first screens was
-// rendered when the driver was built.
+// rendered when the driver was built, with the measures of its font. An English entry opens no font at all; a
+// Japanese one opens the regular font, which alone can tell that it lacks the East Asian characters.
 TEST_F(FontsTest, EntryRendersNoGlyphThroughFreeType) {
-    for (const auto& [language, name] : {std::pair{"en-US", "English"}, {"ja-JP", "日本語"}}) {
+    for (const auto& [language, name, faces] : {std::tuple{"en-US", "English", 0u}, {"ja-JP", "日本語", 1u}}) {
         for (const uint8_t easyMode : {0, 1}) {
             machine.EditVariable<SETUP_DATA>(u"Setup", [=](auto& setup) { setup.startInEasyMode = easyMode; });
             EnterSetupIn(language, name);
-            EXPECT_EQ(machine.Call([] { return SkGlyphCache::FreeTypeRenders(); }), 0u)
-                << language << (easyMode ? " easy mode" : " advanced mode");
+            const std::string entry = std::string(language) + (easyMode ? " easy mode" : " advanced mode");
+            EXPECT_EQ(machine.Call([] { return SkGlyphCache::FreeTypeRenders(); }), 0u) << entry;
+            EXPECT_EQ(machine.Call([] { return SkTypeface::FacesOpened(); }), faces) << entry;
         }
     }
 }
@@ -128,6 +130,11 @@ TEST_F(FontsTest, TheBuildsGlyphsAreThoseFreeTypeRenders) {
                 drawnPaint.setTypeface(drawn.get());
                 renderedPaint.setTextSize(size.textSize);
                 drawnPaint.setTextSize(size.textSize);
+                const SkPaint::FontMetrics fromFace = renderedPaint.getFontMetrics();
+                const SkPaint::FontMetrics fromUnits = drawnPaint.getFontMetrics();
+                EXPECT_EQ(std::tie(fromUnits.ascent, fromUnits.descent, fromUnits.leading),
+                          std::tie(fromFace.ascent, fromFace.descent, fromFace.leading))
+                    << "at " << size.textSize;
                 for (const PrerenderedGlyph& glyph : size.glyphs) {
                     const uint64_t renders = SkGlyphCache::FreeTypeRenders();
                     const SkGlyph& fromTable = SkGlyphCache::For(drawnPaint).getUnicharMetrics(glyph.character);
