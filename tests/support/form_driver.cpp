@@ -120,7 +120,6 @@ EFI_STATUS FormDriver::ExtractConfig(const char16_t* request, const char16_t** p
     if (sim::RefusesRead([&] { return "store " + requests.back(); })) return EFI_DEVICE_ERROR;
     if (EFI_ERROR(extractStatus)) return extractStatus;
     if (request == nullptr) {
-        if (EFI_ERROR(wholeConfigurationStatus)) return wholeConfigurationStatus;
         const std::u16string whole = WholeStoreRequest();
         const char16_t* reached = nullptr;
         return Routing()->BlockToConfig(Routing(), whole.c_str(), store.data(), store.size(), results, &reached);

@@ -51,7 +51,6 @@ public:
     // The requests that ExtractConfig was given; empty for one that asked for everything.
     std::vector<std::string> requests;
     EFI_STATUS extractStatus = EFI_SUCCESS;
-    EFI_STATUS wholeConfigurationStatus = EFI_SUCCESS;  // What a request for everything answers.
     EFI_STATUS routeStatus = EFI_SUCCESS;
     std::function<EFI_STATUS(Call&)> onCallback;  // Without one, every callback succeeds.
     std::vector<Call> calls;

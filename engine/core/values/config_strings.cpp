@@ -159,10 +159,7 @@ struct DriverStoreAnswer {
 
 // The one name under which the driver's whole configuration holds the varstore's GUID, with the one block that holds
 // it; no block when there are several.
-// `failure` tells why there is no answer when the driver's configuration could not be read: a driver that answers
-// that it has none, or cannot give it whole, knows no other name.
-std::optional<DriverStoreAnswer> AskDriverForStoreName(const VARIABLE_INFO& variable, EFI_STATUS& failure) {
-    failure = EFI_NOT_FOUND;
+std::optional<DriverStoreAnswer> AskDriverForStoreName(const VARIABLE_INFO& variable) {
     EFI_HII_CONFIG_ACCESS_PROTOCOL* access = nullptr;
     if (EFI_ERROR(GetConfigAccess(variable.hiiHandle, access))) return std::nullopt;
     const char16_t* progress = nullptr;
@@ -172,8 +169,6 @@ std::optional<DriverStoreAnswer> AskDriverForStoreName(const VARIABLE_INFO& vari
         const ScopedFlag inDriver(gInDriverCallback);
         status = access->ExtractConfig(access, nullptr, &progress, &results);
     }
-    if (EFI_ERROR(status) && status != EFI_NOT_FOUND && status != EFI_UNSUPPORTED && status != EFI_INVALID_PARAMETER)
-        failure = status;
     const PoolPtr<char16_t> owned(EFI_ERROR(status) ? nullptr : results);
     if (!owned) return std::nullopt;
 
@@ -242,19 +237,16 @@ void KeepHeader(EFI_HII_HANDLE handle, const EFI_GUID& guid, std::u16string_view
                     ConfigHeader{handle, guid, std::u16string(name), header, DriverLookupGeneration(handle)});
 }
 
-// After a driver refused a varstore's header: EFI_SUCCESS when it knows the varstore under another name, which is then
-// used; EFI_NOT_FOUND when it knows no other; otherwise the store could not be read, which is not a store that holds
-// nothing. `block` is the store's configuration in the driver's answer, if it gave one block of it.
-EFI_STATUS LearnDriverStoreName(const VARIABLE_INFO& variable, std::u16string* block = nullptr) {
-    if (variable.IsNameValue() || FindDriverStoreName(variable) != nullptr) return EFI_NOT_FOUND;
-    EFI_STATUS failure = EFI_NOT_FOUND;
-    std::optional<DriverStoreAnswer> answer = AskDriverForStoreName(variable, failure);
-    if (!answer) return failure;
-    if (answer->name == variable.name) return EFI_NOT_FOUND;
+// After a driver refused a varstore's header: true when it knows the varstore under another name, which is then used.
+// `block` is the store's configuration in the driver's answer, if it gave one block of it.
+bool LearnDriverStoreName(const VARIABLE_INFO& variable, std::u16string* block = nullptr) {
+    if (variable.IsNameValue() || FindDriverStoreName(variable) != nullptr) return false;
+    std::optional<DriverStoreAnswer> answer = AskDriverForStoreName(variable);
+    if (!answer || answer->name == variable.name) return false;
     if (!TryAppend(gDriverStoreNames, DriverStoreName{variable.hiiHandle, variable.guid, variable.name, answer->name}))
-        return EFI_OUT_OF_RESOURCES;
+        return false;
     if (block != nullptr) *block = std::move(answer->block);
-    return EFI_SUCCESS;
+    return true;
 }
 
 EFI_STATUS BuildReadRequest(const VARIABLE_INFO& variable, size_t offset, size_t width, std::u16string& request) {
@@ -374,8 +366,7 @@ EFI_STATUS ReadVarStoreConfig(uint32_t variableIndex, size_t offset, size_t widt
     PoolPtr<char16_t> response;
     EFI_STATUS status = ExtractConfig(variable, request, response);
     std::u16string learned;
-    const EFI_STATUS learning = status == EFI_NOT_FOUND ? LearnDriverStoreName(variable, &learned) : EFI_NOT_FOUND;
-    if (learning == EFI_SUCCESS) {
+    if (status == EFI_NOT_FOUND && LearnDriverStoreName(variable, &learned)) {
         // The whole configuration that told the name holds the value too, unless it holds other bytes of the store.
         if (AnswersFor(learned, offset, width)) {
             status = EFI_SUCCESS;
@@ -384,8 +375,6 @@ EFI_STATUS ReadVarStoreConfig(uint32_t variableIndex, size_t offset, size_t widt
             status = BuildReadRequest(variable, offset, width, request);
             if (!EFI_ERROR(status)) status = ExtractConfig(variable, request, response);
         }
-    } else if (learning != EFI_NOT_FOUND) {
-        status = learning;
     }
     if (EFI_ERROR(status)) return status;
     const char16_t* text = !learned.empty() ? learned.c_str() : response.get();
@@ -409,7 +398,7 @@ EFI_STATUS WriteVarStoreConfig(uint32_t variableIndex, std::span<const uint8_t> 
     if (const EFI_STATUS status = BuildWriteRequest(variable, value, configuration); EFI_ERROR(status)) return status;
     const ScopedCallbackContext context({variable.hiiHandle, variableIndex});
     EFI_STATUS status = RouteConfig(configuration);
-    if (status == EFI_NOT_FOUND && (status = LearnDriverStoreName(variable)) == EFI_SUCCESS) {
+    if (status == EFI_NOT_FOUND && LearnDriverStoreName(variable)) {
         status = BuildWriteRequest(variable, value, configuration);
         if (!EFI_ERROR(status)) status = RouteConfig(configuration);
     }

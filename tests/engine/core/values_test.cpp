@@ -264,21 +264,6 @@ TEST_F(ValueTest, ADriverThatNamesItsStoreOtherwiseIsReadAndWrittenUnderItsName)
     EXPECT_EQ(driver.store[0], 4);
 }
 
-// A driver that knows its store otherwise and then cannot give its configuration has not said that the store holds
-// nothing: the store is unreadable, and defaults are not saved over it once the driver answers again.
-TEST_F(ValueTest, AStoreWhoseNameCouldNotBeLearnedIsUnreadableNotEmpty) {
-    driver.storeName = u"Other";
-    driver.store[0] = 9;
-    driver.wholeConfigurationStatus = EFI_DEVICE_ERROR;
-    StartWith(Numeric({.id = 1}, 0, Default(0, 0, 1)));
-    EXPECT_TRUE(VariableAt(Question(1).variableIndex)->flags & VARIABLE_FLAG_UNREADABLE);
-
-    driver.wholeConfigurationStatus = EFI_SUCCESS;
-    LoadDefaults(gOptimizedDefaults);
-    EXPECT_FALSE(SaveChanges());
-    EXPECT_EQ(driver.store[0], 9);
-}
-
 TEST_F(ValueTest, ADriverThatRefusesAndKeepsNothingHasNotSaved) {
     StartWith(Numeric({.id = 1}));
     driver.extractStatus = EFI_NOT_FOUND;
